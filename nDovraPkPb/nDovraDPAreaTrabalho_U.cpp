@@ -159,6 +159,23 @@ void TnDovraDPAreaTrabalho::FecharAbas()
     m_abaAtiva = -1;
 }
 
+void TnDovraDPAreaTrabalho::FecharAba(const QString& classe)
+{
+    for (size_t i = 0; i < m_abas.size(); ++i) {
+        if (m_abas[i].Classe.compare(classe, Qt::CaseInsensitive) != 0) continue;
+        const TAba aba = m_abas[i];
+        m_abas.erase(m_abas.begin() + std::ptrdiff_t(i));
+        if (OnAbaFechada) OnAbaFechada(int(i));
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(PegarDM(aba.Classe, nDovraSufixoAreaTrabalho))) {
+            p->nSetForm(nullptr);
+            DestruirDMDefinitivo(p);
+        }
+        if (m_abas.empty()) m_abaAtiva = -1;
+        else ativar(std::min(int(i), int(m_abas.size()) - 1));
+        return;
+    }
+}
+
 TnDovraDPAreaTrabalho::TAba* TnDovraDPAreaTrabalho::Aba(const QString& classe)
 {
     for (TAba& a : m_abas)

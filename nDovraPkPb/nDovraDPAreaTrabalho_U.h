@@ -77,6 +77,9 @@ public:
     void CriarDetalheTransacaoAutoEditar(TnDMPowerParam& origem);
     // Closes every tab (the modules of the named instances are freed).
     void FecharAbas();
+    // The tab of a process whose form was closed (its "Fechar") goes with
+    // the process, so that the next opening builds both anew.
+    void FecharAba(const QString& classe);
 
     int TipoAcerto() const { return FTipoAcerto; }
 

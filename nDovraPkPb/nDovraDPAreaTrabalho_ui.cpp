@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <QToolButton>
@@ -68,7 +69,7 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     dp.OnBotoesAlterados();
 
     QPointer<QTabWidget> pg(paginas);
-    dp.OnAbaCriada = [pg](TnDovraDPAreaTrabalho::TAba& aba) {
+    dp.OnAbaCriada = [&dp, pg](TnDovraDPAreaTrabalho::TAba& aba) {
         if (!pg) return;
         // A process shown in a window of its own (the agenda's hand-over,
         // where the bar has no transaction button) moves into the tab: that
@@ -79,6 +80,11 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         f->setWindowFlags(Qt::Widget);
         f->setObjectName(QStringLiteral("frm") + aba.Classe.mid(1));
         f->Configurar();
+        // Its "Fechar" closes the tab (once the form's own handling is over).
+        const QString classe = aba.Classe;
+        QObject::connect(f, &QDialog::finished, pg, [&dp, classe, pg] {
+            QTimer::singleShot(0, pg, [&dp, classe] { dp.FecharAba(classe); });
+        });
         const int i = pg->addTab(f, aba.Caption);
         pg->widget(i)->setProperty("nomeAba", aba.Nome);
         f->show();

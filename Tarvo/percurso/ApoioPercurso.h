@@ -91,6 +91,12 @@ void Teclar(QWidget* w, const QString& texto)
     }
 }
 
+} // namespace
+
+#include "MaosPercurso.h"
+
+namespace {
+
 // Processes events until `pronto` holds (at most two seconds).
 bool Esperar(const std::function<bool()>& pronto)
 {
@@ -365,7 +371,7 @@ protected:
         ASSERT_NE(grade, nullptr);
         for (QWidget* w = grade; w && w != p; w = w->parentWidget())
             if (auto* paginas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                paginas->setCurrentWidget(w);
+                ClicarAba(paginas, paginas->tabText(paginas->indexOf(w)).remove(u'&'));
         QAbstractItemModel* m = grade->model();
         for (int r = 0; r < m->rowCount(); ++r)
             for (int c = 0; c < m->columnCount(); ++c)

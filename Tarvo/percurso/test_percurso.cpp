@@ -140,7 +140,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
         DigitarParametro(p, "pNossoNumero", QStringLiteral("7"));
         EscolherParametro(p, "pTipoCobranca", QStringLiteral("Cobrança com registro"));
         Foto(QStringLiteral("remessa"));
-        p->AcaoExecutar()->trigger();
+        Clicar(p, p->AcaoExecutar());
         remeteu = p->Sucesso();
         remeteuFeito = true;
         p->close();
@@ -181,7 +181,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
         DigitarParametro(p, "pCaminhoArquivo", arquivoRetorno);
         EscolherParametro(p, "pImportarTarifa", QStringLiteral("Não"));
         Foto(QStringLiteral("retorno"));
-        p->AcaoExecutar()->trigger();
+        Clicar(p, p->AcaoExecutar());
         retornou = p->Sucesso();
         retornouFeito = true;
         p->close();

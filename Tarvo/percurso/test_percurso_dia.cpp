@@ -23,7 +23,7 @@ protected:
         QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
             preencher(p);
             Foto(foto);
-            p->AcaoExecutar()->trigger();
+            Clicar(p, p->AcaoExecutar());
             rodou = p->Sucesso();
             m_mensagens.clear();
             for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);
@@ -341,8 +341,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
         QTableView* grade = titulos->Grade();
         ASSERT_NE(grade, nullptr);
         ASSERT_EQ(grade->model()->rowCount(), 1) << Erros().toStdString();
-        grade->setFocus();
-        grade->setCurrentIndex(grade->model()->index(0, 0));
+        ClicarLinha(grade, 0);
         QTest::keyClick(grade, Qt::Key_Return);
         Foto(QStringLiteral("titulo_escolhido"));
         escolheu = true;

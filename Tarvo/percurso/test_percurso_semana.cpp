@@ -18,11 +18,13 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QAbstractItemView>
+#include <QColor>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <tuple>
 
 namespace {
@@ -54,67 +56,96 @@ protected:
         Gravar(f, qPrintable(foto));
         EXPECT_TRUE(viu) << foto.toStdString();
     }
-    // The payment on screen in the work area paid from `conta`: the
-    // destination line takes the account and the whole value, and leaving
-    // the value saves the transaction (each dialog that comes up handed to
-    // `dialogo`, when given, then closed as shown).
-    static void PagarDaConta(int conta, const std::function<void(QWidget*)>& dialogo = {})
+    // The transaction's form on screen (in the work area's tab or in a
+    // window of its own), its window in front.
+    static TnFrmPowerParam* FormDaTransacao()
     {
         auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
-        ASSERT_NE(dp, nullptr);
-        ASSERT_NE(dp->Form(), nullptr);
-        EXPECT_TRUE(dp->Form()->Widget()->isVisible());
-        bool ocupado = false;   // typing in a dialog lets the timer fire again
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || ocupado) return;
-            QScopedValueRollback<bool> guarda(ocupado, true);
-            const QPointer<QWidget> aberto(m);
-            if (dialogo) dialogo(m);
-            if (aberto && aberto->isVisible()) aberto->close();
-        });
-        responder.start(100);
-        dp->CtrlBaixoOrigem();
-        TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
-        if (destino->State() == TnDataSetState::Browse) destino->Edit();
-        destino->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(conta);
-        dp->CdsDestinoCODIGOCONTADefIntExit();
-        dp->CdsDestinoVALORDefIntExit(true);
-        responder.stop();
+        if (!dp || !dp->Form()) return nullptr;
+        auto* f = qobject_cast<TnFrmPowerParam*>(dp->Form()->Widget());
+        if (f) {
+            f->window()->activateWindow();
+            QApplication::setActiveWindow(f->window());
+        }
+        return f;
     }
-    // Types an account (and a value, when given) on a new line of a
-    // transaction's grid and leaves the value as Enter does.
-    static void DigitarLinha(TnDovraDPTransacao* dp, int grade, int conta, const char* valor)
+    // The payment on screen paid from `conta`, as a person does: a click on
+    // the empty destination grid, the account typed and Enter (its value is
+    // proposed: what the origins still lack), then Enter on the value, which
+    // confirms the row and saves the balanced payment, or a click on
+    // "Gravar" (`peloBotao`). Each window that comes up meanwhile is handed
+    // to `dialogo`, when given, then closed.
+    static void PagarDaConta(int conta, const std::function<void(QWidget*)>& dialogo = {}, bool peloBotao = false)
     {
-        TnClientDataSet* c = dp->DataSetDaGrade(grade);
-        if (c->State() == TnDataSetState::Browse) c->Edit();
-        c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(conta);
-        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
-        else dp->CdsDestinoCODIGOCONTADefIntExit();
-        if (valor) c->FieldByName(QStringLiteral("VALOR"))->SetValue(QVariant::fromValue(Decimal::fromString(QString::fromLatin1(valor))));
-        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(true);
-        else dp->CdsDestinoVALORDefIntExit(true);
+        TnFrmPowerParam* f = FormDaTransacao();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        QTableView* destinos = f->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+        ASSERT_NE(destinos, nullptr);
+        ASSERT_EQ(destinos->model()->rowCount(), 0);
+        const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+        TRespostaJanelas respostas(dialogo);
+        QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(12, 12));
+        ASSERT_TRUE(destinos->hasFocus());
+        TeclarNoFoco(f, QString::number(conta));
+        Pressionar(f, Qt::Key_Return);
+        ASSERT_EQ(destinos->model()->rowCount(), 1);
+        const QModelIndex valor = Celula(destinos, 0, "VALOR");
+        EXPECT_EQ(destinos->currentIndex(), valor) << "o valor não recebeu o cursor";
+        EXPECT_NE(valor.data().toString(), QStringLiteral("0,00"));
+        const qsizetype antes = respostas.Titulos.size();
+        if (peloBotao) ClicarAcao(f->ToolBar(), f->AcaoGravar());
+        else Pressionar(f, Qt::Key_Return);
+        QTest::qWait(250);
+        // the title selection does not come up by itself after the save
+        for (const QString& t : respostas.Titulos.mid(antes)) EXPECT_FALSE(t.startsWith(QStringLiteral("Contas a "))) << t.toStdString();
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos + 1) << "o pagamento não foi gravado: "
+                                                                      << respostas.Titulos.join(u'|').toStdString();
     }
-    // Types `texto` into the editor of `campo` on a grid's last row and
-    // presses Enter in it.
-    static bool DigitarNaGrade(QAbstractItemView* grade, const char* campo, const QString& texto)
+    // A line typed on a transaction's grid as a person does: a click on the
+    // last row's account (anywhere on an empty grid), the code typed and
+    // Enter, which leaves the cursor on the value; then, when given, the
+    // value typed there and Enter.
+    static void LancarNaGrade(QTableView* grade, int conta, const QString& valor = {})
     {
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
-        auto* fonte = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
-        if (!fonte) return false;
-        const QModelIndex celula =
-            grade->model()->index(grade->model()->rowCount() - 1, fonte->ColunaDoCampo(QString::fromLatin1(campo)));
-        grade->setFocus();
-        grade->setCurrentIndex(celula);
-        grade->edit(celula);
-        QWidget* w = grade->indexWidget(celula);
-        auto* editor = qobject_cast<QLineEdit*>(w);
-        if (!editor && w) editor = w->findChild<QLineEdit*>();
-        if (!editor) return false;
-        editor->setText(texto);
-        QTest::keyClick(editor, Qt::Key_Return);
-        return true;
+        ASSERT_NE(grade, nullptr);
+        TnFrmPowerParam* f = FormDaTransacao();
+        ASSERT_NE(f, nullptr);
+        if (grade->model()->rowCount() == 0) QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, QPoint(12, 12));
+        else ASSERT_TRUE(ClicarCelula(grade, grade->model()->rowCount() - 1, "CODIGOCONTA"));
+        // the grid's, or its cell editor's
+        ASSERT_TRUE(grade->hasFocus() || grade->isAncestorOf(QApplication::focusWidget()));
+        TeclarNoFoco(f, QString::number(conta));
+        Pressionar(f, Qt::Key_Return);
+        const int linha = grade->model()->rowCount() - 1;
+        ASSERT_EQ(Celula(grade, linha, "CODIGOCONTA").data().toString().trimmed(), QString::number(conta));
+        ASSERT_EQ(grade->currentIndex(), Celula(grade, linha, "VALOR")) << "o valor não recebeu o cursor";
+        if (valor.isEmpty()) return;
+        TeclarNoFoco(f, valor);
+        // what was typed shows before Enter leaves it
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            EXPECT_EQ(editor->text(), valor);
+        }
+        Pressionar(f, Qt::Key_Return);
+    }
+    // The cost-centre split that came up for the line of `conta`, typed as
+    // a person does: "Novo Rateio", then each centre and its value typed on
+    // the last row with Enter. False when `m` is not that split.
+    bool DividirLinha(QWidget* m, int conta, std::initializer_list<std::pair<int, const char*>> partes, const QString& foto)
+    {
+        auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
+        auto* codigo = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
+        if (!codigo || codigo->text() != QString::number(conta)) return false;
+        auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+        auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+        if (!grade || !novo) return false;
+        [&] { ClicarAcao(rateio->ToolBar(), novo); }();
+        bool digitou = true;
+        for (const auto& [centro, valor] : partes)
+            digitou = digitou && DigitarNaUltimaLinha(grade, "CODIGOCENTROCUSTO", QString::number(centro)) &&
+                      DigitarNaUltimaLinha(grade, "VALORRATEIO", QString::fromLatin1(valor));
+        [&] { FotoDaJanela(m, foto); }();
+        return digitou;
     }
     // A dialog that has just come up, made the active window as when it
     // opens in front, so that the keys typed and Tab reach its editors.
@@ -127,14 +158,7 @@ protected:
     // Ticks an item of a process parameter's list of choices.
     static void MarcarItem(TnFrmPowerParam* p, const char* nome, const QString& item)
     {
-        auto* lista = qobject_cast<QListWidget*>(p->ControleDoParametro(QString::fromLatin1(nome)));
-        ASSERT_NE(lista, nullptr) << nome;
-        const QList<QListWidgetItem*> achados = lista->findItems(item, Qt::MatchExactly);
-        ASSERT_EQ(achados.size(), 1) << nome << " " << item.toStdString();
-        lista->setFocus(Qt::TabFocusReason);
-        lista->setCurrentItem(achados[0]);
-        achados[0]->setCheckState(Qt::Checked);
-        QApplication::processEvents();
+        MarcarNaLista(qobject_cast<QListWidget*>(p->ControleDoParametro(QString::fromLatin1(nome))), item);
     }
     // The instalments of the payable paid so far, as "instalment balance".
     static QStringList SaldosAPagar()
@@ -145,25 +169,24 @@ protected:
         while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         return r;
     }
-    // The work area's "Pagamentos": every title of the dialog it opens is
-    // marked with a double click and the dialog closed; the titles of the
-    // dialogs seen are returned.
+    // Every title of the selection that `abrir` opens is marked (a double
+    // click on each one not yet drawn green, as marked ones are) and the
+    // selection closed; the titles of the windows seen are returned.
+    static QStringList TitulosMarcados(const std::function<void()>& abrir)
+    {
+        TRespostaJanelas marcar([](QWidget* m) {
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
+                for (int r = 0; r < grade->model()->rowCount(); ++r)
+                    if (grade->model()->index(r, 0).data(Qt::ForegroundRole).value<QColor>() != QColor(0, 128, 0))
+                    DuploCliqueNaGrade(grade, r);
+        });
+        abrir();
+        return marcar.Titulos;
+    }
+    // The work area's "Pagamentos", its titles all marked.
     static QStringList PagamentosDaArea(TnFrmPowerParam* area)
     {
-        QStringList dialogos;
-        QTimer marcar;
-        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
-            dialogos << m->windowTitle();
-            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
-                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
-            m->close();
-        });
-        marcar.start(100);
-        ClicarNaBarra(area, "btnExPagamento");
-        marcar.stop();
-        return dialogos;
+        return TitulosMarcados([area] { ClicarNaBarra(area, "btnExPagamento"); });
     }
     // One account more on the chart, typed on its registration (`antes`
     // fills what the account's modality asks for before it is saved).
@@ -193,7 +216,7 @@ protected:
         QTableView* grade = comp->Grade();
         ASSERT_NE(grade, nullptr);
         ASSERT_EQ(grade->model()->rowCount(), 1);
-        emit grade->doubleClicked(grade->model()->index(0, 0));
+        DuploCliqueNaGrade(grade, 0);
         ASSERT_TRUE(comp->AcaoGravar()->isEnabled());
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [] {
@@ -365,9 +388,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
             if (dia10->topLevelItem(i)->text(0).startsWith(QStringLiteral("A Pagar"))) aPagar = dia10->topLevelItem(i);
         ASSERT_NE(aPagar, nullptr);
         EXPECT_EQ(aPagar->text(0), QStringLiteral("A Pagar 100,00"));
-        dia10->setFocus();
-        dia10->setCurrentItem(aPagar);
-        QApplication::processEvents();
+        ClicarItem(dia10, aPagar);
         auto* grade = agenda->findChild<QTableView*>(QStringLiteral("nDBGridEhBaixar"));
         ASSERT_NE(grade, nullptr);
         EXPECT_EQ(grade->model()->rowCount(), 1);
@@ -378,7 +399,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         QTest::mouseClick(baixar, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
-        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        // saved by the form's "Gravar"
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco, {}, true));
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("pagamento_pela_agenda"));
         EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 0.00"), QStringLiteral("2 100.00"), QStringLiteral("3 100.00")}));
@@ -447,6 +469,35 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         FecharJanela(area, peloBotao);
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
     }
+    // An operation's tab closed by its own "Fechar" goes; the next
+    // operation opens whole in a tab of its own.
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        auto* abas = area->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+        ASSERT_NE(abas, nullptr);
+        ClicarNaBarra(area, "btnExMovimentacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_EQ(abas->count(), 1);
+        TnFrmPowerParam* movimento = FormDaTransacao();
+        ASSERT_NE(movimento, nullptr);
+        Clicar(movimento, movimento->AcaoFechar());
+        ASSERT_TRUE(Esperar([abas] { return abas->count() == 0; }));
+        ClicarNaBarra(area, "btnExPagamento");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_EQ(abas->count(), 1);
+        TnFrmPowerParam* pagamento = FormDaTransacao();
+        ASSERT_NE(pagamento, nullptr);
+        EXPECT_EQ(abas->currentWidget(), pagamento);
+        EXPECT_TRUE(pagamento->isVisible());
+        for (const char* grade : {"DbgOrigem", "DbgDestino"}) {
+            auto* g = pagamento->findChild<QTableView*>(QString::fromLatin1(grade));
+            ASSERT_NE(g, nullptr) << grade;
+            EXPECT_TRUE(g->isVisible()) << grade;
+        }
+        Foto(QStringLiteral("pagamento_depois_de_fechar_a_aba"));
+        FecharJanela(area, true);
+    }
     // 7. Cost centres: their configuration, a group of two centres, and the
     // office's financial configuration now apportioning by cost centre.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"),
@@ -494,45 +545,35 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     {
         TnFrmPowerParam* area = AbrirAreaDeTrabalho();
         ASSERT_NE(area, nullptr);
-        QStringList dialogos;
         bool dividido = false;
         QStringList avisos;   // what the split said while its shares were typed
-        bool ocupado = false;   // the typing below lets the timer fire again
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || ocupado) return;
-            QScopedValueRollback<bool> guarda(ocupado, true);
-            dialogos << m->windowTitle();
-            auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
-            auto* conta = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
-            if (conta && conta->text() == QString::number(contaDespesa) && !dividido) {
-                auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
-                auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
-                if (grade && novo) {
-                    Ativar(m);
-                    const qsizetype antes = Dlg().Mensagens.size();
-                    novo->trigger();
-                    dividido = DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroEscritorio)) &&
-                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
-                               DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroArquivo)) &&
-                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("40,00"));
-                    avisos = Dlg().Mensagens.mid(antes);
-                    [&] { FotoDaJanela(m, QStringLiteral("rateio_60_40")); }();
-                }
-            }
-            m->close();
+        TRespostaJanelas respostas([&](QWidget* m) {
+            if (dividido) return;
+            const qsizetype antes = Dlg().Mensagens.size();
+            dividido = DividirLinha(m, contaDespesa, {{centroEscritorio, "60,00"}, {centroArquivo, "40,00"}}, QStringLiteral("rateio_60_40"));
+            if (dividido) avisos = Dlg().Mensagens.mid(antes);
         });
-        responder.start(100);
         ClicarNaBarra(area, "btnExMovimentacao");
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
         ASSERT_NE(dp, nullptr);
         ASSERT_TRUE(dp->Transacao().TemRateioCentroCusto);
-        DigitarLinha(dp, gtOrigem, contaBanco, "100.00");
-        dp->CtrlBaixoOrigem();
-        DigitarLinha(dp, gtDestino, contaDespesa, nullptr);
-        responder.stop();
+        TnFrmPowerParam* transacao = FormDaTransacao();
+        ASSERT_NE(transacao, nullptr);
+        // The bank's line typed on the origins, its value typed into its
+        // cell; then the material's on the empty destinations, its value
+        // proposed, and Enter on it confirms it (the split opens) and saves
+        // the balanced movement.
+        ASSERT_NO_FATAL_FAILURE(LancarNaGrade(transacao->findChild<QTableView*>(QStringLiteral("DbgOrigem")), contaBanco,
+                                              QStringLiteral("100,00")));
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* destinos = transacao->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+        ASSERT_NO_FATAL_FAILURE(LancarNaGrade(destinos, contaDespesa));
+        EXPECT_EQ(Celula(destinos, 0, "VALOR").data().toString(), QStringLiteral("100,00"));
+        const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+        Pressionar(transacao, Qt::Key_Return);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos + 1) << "Enter não gravou";
+        const QStringList dialogos = respostas.Titulos;
         EXPECT_TRUE(dividido) << dialogos.join(u'|').toStdString();
         EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
@@ -571,51 +612,43 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     {
         TnFrmPowerParam* area = AbrirAreaDeTrabalho();
         ASSERT_NE(area, nullptr);
-        QStringList dialogos;
         bool chequeDigitado = false;
-        bool ocupado = false;   // the typing below lets the timer fire again
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || ocupado) return;
-            QScopedValueRollback<bool> guarda(ocupado, true);
-            dialogos << m->windowTitle();
+        TRespostaJanelas respostas([&](QWidget* m) {
             auto* cheque = qobject_cast<TnFrmPowerParam*>(m);
-            if (cheque && cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) && !chequeDigitado) {
-                Ativar(cheque);
-                for (const auto& [nome, texto] :
-                     {std::pair{"pCodigoCliente", QString::number(cliente)}, std::pair{"pCodigoAgenciaBanc", QString::number(agencia)},
-                      std::pair{"pNumeroConta", QStringLiteral("4455")}, std::pair{"pDigConta", QStringLiteral("6")},
-                      std::pair{"pNumeroChequeDovra", QStringLiteral("850")}, std::pair{"pValor", QStringLiteral("80,00")},
-                      std::pair{"pDataEmissao", QStringLiteral("05112026")}, std::pair{"pDataPrevisao", QStringLiteral("12112026")}})
-                    DigitarParametro(cheque, nome, texto);
-                [&] { FotoDaJanela(cheque, QStringLiteral("cheque_do_cliente")); }();
-                Clicar(cheque, cheque->AcaoExecutar());
-                chequeDigitado = true;
-            }
-            m->close();
+            if (!cheque || !cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) || chequeDigitado) return;
+            for (const auto& [nome, texto] :
+                 {std::pair{"pCodigoCliente", QString::number(cliente)}, std::pair{"pCodigoAgenciaBanc", QString::number(agencia)},
+                  std::pair{"pNumeroConta", QStringLiteral("4455")}, std::pair{"pDigConta", QStringLiteral("6")},
+                  std::pair{"pNumeroChequeDovra", QStringLiteral("850")}, std::pair{"pValor", QStringLiteral("80,00")},
+                  std::pair{"pDataEmissao", QStringLiteral("05112026")}, std::pair{"pDataPrevisao", QStringLiteral("12112026")}})
+                DigitarParametro(cheque, nome, texto);
+            [&] { FotoDaJanela(cheque, QStringLiteral("cheque_do_cliente")); }();
+            Clicar(cheque, cheque->AcaoExecutar());
+            chequeDigitado = true;
         });
-        responder.start(100);
         ClicarNaBarra(area, "btnExMovimentacao");
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
-        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
-        ASSERT_NE(dp, nullptr);
-        DigitarLinha(dp, gtOrigem, contaReceita, "80.00");
-        dp->CtrlBaixoOrigem();
-        // The cheque's dialog opens as the account is left and its total
-        // becomes the line's value; Enter on the value saves the balanced
-        // transaction (the cheques shown once more before), adding no line.
-        {
-            TnClientDataSet* c = dp->DataSetDaGrade(gtDestino);
-            if (c->State() == TnDataSetState::Browse) c->Edit();
-            c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(contaCheques);
-            dp->CdsDestinoCODIGOCONTADefIntExit();
-            EXPECT_EQ(Decimal::fromVariant(c->FieldByName(QStringLiteral("VALOR"))->Value(), 2).toString(2), QStringLiteral("80.00"));
-            const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
-            dp->CdsDestinoVALORDefIntExit(true);
-            EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos + 1) << "Enter did not save";
-        }
-        responder.stop();
+        TnFrmPowerParam* transacao = FormDaTransacao();
+        ASSERT_NE(transacao, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LancarNaGrade(transacao->findChild<QTableView*>(QStringLiteral("DbgOrigem")), contaReceita,
+                                              QStringLiteral("80,00")));
+        // The cheque's dialog opens as the cheques' account is left and its
+        // total becomes the line's value; "Executar" asks to save the
+        // pending transaction, "Sim" saves it and the log says so.
+        auto* destinos = transacao->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+        ASSERT_NO_FATAL_FAILURE(LancarNaGrade(destinos, contaCheques));
+        EXPECT_EQ(Celula(destinos, 0, "VALOR").data().toString(), QStringLiteral("80,00"));
+        const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+        Dlg().Responder(0);   // "Sim"
+        Clicar(transacao, transacao->AcaoExecutar());
+        EXPECT_EQ(Dlg().Perguntas.value(Dlg().Perguntas.size() - 1), nDovraSAlteracoesPendentes);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos + 1) << "Executar -> Sim não gravou";
+        QStringList log;
+        for (QTreeWidgetItemIterator i(transacao->ArvoreMensagens()); *i; ++i) log << (*i)->text(0);
+        const int gravada = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1")).toInt();
+        EXPECT_TRUE(log.contains(nDovraSTransacaoGravada.arg(gravada))) << log.join(u'|').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Nenhum registro alterado."))) << log.join(u'|').toStdString();
+        const QStringList dialogos = respostas.Titulos;
         EXPECT_TRUE(chequeDigitado) << dialogos.join(u'|').toStdString();
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("cheque_recebido"));
@@ -658,7 +691,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         QTableView* grade = exclusao->Grade();
         ASSERT_NE(grade, nullptr);
         ASSERT_EQ(grade->model()->rowCount(), 1);
-        emit grade->doubleClicked(grade->model()->index(0, 0));
+        DuploCliqueNaGrade(grade, 0);
         Foto(QStringLiteral("exclusao_do_pagamento"));
         Clicar(exclusao, exclusao->AcaoGravar());
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
@@ -705,8 +738,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         DigitarParametro(conc, "pCaminhoArq", ofx);
         Clicar(conc, conc->AcaoExecutar());
         ASSERT_TRUE(conc->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
-        conc->Paginas()->setCurrentIndex(1);
-        QApplication::processEvents();
+        ClicarAba(conc->Paginas(), conc->Paginas()->tabText(1).remove(u'&'));
         auto* caixa = conc->findChild<QTableView*>(QStringLiteral("GridCaixa"));
         auto* extrato = conc->findChild<QTableView*>(QStringLiteral("GridExtrato"));
         auto* ligacoes = conc->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
@@ -830,7 +862,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
             dialogos << m->windowTitle();
             if (dialogos.size() == 1)
                 if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")); grade && grade->model()->rowCount() == 2)
-                    emit grade->doubleClicked(grade->model()->index(0, 0));
+                    DuploCliqueNaGrade(grade, 0);
             m->close();
         });
         marcar.start(100);
@@ -844,8 +876,39 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         for (const auto& c : dp->Transacao().Origem())
             if (c->Viva()) titulos << c->Titulo.CodigoTitulo + u' ' + c->ValorConta.toString(2);
         EXPECT_EQ(titulos, QStringList{QStringLiteral("1 100.00")});
-        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        // received into the bank, whose line is split 70/30 between the
+        // centres in the split that its confirmation opens
+        bool dividido = false;
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco, [&](QWidget* m) {
+            if (!dividido)
+                dividido = DividirLinha(m, contaBanco, {{centroEscritorio, "70,00"}, {centroArquivo, "30,00"}},
+                                        QStringLiteral("rateio_do_recebimento"));
+        }));
+        EXPECT_TRUE(dividido);
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        // The second instalment is still open: "Cancelar" on the new entry
+        // opens no selection by itself either.
+        {
+            TnFrmPowerParam* recebimento = FormDaTransacao();
+            ASSERT_NE(recebimento, nullptr);
+            TRespostaJanelas nenhuma;
+            ClicarAcao(recebimento->ToolBar(), recebimento->findChild<QAction*>(QStringLiteral("actCancelar")));
+            QTest::qWait(300);
+            EXPECT_TRUE(nenhuma.Titulos.isEmpty()) << nenhuma.Titulos.join(u'|').toStdString();
+        }
+        {
+            const int recebimento = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and "
+                                                         "FINALIDADEACERTO = 1")).toInt();
+            QStringList partes;
+            QSqlQuery r = nDMConexao().Executar(QStringLiteral("select K.CODIGOCENTROCUSTO, K.VALORCUSTO from DOVRACAIXACUSTO K join "
+                                                               "DOVRAACERTOCX A on A.CODIGOESCRIT = K.CODIGOESCRIT and A.CODIGOCAIXA = "
+                                                               "K.CODIGOCAIXA where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? and "
+                                                               "A.CODIGOCONTA = ? order by K.CODIGOCENTROCUSTO"),
+                                                {recebimento, contaBanco});
+            while (r.next())
+                partes << QStringLiteral("%1 %2").arg(r.value(0).toInt()).arg(Decimal::fromVariant(r.value(1), 2).toString(2));
+            EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 70.00").arg(centroEscritorio), QStringLiteral("%1 30.00").arg(centroArquivo)}));
+        }
         Foto(QStringLiteral("recebimento_da_parcela"));
         FecharJanela(area, true);
         QStringList parcelas;
@@ -925,8 +988,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         });
         responder.start(100);
         for (int r = 0; r < 2; ++r) {
-            origens->setCurrentIndex(origens->model()->index(r, 0));
-            emit origens->doubleClicked(origens->model()->index(r, 0));
+            DuploCliqueNaGrade(origens, r);
         }
         QAction* negociar = neg->findChild<QAction*>(QStringLiteral("btnNegociar"));
         ASSERT_NE(negociar, nullptr);
@@ -1028,15 +1090,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         for (int r = 0; r < modelo->rowCount() && linha < 0; ++r)
             if (modelo->Texto(r, modelo->ColunaDoCampo(QStringLiteral("Codigo"))).trimmed() == QString::number(contaCaixa)) linha = r;
         ASSERT_GE(linha, 0);
-        const QModelIndex celula = grade->model()->index(linha, modelo->ColunaDoCampo(QStringLiteral("SaldoIncial")));
-        grade->setFocus();
-        grade->setCurrentIndex(celula);
-        grade->edit(celula);
-        auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(celula));
-        if (!editor && grade->indexWidget(celula)) editor = grade->indexWidget(celula)->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->setText(QStringLiteral("500,00"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(DigitarCelula(grade, linha, "SaldoIncial", QStringLiteral("500,00")));
         Foto(QStringLiteral("saldo_inicial"));
         Clicar(implantar, implantar->AcaoGravar());
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();

@@ -1,6 +1,7 @@
 // The work area, headless: buttons per edition, the office's financial
 // configuration before a transaction screen, one tab per class, and the
-// transaction's tab reused only after its changes are saved or kept.
+// transaction's tab reused only after its changes are saved or kept; a tab
+// closed by its own "Fechar" goes.
 // These need widgets or a QApplication (forms, fonts).
 #include "ApoioTesteAreaTrabalho.h"
 #include "ui/nFormularios.h"
@@ -46,15 +47,30 @@ void DigitarCheque(TnFrmPowerParam* f, std::initializer_list<std::pair<const cha
     f->AcaoExecutar()->trigger();
 }
 
+// While it lives, the transaction's dialogs run without a window.
+class TDialogosSemJanela {
+public:
+    TDialogosSemJanela()
+        : m_anterior(nRegistrarGancho(GanchoMostrarDialogoTransacao,
+                                      [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                                          d.AntesConfigurar(nullptr);
+                                          d.DepoisConfigurar(nullptr);
+                                          if (depois) depois();
+                                      }))
+    {
+    }
+    ~TDialogosSemJanela() { nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior)); }
+    TDialogosSemJanela(const TDialogosSemJanela&) = delete;
+    TDialogosSemJanela& operator=(const TDialogosSemJanela&) = delete;
+
+private:
+    TnMostrarDialogoTransacao m_anterior;
+};
+
 TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
 {
     Configuracao(1);
-    const TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
-        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
-            d.AntesConfigurar(nullptr);
-            d.DepoisConfigurar(nullptr);
-            if (depois) depois();
-        });
+    const TDialogosSemJanela dialogos;
     m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
     {
         std::unique_ptr<QDialog> d(CriarForm(m_area));
@@ -84,8 +100,27 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         EXPECT_EQ(paginas->tabText(0), "Pagamento");
         m_area->Executar();
         EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
+        // An operation's tab closed by its own "Fechar" goes with its
+        // process; the next operation opens whole (its form shown) in a new
+        // tab.
+        d->show();
+        d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        auto* movimento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
+        ASSERT_NE(movimento, nullptr);
+        movimento->AcaoFechar()->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(paginas->count(), 0);
+        EXPECT_TRUE(m_area->Abas().empty());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho), nullptr);
+        d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Pagamento");
+        auto* pagamento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
+        ASSERT_NE(pagamento, nullptr);
+        EXPECT_TRUE(pagamento->isVisible()) << "the tab's form is shown";
+        EXPECT_NE(pagamento->findChild<QTableView*>(QStringLiteral("DbgOrigem")), nullptr);
     }
-    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
 }
 
 TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)

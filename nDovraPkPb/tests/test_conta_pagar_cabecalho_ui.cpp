@@ -181,8 +181,8 @@ TEST_F(TesteCabecalhoContaPagar, InserirNosPagamentosAbreOPagamentoDaParcela)
     dp->CdsDestinoCODIGOCONTADefIntExit();
     EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal().toString(2), "50.00");
     // The dialogs that come up are closed as the user closes them: the
-    // line's detail (closing applies it) and, once saved, the titles of the
-    // next payment.
+    // line's detail (closing applies it); once saved, the titles of the next
+    // payment do not come up by themselves.
     QStringList dialogos;
     QTimer fechar;
     QObject::connect(&fechar, &QTimer::timeout, [&dialogos] {
@@ -194,7 +194,7 @@ TEST_F(TesteCabecalhoContaPagar, InserirNosPagamentosAbreOPagamentoDaParcela)
     fechar.start(100);
     dp->CdsDestinoVALORDefIntExit(true);
     fechar.stop();
-    EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento", "Contas a Pagar"}));
+    EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento"}));
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
     EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
     EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "CODIGOPAGARCAB = 1 and CODIGOPAGAR = 2 and VALORBAIXA = 50"), 1);

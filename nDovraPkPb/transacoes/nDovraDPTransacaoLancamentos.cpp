@@ -873,6 +873,24 @@ bool TnDovraDPTransacao::TeclaDelete(int grade)
     return true;
 }
 
+void TnDovraDPTransacao::InserirLinha(int grade)
+{
+    if (grade != gtOrigem && grade != gtDestino) return;
+    TnClientDataSet& cds = *DataSetDaGrade(grade);
+    if (!cds.Active()) return;
+    if (grade == gtOrigem ? FTransacao->DesabilitarOrigem : !destinoPodeCrescer()) return;
+    FTipoChamada = grade;
+    if (cds.State() == TnDataSetState::Insert && cds.FieldByName(kCODIGOCONTA)->AsInteger() <= 0) {
+        // The new row is still there to be typed.
+        focar(grade, kCODIGOCONTA);
+        return;
+    }
+    if (editando(cds)) cds.Post();
+    novaLinha(grade);
+    MostrarTotais();
+    AtualizarBotoesLinha();
+}
+
 void TnDovraDPTransacao::CtrlBaixoOrigem()
 {
     if (m_cdsOrigem->State() == TnDataSetState::Insert) {

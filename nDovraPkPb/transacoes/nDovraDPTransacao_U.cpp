@@ -352,10 +352,11 @@ void TnDovraDPTransacao::escreverCabecalho()
     botoesAlterados();
 }
 
-// A new entry: the title selection opens for receipts and payments with
-// open titles; then the destination takes the focus when a suggested
-// destination exists, else a new origin row.
-void TnDovraDPTransacao::iniciarLancamento()
+// A new entry: on opening, the title selection opens for receipts and
+// payments with open titles (after a save or a cancel it opens only from its
+// button); then the destination takes the focus when a suggested destination
+// exists, else a new origin row.
+void TnDovraDPTransacao::iniciarLancamento(bool abrirTitulos)
 {
     if (FModoAjusteHistoricos) return;
     FTipoChamada = gtOrigem;
@@ -366,7 +367,7 @@ void TnDovraDPTransacao::iniciarLancamento()
     if ((FFinalidadeAcerto == 1 || FFinalidadeAcerto == 2) && l.CdsTitulos && !l.CdsTitulos->IsEmpty()) {
         if (FCodigoPessoa > 0) FTransacao->CodigoPessoaFin = FCodigoPessoa;
         const bool registrada = nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo"));
-        if (!FTransacao->ListaTitulosBaixar.isEmpty() || (Form() && registrada)) {
+        if (!FTransacao->ListaTitulosBaixar.isEmpty() || (abrirTitulos && Form() && registrada)) {
             Titulos();
             titulos = true;
         }
@@ -446,6 +447,7 @@ void TnDovraDPTransacao::Executar()
     FModoAjusteHistoricos = false;
     FTransacao->HabilitarInsercaoOrigem = true;
     FTransacao->HabilitarInsercaoDestino = true;
+    const int gravacoesAntes = m_gravacoes;
     if (!FecharJanela()) return;
     descartarDocumentos();
     FTransacao->DesabilitarOrigem = false;
@@ -453,6 +455,8 @@ void TnDovraDPTransacao::Executar()
     lerParametros();
     m_cdsAcerto = {FCodigoEscrit, FCodigoAcerto};
     LimparMsgLista();
+    // The transaction saved on the way keeps its word.
+    if (m_gravacoes != gravacoesAntes) Msg(ntMsgInformacao, nDovraSTransacaoGravada.arg(m_gravada));
     prepararEntidade();
     FTransacao->GerarUmaTransacaoPorTitulo = FGerarUmaTransacaoPorTitulo == 1;
     carregarCaches();
@@ -472,7 +476,7 @@ void TnDovraDPTransacao::Executar()
     escreverCabecalho();
     FTransacao->TemAlteracao = false;
     if (FCodigoAcerto <= 0) {
-        iniciarLancamento();
+        iniciarLancamento(true);
     } else {
         recarregarTela();
         FTipoChamada = gtOrigem;
@@ -522,6 +526,7 @@ void TnDovraDPTransacao::AoFecharForm()
 void TnDovraDPTransacao::Gravar()
 {
     if (FCodigoAcerto > 0) ValidarUsuarioTemDireito(2, FFinalidadeAcerto);
+    if (OnEncerrarEdicao) OnEncerrarEdicao();
     lerLinhaAntesDeGravar();
     FTransacao->ValidarTransacao();
     if (!FTransacao->ListaMensagens.isEmpty()) {
@@ -537,6 +542,10 @@ void TnDovraDPTransacao::Gravar()
     if (!FTransacao->OperacaoSucesso) return;
     FTransacao->TemAlteracao = false;
     descartarDocumentos();
+    m_gravada = FTransacao->CodigoTransacao;
+    ++m_gravacoes;
+    Msg(ntMsgInformacao, nDovraSTransacaoGravada.arg(m_gravada));
+    if (Form()) Form()->AtualizarMensagens();
     m_cdsAcerto = {FCodigoEscrit, FTransacao->CodigoTransacao};
     Param(pCodigoAcerto).SetValue(QVariant());
     FCodigoAcerto = 0;
@@ -549,7 +558,7 @@ void TnDovraDPTransacao::Gravar()
     Botao(QStringLiteral("btnExcluirTransacao"))->Enabled = false;
     aplicarBloqueio();
     escreverCabecalho();
-    iniciarLancamento();
+    iniciarLancamento(false);
     FTransacao->TemAlteracao = false;
 }
 
@@ -568,7 +577,7 @@ void TnDovraDPTransacao::Cancelar()
     carregarCaches();
     carregarTitulos();
     escreverCabecalho();
-    iniciarLancamento();
+    iniciarLancamento(false);
     FTransacao->TemAlteracao = false;
 }
 

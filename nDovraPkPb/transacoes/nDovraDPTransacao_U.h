@@ -25,6 +25,7 @@ enum class TCorSaldo { Preto, Verde, Vermelho };
 
 inline const QString nDovraSAlteracoesPendentes = QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
 inline const QString nDovraSRemoverTransacao = QStringLiteral("Deseja remover a transação ?");
+inline const QString nDovraSTransacaoGravada = QStringLiteral("Transação %1 gravada.");
 inline const QString nDovraSRotinaIndisponivel = QStringLiteral("Rotina ainda não disponível.");
 inline const QString nDovraSItemListaInvalido = QStringLiteral("Item inválido na lista de títulos a baixar: \"%1\".");
 inline const QString nDovraSInformeConta = QStringLiteral("Informe a Conta!");
@@ -172,6 +173,9 @@ public:
     void DepoisTitulos();
     // Keys the grids hand over; true when the key was consumed.
     bool TeclaDelete(int grade);
+    // Insert, or Down on the last row: a new row after the one being typed
+    // (kept as Enter on its value keeps it), while the grid may take one.
+    void InserirLinha(int grade);
     void CtrlBaixoOrigem();
     void CtrlCimaDestino();
     // Cursor events of the datasets.
@@ -191,6 +195,8 @@ public:
     // The page asks its grids to focus a column / the totals changed.
     std::function<void(int grade, const QString& campo)> OnFocar;
     std::function<void()> OnTotaisAlterados;
+    // The screen's grids commit a cell still being typed (before a save).
+    std::function<void()> OnEncerrarEdicao;
 
 private:
     void criarDataSets();
@@ -231,7 +237,9 @@ private:
     void carregarCaches();
     void carregarTitulos();
     void escreverCabecalho();
-    void iniciarLancamento();
+    void iniciarLancamento(bool abrirTitulos);
+    int m_gravada = 0;     // the code of the last transaction saved here
+    int m_gravacoes = 0;   // saves so far
     void aplicarBloqueio();
     void listarMensagens();
     void regraTransacaoPorTitulo();

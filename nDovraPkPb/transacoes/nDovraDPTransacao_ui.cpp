@@ -25,7 +25,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -100,6 +102,66 @@ private:
     TnDovraDPTransacao& m_dp;
 };
 
+// The grids of the page: a cell being typed is committed to its field
+// before the key that leaves it reaches the process.
+class TGradeLancamentos : public TnGradeDataSet {
+public:
+    using TnGradeDataSet::TnGradeDataSet;
+    // Commits the open cell editor and closes it; false when its text was
+    // refused (the editor stays open with the text selected).
+    bool EncerrarEdicao()
+    {
+        if (state() != QAbstractItemView::EditingState) return true;
+        const QModelIndex celula = currentIndex();
+        QWidget* editor = indexWidget(celula);
+        if (!editor) return true;
+        if (auto* linha = qobject_cast<QLineEdit*>(editor)) {
+            if (!model()->setData(celula, linha->text(), Qt::EditRole)) {
+                if (QPointer<QLineEdit> ainda(linha); ainda && ainda->isVisible()) {
+                    ainda->setFocus();
+                    ainda->selectAll();
+                }
+                return false;
+            }
+        } else {
+            itemDelegateForIndex(celula)->setModelData(editor, model(), celula);
+        }
+        // Setting the field may have moved the cell (and closed the editor).
+        if (indexWidget(celula) == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+};
+
+// The cell editors: the keys that leave a cell (Enter, Tab, Up and Down)
+// commit it first, then go to the grid as if typed there.
+class TDelegadoLancamentos : public TnDelegadoCampos {
+public:
+    using TnDelegadoCampos::TnDelegadoCampos;
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            auto* editor = qobject_cast<QWidget*>(objeto);
+            const bool lista = qobject_cast<QComboBox*>(editor) != nullptr;
+            const int t = k->key();
+            const bool sai = t == Qt::Key_Return || t == Qt::Key_Enter || t == Qt::Key_Tab || t == Qt::Key_Backtab ||
+                             ((t == Qt::Key_Down || t == Qt::Key_Up) && !lista);
+            auto* grade = editor && editor->parentWidget() ? dynamic_cast<TGradeLancamentos*>(editor->parentWidget()->parentWidget())
+                                                           : nullptr;
+            if (sai && grade && !(k->modifiers() & Qt::AltModifier)) {
+                QKeyEvent copia(QEvent::KeyPress, t, k->modifiers(), k->text());
+                QPointer<TGradeLancamentos> g(grade);
+                const QPersistentModelIndex antes(grade->currentIndex());
+                // A field that moved the cursor itself (an account left goes
+                // to its value) took the key's step already.
+                if (grade->EncerrarEdicao() && g && g->currentIndex() == antes) QApplication::sendEvent(g.data(), &copia);
+                return true;
+            }
+        }
+        return TnDelegadoCampos::eventFilter(objeto, evento);
+    }
+};
+
 // Keys of a grid go to the process: advance (Tab, Enter, Down), back
 // (Shift+Enter/Tab), Delete, Ctrl+Down / Ctrl+Up.
 class TTeclasGrade : public QObject {
@@ -107,6 +169,7 @@ public:
     TTeclasGrade(TnDovraDPTransacao& dp, int grade, QTableView* view) : QObject(view), m_dp(dp), m_grade(grade), m_view(view) {}
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
+        if (obj != m_view && ev->type() != QEvent::MouseButtonDblClick) return false;
         if (ev->type() == QEvent::FocusIn) {
             executar([this] { m_dp.EntrarGrade(m_grade); });
             return false;
@@ -114,6 +177,13 @@ public:
         if (ev->type() == QEvent::FocusOut && !m_view->isAncestorOf(QApplication::focusWidget())) {
             executar([this] { m_dp.SairGrade(m_grade); });
             return false;
+        }
+        if (ev->type() == QEvent::MouseButtonDblClick && obj == m_view->viewport() && (m_grade == gtOrigem || m_grade == gtDestino)) {
+            // Below the rows: a new row, its account cell open.
+            if (m_view->indexAt(static_cast<QMouseEvent*>(ev)->position().toPoint()).isValid()) return false;
+            executar([this] { m_dp.InserirLinha(m_grade); });
+            if (m_view->currentIndex().isValid()) m_view->edit(m_view->currentIndex());
+            return true;
         }
         if (ev->type() != QEvent::KeyPress) return QObject::eventFilter(obj, ev);
         auto* k = static_cast<QKeyEvent*>(ev);
@@ -134,6 +204,20 @@ public:
             executar([this, &consumida] { consumida = m_dp.TeclaDelete(m_grade); });
             return consumida;
         }
+        const bool podeCrescer = m_grade == gtOrigem || m_grade == gtDestino;
+        const int linhas = m_view->model() ? m_view->model()->rowCount() : 0;
+        const bool ultima = linhas == 0 || m_view->currentIndex().row() >= linhas - 1;
+        // Insert, or Down on the last row (or on an empty grid), adds a row.
+        if (podeCrescer && ((k->key() == Qt::Key_Insert && !ctrl && !shift) || (k->key() == Qt::Key_Down && !ctrl && ultima &&
+                                                                                !valor(m_view->currentIndex())))) {
+            executar([this] { m_dp.InserirLinha(m_grade); });
+            return true;
+        }
+        // Typing on an empty grid starts its first row.
+        if (podeCrescer && linhas == 0 && !ctrl && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            executar([this] { m_dp.InserirLinha(m_grade); });
+            return false;
+        }
         if (ctrl && k->key() == Qt::Key_Down && m_grade == gtOrigem) {
             executar([this] { m_dp.CtrlBaixoOrigem(); });
             return true;
@@ -148,9 +232,8 @@ public:
         auto* modelo = qobject_cast<TnDataSetModel*>(m_view->model());
         if (!modelo) return false;
         const QModelIndex atual = m_view->currentIndex();
-        TnField* f = modelo->CampoDaColuna(atual.column());
         const bool voltar = shift || k->key() == Qt::Key_Backtab;
-        if (f && f->FieldName().compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) == 0 && !voltar) {
+        if (valor(atual) && !voltar) {
             const int grade = m_grade;
             executar([this, grade] {
                 if (grade == gtOrigem) m_dp.CdsOrigemVALORDefIntExit(true);
@@ -171,6 +254,13 @@ public:
         return true;
     }
 private:
+    // The cell is a row's value.
+    bool valor(const QModelIndex& celula) const
+    {
+        auto* modelo = qobject_cast<TnDataSetModel*>(m_view->model());
+        TnField* f = modelo && celula.isValid() ? modelo->CampoDaColuna(celula.column()) : nullptr;
+        return f && f->FieldName().compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) == 0;
+    }
     template <class F>
     static void executar(F&& f)
     {
@@ -187,7 +277,7 @@ private:
 
 QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool editavel, QWidget* pai)
 {
-    auto* view = new QTableView(pai);
+    auto* view = new TGradeLancamentos(pai);
     view->setObjectName(QString::fromLatin1(nome));
     std::function<void()> sairConta;
     if (grade == gtOrigem) sairConta = [&dp] { dp.CdsOrigemCODIGOCONTADefIntExit(); };
@@ -216,7 +306,26 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
     if (grade == gtOrigemCalc) view->horizontalHeader()->setVisible(false);
-    view->installEventFilter(new TTeclasGrade(dp, grade, view));
+    view->setItemDelegate(new TDelegadoLancamentos(modelo, false, view));
+    QObject::connect(modelo, &TnDataSetModel::ErroEdicao, view, [](const QString&, const QString& msg) { nShowMessage(msg); });
+    if (editavel && (grade == gtOrigem || grade == gtDestino)) {
+        // The grid's menu (right button) offers the new row too.
+        auto* incluir = new QAction(QStringLiteral("Incluir Linha (Insert)"), view);
+        incluir->setObjectName(QStringLiteral("actIncluirLinha"));
+        QObject::connect(incluir, &QAction::triggered, view, [&dp, grade, view] {
+            try {
+                dp.InserirLinha(grade);
+                if (view->currentIndex().isValid()) view->edit(view->currentIndex());
+            } catch (const std::exception& e) {
+                nMostrarErro(e);
+            }
+        });
+        view->addAction(incluir);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    auto* teclas = new TTeclasGrade(dp, grade, view);
+    view->installEventFilter(teclas);
+    view->viewport()->installEventFilter(teclas);
     QObject::connect(modelo, &TnDataSetModel::LinhaAtualMudou, view, [view, modelo](int linha) {
         if (linha < 0) return;
         const QModelIndex atual = view->currentIndex();
@@ -355,6 +464,11 @@ bool construirLancamentos(TnDovraDPTransacao& dp, TnFrmPowerParam* frm, QLabel* 
         if (coluna >= 0 && linha >= 0) v->setCurrentIndex(modelo->index(linha, coluna));
         v->setFocus();
     };
+    QPointer<TGradeLancamentos> eo(static_cast<TGradeLancamentos*>(dbgOrigem)), ed(static_cast<TGradeLancamentos*>(dbgDestino));
+    dp.OnEncerrarEdicao = [eo, ed] {
+        for (TGradeLancamentos* g : {eo.data(), ed.data()})
+            if (g && !g->EncerrarEdicao()) throw EAbort();
+    };
     // Leaving the page disables the row buttons.
     QObject::connect(paginas, &QTabWidget::currentChanged, frm, [&dp](int i) {
         if (i != 0) return;
@@ -433,6 +547,7 @@ void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
         dp.OnBotoesAlterados = nullptr;
         dp.OnTotaisAlterados = nullptr;
         dp.OnFocar = nullptr;
+        dp.OnEncerrarEdicao = nullptr;
     });
 }
 
