@@ -10,6 +10,8 @@
 #include "core/Decimal.h"
 #include <QDate>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <tuple>
@@ -46,8 +48,8 @@ public:
     bool PossuiErro() const { return FPossuiErro; }
     bool EhEscritFloripa() const { return FEhEscritFloripa; }
     bool EhEscritSaoBento() const { return FEhEscritSaoBento; }
-    // The selected invoices, one row per item (after the clients without a
-    // municipality were removed).
+    // The selected invoices of the postings, one row per item (after the
+    // clients without a municipality were removed).
     const std::vector<QSqlRecord>& NotasSelecionadas() const { return m_notas; }
 
     // A destination company of the incoming postings: its fiscal
@@ -74,11 +76,24 @@ private:
     void validarNaturezasEscrit();
     void validarNaturezasEmpresas();
     void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
+    // The selected invoices' rows (one per item, in invoice order), read
+    // forward only.
+    QSqlQuery abrirNotas();
+    // The selection's conditions (from " where"), their values added.
+    QString filtroNotas(QVariantList& valores) const;
+    // The number of rows proximaNota gives.
+    int contarNotas() const;
+    // The next row of a client with a municipality into `r` (of the
+    // selection's layout); the clients without one are kept for
+    // avisarSemEndereco.
+    bool proximaNota(QSqlQuery& q, QSqlRecord& r);
+    void avisarSemEndereco();
+    void avisarSemNotas();
+    // The selection copied into m_notas (the postings go over it twice).
     void gerarNotasFiscais();
     void gerarValoresRessarcDescNotas();
     QList<int> listaNaturezas(int tipo);
     Decimal valorContabil(const QSqlRecord& r) const;
-    QDate dataVencimento(const QSqlRecord& r) const;
     void exportarArquivo();
     QString FPastaDestino() const;
 
@@ -100,10 +115,19 @@ private:
     // read row by row.
     struct TnPosNota {
         int Serie = -1, Numero = -1, Cancelada = -1, ValorBruto = -1, Deduzir = -1, Somar = -1, Empresa = -1, Estab = -1,
-            Estado = -1, Munic = -1;
+            Estado = -1, Munic = -1, Cliente = -1, RazaoSocial = -1;
     } m_posNota;
+    // The clients without a municipality met, in their order.
+    QStringList m_semEndereco;
+    QSet<QString> m_semEnderecoVistos;
+    struct TnChaveTotal {
+        QString Serie;
+        int Numero = 0, Tipo = 0;
+        bool operator==(const TnChaveTotal&) const = default;
+        friend size_t qHash(const TnChaveTotal& k, size_t seed = 0) { return qHashMulti(seed, k.Serie, k.Numero, k.Tipo); }
+    };
     // (series, number, service type) -> total of the items.
-    QHash<QString, Decimal> m_totais;
+    QHash<TnChaveTotal, Decimal> m_totais;
     // (company, establishment, nature) -> fiscal accounting table.
     QHash<QString, int> m_tabCtb;
     std::vector<TnEmpresaDestino> m_destinos;
