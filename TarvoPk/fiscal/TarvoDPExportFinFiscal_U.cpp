@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -50,7 +51,8 @@ QString efTexto(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-QString efTexto(const QSqlRecord& r, int pos)
+template <class Linha>
+QString efTexto(const Linha& r, int pos)
 {
     return efTexto(r.value(pos));
 }
@@ -60,16 +62,21 @@ QString efTexto(const QSqlRecord& r, int pos)
 // front of a negative value (which then no longer fits its field).
 QString efMontante(const Decimal& v, const char* padrao)
 {
-    const QString p = QString::fromLatin1(padrao);
-    const int ponto = p.indexOf(u'.');
-    const int decimais = ponto < 0 ? 0 : int(p.size()) - ponto - 1;
-    const int inteiros = ponto < 0 ? int(p.size()) : ponto;
+    const int tamanho = int(std::strlen(padrao));
+    const char* ponto = std::strchr(padrao, '.');
+    const int inteiros = ponto ? int(ponto - padrao) : tamanho;
+    const int decimais = ponto ? tamanho - inteiros - 1 : 0;
     const Decimal r = v.round(decimais);
-    QString t = r.abs().toString(decimais);
-    const int pt = t.indexOf(u'.');
-    const QString parteInteira = (pt < 0 ? t : t.left(pt)).rightJustified(inteiros, u'0');
-    t = pt < 0 ? parteInteira : parteInteira + t.mid(pt);
-    return r.sign() < 0 ? QStringLiteral("-") + t : t;
+    const QString t = r.abs().toString(decimais);
+    qsizetype pt = t.indexOf(u'.');
+    if (pt < 0) pt = t.size();
+    // The sign, the zeros that fill the whole part, the digits.
+    QString saida;
+    saida.reserve(1 + std::max<qsizetype>(inteiros, pt) + t.size() - pt);
+    if (r.sign() < 0) saida += u'-';
+    saida.append(QString(std::max<qsizetype>(0, inteiros - pt), u'0'));
+    saida += t;
+    return saida;
 }
 
 QString efPlano(const QString& s)
@@ -237,15 +244,20 @@ QDate vencimento(const QVariant& primeiraParcela, const QVariant& emissao)
 class TnEfColunas {
 public:
     explicit TnEfColunas(const QSqlRecord& layout) : m_layout(layout) {}
-    int operator()(const char* coluna)
+    int operator()(const char* coluna) { return achar(coluna).first; }
+    const QString& Nome(const char* coluna) { return achar(coluna).second; }
+private:
+    const std::pair<int, QString>& achar(const char* coluna)
     {
         auto it = m_pos.find(coluna);
-        if (it == m_pos.end()) it = m_pos.emplace(coluna, m_layout.indexOf(QString::fromLatin1(coluna))).first;
+        if (it == m_pos.end()) {
+            const QString nome = QString::fromLatin1(coluna);
+            it = m_pos.emplace(coluna, std::pair{m_layout.indexOf(nome), nome}).first;
+        }
         return it->second;
     }
-private:
     QSqlRecord m_layout;
-    std::unordered_map<const char*, int> m_pos;
+    std::unordered_map<const char*, std::pair<int, QString>> m_pos;
 };
 
 } // namespace
@@ -342,12 +354,14 @@ void TTarvoDPExportFinFiscal::RelatorioErros()
     if (!FListaErro.isEmpty()) Msg(ntMsgAviso, QStringLiteral("Alguns registros não foram gravados devido a erros, verificar!"));
 }
 
-QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord& linha) const
+template <class Linha>
+QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const Linha& linha) const
 {
     return FTrocarSerie ? FNovaSerie : efTexto(linha, m_posNota.Serie);
 }
 
-bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord& linha) const
+template <class Linha>
+bool TTarvoDPExportFinFiscal::NotaAtiva(const Linha& linha) const
 {
     return efTexto(linha, m_posNota.Cancelada).trimmed() != QStringLiteral("1");
 }
@@ -558,7 +572,7 @@ int TTarvoDPExportFinFiscal::contarNotas() const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-bool TTarvoDPExportFinFiscal::proximaNota(QSqlQuery& q, QSqlRecord& r)
+bool TTarvoDPExportFinFiscal::proximaNota(QSqlQuery& q)
 {
     while (q.next()) {
         if (q.isNull(m_posNota.Munic)) {
@@ -570,7 +584,6 @@ bool TTarvoDPExportFinFiscal::proximaNota(QSqlQuery& q, QSqlRecord& r)
             }
             continue;
         }
-        for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
         return true;
     }
     return false;
@@ -589,7 +602,10 @@ void TTarvoDPExportFinFiscal::gerarNotasFiscais()
 {
     QSqlQuery q = abrirNotas();
     QSqlRecord r = q.record();
-    while (proximaNota(q, r)) m_notas.push_back(r);
+    while (proximaNota(q)) {
+        for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
+        m_notas.push_back(r);
+    }
     avisarSemEndereco();
 }
 
@@ -608,7 +624,8 @@ void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()
                         Decimal::fromVariant(q.value(3), Decimal::Scale, QStringLiteral("TOTAL")));
 }
 
-Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
+template <class Linha>
+Decimal TTarvoDPExportFinFiscal::valorContabil(const Linha& r) const
 {
     Decimal v = Decimal::fromVariant(r.value(m_posNota.ValorBruto), Decimal::Scale, QStringLiteral("VALORBRUTO"));
     if (efTexto(r, m_posNota.Deduzir).trimmed() == QStringLiteral("1"))
@@ -618,7 +635,8 @@ Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
     return v;
 }
 
-Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord& r, int tipo) const
+template <class Linha>
+Decimal TTarvoDPExportFinFiscal::totalTipo(const Linha& r, int tipo) const
 {
     return m_totais.value(TnChaveTotal{efTexto(r, m_posNota.Serie), r.value(m_posNota.Numero).toInt(), tipo});
 }
@@ -634,19 +652,17 @@ QString TTarvoDPExportFinFiscal::FPastaDestino() const
 void TTarvoDPExportFinFiscal::exportarArquivo()
 {
     QSqlQuery q = abrirNotas();
-    QSqlRecord r = q.record();
-    if (!proximaNota(q, r)) {
+    if (!proximaNota(q)) {
         avisarSemEndereco();
         avisarSemNotas();
         return;
     }
-    TnEfColunas col(r);
+    // The invoice's values are read from the query's row.
+    const QSqlQuery& r = q;
+    TnEfColunas col(q.record());
     auto T = [&](const char* coluna) { return efTexto(r, col(coluna)); };
     auto I = [&](const char* coluna) { return r.value(col(coluna)).toInt(); };
-    auto D = [&](const char* coluna) {
-        const int c = col(coluna);
-        return Decimal::fromVariant(r.value(c), Decimal::Scale, r.fieldName(c));
-    };
+    auto D = [&](const char* coluna) { return Decimal::fromVariant(r.value(col(coluna)), Decimal::Scale, col.Nome(coluna)); };
     const QString pasta = FPastaDestino();
     if (!QDir(pasta).exists()) {
         const int resposta = nMessageDlg(QStringLiteral("A Pasta da Nota informada não existe, deseja criar?"), mtWarning,
@@ -813,7 +829,7 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                 throw EnException(QStringLiteral("Nota %1 série %2, arquivo %3, campo \"%4\": %5")
                                       .arg(numero).arg(serie, e.Registro(), e.Campo(), e.Message()));
             }
-        } while (proximaNota(q, r));
+        } while (proximaNota(q));
         cliente.Fechar();
         nota.Fechar();
         servico.Fechar();
@@ -829,7 +845,7 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
             Msg(ntMsgAviso, QStringLiteral("%1 não exportada: valor contábil negativo.").arg(n));
     } catch (const EnException& e) {
         // The clients without a municipality among the invoices not read.
-        while (proximaNota(q, r)) {
+        while (proximaNota(q)) {
         }
         avisarSemEndereco();
         SetProgressoVisivel(false);
@@ -840,3 +856,9 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
     SetProgressoVisivel(false);
     Msg(ntMsgConfirmacao, QStringLiteral("Arquivos gerados com sucesso!"));
 }
+
+// The rows the postings copied.
+template QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord&) const;
+template bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord&) const;
+template Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord&, int) const;
+template Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord&) const;

@@ -34,9 +34,11 @@ public:
     // The fiscal accounting table of a nature of (company, establishment);
     // raises "Natureza não existente no destino! ..." when there is none.
     int PegarTabCtbFis(int empresa, int estab, int cfop) const;
+    // Of a row of the selection: a record copied or the query standing on
+    // it (QSqlRecord or QSqlQuery).
     // The series written for the current invoice.
-    QString PegarSerieExportacao(const QSqlRecord& linha) const;
-    bool NotaAtiva(const QSqlRecord& linha) const;
+    template <class Linha> QString PegarSerieExportacao(const Linha& linha) const;
+    template <class Linha> bool NotaAtiva(const Linha& linha) const;
     void RegistrarErro(const QString& mensagem);
     // A query into a client dataset owned by the caller (free it with
     // DestruirSQL); a row the database refuses when its changes are written
@@ -71,7 +73,7 @@ private:
     // The postings written into the fiscal module's tables.
     void IntegracaoFiscal();
     // The total of an invoice's items of a service type (2, -1 or -2).
-    Decimal totalTipo(const QSqlRecord& r, int tipo) const;
+    template <class Linha> Decimal totalTipo(const Linha& r, int tipo) const;
     void gerarEscritorio();
     void validarNaturezasEscrit();
     void validarNaturezasEmpresas();
@@ -83,17 +85,16 @@ private:
     QString filtroNotas(QVariantList& valores) const;
     // The number of rows proximaNota gives.
     int contarNotas() const;
-    // The next row of a client with a municipality into `r` (of the
-    // selection's layout); the clients without one are kept for
-    // avisarSemEndereco.
-    bool proximaNota(QSqlQuery& q, QSqlRecord& r);
+    // Moves to the next row of a client with a municipality; the clients
+    // without one are kept for avisarSemEndereco.
+    bool proximaNota(QSqlQuery& q);
     void avisarSemEndereco();
     void avisarSemNotas();
     // The selection copied into m_notas (the postings go over it twice).
     void gerarNotasFiscais();
     void gerarValoresRessarcDescNotas();
     QList<int> listaNaturezas(int tipo);
-    Decimal valorContabil(const QSqlRecord& r) const;
+    template <class Linha> Decimal valorContabil(const Linha& r) const;
     void exportarArquivo();
     QString FPastaDestino() const;
 
