@@ -651,6 +651,9 @@ QString TTarvoDPExportFinFiscal::FPastaDestino() const
 
 void TTarvoDPExportFinFiscal::exportarArquivo()
 {
+    // Counted before the selection is opened: on PostgreSQL a query run
+    // while the selection is read would take its place on the connection.
+    const int linhas = contarNotas();
     QSqlQuery q = abrirNotas();
     if (!proximaNota(q)) {
         avisarSemEndereco();
@@ -674,7 +677,7 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                                   .arg(QDir::toNativeSeparators(pasta)));
     }
     SetProgressoVisivel(true);
-    ConfigurarProgressoParcial(contarNotas(), QStringLiteral("Processando Arquivos..."));
+    ConfigurarProgressoParcial(linhas, QStringLiteral("Processando Arquivos..."));
 
     const TnArquivoFixo formato(kEfLeiaute, 0);
     const bool naturezaCurta = FNaturezaAVista.size() == 4;
