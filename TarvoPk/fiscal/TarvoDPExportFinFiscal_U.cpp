@@ -701,6 +701,9 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
         bool pularNota = false;
         int contador = 0;
         QStringList negativas;
+        // One set of values per file, kept from row to row: every row sets
+        // each of its record's fields.
+        TnValoresFixos v, c, s, i;
         do {
             IncProgressoParcial();
             const QString serie = T("SERIENS");
@@ -726,7 +729,6 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                     const bool aVista = I("VISTAPRAZO") == 1;
                     const bool cancelada = T("CANCELADANS").trimmed() != QStringLiteral("0")
                                            && !T("CANCELADANS").trimmed().isEmpty();
-                    TnValoresFixos v;
                     v.Set(QStringLiteral("inscrição federal"), inscr)
                         .Set(QStringLiteral("estado"), T("SIGLAESTADOCLIENTE"))
                         .Set(QStringLiteral("natureza"), aVista ? FNaturezaAVista : FNaturezaAPrazo)
@@ -747,11 +749,11 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                                         {"COFINS", "BASECOFINS", "ALIQCOFINS", "VALORCOFINS"},
                                         {"CSLL", "BASECSLL", "ALIQCSLL", "VALORCSLL"},
                                         {"ISS retido", "BASEISSRETIDO", "ALIQISSRETIDO", "VALORISSRETIDO"}};
-                    for (const Imp& i : imps) {
-                        const QString n = QString::fromLatin1(i.nome);
-                        const Decimal valor = D(i.valor);
-                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : D(i.base), "0000000000.00"))
-                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : D(i.aliq), "00.0000"))
+                    for (const Imp& imp : imps) {
+                        const QString n = QString::fromLatin1(imp.nome);
+                        const Decimal valor = D(imp.valor);
+                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.base), "0000000000.00"))
+                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.aliq), "00.0000"))
                             .Set(QStringLiteral("valor ") + n, efMontante(valor, "0000000000.00"));
                     }
                     v.Set(QStringLiteral("vencimento"), vencimento(r.value(col("VENCIMENTONS")), r.value(col("DATAEMISSAONS"))).toString(QStringLiteral("dd/MM/yyyy")))
@@ -774,7 +776,6 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
 
                     const bool fisica = I("TIPOINSCR") == 1;
                     const bool rural = T("PRODUTRURAL").trimmed() == QStringLiteral("1");
-                    TnValoresFixos c;
                     c.Set(QStringLiteral("cliente"), T("CODIGOCLIENTE"))
                         .Set(QStringLiteral("nome fantasia"), efPlano(T("NOMEFANTASIACLIENTE")))
                         .Set(QStringLiteral("tipo"), fisica ? QStringLiteral("F") : QStringLiteral("J"))
@@ -792,7 +793,6 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                     cliente.Escrever(formato.Codificar(regCliente->Escrever(c)));
 
                     if (FGerarItensNota && NotaAtiva(r)) {
-                        TnValoresFixos s;
                         if (!padrao.isEmpty())
                             s.Set(QStringLiteral("serviço"), QStringLiteral("0").rightJustified(10, u' '))
                                 .Set(QStringLiteral("descrição"), efPlano(padrao))
@@ -813,7 +813,6 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                     const bool porNota = !padrao.isEmpty();
                     const bool temIss = T("ISS").trimmed() == QStringLiteral("1");
                     const Decimal total = porNota ? contabil : D("VALORTOTALSERVNOTAITEM");
-                    TnValoresFixos i;
                     i.Set(QStringLiteral("inscrição federal"), inscr)
                         .Set(QStringLiteral("número"), QString::number(numeroExportado))
                         .Set(QStringLiteral("série"), serieExportada)
