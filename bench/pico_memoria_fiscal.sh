@@ -4,7 +4,9 @@
 # floor) in a process of its own under GNU time -v, run once; prints both
 # peaks and the growth per invoice.
 #   bench/pico_memoria_fiscal.sh [build folder] [small size] [large size]
-# Without sizes: 2,000 and 20,000 invoices.
+# Without sizes: 2,000 and 20,000 invoices. The integration's program reads
+# the rows its floor inserts (one run of the integration) before any
+# benchmark: both of its peaks hold those rows.
 set -euo pipefail
 BUILD=${1:-build}
 PEQUENO=${2:-2000}
