@@ -158,9 +158,15 @@ inline std::vector<int> Tamanhos(std::vector<int> padrao)
 // "1,000" for 1000.
 inline std::string Milhares(long long n)
 {
-    std::string d = std::to_string(n < 0 ? -n : n);
-    for (int i = int(d.size()) - 3; i > 0; i -= 3) d.insert(size_t(i), ",");
-    return n < 0 ? "-" + d : d;
+    // Built forward (GCC 12 takes an insert into the string for an
+    // overlapping copy).
+    const std::string d = std::to_string(n < 0 ? -n : n);
+    std::string r = n < 0 ? "-" : "";
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) r += ',';
+        r += d[i];
+    }
+    return r;
 }
 
 // The times of one side, at each size.

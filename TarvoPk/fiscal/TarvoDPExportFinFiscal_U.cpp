@@ -15,7 +15,9 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 
 N_REGISTRAR_CLASSE(TTarvoDPExportFinFiscal);
 
@@ -43,17 +45,16 @@ int efInteiro(const QSqlRecord& r, const char* coluna)
     return r.value(QString::fromLatin1(coluna)).toInt();
 }
 
-Decimal efDecimal(const QSqlRecord& r, const char* coluna)
+// The same by the column's position, found once for the selection's rows.
+QString efTexto(const QVariant& v)
 {
-    const QString c = QString::fromLatin1(coluna);
-    return Decimal::fromVariant(r.value(c), Decimal::Scale, c);
+    return v.isNull() ? QString() : v.toString();
 }
 
-// The same by the column's position, found once for the selection's rows.
-QString efTexto(const QSqlRecord& r, int pos)
+template <class Linha>
+QString efTexto(const Linha& r, int pos)
 {
-    const QVariant v = r.value(pos);
-    return v.isNull() ? QString() : v.toString();
+    return efTexto(r.value(pos));
 }
 
 // An amount by a pattern of zeros ("00000000000.00"): the digits filled
@@ -61,16 +62,21 @@ QString efTexto(const QSqlRecord& r, int pos)
 // front of a negative value (which then no longer fits its field).
 QString efMontante(const Decimal& v, const char* padrao)
 {
-    const QString p = QString::fromLatin1(padrao);
-    const int ponto = p.indexOf(u'.');
-    const int decimais = ponto < 0 ? 0 : int(p.size()) - ponto - 1;
-    const int inteiros = ponto < 0 ? int(p.size()) : ponto;
+    const int tamanho = int(std::strlen(padrao));
+    const char* ponto = std::strchr(padrao, '.');
+    const int inteiros = ponto ? int(ponto - padrao) : tamanho;
+    const int decimais = ponto ? tamanho - inteiros - 1 : 0;
     const Decimal r = v.round(decimais);
-    QString t = r.abs().toString(decimais);
-    const int pt = t.indexOf(u'.');
-    const QString parteInteira = (pt < 0 ? t : t.left(pt)).rightJustified(inteiros, u'0');
-    t = pt < 0 ? parteInteira : parteInteira + t.mid(pt);
-    return r.sign() < 0 ? QStringLiteral("-") + t : t;
+    const QString t = r.abs().toString(decimais);
+    qsizetype pt = t.indexOf(u'.');
+    if (pt < 0) pt = t.size();
+    // The sign, the zeros that fill the whole part, the digits.
+    QString saida;
+    saida.reserve(1 + std::max<qsizetype>(inteiros, pt) + t.size() - pt);
+    if (r.sign() < 0) saida += u'-';
+    saida.append(QString(std::max<qsizetype>(0, inteiros - pt), u'0'));
+    saida += t;
+    return saida;
 }
 
 QString efPlano(const QString& s)
@@ -227,10 +233,32 @@ private:
     bool m_pronto = false;
 };
 
-QString efChaveTotal(const QString& serie, int numero, int tipo)
+// An invoice's due date: its first instalment's, or its issue date when it
+// has none.
+QDate vencimento(const QVariant& primeiraParcela, const QVariant& emissao)
 {
-    return QStringLiteral("%1|%2|%3").arg(serie).arg(numero).arg(tipo);
+    return primeiraParcela.isNull() ? emissao.toDate() : primeiraParcela.toDate();
 }
+
+// The positions of the selection's columns by name, each found once.
+class TnEfColunas {
+public:
+    explicit TnEfColunas(const QSqlRecord& layout) : m_layout(layout) {}
+    int operator()(const char* coluna) { return achar(coluna).first; }
+    const QString& Nome(const char* coluna) { return achar(coluna).second; }
+private:
+    const std::pair<int, QString>& achar(const char* coluna)
+    {
+        auto it = m_pos.find(coluna);
+        if (it == m_pos.end()) {
+            const QString nome = QString::fromLatin1(coluna);
+            it = m_pos.emplace(coluna, std::pair{m_layout.indexOf(nome), nome}).first;
+        }
+        return it->second;
+    }
+    QSqlRecord m_layout;
+    std::unordered_map<const char*, std::pair<int, QString>> m_pos;
+};
 
 } // namespace
 
@@ -326,12 +354,14 @@ void TTarvoDPExportFinFiscal::RelatorioErros()
     if (!FListaErro.isEmpty()) Msg(ntMsgAviso, QStringLiteral("Alguns registros não foram gravados devido a erros, verificar!"));
 }
 
-QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord& linha) const
+template <class Linha>
+QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const Linha& linha) const
 {
     return FTrocarSerie ? FNovaSerie : efTexto(linha, m_posNota.Serie);
 }
 
-bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord& linha) const
+template <class Linha>
+bool TTarvoDPExportFinFiscal::NotaAtiva(const Linha& linha) const
 {
     return efTexto(linha, m_posNota.Cancelada).trimmed() != QStringLiteral("1");
 }
@@ -364,19 +394,26 @@ void TTarvoDPExportFinFiscal::Executar()
         Msg(ntMsgErro, QStringLiteral("É necessário configurar Empresa/Filial para o Escritório!"));
         return;
     }
+    if (tipo == 1) {
+        // The files are written as the invoices are read.
+        gerarValoresRessarcDescNotas();
+        exportarArquivo();
+        return;
+    }
     if (tipo == 2 && movimento.contains(u'2')) validarNaturezasEscrit();
     gerarNotasFiscais();
     gerarValoresRessarcDescNotas();
     if (m_notas.empty()) {
-        Msg(ntMsgErro, QStringLiteral("Não foram encontradas notas fiscais neste escritório/período!"));
+        avisarSemNotas();
         return;
     }
     if (tipo == 2 && movimento.contains(u'1')) validarNaturezasEmpresas();
-    if (tipo == 1) {
-        exportarArquivo();
-    } else {
-        IntegracaoFiscal();
-    }
+    IntegracaoFiscal();
+}
+
+void TTarvoDPExportFinFiscal::avisarSemNotas()
+{
+    Msg(ntMsgErro, QStringLiteral("Não foram encontradas notas fiscais neste escritório/período!"));
 }
 
 void TTarvoDPExportFinFiscal::gerarEscritorio()
@@ -466,8 +503,25 @@ void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
     }
 }
 
-void TTarvoDPExportFinFiscal::gerarNotasFiscais()
+QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
 {
+    QString sql = QStringLiteral(" where sn.CODIGOESCRIT = ?");
+    valores << FCodigoEscrit;
+    if (!FSerieNS.isEmpty()) {
+        sql += QStringLiteral(" and sn.SERIENS = ?");
+        valores << FSerieNS;
+    }
+    if (FDataInicial.isValid() || FDataFinal.isValid()) {
+        sql += QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
+        valores << FDataInicial << FDataFinal;
+    }
+    return sql;
+}
+
+QSqlQuery TTarvoDPExportFinFiscal::abrirNotas()
+{
+    m_semEndereco.clear();
+    m_semEnderecoVistos.clear();
     QString sql = QStringLiteral(
         "select sn.CODIGOESCRIT, sn.SERIENS, sn.NUMERONS, sn.DATAEMISSAONS, sn.VISTAPRAZO, sn.VALORBRUTO, sn.VALORSERVICO, "
         "sn.VALORLIQUIDO, sn.BASEIRRF, sn.BASECSLL, sn.BASEPIS, sn.BASECOFINS, sn.BASEISS, sn.BASEINSS, sn.BASEISSRETIDO, "
@@ -481,7 +535,8 @@ void TTarvoDPExportFinFiscal::gerarNotasFiscais()
         "mu.NOMEMUNIC, mu.CODIGOESTAD, mu.VALORMINISSRETIDO, se.DESCRSERVICOESCRIT, se.CODIGOSERVICOESCRIT, "
         "se.UNIDSERVICOESCRIT, se2.TIPOSERVICO, coalesce(se.INTEGRACAOFISCAL, 'O') as INTEGRACAOFISCAL, "
         "sni.VALORTOTALSERVNOTAITEM, sni.VALORUNITSERVNOTAITEM, sni.QTDADESERVNOTAITEM, sn.CANCELADANS, se.ISS, "
-        "snc.NFSENUMERO "
+        "snc.NFSENUMERO, (select min(cr.DATAVCTOCR) from CONTARECEBER cr where cr.CODIGOESCRIT = sn.CODIGOESCRIT "
+        "and cr.SERIENS = sn.SERIENS and cr.NUMERONS = sn.NUMERONS) as VENCIMENTONS "
         "from SERVICONOTA sn left outer join SERVICONOTAITEM sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT "
         "and sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS "
         "left outer join SERVICOESCRIT se on sni.CODIGOSERVICOESCRIT = se.CODIGOSERVICOESCRIT and se.TIPOSERVICO in (1, 2) "
@@ -490,69 +545,87 @@ void TTarvoDPExportFinFiscal::gerarNotasFiscais()
         "and snc.NUMERONS = sn.NUMERONS "
         "join CLIENTE cl on sn.CODIGOCLIENTE = cl.CODIGOCLIENTE "
         "join CFGESCRITORIO cfg on sn.CODIGOESCRIT = cfg.CODIGOESCRIT "
-        "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC "
-        "where sn.CODIGOESCRIT = ?");
-    QVariantList valores{FCodigoEscrit};
-    if (!FSerieNS.isEmpty()) {
-        sql += QStringLiteral(" and sn.SERIENS = ?");
-        valores << FSerieNS;
-    }
-    if (FDataInicial.isValid() || FDataFinal.isValid()) {
-        sql += QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
-        valores << FDataInicial << FDataFinal;
-    }
+        "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
+    QVariantList valores;
+    sql += filtroNotas(valores);
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
     QSqlQuery q = nDMConexao().Executar(sql, valores);
-    // Every row takes the layout read once and its own values.
     const QSqlRecord layout = q.record();
     auto pos = [&](const char* coluna) { return layout.indexOf(QString::fromLatin1(coluna)); };
     m_posNota = {pos("SERIENS"), pos("NUMERONS"), pos("CANCELADANS"), pos("VALORBRUTO"), pos("DEDUZIRRESSARCIMENTOS"),
                  pos("SOMARDESCONTOS"), pos("CODIGOEMPRESA"), pos("CODIGOESTAB"), pos("SIGLAESTADOCLIENTE"),
-                 pos("CODIGOMUNICCLIENTE")};
-    const int colunas = layout.count();
-    QStringList semEndereco;
+                 pos("CODIGOMUNICCLIENTE"), pos("CODIGOCLIENTE"), pos("RAZAOSOCIALCLIENTE")};
+    return q;
+}
+
+int TTarvoDPExportFinFiscal::contarNotas() const
+{
+    QVariantList valores;
+    const QString sql = QStringLiteral(
+        "select count(*) from SERVICONOTA sn left outer join SERVICONOTAITEM sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT "
+        "and sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS "
+        "join CLIENTE cl on sn.CODIGOCLIENTE = cl.CODIGOCLIENTE "
+        "join CFGESCRITORIO cfg on sn.CODIGOESCRIT = cfg.CODIGOESCRIT")
+        + filtroNotas(valores) + QStringLiteral(" and cl.CODIGOMUNIC is not null");
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool TTarvoDPExportFinFiscal::proximaNota(QSqlQuery& q)
+{
     while (q.next()) {
-        QSqlRecord r = layout;
-        for (int c = 0; c < colunas; ++c) r.setValue(c, q.value(c));
-        if (r.value(m_posNota.Munic).isNull()) {
-            const QString cliente = QStringLiteral("%1 - %2").arg(efInteiro(r, "CODIGOCLIENTE")).arg(efTexto(r, "RAZAOSOCIALCLIENTE"));
-            if (!semEndereco.contains(cliente)) semEndereco << cliente;
+        if (q.isNull(m_posNota.Munic)) {
+            const QString cliente =
+                QStringLiteral("%1 - %2").arg(q.value(m_posNota.Cliente).toInt()).arg(efTexto(q.value(m_posNota.RazaoSocial)));
+            if (!m_semEnderecoVistos.contains(cliente)) {
+                m_semEnderecoVistos.insert(cliente);
+                m_semEndereco << cliente;
+            }
             continue;
         }
+        return true;
+    }
+    return false;
+}
+
+void TTarvoDPExportFinFiscal::avisarSemEndereco()
+{
+    if (m_semEndereco.isEmpty()) return;
+    Msg(ntMsgAviso, QStringLiteral("Foram encontrados clientes sem endereço padrão cadastrado, suas notas fiscais não "
+                                   "foram integradas. Efetue a correção em: Cadastros / Pessoas "));
+    for (const QString& c : m_semEndereco) Msg(ntMsgAviso, c);
+    m_semEndereco.clear();
+}
+
+void TTarvoDPExportFinFiscal::gerarNotasFiscais()
+{
+    QSqlQuery q = abrirNotas();
+    QSqlRecord r = q.record();
+    while (proximaNota(q)) {
+        for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
         m_notas.push_back(r);
     }
-    if (!semEndereco.isEmpty()) {
-        Msg(ntMsgAviso, QStringLiteral("Foram encontrados clientes sem endereço padrão cadastrado, suas notas fiscais não "
-                                       "foram integradas. Efetue a correção em: Cadastros / Pessoas "));
-        for (const QString& c : semEndereco) Msg(ntMsgAviso, c);
-    }
+    avisarSemEndereco();
 }
 
 void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()
 {
-    QString sql = QStringLiteral(
-        "select SN.SERIENS, SN.NUMERONS, SE.TIPOSERVICO, sum(SNI.VALORTOTALSERVNOTAITEM) as TOTAL from SERVICONOTA SN "
-        "join SERVICONOTAITEM SNI on SNI.CODIGOESCRIT = SN.CODIGOESCRIT and SNI.SERIENS = SN.SERIENS "
-        "and SNI.NUMERONS = SN.NUMERONS join SERVICOESCRIT SE on SE.CODIGOSERVICOESCRIT = SNI.CODIGOSERVICOESCRIT "
-        "where SN.CODIGOESCRIT = ? and SE.TIPOSERVICO in (2, -1, -2)");
-    QVariantList valores{FCodigoEscrit};
-    if (!FSerieNS.isEmpty()) {
-        sql += QStringLiteral(" and SN.SERIENS = ?");
-        valores << FSerieNS;
-    }
-    if (FDataInicial.isValid() || FDataFinal.isValid()) {
-        sql += QStringLiteral(" and SN.DATAEMISSAONS between ? and ?");
-        valores << FDataInicial << FDataFinal;
-    }
-    sql += QStringLiteral(" group by SN.SERIENS, SN.NUMERONS, SE.TIPOSERVICO");
+    QVariantList valores;
+    const QString sql = QStringLiteral(
+        "select sn.SERIENS, sn.NUMERONS, se.TIPOSERVICO, sum(sni.VALORTOTALSERVNOTAITEM) as TOTAL from SERVICONOTA sn "
+        "join SERVICONOTAITEM sni on sni.CODIGOESCRIT = sn.CODIGOESCRIT and sni.SERIENS = sn.SERIENS "
+        "and sni.NUMERONS = sn.NUMERONS join SERVICOESCRIT se on se.CODIGOSERVICOESCRIT = sni.CODIGOSERVICOESCRIT")
+        + filtroNotas(valores)
+        + QStringLiteral(" and se.TIPOSERVICO in (2, -1, -2) group by sn.SERIENS, sn.NUMERONS, se.TIPOSERVICO");
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     while (q.next())
-        m_totais.insert(efChaveTotal(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()),
+        m_totais.insert(TnChaveTotal{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()},
                         Decimal::fromVariant(q.value(3), Decimal::Scale, QStringLiteral("TOTAL")));
 }
 
-Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
+template <class Linha>
+Decimal TTarvoDPExportFinFiscal::valorContabil(const Linha& r) const
 {
     Decimal v = Decimal::fromVariant(r.value(m_posNota.ValorBruto), Decimal::Scale, QStringLiteral("VALORBRUTO"));
     if (efTexto(r, m_posNota.Deduzir).trimmed() == QStringLiteral("1"))
@@ -562,18 +635,10 @@ Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
     return v;
 }
 
-Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord& r, int tipo) const
+template <class Linha>
+Decimal TTarvoDPExportFinFiscal::totalTipo(const Linha& r, int tipo) const
 {
-    return m_totais.value(efChaveTotal(efTexto(r, m_posNota.Serie), r.value(m_posNota.Numero).toInt(), tipo));
-}
-
-QDate TTarvoDPExportFinFiscal::dataVencimento(const QSqlRecord& r) const
-{
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select DATAVCTOCR from CONTARECEBER where CODIGOESCRIT = ? "
-                                                       "and SERIENS = ? and NUMERONS = ? order by 1"),
-                                        {FCodigoEscrit, efTexto(r, "SERIENS"), efInteiro(r, "NUMERONS")});
-    if (q.next() && !q.value(0).isNull()) return q.value(0).toDate();
-    return r.value(QStringLiteral("DATAEMISSAONS")).toDate();
+    return m_totais.value(TnChaveTotal{efTexto(r, m_posNota.Serie), r.value(m_posNota.Numero).toInt(), tipo});
 }
 
 QString TTarvoDPExportFinFiscal::FPastaDestino() const
@@ -586,18 +651,33 @@ QString TTarvoDPExportFinFiscal::FPastaDestino() const
 
 void TTarvoDPExportFinFiscal::exportarArquivo()
 {
+    // Counted before the selection is opened: on PostgreSQL a query run
+    // while the selection is read would take its place on the connection.
+    const int linhas = contarNotas();
+    QSqlQuery q = abrirNotas();
+    if (!proximaNota(q)) {
+        avisarSemEndereco();
+        avisarSemNotas();
+        return;
+    }
+    // The invoice's values are read from the query's row.
+    const QSqlQuery& r = q;
+    TnEfColunas col(q.record());
+    auto T = [&](const char* coluna) { return efTexto(r, col(coluna)); };
+    auto I = [&](const char* coluna) { return r.value(col(coluna)).toInt(); };
+    auto D = [&](const char* coluna) { return Decimal::fromVariant(r.value(col(coluna)), Decimal::Scale, col.Nome(coluna)); };
     const QString pasta = FPastaDestino();
     if (!QDir(pasta).exists()) {
-        const int r = nMessageDlg(QStringLiteral("A Pasta da Nota informada não existe, deseja criar?"), mtWarning,
+        const int resposta = nMessageDlg(QStringLiteral("A Pasta da Nota informada não existe, deseja criar?"), mtWarning,
                                   {QStringLiteral("Sim"), QStringLiteral("Não")});
-        if (r == 0 && !QDir().mkpath(pasta))
+        if (resposta == 0 && !QDir().mkpath(pasta))
             throw EnException(QStringLiteral("A pasta %1 não pôde ser criada.").arg(QDir::toNativeSeparators(pasta)));
-        if (r != 0)
+        if (resposta != 0)
             throw EnException(QStringLiteral("Os arquivos não podem ser gerados: a pasta %1 não existe.")
                                   .arg(QDir::toNativeSeparators(pasta)));
     }
     SetProgressoVisivel(true);
-    ConfigurarProgressoParcial(int(m_notas.size()), QStringLiteral("Processando Arquivos..."));
+    ConfigurarProgressoParcial(linhas, QStringLiteral("Processando Arquivos..."));
 
     const TnArquivoFixo formato(kEfLeiaute, 0);
     const bool naturezaCurta = FNaturezaAVista.size() == 4;
@@ -621,44 +701,47 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
         bool pularNota = false;
         int contador = 0;
         QStringList negativas;
-        for (const QSqlRecord& r : m_notas) {
+        // One set of values per file, kept from row to row: every row sets
+        // each of its record's fields.
+        TnValoresFixos v, c, s, i;
+        do {
             IncProgressoParcial();
-            const QString serie = efTexto(r, "SERIENS");
-            const int numero = efInteiro(r, "NUMERONS");
+            const QString serie = T("SERIENS");
+            const int numero = I("NUMERONS");
             const bool mesmaNota = temUltima && serie == ultimaSerie && numero == ultimoNumero;
             if (mesmaNota && pularNota) continue;
             const Decimal contabil = valorContabil(r);
             if (contabil.sign() < 0) {
                 const QString n = QStringLiteral("Série %1 Nota %2").arg(serie).arg(numero);
-                if (!negativas.contains(n)) negativas << n;
+                // An invoice's rows come together.
+                if (negativas.isEmpty() || negativas.constLast() != n) negativas << n;
                 continue;
             }
-            const QString nfse = efTexto(r, "NFSENUMERO").trimmed();
+            const QString nfse = T("NFSENUMERO").trimmed();
             const int numeroExportado = nfse.isEmpty() ? numero : nServicosFiscais::FormatarNumeroNFSE(nfse);
             const QString serieExportada = PegarSerieExportacao(r);
-            const QString padrao = efTexto(r, "DESCRPADRAOSERVICOS").trimmed();
-            const QString inscr = efTexto(r, "INSCRFEDERAL");
+            const QString padrao = T("DESCRPADRAOSERVICOS").trimmed();
+            const QString inscr = T("INSCRFEDERAL");
             try {
                 if (!mesmaNota) {
                     pularNota = false;
-                    const QDate emissao = r.value(QStringLiteral("DATAEMISSAONS")).toDate();
-                    const bool aVista = efInteiro(r, "VISTAPRAZO") == 1;
-                    const bool cancelada = efTexto(r, "CANCELADANS").trimmed() != QStringLiteral("0")
-                                           && !efTexto(r, "CANCELADANS").trimmed().isEmpty();
-                    TnValoresFixos v;
+                    const QDate emissao = r.value(col("DATAEMISSAONS")).toDate();
+                    const bool aVista = I("VISTAPRAZO") == 1;
+                    const bool cancelada = T("CANCELADANS").trimmed() != QStringLiteral("0")
+                                           && !T("CANCELADANS").trimmed().isEmpty();
                     v.Set(QStringLiteral("inscrição federal"), inscr)
-                        .Set(QStringLiteral("estado"), efTexto(r, "SIGLAESTADOCLIENTE"))
+                        .Set(QStringLiteral("estado"), T("SIGLAESTADOCLIENTE"))
                         .Set(QStringLiteral("natureza"), aVista ? FNaturezaAVista : FNaturezaAPrazo)
-                        .Set(QStringLiteral("município"), efTexto(r, "CODIGOMUNICCLIENTE"))
+                        .Set(QStringLiteral("município"), T("CODIGOMUNICCLIENTE"))
                         .Set(QStringLiteral("número"), QString::number(numeroExportado))
                         .Set(QStringLiteral("número final"), QString::number(numeroExportado))
                         .Set(QStringLiteral("série"), serieExportada)
                         .Set(QStringLiteral("emissão"), emissao.toString(QStringLiteral("dd/MM/yyyy")))
                         .Set(QStringLiteral("valor contábil"), efMontante(contabil, "00000000000.00"));
-                    const bool temIss = !efDecimal(r, "VALORISS").isZero();
-                    v.Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? efDecimal(r, "ALIQISS") : Decimal(), "00.00"))
-                        .Set(QStringLiteral("base ISS"), efMontante(temIss ? efDecimal(r, "BASEISS") : Decimal(), "00000000000.00"))
-                        .Set(QStringLiteral("valor ISS"), efMontante(efDecimal(r, "VALORISS"), "00000000000.00"));
+                    const bool temIss = !D("VALORISS").isZero();
+                    v.Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? D("ALIQISS") : Decimal(), "00.00"))
+                        .Set(QStringLiteral("base ISS"), efMontante(temIss ? D("BASEISS") : Decimal(), "00000000000.00"))
+                        .Set(QStringLiteral("valor ISS"), efMontante(D("VALORISS"), "00000000000.00"));
                     struct Imp { const char* nome; const char* base; const char* aliq; const char* valor; };
                     const Imp imps[] = {{"INSS", "BASEINSS", "ALIQINSS", "VALORINSS"},
                                         {"IRRF", "BASEIRRF", "ALIQIRRF", "VALORIRRF"},
@@ -666,24 +749,24 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                                         {"COFINS", "BASECOFINS", "ALIQCOFINS", "VALORCOFINS"},
                                         {"CSLL", "BASECSLL", "ALIQCSLL", "VALORCSLL"},
                                         {"ISS retido", "BASEISSRETIDO", "ALIQISSRETIDO", "VALORISSRETIDO"}};
-                    for (const Imp& i : imps) {
-                        const QString n = QString::fromLatin1(i.nome);
-                        const Decimal valor = efDecimal(r, i.valor);
-                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : efDecimal(r, i.base), "0000000000.00"))
-                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : efDecimal(r, i.aliq), "00.0000"))
+                    for (const Imp& imp : imps) {
+                        const QString n = QString::fromLatin1(imp.nome);
+                        const Decimal valor = D(imp.valor);
+                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.base), "0000000000.00"))
+                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.aliq), "00.0000"))
                             .Set(QStringLiteral("valor ") + n, efMontante(valor, "0000000000.00"));
                     }
-                    v.Set(QStringLiteral("vencimento"), dataVencimento(r).toString(QStringLiteral("dd/MM/yyyy")))
+                    v.Set(QStringLiteral("vencimento"), vencimento(r.value(col("VENCIMENTONS")), r.value(col("DATAEMISSAONS"))).toString(QStringLiteral("dd/MM/yyyy")))
                         .Set(QStringLiteral("cancelada"), cancelada ? QStringLiteral("S") : QStringLiteral("N"));
-                    const QString observ = efTexto(r, "OBSERVNOTA");
+                    const QString observ = T("OBSERVNOTA");
                     QString observacao = observ;
                     if (escritSC137) {
                         QString marca;
                         if (cancelada)
                             marca = QStringLiteral("@C");
-                        else if (efTexto(r, "SIGLAESTADOCLIENTE").trimmed() == QStringLiteral("SC")
-                                 && efInteiro(r, "CODIGOMUNICCLIENTE") == 137)
-                            marca = efDecimal(r, "BASEISSRETIDO").sign() > 0 ? QStringLiteral("@S") : QStringLiteral("@P");
+                        else if (T("SIGLAESTADOCLIENTE").trimmed() == QStringLiteral("SC")
+                                 && I("CODIGOMUNICCLIENTE") == 137)
+                            marca = D("BASEISSRETIDO").sign() > 0 ? QStringLiteral("@S") : QStringLiteral("@P");
                         else
                             marca = QStringLiteral("@F");
                         observacao = marca + observ.left(48);
@@ -691,35 +774,33 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                     v.Set(QStringLiteral("observação"), observacao);
                     nota.Escrever(formato.Codificar(regNota->Escrever(v)));
 
-                    const bool fisica = efInteiro(r, "TIPOINSCR") == 1;
-                    const bool rural = efTexto(r, "PRODUTRURAL").trimmed() == QStringLiteral("1");
-                    TnValoresFixos c;
-                    c.Set(QStringLiteral("cliente"), efTexto(r, "CODIGOCLIENTE"))
-                        .Set(QStringLiteral("nome fantasia"), efPlano(efTexto(r, "NOMEFANTASIACLIENTE")))
+                    const bool fisica = I("TIPOINSCR") == 1;
+                    const bool rural = T("PRODUTRURAL").trimmed() == QStringLiteral("1");
+                    c.Set(QStringLiteral("cliente"), T("CODIGOCLIENTE"))
+                        .Set(QStringLiteral("nome fantasia"), efPlano(T("NOMEFANTASIACLIENTE")))
                         .Set(QStringLiteral("tipo"), fisica ? QStringLiteral("F") : QStringLiteral("J"))
                         .Set(QStringLiteral("inscrição federal"), inscr)
-                        .Set(QStringLiteral("razão social"), efPlano(efTexto(r, "RAZAOSOCIALCLIENTE")))
-                        .Set(QStringLiteral("endereço"), efPlano(efTexto(r, "ENDERECOCLIENTE")))
-                        .Set(QStringLiteral("bairro"), efPlano(efTexto(r, "BAIRROENDERCLIENTE")))
-                        .Set(QStringLiteral("estado"), efTexto(r, "SIGLAESTADOCLIENTE"))
-                        .Set(QStringLiteral("código estadual do município"), efTexto(r, "CODIGOESTAD").trimmed())
-                        .Set(QStringLiteral("município"), efPlano(efTexto(r, "NOMEMUNIC")))
-                        .Set(QStringLiteral("CEP"), TirarMascaraCEP(efTexto(r, "CEPENDERCLIENTE")))
-                        .Set(QStringLiteral("telefone"), efTexto(r, "DDDFONECLIENTE") + efTexto(r, "NUMEROFONECLIENTE"))
+                        .Set(QStringLiteral("razão social"), efPlano(T("RAZAOSOCIALCLIENTE")))
+                        .Set(QStringLiteral("endereço"), efPlano(T("ENDERECOCLIENTE")))
+                        .Set(QStringLiteral("bairro"), efPlano(T("BAIRROENDERCLIENTE")))
+                        .Set(QStringLiteral("estado"), T("SIGLAESTADOCLIENTE"))
+                        .Set(QStringLiteral("código estadual do município"), T("CODIGOESTAD").trimmed())
+                        .Set(QStringLiteral("município"), efPlano(T("NOMEMUNIC")))
+                        .Set(QStringLiteral("CEP"), TirarMascaraCEP(T("CEPENDERCLIENTE")))
+                        .Set(QStringLiteral("telefone"), T("DDDFONECLIENTE") + T("NUMEROFONECLIENTE"))
                         .Set(QStringLiteral("produtor rural"), rural ? QStringLiteral("S") : QStringLiteral("N"))
-                        .Set(QStringLiteral("inscrição"), rural ? efTexto(r, "INSCRPROD") : efTexto(r, "INSCRESTAD"));
+                        .Set(QStringLiteral("inscrição"), rural ? T("INSCRPROD") : T("INSCRESTAD"));
                     cliente.Escrever(formato.Codificar(regCliente->Escrever(c)));
 
                     if (FGerarItensNota && NotaAtiva(r)) {
-                        TnValoresFixos s;
                         if (!padrao.isEmpty())
                             s.Set(QStringLiteral("serviço"), QStringLiteral("0").rightJustified(10, u' '))
                                 .Set(QStringLiteral("descrição"), efPlano(padrao))
                                 .Set(QStringLiteral("unidade"), QStringLiteral("UN8"));
                         else
-                            s.Set(QStringLiteral("serviço"), efTexto(r, "CODIGOSERVICOESCRIT").rightJustified(10, u' '))
-                                .Set(QStringLiteral("descrição"), efPlano(efTexto(r, "DESCRSERVICOESCRIT")))
-                                .Set(QStringLiteral("unidade"), efTexto(r, "UNIDSERVICOESCRIT"));
+                            s.Set(QStringLiteral("serviço"), T("CODIGOSERVICOESCRIT").rightJustified(10, u' '))
+                                .Set(QStringLiteral("descrição"), efPlano(T("DESCRSERVICOESCRIT")))
+                                .Set(QStringLiteral("unidade"), T("UNIDSERVICOESCRIT"));
                         servico.Escrever(formato.Codificar(regServico->Escrever(s)));
                     }
                     temUltima = true;
@@ -730,19 +811,18 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                 if (FGerarItensNota) {
                     ++contador;
                     const bool porNota = !padrao.isEmpty();
-                    const bool temIss = efTexto(r, "ISS").trimmed() == QStringLiteral("1");
-                    const Decimal total = porNota ? contabil : efDecimal(r, "VALORTOTALSERVNOTAITEM");
-                    TnValoresFixos i;
+                    const bool temIss = T("ISS").trimmed() == QStringLiteral("1");
+                    const Decimal total = porNota ? contabil : D("VALORTOTALSERVNOTAITEM");
                     i.Set(QStringLiteral("inscrição federal"), inscr)
                         .Set(QStringLiteral("número"), QString::number(numeroExportado))
                         .Set(QStringLiteral("série"), serieExportada)
-                        .Set(QStringLiteral("serviço"), (porNota ? QStringLiteral("0") : efTexto(r, "CODIGOSERVICOESCRIT"))
+                        .Set(QStringLiteral("serviço"), (porNota ? QStringLiteral("0") : T("CODIGOSERVICOESCRIT"))
                                                             .rightJustified(10, u' '))
                         .Set(QStringLiteral("quantidade"),
-                             efMontante(porNota ? Decimal(1) : efDecimal(r, "QTDADESERVNOTAITEM"), "000000.00000"))
+                             efMontante(porNota ? Decimal(1) : D("QTDADESERVNOTAITEM"), "000000.00000"))
                         .Set(QStringLiteral("sequência"), efMontante(Decimal(porNota ? 1 : contador), "000"))
                         .Set(QStringLiteral("total"), efMontante(total, "00000000000.00"))
-                        .Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? efDecimal(r, "ALIQISS") : Decimal(), "00.00"))
+                        .Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? D("ALIQISS") : Decimal(), "00.00"))
                         .Set(QStringLiteral("total final"), efMontante(total, "00000000000.00"));
                     item->Escrever(formato.Codificar(regItem->Escrever(i)));
                     if (porNota) pularNota = true;
@@ -751,7 +831,7 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                 throw EnException(QStringLiteral("Nota %1 série %2, arquivo %3, campo \"%4\": %5")
                                       .arg(numero).arg(serie, e.Registro(), e.Campo(), e.Message()));
             }
-        }
+        } while (proximaNota(q));
         cliente.Fechar();
         nota.Fechar();
         servico.Fechar();
@@ -762,9 +842,14 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
         servico.Substituir();
         if (item) item->Substituir();
         else if (QFile::exists(pasta + kEfArquivoNotaItem)) QFile::remove(pasta + kEfArquivoNotaItem);
+        avisarSemEndereco();
         for (const QString& n : negativas)
             Msg(ntMsgAviso, QStringLiteral("%1 não exportada: valor contábil negativo.").arg(n));
     } catch (const EnException& e) {
+        // The clients without a municipality among the invoices not read.
+        while (proximaNota(q)) {
+        }
+        avisarSemEndereco();
         SetProgressoVisivel(false);
         Msg(ntMsgErro, QStringLiteral("Os arquivos não puderam ser gerados!"));
         Msg(ntMsgErro, QStringLiteral("Mensagem original: ") + e.Message());
@@ -773,3 +858,9 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
     SetProgressoVisivel(false);
     Msg(ntMsgConfirmacao, QStringLiteral("Arquivos gerados com sucesso!"));
 }
+
+// The rows the postings copied.
+template QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord&) const;
+template bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord&) const;
+template Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord&, int) const;
+template Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord&) const;

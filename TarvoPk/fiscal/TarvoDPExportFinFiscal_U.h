@@ -10,6 +10,8 @@
 #include "core/Decimal.h"
 #include <QDate>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <tuple>
@@ -32,9 +34,11 @@ public:
     // The fiscal accounting table of a nature of (company, establishment);
     // raises "Natureza não existente no destino! ..." when there is none.
     int PegarTabCtbFis(int empresa, int estab, int cfop) const;
+    // Of a row of the selection: a record copied or the query standing on
+    // it (QSqlRecord or QSqlQuery).
     // The series written for the current invoice.
-    QString PegarSerieExportacao(const QSqlRecord& linha) const;
-    bool NotaAtiva(const QSqlRecord& linha) const;
+    template <class Linha> QString PegarSerieExportacao(const Linha& linha) const;
+    template <class Linha> bool NotaAtiva(const Linha& linha) const;
     void RegistrarErro(const QString& mensagem);
     // A query into a client dataset owned by the caller (free it with
     // DestruirSQL); a row the database refuses when its changes are written
@@ -46,8 +50,8 @@ public:
     bool PossuiErro() const { return FPossuiErro; }
     bool EhEscritFloripa() const { return FEhEscritFloripa; }
     bool EhEscritSaoBento() const { return FEhEscritSaoBento; }
-    // The selected invoices, one row per item (after the clients without a
-    // municipality were removed).
+    // The selected invoices of the postings, one row per item (after the
+    // clients without a municipality were removed).
     const std::vector<QSqlRecord>& NotasSelecionadas() const { return m_notas; }
 
     // A destination company of the incoming postings: its fiscal
@@ -69,16 +73,28 @@ private:
     // The postings written into the fiscal module's tables.
     void IntegracaoFiscal();
     // The total of an invoice's items of a service type (2, -1 or -2).
-    Decimal totalTipo(const QSqlRecord& r, int tipo) const;
+    template <class Linha> Decimal totalTipo(const Linha& r, int tipo) const;
     void gerarEscritorio();
     void validarNaturezasEscrit();
     void validarNaturezasEmpresas();
     void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
+    // The selected invoices' rows (one per item, in invoice order), read
+    // forward only.
+    QSqlQuery abrirNotas();
+    // The selection's conditions (from " where"), their values added.
+    QString filtroNotas(QVariantList& valores) const;
+    // The number of rows proximaNota gives.
+    int contarNotas() const;
+    // Moves to the next row of a client with a municipality; the clients
+    // without one are kept for avisarSemEndereco.
+    bool proximaNota(QSqlQuery& q);
+    void avisarSemEndereco();
+    void avisarSemNotas();
+    // The selection copied into m_notas (the postings go over it twice).
     void gerarNotasFiscais();
     void gerarValoresRessarcDescNotas();
     QList<int> listaNaturezas(int tipo);
-    Decimal valorContabil(const QSqlRecord& r) const;
-    QDate dataVencimento(const QSqlRecord& r) const;
+    template <class Linha> Decimal valorContabil(const Linha& r) const;
     void exportarArquivo();
     QString FPastaDestino() const;
 
@@ -100,10 +116,19 @@ private:
     // read row by row.
     struct TnPosNota {
         int Serie = -1, Numero = -1, Cancelada = -1, ValorBruto = -1, Deduzir = -1, Somar = -1, Empresa = -1, Estab = -1,
-            Estado = -1, Munic = -1;
+            Estado = -1, Munic = -1, Cliente = -1, RazaoSocial = -1;
     } m_posNota;
+    // The clients without a municipality met, in their order.
+    QStringList m_semEndereco;
+    QSet<QString> m_semEnderecoVistos;
+    struct TnChaveTotal {
+        QString Serie;
+        int Numero = 0, Tipo = 0;
+        bool operator==(const TnChaveTotal&) const = default;
+        friend size_t qHash(const TnChaveTotal& k, size_t seed = 0) { return qHashMulti(seed, k.Serie, k.Numero, k.Tipo); }
+    };
     // (series, number, service type) -> total of the items.
-    QHash<QString, Decimal> m_totais;
+    QHash<TnChaveTotal, Decimal> m_totais;
     // (company, establishment, nature) -> fiscal accounting table.
     QHash<QString, int> m_tabCtb;
     std::vector<TnEmpresaDestino> m_destinos;

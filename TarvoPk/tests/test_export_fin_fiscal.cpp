@@ -280,6 +280,39 @@ TEST_F(ExportFinFiscalTeste, ValorQueNaoCabeDeixaOsArquivosAnteriores)
     EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
 }
 
+TEST_F(ExportFinFiscalTeste, ClientesSemMunicipioListadosUmaVezTambemQuandoOsArquivosFalham)
+{
+    Inserir(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Outro Sem Endereço"}});
+    Nota(4, {{"CODIGOCLIENTE", 12}});
+    Item(4, 1, 1, "1", "10.00", "10.00");
+    Nota(5, {{"CODIGOCLIENTE", 11}});
+    Item(5, 1, 1, "1", "10.00", "10.00");
+    Item(5, 2, 1, "1", "10.00", "10.00");
+    const QStringList avisos{"Foram encontrados clientes sem endereço padrão cadastrado, suas notas fiscais não foram "
+                             "integradas. Efetue a correção em: Cadastros / Pessoas ",
+                             "11 - Sem Endereço", "12 - Outro Sem Endereço"};
+    // The progress counts the rows written: A1's three items and A2's one.
+    int atual = -1, total = -1;
+    p->OnProgressoParcial = [&](const QString&, int a, int t) { atual = a, total = t; };
+    ASSERT_TRUE(Executar());
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso), avisos);
+    EXPECT_EQ(atual, 4);
+    EXPECT_EQ(total, 4);
+    // Invoice 2 cannot be written: the clients of the invoices after it
+    // are listed all the same.
+    nDMConexao().Executar(QStringLiteral("update SERVICONOTA set VALORINSS = '-5.00' where NUMERONS = 2"));
+    p->LimparMsgLista();
+    Executar();
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgErro).value(0), QStringLiteral("Os arquivos não puderam ser gerados!"));
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso), avisos);
+    // Only clients without a municipality: nothing to export.
+    nDMConexao().Executar(QStringLiteral("update SERVICONOTA set CODIGOCLIENTE = 11 where NUMERONS in (1, 2)"));
+    p->LimparMsgLista();
+    Executar();
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso), avisos);
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgErro), QStringList{"Não foram encontradas notas fiscais neste escritório/período!"});
+}
+
 TEST_F(ExportFinFiscalTeste, NotaComValorContabilNegativoFicaDeForaEListada)
 {
     // A refund above the gross value.

@@ -586,21 +586,23 @@ qsizetype ForaDeWindows1252(const QString& texto)
 
 QByteArray ParaWindows1252(const QString& texto)
 {
+    // One byte per character, written in place.
     QByteArray r(texto.size(), Qt::Uninitialized);
     char* saida = r.data();
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            *saida++ = char(u);
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+    for (qsizetype k = 0, n = texto.size(); k < n; ++k) {
+        const char16_t c = u[k];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            saida[k] = char(c);
             continue;
         }
         char b = '?';
         for (int i = 0; i < 32; ++i)
-            if (kAlto1252[i] == u) {
+            if (kAlto1252[i] == c) {
                 b = char(0x80 + i);
                 break;
             }
-        *saida++ = b;
+        saida[k] = b;
     }
     return r;
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Peak resident memory of the fiscal export files and the fiscal integration
+# at two sizes a factor of ten apart, each size and each side (the run, the
+# floor) in a process of its own under GNU time -v, run once; prints both
+# peaks and the growth per invoice.
+#   bench/pico_memoria_fiscal.sh [build folder] [small size] [large size]
+# Without sizes: 2,000 and 20,000 invoices. The integration's program reads
+# the rows its floor inserts (one run of the integration) before any
+# benchmark: both of its peaks hold those rows.
+set -euo pipefail
+BUILD=${1:-build}
+PEQUENO=${2:-2000}
+GRANDE=${3:-20000}
+pico() { # benchmark filter size
+  local saida pico
+  saida=$(TARVO_BENCH_SEM_CONFERIR=1 TARVO_BENCH_TAMANHOS="$3" /usr/bin/time -v "$BUILD/bin/$1" \
+    --benchmark_filter="$2" --benchmark_repetitions=1 2>&1 >/dev/null)
+  pico=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' <<<"$saida")
+  [ -n "$pico" ] || { echo "$1 $2 at $3 failed:" >&2; echo "$saida" >&2; exit 1; }
+  echo "$pico"
+}
+for par in "bench_exportar_fiscal BM_ExportarArquivos" "bench_exportar_fiscal BM_ConsultaEArquivos" \
+           "bench_integracao_fiscal BM_IntegracaoFiscal" "bench_integracao_fiscal BM_InsertPreparado"; do
+  set -- $par
+  [ -x "$BUILD/bin/$1" ] || continue
+  p=$(pico "$1" "$2" "$PEQUENO")
+  g=$(pico "$1" "$2" "$GRANDE")
+  echo "$1 $2: peak RSS $PEQUENO invoices $p KiB, $GRANDE invoices $g KiB," \
+    "$(( (g - p) * 1024 / (GRANDE - PEQUENO) )) bytes more an invoice"
+done
