@@ -8,6 +8,7 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 using namespace larguraFixa;
 
@@ -170,6 +171,15 @@ bool TTarvoRemDestCNAB240::TituloEnviavel()
     return false;
 }
 
+int TTarvoRemDestCNAB240::TitulosMaximos() const
+{
+    const int largura = LarguraSequencia(), segmentos = SegmentosPorTitulo();
+    if (largura <= 0 || segmentos <= 0) return 0;
+    qint64 maior = 1;
+    for (int i = 0; i < largura && maior <= std::numeric_limits<int>::max(); ++i) maior *= 10;
+    return int(std::min<qint64>((maior - 1) / segmentos, std::numeric_limits<int>::max()));
+}
+
 void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
 {
     FSeqLote = 1;
@@ -181,6 +191,16 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
         SetMensagem(TarvoSRemessaSemRegistros(), ntMsgAviso);
         return;
     }
+    // A sequence that cannot number every segment: refused before the file
+    // number is taken or a record written.
+    if (const int maximo = TitulosMaximos(); maximo > 0 && ds->RecordCount() > maximo)
+        throw EnException(QStringLiteral("A remessa tem %1 títulos e o arquivo deste leiaute comporta no máximo %2 "
+                                         "(sequência de registros de %3 dígitos, %4 segmentos por título). Gere a "
+                                         "remessa em partes, por faixa de documentos.")
+                              .arg(ds->RecordCount())
+                              .arg(maximo)
+                              .arg(LarguraSequencia())
+                              .arg(SegmentosPorTitulo()));
     FDataArquivo = StrToDateBR(a.Data.trimmed());
     if (!FDataArquivo.isValid()) FDataArquivo = ::Date();
     ds->First();
