@@ -54,6 +54,9 @@ class TTarvoRemDestCNAB240 : public TTarvoRemDestRetorno {
 public:
     // ---- the remittance
     void Gravar(const TnArgsRemessa& a) override;
+    // The rows are read once, in order: the run keeps them on disk, in the
+    // listing of the remittance data module.
+    TnListagemRemessa* ListagemLinhas() override;
     // The run's state, for the layouts' records.
     QDate FDataArquivo;             // AData
     qint64 FNumeroArquivo = 0;      // the file number read (before it was advanced)
