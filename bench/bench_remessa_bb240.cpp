@@ -326,18 +326,23 @@ private:
         Remeter(m_arquivoRemessa);
         Exec("update CAIXACONTA set NUMEROARQREM = 1");
         Piso(m_arquivoPiso);
+        // Compared block by block: the files are not held whole (the peak
+        // memory printed is the runs').
         QFile a(m_arquivoRemessa), p(m_arquivoPiso);
         if (!a.open(QIODevice::ReadOnly) || !p.open(QIODevice::ReadOnly)) throw std::runtime_error("files not read");
-        const QByteArray ba = a.readAll(), bp = p.readAll();
-        if (ba != bp) {
-            qsizetype i = 0;
-            while (i < ba.size() && i < bp.size() && ba[i] == bp[i]) ++i;
-            std::fprintf(stderr, "the floor's file differs from the remittance's at byte %lld (line %lld):\n%s\n%s\n",
-                         qlonglong(i), qlonglong(i / 242 + 1), ba.mid(i / 242 * 242, 240).constData(),
-                         bp.mid(i / 242 * 242, 240).constData());
-            throw std::runtime_error("the floor does not write the remittance's bytes");
+        if (a.size() != p.size()) throw std::runtime_error("the floor's file and the remittance's differ in size");
+        qint64 linhas = 0;
+        for (qint64 inicio = 0; !a.atEnd(); inicio += 1 << 16) {
+            const QByteArray ba = a.read(1 << 16), bp = p.read(1 << 16);
+            if (ba != bp) {
+                qsizetype i = 0;
+                while (i < ba.size() && i < bp.size() && ba[i] == bp[i]) ++i;
+                std::fprintf(stderr, "the floor's file differs from the remittance's at byte %lld\n", qlonglong(inicio + i));
+                throw std::runtime_error("the floor does not write the remittance's bytes");
+            }
+            linhas += ba.count("\n");
         }
-        if (ba.count("\r\n") != 3 * n + 4) throw std::runtime_error("the remittance does not hold every title");
+        if (linhas != 3 * n + 4) throw std::runtime_error("the remittance does not hold every title");
     }
 
     void Fechar()

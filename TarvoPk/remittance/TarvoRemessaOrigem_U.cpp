@@ -238,9 +238,9 @@ QString TnOrigemRemessa::NossoNumeroNovo(const QSqlQuery& r, int conta)
         Msg(ntMsgAviso, TTarvoDPGerarBoletoGrafico::MsgNossoNumeroEmUso().arg(pedido));
         Msg(ntMsgInformacao, TTarvoDPGerarBoletoGrafico::MsgProximoDisponivel().arg(n));
     }
-    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = NULL "
-                                         "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                          {n, conta, FCodigoEscrit, dcto});
+    // Written once the selection is read (no statement runs while it is
+    // open: a server's driver would drop its rows).
+    m_numerosDados.push_back({n, dcto});
     const QVariant antigoV = r.value(cNOSSONUMERO);
     const qint64 antigo = antigoV.isNull() ? 0 : antigoV.toLongLong();
     if (antigo != 0 && m_numerosUsados.contains(antigo)) m_numerosUsados[antigo].remove(chave);
@@ -398,8 +398,8 @@ void TnOrigemRemessa::Gerar()
     FResposta = -1;
 
     // 5. Each row, as the forward-only selection gives it: only the
-    // current row is held. A new our-number is written to the row just
-    // read, which the selection has passed.
+    // current row is held.
+    m_numerosDados.clear();
     QVariantList valores;
     const QString sql = SqlSelecao(valores, conta);
     QSqlQuery r = nDMConexao().Executar(sql, valores);
@@ -447,4 +447,12 @@ void TnOrigemRemessa::Gerar()
         Adicionar(false);
         ++FSeqRegLote;
     }
+    r.finish();
+    // 6. The new our-numbers, each to its receivable, in the run's
+    // transaction.
+    for (const auto& [numero, documento] : m_numerosDados)
+        nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, "
+                                             "CODIGOBARRA = NULL where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                              {numero, conta, FCodigoEscrit, documento});
+    m_numerosDados.clear();
 }

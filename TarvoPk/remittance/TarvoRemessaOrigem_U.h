@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 class TnMsgTree;
 
@@ -61,4 +63,7 @@ private:
     // Our-numbers held by open receivables of the cash account: number ->
     // the receivables ("office|document") holding it.
     QHash<qint64, QSet<QString>> m_numerosUsados;
+    // The new our-numbers given by the run and their documents, written when
+    // the selection is read.
+    std::vector<std::pair<qint64, QString>> m_numerosDados;
 };
