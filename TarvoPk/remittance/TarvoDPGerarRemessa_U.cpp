@@ -1,5 +1,6 @@
 #include "remittance/TarvoDPGerarRemessa_U.h"
 #include "data/nDicionario.h"
+#include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoNomeArquivoRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -589,7 +590,12 @@ void TTarvoDPGerarRemessa::Executar()
     TnDMClientDataSet* dados = m_origem->DMRemessa();
     Param(QStringLiteral("pCds")).SetValue(QVariant::fromValue(dados));
 
-    if (!dados || dados->nClientDataSet->RecordCount() == 0 || silencioso) return;
+    // The rows sent: in the data set, or, for a layout that reads them once,
+    // in the data module's listing.
+    auto* remessa = dynamic_cast<TTarvoDMRemessa*>(dados);
+    const qint64 linhas =
+        dados ? dados->nClientDataSet->RecordCount() + (remessa ? remessa->Listagem().Quantidade() : 0) : 0;
+    if (linhas == 0 || silencioso) return;
     for (const TnMensagemRemessa& m : m_destino->GetMensagens()) Msg(ntMsgInformacao, m.Texto);
     Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
     Msg(ntMsgInformacao, Param(QStringLiteral("pCaminhoArquivo")).GetAsString());

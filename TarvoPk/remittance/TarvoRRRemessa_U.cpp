@@ -66,13 +66,29 @@ void TTarvoRRRemessa::MontarListagem(TnClientDataSet& lista)
 {
     TnDMClientDataSet* dados = DadosRemessa();
     if (!dados) throw EnException(MsgSemDados());
-    CopiarColunas(dados,
-                  {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
-                   {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
-                   {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
-                   {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
-                   {"ValorCR", "Valor", TnFieldType::Decimal, 2}},
-                  lista);
+    const QList<TnColunaListagem> colunas{{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
+                                          {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
+                                          {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
+                                          {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
+                                          {"ValorCR", "Valor", TnFieldType::Decimal, 2}};
+    // A layout that reads the rows once leaves them in the listing of the
+    // data module.
+    auto* remessa = dynamic_cast<TTarvoDMRemessa*>(dados);
+    if (remessa && remessa->Listagem().Quantidade() > 0) {
+        DefinirColunas(colunas, lista);
+        remessa->Listagem().Percorrer([&](const TnRegistroRemessa& r) {
+            lista.Append();
+            lista.FieldByName(campos::Remessa::NumeroDctoCR)->SetValue(r.NumeroDctoCR.isEmpty() ? QVariant() : QVariant(r.NumeroDctoCR));
+            lista.FieldByName(QStringLiteral("RazaoSocialCliente"))
+                ->SetValue(r.RazaoSocialCliente.isEmpty() ? QVariant() : QVariant(r.RazaoSocialCliente));
+            lista.FieldByName(QStringLiteral("NossoNumero"))->SetValue(r.NossoNumero.isEmpty() ? QVariant() : QVariant(r.NossoNumero));
+            lista.FieldByName(QStringLiteral("DataVctoCR"))->SetValue(r.DataVctoCR.isValid() ? QVariant(r.DataVctoCR) : QVariant());
+            lista.FieldByName(campos::Remessa::ValorCR)->SetAsDecimal(r.ValorCR);
+            lista.Post();
+        });
+        return;
+    }
+    CopiarColunas(dados, colunas, lista);
 }
 
 void TTarvoRRRemessa::Executar()

@@ -6,6 +6,7 @@
 #include "data/nSQLDataSet.h"
 
 using namespace larguraFixa;
+using namespace Qt::Literals::StringLiterals;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestBB240> registroBB240("TTarvoRemDestBB240");
 
@@ -229,21 +230,21 @@ QString TTarvoRemDestBB240::MontarHeaderArquivo(const TnArgsRemessa&)
 {
     const TnRegistroRemessa& r = Registro;
     TnValoresFixos v;
-    v.Set("código do banco", r.CodigoBanco)
-        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
-        .Set("CNPJ/CPF da empresa", m_inscricao)
-        .Set("convênio", r.NumeroConvenioRem.trimmed())
-        .Set("carteira", m_carteira)
-        .Set("variação da carteira", m_variacao)
-        .Set("agência", r.NumeroAgencia)
-        .Set("dígito da agência", r.DigitoAgencia.trimmed())
-        .Set("conta", r.NumeroConta)
-        .Set("dígito da conta", r.DigitoConta.trimmed())
-        .Set("nome da empresa", r.NomeEscrit)
-        .Set("nome do banco", r.NomeBanco)
-        .Set("data de geração", FDataArquivo)
-        .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
-        .Set("número do arquivo", FNumeroArquivo);
+    v.Set(u"código do banco"_s, r.CodigoBanco)
+        .Set(u"tipo de inscrição da empresa"_s, QString::number(r.TipoInscr))
+        .Set(u"CNPJ/CPF da empresa"_s, m_inscricao)
+        .Set(u"convênio"_s, r.NumeroConvenioRem.trimmed())
+        .Set(u"carteira"_s, m_carteira)
+        .Set(u"variação da carteira"_s, m_variacao)
+        .Set(u"agência"_s, r.NumeroAgencia)
+        .Set(u"dígito da agência"_s, r.DigitoAgencia.trimmed())
+        .Set(u"conta"_s, r.NumeroConta)
+        .Set(u"dígito da conta"_s, r.DigitoConta.trimmed())
+        .Set(u"nome da empresa"_s, r.NomeEscrit)
+        .Set(u"nome do banco"_s, r.NomeBanco)
+        .Set(u"data de geração"_s, FDataArquivo)
+        .Set(u"hora de geração"_s, ::Now().time().toString(QStringLiteral("hhmmss")))
+        .Set(u"número do arquivo"_s, FNumeroArquivo);
     return headerArquivoBB240().Escrever(v);
 }
 
@@ -251,21 +252,21 @@ QString TTarvoRemDestBB240::MontarHeaderLote(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
     TnValoresFixos v;
-    v.Set("código do banco", r.CodigoBanco)
-        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
-        .Set("CNPJ/CPF da empresa", m_inscricao)
-        .Set("convênio", r.NumeroConvenioRem.trimmed())
-        .Set("carteira", m_carteira)
-        .Set("variação da carteira", m_variacao)
-        .Set("agência", r.NumeroAgencia)
-        .Set("dígito da agência", r.DigitoAgencia.trimmed())
-        .Set("conta", r.NumeroConta)
-        .Set("dígito da conta", r.DigitoConta.trimmed())
-        .Set("nome da empresa", r.NomeEscrit)
-        .Set("mensagem", a.Mensagem)
-        .Set("número da remessa", FNumeroArquivo)
-        .Set("data de gravação", ::Date())
-        .Set("data do crédito", a.EmissaoBoleto == QStringLiteral("1") ? ::Date() : QDate());
+    v.Set(u"código do banco"_s, r.CodigoBanco)
+        .Set(u"tipo de inscrição da empresa"_s, QString::number(r.TipoInscr))
+        .Set(u"CNPJ/CPF da empresa"_s, m_inscricao)
+        .Set(u"convênio"_s, r.NumeroConvenioRem.trimmed())
+        .Set(u"carteira"_s, m_carteira)
+        .Set(u"variação da carteira"_s, m_variacao)
+        .Set(u"agência"_s, r.NumeroAgencia)
+        .Set(u"dígito da agência"_s, r.DigitoAgencia.trimmed())
+        .Set(u"conta"_s, r.NumeroConta)
+        .Set(u"dígito da conta"_s, r.DigitoConta.trimmed())
+        .Set(u"nome da empresa"_s, r.NomeEscrit)
+        .Set(u"mensagem"_s, a.Mensagem)
+        .Set(u"número da remessa"_s, FNumeroArquivo)
+        .Set(u"data de gravação"_s, ::Date())
+        .Set(u"data do crédito"_s, a.EmissaoBoleto == QStringLiteral("1") ? ::Date() : QDate());
     return headerLoteBB240().Escrever(v);
 }
 
@@ -276,43 +277,43 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
     QStringList s;
 
     TnValoresFixos p;
-    p.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("agência", r.NumeroAgencia)
-        .Set("dígito da agência", r.DigitoAgencia.trimmed())
-        .Set("conta", r.NumeroConta)
-        .Set("dígito da conta", r.DigitoConta.trimmed())
-        .Set("nosso número", QString(bancoGera ? QStringLiteral("00000000000000000") : r.NossoNumero).remove(u'-'))
-        .Set("código da carteira", a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.left(1))
-        .Set("tipo de documento", !bancoGera && a.Carteira == QStringLiteral("18") ? QStringLiteral("1")
+    p.Set(u"código do banco"_s, r.CodigoBanco)
+        .Set(u"sequência"_s, Sequencia())
+        .Set(u"agência"_s, r.NumeroAgencia)
+        .Set(u"dígito da agência"_s, r.DigitoAgencia.trimmed())
+        .Set(u"conta"_s, r.NumeroConta)
+        .Set(u"dígito da conta"_s, r.DigitoConta.trimmed())
+        .Set(u"nosso número"_s, QString(bancoGera ? QStringLiteral("00000000000000000") : r.NossoNumero).remove(u'-'))
+        .Set(u"código da carteira"_s, a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.left(1))
+        .Set(u"tipo de documento"_s, !bancoGera && a.Carteira == QStringLiteral("18") ? QStringLiteral("1")
                                                                                    : QStringLiteral("2"))
-        .Set("emissão do boleto", a.EmissaoBoleto)
-        .Set("distribuição do boleto", m_distribuicao)
-        .Set("número do documento", r.NumeroDctoCR)
-        .Set("vencimento", r.DataVctoCR)
-        .Set("valor do título", r.ValorCR)
-        .Set("espécie do título", a.EspecieTitulo.trimmed())
-        .Set("emissão", r.DataEmissaoCR)
-        .Set("código do juro", a.Juro)
-        .Set("juro por dia", JuroDia(a.Juro, r.ValorCR, r.TaxaJuroConta))
-        .Set("uso da empresa", r.NumeroDctoCR)
-        .Set("código de protesto", a.Protesto)
-        .Set("prazo de protesto", m_diasProtesto);
+        .Set(u"emissão do boleto"_s, a.EmissaoBoleto)
+        .Set(u"distribuição do boleto"_s, m_distribuicao)
+        .Set(u"número do documento"_s, r.NumeroDctoCR)
+        .Set(u"vencimento"_s, r.DataVctoCR)
+        .Set(u"valor do título"_s, r.ValorCR)
+        .Set(u"espécie do título"_s, a.EspecieTitulo.trimmed())
+        .Set(u"emissão"_s, r.DataEmissaoCR)
+        .Set(u"código do juro"_s, a.Juro)
+        .Set(u"juro por dia"_s, JuroDia(a.Juro, r.ValorCR, r.TaxaJuroConta))
+        .Set(u"uso da empresa"_s, r.NumeroDctoCR)
+        .Set(u"código de protesto"_s, a.Protesto)
+        .Set(u"prazo de protesto"_s, m_diasProtesto);
     s << segmentoPBB240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    q.Set(u"código do banco"_s, r.CodigoBanco).Set(u"sequência"_s, Sequencia());
     ValoresPagadorCnab240(q, r);
     s << segmentoQBB240().Escrever(q);
 
     const bool multa = a.Multa != QStringLiteral("0");
     TnValoresFixos rr;
-    rr.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("código da multa", a.Multa)
-        .Set("data da multa", multa ? r.DataVctoCR : QDate())
-        .Set("multa", multa ? r.TaxaMultaConta : Decimal(0));
+    rr.Set(u"código do banco"_s, r.CodigoBanco)
+        .Set(u"sequência"_s, Sequencia())
+        .Set(u"código da multa"_s, a.Multa)
+        .Set(u"data da multa"_s, multa ? r.DataVctoCR : QDate())
+        .Set(u"multa"_s, multa ? r.TaxaMultaConta : Decimal(0));
     s << segmentoRBB240().Escrever(rr);
     return s;
 }
@@ -320,14 +321,14 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
 QString TTarvoRemDestBB240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote()).Set("valor total", FTotalLote);
+    v.Set(u"código do banco"_s, Registro.CodigoBanco).Set(u"quantidade de registros"_s, RegistrosLote()).Set(u"valor total"_s, FTotalLote);
     return trailerLoteBB240().Escrever(v);
 }
 
 QString TTarvoRemDestBB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
+    v.Set(u"código do banco"_s, Registro.CodigoBanco).Set(u"quantidade de registros"_s, RegistrosArquivo());
     return trailerArquivoBB240().Escrever(v);
 }
 

@@ -34,6 +34,10 @@ public:
 
 protected:
     int TamanhoRegistro() const override { return 250; }
+    // Its records carry no sequence, and a title takes as many message
+    // records as its invoice gives.
+    int LarguraSequencia() const override { return 0; }
+    int SegmentosPorTitulo() const override { return 0; }
     bool UltimoSemFimDeLinha() const override { return true; }
     bool TituloEnviavel() override { return true; }
     void PrepararRemessa(const TnArgsRemessa& a) override;

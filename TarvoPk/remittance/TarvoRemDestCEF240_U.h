@@ -28,6 +28,8 @@ protected:
     void PrepararRemessa(const TnArgsRemessa& a) override;
     QString MontarHeaderArquivo(const TnArgsRemessa& a) override;
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
+    // Segments P, Q and R.
+    int SegmentosPorTitulo() const override { return 3; }
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
     QString MontarTrailerLote(const TnArgsRemessa& a) override;
     QString MontarTrailerArquivo(const TnArgsRemessa& a) override;

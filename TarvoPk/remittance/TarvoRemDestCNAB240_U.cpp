@@ -8,6 +8,7 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 using namespace larguraFixa;
 
@@ -148,6 +149,8 @@ TTarvoDMRemessa* TTarvoRemDestCNAB240::DMRem()
     return dm;
 }
 
+TnListagemRemessa* TTarvoRemDestCNAB240::ListagemLinhas() { return &DMRem()->Listagem(); }
+
 QString TTarvoRemDestCNAB240::Valor(const Decimal& valor, int largura, const QString& campo)
 {
     const TnCampoFixo c = larguraFixa::Valor(campo, 1, largura);
@@ -170,36 +173,57 @@ bool TTarvoRemDestCNAB240::TituloEnviavel()
     return false;
 }
 
+int TTarvoRemDestCNAB240::TitulosMaximos() const
+{
+    const int largura = LarguraSequencia(), segmentos = SegmentosPorTitulo();
+    if (largura <= 0 || segmentos <= 0) return 0;
+    qint64 maior = 1;
+    for (int i = 0; i < largura && maior <= std::numeric_limits<int>::max(); ++i) maior *= 10;
+    return int(std::min<qint64>((maior - 1) / segmentos, std::numeric_limits<int>::max()));
+}
+
 void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
 {
     FSeqLote = 1;
     FQtdDetalhes = 0;
     FTotalLote = Decimal(0);
-    TnClientDataSet* ds = DMRemessa()->nClientDataSet;
-    if (ds->IsEmpty()) {
+    const qint64 linhas = QuantidadeLinhas();
+    if (linhas == 0) {
         // Nothing to send: no file, and the counter stays as it is.
         SetMensagem(TarvoSRemessaSemRegistros(), ntMsgAviso);
         return;
     }
+    // A sequence that cannot number every segment: refused before the file
+    // number is taken or a record written.
+    if (const int maximo = TitulosMaximos(); maximo > 0 && linhas > maximo)
+        throw EnException(QStringLiteral("A remessa tem %1 títulos e o arquivo deste leiaute comporta no máximo %2 "
+                                         "(sequência de registros de %3 dígitos, %4 segmentos por título). Gere a "
+                                         "remessa em partes, por faixa de documentos.")
+                              .arg(linhas)
+                              .arg(maximo)
+                              .arg(LarguraSequencia())
+                              .arg(SegmentosPorTitulo()));
     FDataArquivo = StrToDateBR(a.Data.trimmed());
     if (!FDataArquivo.isValid()) FDataArquivo = ::Date();
-    ds->First();
-    LerRegistroAtual();
-    PrepararRemessa(a);
-    // The file number of the rows' cash account, taken under its lock and
-    // advanced at once inside the run's transaction.
-    FNumeroArquivo = TomarNumeroArquivo(Registro.CodigoCaixaConta);
-    AbrirArquivo(a.CaminhoArquivo);
     const int tamanho = TamanhoRegistro();
-    GravarRegistro(MontarHeaderArquivo(a), QStringLiteral("header do arquivo"), tamanho);
-    // A layout without lots (an empty lot header) writes its titles right
-    // after the file header.
-    const QString headerLote = MontarHeaderLote(a);
-    if (!headerLote.isEmpty()) GravarRegistro(headerLote, QStringLiteral("header do lote"), tamanho);
-
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        LerRegistroAtual();
-        if (!TituloEnviavel()) continue;
+    bool primeira = true;
+    // The rows in order, each the current record; the last stays current
+    // for the trailers.
+    PercorrerLinhas([&] {
+        if (primeira) {
+            primeira = false;
+            PrepararRemessa(a);
+            // The file number of the rows' cash account, taken under its
+            // lock and advanced at once inside the run's transaction.
+            FNumeroArquivo = TomarNumeroArquivo(Registro.CodigoCaixaConta);
+            AbrirArquivo(a.CaminhoArquivo);
+            GravarRegistro(MontarHeaderArquivo(a), QStringLiteral("header do arquivo"), tamanho);
+            // A layout without lots (an empty lot header) writes its titles
+            // right after the file header.
+            const QString headerLote = MontarHeaderLote(a);
+            if (!headerLote.isEmpty()) GravarRegistro(headerLote, QStringLiteral("header do lote"), tamanho);
+        }
+        if (!TituloEnviavel()) return;
         QStringList segmentos;
         try {
             segmentos = MontarSegmentos(a);
@@ -211,9 +235,7 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
             GravarRegistro(s, QStringLiteral("segmento do documento %1").arg(Registro.NumeroDctoCR), tamanho);
             ++FQtdDetalhes;
         }
-    }
-    ds->Last();
-    LerRegistroAtual();
+    });
     const QString trailerLote = MontarTrailerLote(a);
     if (!trailerLote.isEmpty()) GravarRegistro(trailerLote, QStringLiteral("trailer do lote"), tamanho);
     GravarRegistro(MontarTrailerArquivo(a), QStringLiteral("trailer do arquivo"), tamanho, !UltimoSemFimDeLinha());

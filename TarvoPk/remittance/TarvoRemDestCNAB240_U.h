@@ -54,6 +54,9 @@ class TTarvoRemDestCNAB240 : public TTarvoRemDestRetorno {
 public:
     // ---- the remittance
     void Gravar(const TnArgsRemessa& a) override;
+    // The rows are read once, in order: the run keeps them on disk, in the
+    // listing of the remittance data module.
+    TnListagemRemessa* ListagemLinhas() override;
     // The run's state, for the layouts' records.
     QDate FDataArquivo;             // AData
     qint64 FNumeroArquivo = 0;      // the file number read (before it was advanced)
@@ -68,6 +71,10 @@ public:
     // (ValorCR × rate ÷ 100 ÷ 30), for any other code the rate itself.
     static Decimal JuroDia(const QString& juro, const Decimal& valor, const Decimal& taxa);
 
+    // The most titles one file of the layout holds: the greatest sequence
+    // over the segments per title; 0 for no limit.
+    int TitulosMaximos() const;
+
     // ---- the return
     void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
              const QDate& ADataBaixa) override;
@@ -80,6 +87,12 @@ protected:
     // line end.
     virtual int TamanhoRegistro() const { return 240; }
     virtual bool UltimoSemFimDeLinha() const { return false; }
+    // The record sequence of the lot: its digits (0: the file numbers no
+    // segment) and the most segments a title takes. A run of more titles
+    // than the sequence can number is refused before anything is read or
+    // taken (TitulosMaximos).
+    virtual int LarguraSequencia() const { return 5; }
+    virtual int SegmentosPorTitulo() const = 0;
     // Refusals and values worked out once, from the first row, before the
     // file is opened.
     virtual void PrepararRemessa(const TnArgsRemessa& a) { Q_UNUSED(a); }

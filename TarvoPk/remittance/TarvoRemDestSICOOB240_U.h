@@ -29,6 +29,8 @@ protected:
     // The lot header and trailer stand for the file's: no lot records besides.
     QString MontarHeaderArquivo(const TnArgsRemessa& a) override;
     QString MontarHeaderLote(const TnArgsRemessa&) override { return QString(); }
+    // Segments P and Q.
+    int SegmentosPorTitulo() const override { return 2; }
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
     QString MontarTrailerLote(const TnArgsRemessa&) override { return QString(); }
     QString MontarTrailerArquivo(const TnArgsRemessa& a) override;

@@ -9,13 +9,54 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <iterator>
 
 namespace {
 
 bool nulo(const QVariant& v) { return v.isNull() || !v.isValid(); }
-QString txt(const QSqlRecord& r, const char* c) { return r.value(QString::fromLatin1(c)).toString(); }
-int inteiro(const QSqlRecord& r, const char* c) { return VarToIntDef(r.value(QString::fromLatin1(c)), 0); }
-Decimal dec(const QSqlRecord& r, const char* c) { return Decimal::fromVariant(r.value(QString::fromLatin1(c)), 2); }
+
+// The columns of the selection, in the order of its select list: the row's
+// values are taken by position (the names are checked once per run against
+// what the query returns).
+enum TnColuna : int {
+    cCODIGOBANCO, cTIPOINSCR, cINSCRFEDERAL, cDESCRTIPOLOGRAD, cNUMENDERESTAB, cENDERECOESTAB, cCEPENDERESTAB,
+    cCOMPLENDERESTAB, cBAIRROENDERESTAB, cSIGLAESTADOESCRIT, cMUNICESCRIT, cCODIGOCAIXACONTA, cNUMEROAGENCIA,
+    cNUMEROCONTA, cDIGITOCONTA, cNUMEROCONVENIOREMESSA, cNUMEROCONVENIO, cCODIGOCEDENTE, cDIGITOAGENCIA, cNOME,
+    cCODIGOESCRIT, cVALORCR, cNOMEBANCO, cBANCOPOSTOBENEF, cNOSSONUMERO, cNUMERODCTOCR, cDATAVCTOCR, cDATAEMISSAOCR,
+    cTAXAJUROCONTA, cTAXAMULTACONTA, cPOSTOBENEFICIARIO, cCODIGOCLIENTE, cTIPOINSCRCLI, cINSCRFEDERALCLI,
+    cRAZAOSOCIALCLIENTE, cLOGRADCLIENTE, cENDERECOCLIENTE, cNUMENDERCLIENTE, cCOMPLENDERCLIENTE, cBAIRROENDERCLIENTE,
+    cCEPENDERCLIENTE, cNOMEMUNICCLI, cSIGLAESTADOCLI, cNOMEMUNICCOB, cSIGLAESTADOCOB, cTARIFABANCARIA,
+    cLOGRADCOBRANCA, cENDERECOCOBRANCA, cNUMENDERCOBRANCA, cCOMPLENDERCOBRANCA, cBAIRROENDERCOBRANCA,
+    cCEPENDERCOBRANCA, kQuantidadeColunas
+};
+
+// The result names of the columns, in the same order.
+constexpr const char* kNomesColunas[] = {
+    "CODIGOBANCO", "TIPOINSCR", "INSCRFEDERAL", "DESCRTIPOLOGRAD", "NUMENDERESTAB", "ENDERECOESTAB", "CEPENDERESTAB",
+    "COMPLENDERESTAB", "BAIRROENDERESTAB", "SIGLAESTADOESCRIT", "MUNICESCRIT", "CODIGOCAIXACONTA", "NUMEROAGENCIA",
+    "NUMEROCONTA", "DIGITOCONTA", "NUMEROCONVENIOREMESSA", "NUMEROCONVENIO", "CODIGOCEDENTE", "DIGITOAGENCIA", "NOME",
+    "CODIGOESCRIT", "VALORCR", "NOMEBANCO", "BANCOPOSTOBENEF", "NOSSONUMERO", "NUMERODCTOCR", "DATAVCTOCR",
+    "DATAEMISSAOCR", "TAXAJUROCONTA", "TAXAMULTACONTA", "POSTOBENEFICIARIO", "CODIGOCLIENTE", "TIPOINSCRCLI",
+    "INSCRFEDERALCLI", "RAZAOSOCIALCLIENTE", "LOGRADCLIENTE", "ENDERECOCLIENTE", "NUMENDERCLIENTE",
+    "COMPLENDERCLIENTE", "BAIRROENDERCLIENTE", "CEPENDERCLIENTE", "NOMEMUNICCLI", "SIGLAESTADOCLI", "NOMEMUNICCOB",
+    "SIGLAESTADOCOB", "TARIFABANCARIA", "LOGRADCOBRANCA", "ENDERECOCOBRANCA", "NUMENDERCOBRANCA",
+    "COMPLENDERCOBRANCA", "BAIRROENDERCOBRANCA", "CEPENDERCOBRANCA"};
+static_assert(std::size(kNomesColunas) == kQuantidadeColunas);
+
+void conferirColunas(const QSqlQuery& q)
+{
+    const QSqlRecord r = q.record();
+    bool ok = r.count() == kQuantidadeColunas;
+    for (int i = 0; ok && i < kQuantidadeColunas; ++i)
+        ok = r.fieldName(i).compare(QLatin1StringView(kNomesColunas[i]), Qt::CaseInsensitive) == 0;
+    if (!ok) throw EnException(QStringLiteral("As colunas da seleção da remessa não estão na ordem esperada."));
+}
+
+QString txt(const QSqlQuery& r, TnColuna c) { return r.value(c).toString(); }
+int inteiro(const QSqlQuery& r, TnColuna c) { return VarToIntDef(r.value(c), 0); }
+Decimal dec(const QSqlQuery& r, TnColuna c) { return Decimal::fromVariant(r.value(c), 2); }
+QDate data(const QSqlQuery& r, TnColuna c) { return r.value(c).toDate(); }
 QString pad(const QString& t, int n) { return PreencherEsquerda(t, n, u'0'); }
 QString pad(qint64 n, int w) { return PreencherEsquerda(QString::number(n), w, u'0'); }
 
@@ -141,43 +182,43 @@ QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
     return sql;
 }
 
-QString TnOrigemRemessa::Base(const QSqlRecord& r, qint64 numero) const
+QString TnOrigemRemessa::Base(const QSqlQuery& r, qint64 numero) const
 {
     switch (FCodigoBanco) {
     case 4:
         return pad(numero, 7);
     case 85:
-        return txt(r, "NUMEROCONTA") + txt(r, "DIGITOCONTA");
+        return txt(r, cNUMEROCONTA) + txt(r, cDIGITOCONTA);
     case 237:
         if (ParamInteiro(QStringLiteral("pCodigoBancoCorrespondente")) == 237)
-            return pad(QString::number(FCarteira), 2) + r.value(QStringLiteral("DATAEMISSAOCR")).toDate().toString(QStringLiteral("yy")) +
+            return pad(QString::number(FCarteira), 2) + data(r, cDATAEMISSAOCR).toString(QStringLiteral("yy")) +
                    pad(ParamTexto(QStringLiteral("pPrefixoNossoNumero")), 3);
         return FConvenio.toString();
     case 341:
-        return pad(txt(r, "NUMEROAGENCIA"), 4) + pad(txt(r, "NUMEROCONTA"), 5) + pad(QString::number(FCarteira), 3);
+        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(txt(r, cNUMEROCONTA), 5) + pad(QString::number(FCarteira), 3);
     case 389:
-        return pad(txt(r, "NUMEROAGENCIA"), 4) + pad(numero, 10);
+        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(numero, 10);
     case 748: {
         // The post: the account's when the bank uses posts, else the
         // agency's digit.
-        const QString postoConta = txt(r, "POSTOBENEFICIARIO").trimmed();
-        const QString posto = !postoConta.isEmpty() && txt(r, "BANCOPOSTOBENEF").trimmed() == QStringLiteral("1")
+        const QString postoConta = txt(r, cPOSTOBENEFICIARIO).trimmed();
+        const QString posto = !postoConta.isEmpty() && txt(r, cBANCOPOSTOBENEF).trimmed() == QStringLiteral("1")
                                   ? postoConta
-                                  : txt(r, "DIGITOAGENCIA").trimmed();
-        return pad(txt(r, "NUMEROAGENCIA"), 4) + pad(posto, 2) + pad(txt(r, "CODIGOCEDENTE").left(5), 5) +
+                                  : txt(r, cDIGITOAGENCIA).trimmed();
+        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(posto, 2) + pad(txt(r, cCODIGOCEDENTE).left(5), 5) +
                pad(QString::number(Date().year()), 2) + QString::number(ParamInteiro(QStringLiteral("pByte"), 2)) +
                pad(numero, 5);
     }
     case 756:
-        return txt(r, "NUMEROAGENCIA") + pad(LimparStrToInteger(txt(r, "CODIGOCEDENTE")), 10);
+        return txt(r, cNUMEROAGENCIA) + pad(LimparStrToInteger(txt(r, cCODIGOCEDENTE)), 10);
     default:
         return FConvenio.toString();
     }
 }
 
-QString TnOrigemRemessa::NossoNumeroNovo(const QSqlRecord& r, int conta)
+QString TnOrigemRemessa::NossoNumeroNovo(const QSqlQuery& r, int conta)
 {
-    const QString dcto = txt(r, "NUMERODCTOCR");
+    const QString dcto = txt(r, cNUMERODCTOCR);
     const QString chave = QString::number(FCodigoEscrit) + u'|' + dcto;
     const bool sicredi = FCodigoBanco == 748;
     // A number another open receivable of the account holds is not given
@@ -197,10 +238,11 @@ QString TnOrigemRemessa::NossoNumeroNovo(const QSqlRecord& r, int conta)
         Msg(ntMsgAviso, TTarvoDPGerarBoletoGrafico::MsgNossoNumeroEmUso().arg(pedido));
         Msg(ntMsgInformacao, TTarvoDPGerarBoletoGrafico::MsgProximoDisponivel().arg(n));
     }
-    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = NULL "
-                                         "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                          {n, conta, FCodigoEscrit, dcto});
-    const qint64 antigo = r.value(QStringLiteral("NOSSONUMERO")).isNull() ? 0 : r.value(QStringLiteral("NOSSONUMERO")).toLongLong();
+    // Written once the selection is read (no statement runs while it is
+    // open: a server's driver would drop its rows).
+    m_numerosDados.push_back({n, dcto});
+    const QVariant antigoV = r.value(cNOSSONUMERO);
+    const qint64 antigo = antigoV.isNull() ? 0 : antigoV.toLongLong();
     if (antigo != 0 && m_numerosUsados.contains(antigo)) m_numerosUsados[antigo].remove(chave);
     m_numerosUsados[n].insert(chave);
 
@@ -212,7 +254,7 @@ QString TnOrigemRemessa::NossoNumeroNovo(const QSqlRecord& r, int conta)
         resultado = GerarNossoNumero(FCodigoBanco, FConvenio.toString(), numero, false, FCarteira, QDate(), 0, 0);
     else if (FCodigoBanco == 91 || FCodigoBanco == 136)
         resultado = GerarNossoNumero(91, QString(), numero, false, FCarteira,
-                                     r.value(QStringLiteral("DATAEMISSAOCR")).toDate(), 0, 0);
+                                     data(r, cDATAEMISSAOCR), 0, 0);
     else if (FCodigoBanco == 237 && ParamInteiro(QStringLiteral("pCodigoBancoCorrespondente")) == 237)
         resultado = GerarNossoNumero(237, base, numero, false, 0, QDate(), 237, 0);
     else if (FCodigoBanco == 237)
@@ -225,74 +267,74 @@ QString TnOrigemRemessa::NossoNumeroNovo(const QSqlRecord& r, int conta)
     return resultado;
 }
 
-QString TnOrigemRemessa::NossoNumeroMantido(const QSqlRecord& r, qint64 guardado)
+QString TnOrigemRemessa::NossoNumeroMantido(const QSqlQuery& r, qint64 guardado)
 {
     const QString base = Base(r, guardado);
     if (FCodigoBanco == 4 || FCodigoBanco == 389 || FCodigoBanco == 748) FConvenio = base;
     return GerarNossoNumero(FCodigoBanco, base, QString::number(guardado), false, FCarteira,
-                            r.value(QStringLiteral("DATAEMISSAOCR")).toDate(),
+                            data(r, cDATAEMISSAOCR),
                             int(ParamInteiro(QStringLiteral("pCodigoBancoCorrespondente"))),
                             int(ParamInteiro(QStringLiteral("pByte"), 2)));
 }
 
-void TnOrigemRemessa::CopiarRegistro(const QSqlRecord& r, const QString& nossoNumero, int conta)
+void TnOrigemRemessa::CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero, int conta)
 {
     TnRegistroRemessa& g = Registro;
     g.Limpar();
-    g.CodigoBanco = inteiro(r, "CODIGOBANCO");
-    g.TipoInscr = inteiro(r, "TIPOINSCR");
-    g.InscrFederal = txt(r, "INSCRFEDERAL");
-    g.NumeroAgencia = inteiro(r, "NUMEROAGENCIA");
-    g.NumeroConta = r.value(QStringLiteral("NUMEROCONTA")).toLongLong();
-    g.DigitoConta = txt(r, "DIGITOCONTA");
-    g.NumeroConvenio = txt(r, "NUMEROCONVENIO");
-    g.NumeroConvenioRem = txt(r, "NUMEROCONVENIOREMESSA");
-    g.CodigoCedente = txt(r, "CODIGOCEDENTE");
-    g.DigitoAgencia = txt(r, "DIGITOAGENCIA");
-    g.NomeEscrit = txt(r, "NOME");
-    g.CodigoEscrit = inteiro(r, "CODIGOESCRIT");
-    g.NomeBanco = txt(r, "NOMEBANCO");
-    g.LogradEscrit = txt(r, "DESCRTIPOLOGRAD");
-    g.NumEnderEscrit = inteiro(r, "NUMENDERESTAB");
-    g.EnderecoEscrit = txt(r, "ENDERECOESTAB");
-    g.CepEnderEscrit = txt(r, "CEPENDERESTAB");
-    g.ComplEnderEscrit = txt(r, "COMPLENDERESTAB");
-    g.BairroEnderEscrit = txt(r, "BAIRROENDERESTAB");
-    g.SiglaEstadoEscrit = txt(r, "SIGLAESTADOESCRIT");
-    g.MunicEscrit = txt(r, "MUNICESCRIT");
-    g.ValorCR = dec(r, "VALORCR");
+    g.CodigoBanco = inteiro(r, cCODIGOBANCO);
+    g.TipoInscr = inteiro(r, cTIPOINSCR);
+    g.InscrFederal = txt(r, cINSCRFEDERAL);
+    g.NumeroAgencia = inteiro(r, cNUMEROAGENCIA);
+    g.NumeroConta = r.value(cNUMEROCONTA).toLongLong();
+    g.DigitoConta = txt(r, cDIGITOCONTA);
+    g.NumeroConvenio = txt(r, cNUMEROCONVENIO);
+    g.NumeroConvenioRem = txt(r, cNUMEROCONVENIOREMESSA);
+    g.CodigoCedente = txt(r, cCODIGOCEDENTE);
+    g.DigitoAgencia = txt(r, cDIGITOAGENCIA);
+    g.NomeEscrit = txt(r, cNOME);
+    g.CodigoEscrit = inteiro(r, cCODIGOESCRIT);
+    g.NomeBanco = txt(r, cNOMEBANCO);
+    g.LogradEscrit = txt(r, cDESCRTIPOLOGRAD);
+    g.NumEnderEscrit = inteiro(r, cNUMENDERESTAB);
+    g.EnderecoEscrit = txt(r, cENDERECOESTAB);
+    g.CepEnderEscrit = txt(r, cCEPENDERESTAB);
+    g.ComplEnderEscrit = txt(r, cCOMPLENDERESTAB);
+    g.BairroEnderEscrit = txt(r, cBAIRROENDERESTAB);
+    g.SiglaEstadoEscrit = txt(r, cSIGLAESTADOESCRIT);
+    g.MunicEscrit = txt(r, cMUNICESCRIT);
+    g.ValorCR = dec(r, cVALORCR);
     g.NossoNumero = nossoNumero;
     g.SeqRegLote = FSeqRegLote;
-    g.NumeroDctoCR = txt(r, "NUMERODCTOCR");
-    g.DataVctoCR = r.value(QStringLiteral("DATAVCTOCR")).toDate();
-    g.DataEmissaoCR = r.value(QStringLiteral("DATAEMISSAOCR")).toDate();
-    g.TaxaJuroConta = dec(r, "TAXAJUROCONTA");
-    g.TaxaMultaConta = dec(r, "TAXAMULTACONTA");
-    g.TarifaBancaria = dec(r, "TARIFABANCARIA");
+    g.NumeroDctoCR = txt(r, cNUMERODCTOCR);
+    g.DataVctoCR = data(r, cDATAVCTOCR);
+    g.DataEmissaoCR = data(r, cDATAEMISSAOCR);
+    g.TaxaJuroConta = dec(r, cTAXAJUROCONTA);
+    g.TaxaMultaConta = dec(r, cTAXAMULTACONTA);
+    g.TarifaBancaria = dec(r, cTARIFABANCARIA);
     g.DescontoConta = Decimal(0);
     g.CodigoCaixaConta = conta;
-    g.TipoInscrCli = inteiro(r, "TIPOINSCRCLI");
-    g.InscrFederalCli = txt(r, "INSCRFEDERALCLI");
-    g.RazaoSocialCliente = txt(r, "RAZAOSOCIALCLIENTE");
-    g.CodigoCliente = inteiro(r, "CODIGOCLIENTE");
-    if (!txt(r, "LOGRADCOBRANCA").trimmed().isEmpty()) {
-        g.LogradCliente = txt(r, "LOGRADCOBRANCA");
-        g.EnderecoCliente = txt(r, "ENDERECOCOBRANCA");
-        g.NumEnderCliente = inteiro(r, "NUMENDERCOBRANCA");
-        g.ComplEnderCliente = txt(r, "COMPLENDERCOBRANCA");
-        g.BairroEnderCliente = txt(r, "BAIRROENDERCOBRANCA");
-        g.CEPEnderCliente = txt(r, "CEPENDERCOBRANCA");
-        g.NomeMunic = txt(r, "NOMEMUNICCOB");
-        g.SiglaEstado = txt(r, "SIGLAESTADOCOB");
+    g.TipoInscrCli = inteiro(r, cTIPOINSCRCLI);
+    g.InscrFederalCli = txt(r, cINSCRFEDERALCLI);
+    g.RazaoSocialCliente = txt(r, cRAZAOSOCIALCLIENTE);
+    g.CodigoCliente = inteiro(r, cCODIGOCLIENTE);
+    if (!txt(r, cLOGRADCOBRANCA).trimmed().isEmpty()) {
+        g.LogradCliente = txt(r, cLOGRADCOBRANCA);
+        g.EnderecoCliente = txt(r, cENDERECOCOBRANCA);
+        g.NumEnderCliente = inteiro(r, cNUMENDERCOBRANCA);
+        g.ComplEnderCliente = txt(r, cCOMPLENDERCOBRANCA);
+        g.BairroEnderCliente = txt(r, cBAIRROENDERCOBRANCA);
+        g.CEPEnderCliente = txt(r, cCEPENDERCOBRANCA);
+        g.NomeMunic = txt(r, cNOMEMUNICCOB);
+        g.SiglaEstado = txt(r, cSIGLAESTADOCOB);
     } else {
-        g.LogradCliente = txt(r, "LOGRADCLIENTE");
-        g.EnderecoCliente = txt(r, "ENDERECOCLIENTE");
-        g.NumEnderCliente = inteiro(r, "NUMENDERCLIENTE");
-        g.ComplEnderCliente = txt(r, "COMPLENDERCLIENTE");
-        g.BairroEnderCliente = txt(r, "BAIRROENDERCLIENTE");
-        g.CEPEnderCliente = txt(r, "CEPENDERCLIENTE");
-        g.NomeMunic = txt(r, "NOMEMUNICCLI");
-        g.SiglaEstado = txt(r, "SIGLAESTADOCLI");
+        g.LogradCliente = txt(r, cLOGRADCLIENTE);
+        g.EnderecoCliente = txt(r, cENDERECOCLIENTE);
+        g.NumEnderCliente = inteiro(r, cNUMENDERCLIENTE);
+        g.ComplEnderCliente = txt(r, cCOMPLENDERCLIENTE);
+        g.BairroEnderCliente = txt(r, cBAIRROENDERCLIENTE);
+        g.CEPEnderCliente = txt(r, cCEPENDERCLIENTE);
+        g.NomeMunic = txt(r, cNOMEMUNICCLI);
+        g.SiglaEstado = txt(r, cSIGLAESTADOCLI);
     }
 }
 
@@ -335,32 +377,36 @@ void TnOrigemRemessa::Gerar()
     // give one number of the account at once. Always in this order.
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), FCodigoEscrit);
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CAIXACONTA"), QStringLiteral("NOSSONUMERO"), conta);
+    // New numbers are given only when the office emits the boletos; they
+    // start at the run's counter and only rise (Sicredi's five digits start
+    // again at 1 past 99999): the numbers held below the start are never
+    // looked at, and are not read.
     m_numerosUsados.clear();
-    {
+    if (FEmissaoBoleto == QStringLiteral("1")) {
+        const bool sicredi = FCodigoBanco == 748;
         QSqlQuery q = nDMConexao().Executar(
             QStringLiteral("select NOSSONUMERO, CODIGOESCRIT, NUMERODCTOCR from CONTARECEBER "
-                           "where CODIGOCAIXACONTA = ? and STATUSCR = 1 and NOSSONUMERO is not null"),
-            {conta});
+                           "where CODIGOCAIXACONTA = ? and STATUSCR = 1 and NOSSONUMERO is not null and ") +
+                (sicredi ? QStringLiteral("NOSSONUMERO <= ?") : QStringLiteral("NOSSONUMERO >= ?")),
+            {conta, sicredi ? qint64(99999) : m_contador});
         while (q.next())
             m_numerosUsados[q.value(0).toLongLong()].insert(q.value(1).toString() + u'|' + q.value(2).toString());
-    }
-
-    QVariantList valores;
-    const QString sql = SqlSelecao(valores, conta);
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = nDMConexao().Executar(sql, valores);
-        while (q.next()) linhas << q.record();
     }
 
     // 4.
     m_avisouSemNossoNumero = false;
     FResposta = -1;
 
-    // 5. Each row.
-    for (const QSqlRecord& r : std::as_const(linhas)) {
-        const QString dcto = txt(r, "NUMERODCTOCR");
-        const QVariant nnv = r.value(QStringLiteral("NOSSONUMERO"));
+    // 5. Each row, as the forward-only selection gives it: only the
+    // current row is held.
+    m_numerosDados.clear();
+    QVariantList valores;
+    const QString sql = SqlSelecao(valores, conta);
+    QSqlQuery r = nDMConexao().Executar(sql, valores);
+    conferirColunas(r);
+    while (r.next()) {
+        const QString dcto = txt(r, cNUMERODCTOCR);
+        const QVariant nnv = r.value(cNOSSONUMERO);
         const qint64 guardado = nulo(nnv) ? 0 : nnv.toLongLong();
         QString nosso;
         if (FEmissaoBoleto == QStringLiteral("1")) {
@@ -401,4 +447,12 @@ void TnOrigemRemessa::Gerar()
         Adicionar(false);
         ++FSeqRegLote;
     }
+    r.finish();
+    // 6. The new our-numbers, each to its receivable, in the run's
+    // transaction.
+    for (const auto& [numero, documento] : m_numerosDados)
+        nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, "
+                                             "CODIGOBARRA = NULL where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                              {numero, conta, FCodigoEscrit, documento});
+    m_numerosDados.clear();
 }

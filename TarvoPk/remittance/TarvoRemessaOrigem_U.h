@@ -4,9 +4,11 @@
 #include "remessa/nRemessaDados.h"
 #include <QHash>
 #include <QSet>
-#include <QSqlRecord>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 class TnMsgTree;
 
@@ -49,10 +51,10 @@ private:
     void VerificarInformacoes(int conta);
     QString SqlSelecao(QVariantList& valores, int conta) const;
     // The our-number base by the bank, built with the number the row uses.
-    QString Base(const QSqlRecord& r, qint64 numero) const;
-    QString NossoNumeroNovo(const QSqlRecord& r, int conta);
-    QString NossoNumeroMantido(const QSqlRecord& r, qint64 guardado);
-    void CopiarRegistro(const QSqlRecord& r, const QString& nossoNumero, int conta);
+    QString Base(const QSqlQuery& r, qint64 numero) const;
+    QString NossoNumeroNovo(const QSqlQuery& r, int conta);
+    QString NossoNumeroMantido(const QSqlQuery& r, qint64 guardado);
+    void CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero, int conta);
 
     qint64 m_contador = 0;
     bool m_avisouSemNossoNumero = false;
@@ -61,4 +63,7 @@ private:
     // Our-numbers held by open receivables of the cash account: number ->
     // the receivables ("office|document") holding it.
     QHash<qint64, QSet<QString>> m_numerosUsados;
+    // The new our-numbers given by the run and their documents, written when
+    // the selection is read.
+    std::vector<std::pair<qint64, QString>> m_numerosDados;
 };

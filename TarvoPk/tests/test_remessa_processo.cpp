@@ -405,6 +405,52 @@ TEST_F(ProcessoRemessaTeste, VerificacoesAntesDeCriarQualquerObjeto)
     EXPECT_TRUE(Valor("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = '101'").isNull());
 }
 
+// A CNAB 240 run keeps its rows in the data module's listing: the process
+// tells it done and the remittance's listing shows its titles.
+TEST_F(ProcessoRemessaTeste, BancoDoBrasil240PeloProcessoListaSeusTitulos)
+{
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "BANCO DO BRASIL"}, {"POSTOBENEFICIARIO", "0"}});
+    ContaRemessa(60, 1, "77");
+    ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '3294860' where CODIGOCAIXACONTA = 60"));
+    ReceberRemessa("DBB1", "300.00", {{"CODIGOCAIXACONTA", 60}});
+    ReceberRemessa("DBB2", "150.00", {{"CODIGOCAIXACONTA", 60}});
+    EsquecerParametrosGuardados();
+    // The process on layout 1 for documents DBB1 to DBB2.
+    auto processo = [this](const QString& emissao, const QString& arquivo) {
+        auto* p = ProcessoSicredi();
+        p->Param("pLayout").SetValue("1");
+        for (const auto& [nome, valor] :
+             {std::pair{"pContaCaixa", QStringLiteral("60")}, std::pair{"pCarteira", QStringLiteral("17")},
+              std::pair{"pVariacao", QStringLiteral("19")}, std::pair{"pEmissaoBoleto", emissao},
+              std::pair{"pEspecieTitulo", QStringLiteral("02")}, std::pair{"pNumeroDctoInicial", QStringLiteral("DBB1")},
+              std::pair{"pNumeroDctoFinal", QStringLiteral("DBB2")}})
+            p->Param(nome).SetValue(valor);
+        p->Param("pCaminhoArquivo").SetValue(m_pasta + u'/' + arquivo);
+        return p;
+    };
+    auto* dp = processo(QStringLiteral("1"), QStringLiteral("bb240lista.rem"));
+    dp->Param("pRelatorioProcesso").SetValue("r");
+    EXPECT_TRUE(dp->ExecutarProcesso()) << Dlg().Perguntas.join("\n").toStdString();
+    auto* rel = CriarDMNovoComo<TTarvoRRRemessa>(QStringLiteral("TTarvoRRRemessa"));
+    ASSERT_NE(rel, nullptr);
+    TnDMGuard guarda(rel);
+    rel->Param("pClientDataSet").SetValue(dp->Param("pCds").Value());
+    TnClientDataSet lista;
+    rel->MontarListagem(lista);
+    QStringList titulos;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        titulos << lista.FieldByName("NumeroDctoCR")->AsString() + u' ' + lista.FieldByName("ValorCR")->AsDecimal().toString(2);
+    EXPECT_EQ(titulos, (QStringList{"DBB1 300.00", "DBB2 150.00"}));
+
+    // Not silent: done, and the listing offered.
+    Dlg().Perguntas.clear();
+    auto* outro = processo(QStringLiteral("2"), QStringLiteral("bb240lista2.rem"));
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(outro->ExecutarProcesso()) << Dlg().Perguntas.join("\n").toStdString();
+    EXPECT_EQ(outro->MsgTree().Textos(ntMsgConfirmacao).value(0), "Concluído!");
+    EXPECT_EQ(Dlg().Perguntas, QStringList{TarvoSRemessaImpRelatorio()});
+}
+
 TEST_F(ProcessoRemessaTeste, RemessaSicrediPeloProcesso)
 {
     ReceberRemessa("101", "300.00");

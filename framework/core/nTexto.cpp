@@ -38,6 +38,8 @@ QString PreencherDireita(const QString& texto, int tamanho, QChar caractere)
 
 QString LimparAcentuacao(const QString& texto)
 {
+    // A text of ASCII alone has no accent to take off.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texto;
     // Canonical decomposition splits "á" into "a" and a combining accent;
     // dropping the combining marks leaves the base letters.
     const QString decomposto = texto.normalized(QString::NormalizationForm_D);

@@ -1,4 +1,6 @@
 #include "larguraFixa/nLarguraFixa.h"
+#include <array>
+#include <utility>
 #include "core/nTexto.h"
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +166,38 @@ const TnCampoFixo& TnRegistroFixo::Campo(const QString& nome) const
     return m_campos.at(*it);
 }
 
+namespace {
+
+// 10 to the `decimais`: the scale of an amount's implied decimals.
+Decimal escalaDecimais(int decimais)
+{
+    static const std::array<Decimal, 11> escalas = [] {
+        std::array<Decimal, 11> e;
+        e[0] = Decimal(1);
+        for (size_t i = 1; i < e.size(); ++i) e[i] = e[i - 1] * Decimal(10);
+        return e;
+    }();
+    if (decimais >= 0 && decimais < int(escalas.size())) return escalas[size_t(decimais)];
+    Decimal e = escalas.back();
+    for (int i = int(escalas.size()) - 1; i < decimais; ++i) e = e * Decimal(10);
+    return e;
+}
+
+// The parts of a date, each zero-filled to its digits (a year of four
+// digits from 1 to 9999, as the date fields hold).
+QString digitosData(std::pair<int, int> a, std::pair<int, int> b, std::pair<int, int> c)
+{
+    QString t(a.second + b.second + c.second, Qt::Uninitialized);
+    QChar* p = t.data() + t.size();
+    for (const auto& [valor, digitos] : {c, b, a}) {
+        int v = valor;
+        for (int i = 0; i < digitos; ++i, v /= 10) *--p = QChar(u'0' + v % 10);
+    }
+    return t;
+}
+
+} // namespace
+
 QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
 {
     switch (c.Tipo) {
@@ -214,9 +248,7 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
         const auto* d = std::get_if<Decimal>(v);
         if (!d) tipoErrado();
         if (c.BrancoSeZero && d->isZero()) return QString(c.Tamanho, u' ');
-        Decimal escala(1);
-        for (int i = 0; i < c.Decimais; ++i) escala = escala * Decimal(10);
-        const QString t = (*d * escala).round(0).toString(0);
+        const QString t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
         if (d->sign() < 0 || t.size() > c.Tamanho)
             recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
                            .arg(c.Nome, d->toStringBR(c.Decimais))
@@ -228,9 +260,9 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
         if (!d) tipoErrado();
         if (!d->isValid()) return QString(c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
         switch (c.Formato) {
-        case TnFormatoData::DDMMAA: return d->toString(QStringLiteral("ddMMyy"));
-        case TnFormatoData::DDMMAAAA: return d->toString(QStringLiteral("ddMMyyyy"));
-        case TnFormatoData::AAAAMMDD: return d->toString(QStringLiteral("yyyyMMdd"));
+        case TnFormatoData::DDMMAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2});
+        case TnFormatoData::DDMMAAAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4});
+        case TnFormatoData::AAAAMMDD: return digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2});
         }
         break;
     }
@@ -243,7 +275,15 @@ QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
 {
     QString r;
     r.reserve(m_tamanho);
-    for (const TnCampoFixo& c : m_campos) r += Formatar(c, valores.Valor(c.Nome));
+    for (const TnCampoFixo& c : m_campos) {
+        // The fields that take no value go straight into the record.
+        switch (c.Tipo) {
+        case TnTipoCampo::Constante: r += c.Constante; break;
+        case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); break;
+        case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); break;
+        default: r += Formatar(c, valores.Valor(c.Nome)); break;
+        }
+    }
     return r;
 }
 

@@ -132,6 +132,12 @@ void TnRemessaDados::Adicionar(bool flag)
 {
     Q_UNUSED(flag);
     ligarCampos();
+    if (m_listagem) {
+        TnRegistroRemessa r = Registro;
+        CortarTextos(r);
+        m_listagem->Acrescentar(r);
+        return;
+    }
     TnClientDataSet* ds = m_dm->nClientDataSet;
     const Campos& c = *m_campos;
     const TnRegistroRemessa& r = Registro;
@@ -270,6 +276,28 @@ void TnRemessaDados::LerRegistroAtual()
     r.CepEnderEscrit = c.CepEnderEscrit->AsString();
     r.SiglaEstadoEscrit = c.SiglaEstadoEscrit->AsString();
     r.MunicEscrit = c.MunicEscrit->AsString();
+}
+
+qint64 TnRemessaDados::QuantidadeLinhas()
+{
+    if (m_listagem) return m_listagem->Quantidade();
+    return DMRemessa()->nClientDataSet->RecordCount();
+}
+
+void TnRemessaDados::PercorrerLinhas(const std::function<void()>& linha)
+{
+    if (m_listagem) {
+        m_listagem->Percorrer([&](const TnRegistroRemessa& r) {
+            Registro = r;
+            linha();
+        });
+        return;
+    }
+    TnClientDataSet* ds = DMRemessa()->nClientDataSet;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        LerRegistroAtual();
+        linha();
+    }
 }
 
 void TnRemessaDados::SetStatusLinha(int status)
@@ -640,6 +668,10 @@ void TnGerenteRemessa::Executar()
     m_origem->SetParametros(m_parametros);
     m_destino->SetParametros(m_parametros);
     m_destino->CompartilharDMRemessa(*m_origem);
+    TnListagemRemessa* listagem = m_destino->ListagemLinhas();
+    if (listagem) listagem->Limpar();
+    m_origem->GuardarEmListagem(listagem);
+    m_destino->GuardarEmListagem(listagem);
     auto p = [this](const char* n) { return m_origem->ParamTexto(QString::fromLatin1(n)); };
 
     TnDMConexao& con = nDMConexao();

@@ -139,8 +139,18 @@ public:
     void CompartilharDMRemessa(TnRemessaDados& outro);
 
     // Appends the current record as a row of the data set (`flag`: the
-    // layout's mark of a collection-type row; the row is appended either way).
+    // layout's mark of a collection-type row; the row is appended either way),
+    // or to the listing the rows are kept in (GuardarEmListagem), its texts
+    // cut as the data set would keep them.
     void Adicionar(bool flag);
+    // The rows of the run kept in `listagem` (on disk, read once in order)
+    // instead of the data set (null: in the data set); the origin and the
+    // destination of one run share it.
+    void GuardarEmListagem(TnListagemRemessa* listagem) { m_listagem = listagem; }
+    // The rows appended (from the listing, or the data set): how many, and
+    // each in turn as the current record.
+    qint64 QuantidadeLinhas();
+    void PercorrerLinhas(const std::function<void()>& linha);
     // Reads the data set's current row into the record.
     void LerRegistroAtual();
     // The texts of `r` cut to what the data set keeps of them (what a row
@@ -166,6 +176,7 @@ private:
     struct Campos;
     void ligarCampos();
     QVariantMap m_parametros;
+    TnListagemRemessa* m_listagem = nullptr;
     TnDMClientDataSet* m_dm = nullptr;
     std::shared_ptr<TnDMClientDataSet> m_dmDono;
     std::unique_ptr<Campos> m_campos;
@@ -203,6 +214,10 @@ public:
     // Writes the remittance file of the rows. The file is written under a
     // temporary name and takes its name in ConcluirArquivo.
     virtual void Gravar(const TnArgsRemessa& a);
+    // Where a layout that reads the rows once, in order (PercorrerLinhas),
+    // has the run keep them: a listing on disk of its data module, not the
+    // data set. Null: the data set.
+    virtual TnListagemRemessa* ListagemLinhas() { return nullptr; }
     // The file number of cash account `caixaConta` for the file being
     // written: read under the numbering lock of the account's file numbers
     // and stored raised by one at once, inside the current transaction
