@@ -10,7 +10,8 @@ TEST_F(CfgNfseTeste, ModeloDasConfiguracoesPeloSistemaDoEscritorio)
         {2, "EnvioLote=<urlEnvioLote>\r\nConsultaSituacao=<urlConsultaSituacao>\r\n"
             "ConsultaLoteRPS=<urlConsultaLoteRPS>\r\nCancelarNfseEnvio=<urlCancelarNfseEnvio>\r\nXmlNs=<xmlNs>"},
         {3, "URLAmbiente=<urlAmbiente>\r\nXmlNsEnviarLoteRpsEnvio=<xmlNsEnviarLoteRpsEnvio>\r\nNsTiposComplexos=<nsTiposComplexos>"},
-        {6, "URLAmbiente=<urlAmbiente>"},
+        {6, "URLAmbiente=<urlAmbiente>\r\nURLRegistro=<urlRegistro>\r\nNsEnviarLoteRpsEnvio=<nsEnviarLoteRpsEnvio>\r\n"
+            "NsTipos=<nsTipos>\r\nNsCabecalho=<nsCabecalho>\r\nNsConsultarLoteRpsEnvio=<nsConsultarLoteRpsEnvio>"},
         {7, "URLAmbiente=<urlAmbiente>"},
         {82, ""},
         {QVariant(), ""},

@@ -465,6 +465,7 @@ TEST_F(GerarRpsGinfesTeste, NumeroTelefoneETipoDoTomador)
         const char* foneEsperado;
         const char* tagDocumento;
     } casos[] = {{"000", "48", "(48) 3333.4444", 2, "11.444.777/0001-61", "SN", "4833334444", "Cnpj"},
+                 {"000", "(48)", "3333.4444", 2, "11.444.777/0001-61", "SN", "4833334444", "Cnpj"},
                  {"", "", "333444", 1, "529.982.247-25", "SN", "00333444", "Cpf"},
                  {"12A", "", "", 1, "529.982.247-25", "12A", "", "Cpf"}};
     int numero = 80;

@@ -8,6 +8,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSRS0399_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSC0126_U.h"
 #include "nfse/TarvoWSDLRS0399ConsultarNFSe_U.h"
+#include "nfse/TarvoWsdlFozIguacuPR_U.h"
 #include "nfse/nWsdlMunicipal.h"
 #include <QRegularExpression>
 #include <QSettings>
@@ -213,11 +214,40 @@ TEST_F(MembrosTeste, RS0399EnviaADeclaracaoEOLoteAssinado)
     ASSERT_EQ(operacao.ChildCount(), 1);
     EXPECT_EQ(operacao.ChildNodes(0).LocalName(), QStringLiteral("xml"));
     const QString lote = operacao.ChildNodes(0).Text();
-    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><EnviarLoteRpsEnvio")))
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio")))
         << lote.left(120).toStdString();
     EXPECT_EQ(ReferenciasVerificadas(SemDeclaracao(lote)), (QStringList{"#InfRps1", "#InfRps2", "#lote1"}));
     EXPECT_EQ(ErrosEsquema(lote, "nfse/FissLex/1.00/nfse.xsd").join(u'\n').toStdString(), "");
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 7").toString(), QStringLiteral("P-7"));
+}
+
+// PR0119 signs each InfRps and the lot inside the SOAP 1.2 request the
+// service description gives: every signature verifies in the request as
+// received, whose envelope declares namespaces of its own.
+TEST_F(MembrosTeste, PR0119AssinaNaRequisicaoComoRecebida)
+{
+    for (int n = 1; n <= 2; ++n) NotaCompleta(n);
+    const QString endereco = m_servidor.Url(QStringLiteral("/membro/ws"));
+    m_servidor.Responder(QStringLiteral("/membro/envio"), QString(),
+                         TnRespostaTeste::Texto(QStringLiteral("<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" "
+                                                               "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" "
+                                                               "xmlns:tns=\"urn:t\"><service name=\"NFSEWS\"><port "
+                                                               "name=\"NFSEWSSoap12\" binding=\"tns:b\"><soap12:address "
+                                                               "location=\"%1\"/></port></service></definitions>")
+                                                    .arg(endereco)));
+    m_servidor.Responder(QStringLiteral("/membro/ws"), QString(),
+                         TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                               "<soap:Body><RecebeLoteRPSResponse xmlns=\"%1\"><RecebeLoteRPSResult>")
+                                                    .arg(NFSEWSSoap::Namespace()) +
+                                                EnviarLoteRpsResposta(kAceito) +
+                                                QStringLiteral("</RecebeLoteRPSResult></RecebeLoteRPSResponse></soap:Body></soap:Envelope>")));
+    EXPECT_EQ(Gerar<TTarvoDPGerarArqRPSPR0119>(16, 1, 2), QString());
+    const QList<TnRequisicaoTeste> chamadas = Chamadas("/membro/ws");
+    ASSERT_EQ(chamadas.size(), 1);
+    const QString recebida = chamadas[0].Texto();
+    EXPECT_TRUE(recebida.contains(QStringLiteral("xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\"")))
+        << recebida.left(300).toStdString();
+    EXPECT_EQ(ReferenciasVerificadas(recebida).size(), 3);
 }
 
 TEST_F(MembrosTeste, RS0399SemEnderecoUsaOAjuste)

@@ -134,7 +134,7 @@ TEST_F(Abrasf2Teste, PortoVelhoLoteDeTresRpsAssinadoEEnviado)
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"http://www.abrasf.org.br/nfse.xsd\" "
                              "versao=\"2.00\"><versaoDados>2.00</versaoDados></cabecalho>"));
     const QString enviado = ParteDaRequisicao(chamadas[0], "nfseDadosMsg");
-    ASSERT_TRUE(enviado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><EnviarLoteRpsEnvio "
+    ASSERT_TRUE(enviado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio "
                                                   "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"lote1\" versao=\"2.00\">")))
         << enviado.left(200).toStdString();
     const QString lote = SemDeclaracao(enviado);

@@ -189,11 +189,11 @@ TEST_F(GerarBethaTeste, LoteComNotaSemItensEntreDuas)
         "<ValorIss>75.00</ValorIss><BaseCalculo>1000.00</BaseCalculo><Aliquota>0.0250</Aliquota>"
         "<ValorLiquidoNfse>913.50</ValorLiquidoNfse><ValorIssRetido>25.00</ValorIssRetido></Valores>");
     const QString esperado =
-        QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"http://www.betha.com.br/e-nota-contribuinte-ws\"><LoteRps Id=\"Lote1\">"
+        QStringLiteral("<e:EnviarLoteRpsEnvio xmlns:e=\"http://www.betha.com.br/e-nota-contribuinte-ws\"><LoteRps Id=\"Lote1\">"
                        "<NumeroLote>10</NumeroLote><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>123456</InscricaoMunicipal>"
                        "<QuantidadeRps>2</QuantidadeRps><ListaRps>") +
         RpsEsperadoBetha(1, 5, valores5) + RpsEsperadoBetha(2, 7, valores7, "2") +
-        QStringLiteral("</ListaRps></LoteRps></EnviarLoteRpsEnvio>");
+        QStringLiteral("</ListaRps></LoteRps></e:EnviarLoteRpsEnvio>");
     EXPECT_EQ(Lote(), esperado);
     const QStringList arquivos = Arquivos(QStringLiteral("LOTE_RPS_BETHA_10_"));
     ASSERT_EQ(arquivos.size(), 1);
@@ -435,6 +435,13 @@ TEST_F(EnviarBethaTeste, DozeRpsEmTresLotes)
     // One request and one answer file per exchange.
     EXPECT_EQ(Arquivos(QStringLiteral("EnviarLoteRpsEnvio (Lote 11)_")).size(), 1);
     EXPECT_EQ(Arquivos(QStringLiteral("EnviarLoteRpsResposta (Lote 11)_")).size(), 1);
+    // The copy kept of a request is the lot as signed: its signatures verify standing alone.
+    const QString copia = Ler(Arquivos(QStringLiteral("EnviarLoteRpsEnvio (Lote 11)_")).value(0));
+    ASSERT_EQ(ContarAssinaturasXml(copia), 6);
+    for (int i = 0; i < 6; ++i) {
+        const TnVerificacaoXml v = VerificarAssinaturaXml(copia, certs.AC().CertificadoDer, i);
+        EXPECT_TRUE(v.Valida) << i << ": " << v.Erro.toStdString();
+    }
     EXPECT_EQ(Arquivos(QStringLiteral("ConsultarSituacaoLoteRpsResposta (Lote 12)_")).size(), 1);
 }
 

@@ -228,8 +228,8 @@ TEST_F(GerarNotaControlTeste, Envio)
         // The signed lot: what was posted, verified as the provider would.
         const QByteArray assinado = Bytes(QStringLiteral("NOTACONTROL_ENVIO_LOTE_10_ASSINADO_"));
         ASSERT_FALSE(assinado.isEmpty());
-        EXPECT_TRUE(assinado.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><EnviarLoteRpsEnvio "));
-        const QString lote = QString::fromLatin1(assinado);
+        EXPECT_TRUE(assinado.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio "));
+        const QString lote = QString::fromUtf8(assinado);
         const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer);
         EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
         EXPECT_EQ(v.Referencia, QStringLiteral("#lote"));

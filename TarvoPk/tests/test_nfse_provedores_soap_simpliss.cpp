@@ -10,9 +10,12 @@ namespace {
 
 QString XsdSimplISS203() { return TnValidadorXsd::Esquema(QStringLiteral("nfse/SimplISS/2.03/nfse.xsd")); }
 
-// The lot of RPS 5 as the layout gives it with every optional source empty.
+// The lot of RPS 5 as the layout gives it with every optional source empty,
+// a document of its own: its root declares the two prefixes the envelope
+// declares in the request.
 const QString kLoteSimplISS = QStringLiteral(
-    "<sis:GerarNfseEnvio><nfse:Rps><nfse:InfDeclaracaoPrestacaoServico Id=\"InfRps1\"><nfse:Rps Id=\"Rps1\">"
+    "<sis:GerarNfseEnvio xmlns:sis=\"http://www.sistema.com.br/Sistema.Ws.Nfse\" xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\">"
+    "<nfse:Rps><nfse:InfDeclaracaoPrestacaoServico Id=\"InfRps1\"><nfse:Rps Id=\"Rps1\">"
     "<nfse:IdentificacaoRps><nfse:Numero>5</nfse:Numero><nfse:Serie>A</nfse:Serie><nfse:Tipo>1</nfse:Tipo></nfse:IdentificacaoRps>"
     "<nfse:DataEmissao>2025-03-05</nfse:DataEmissao><nfse:Status>1</nfse:Status></nfse:Rps>"
     "<nfse:Competencia>2025-03-05</nfse:Competencia><nfse:Servico><nfse:Valores><nfse:ValorServicos>1500.00</nfse:ValorServicos>"

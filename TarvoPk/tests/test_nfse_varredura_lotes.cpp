@@ -33,14 +33,12 @@ struct TnParadaVarredura {
     const char* Motivo;
 };
 const std::map<int, TnParadaVarredura> kParamAntesDeEnviarVarredura = {
-    {6, {"\"NsEnviarLoteRpsEnvio\"", "Ginfes: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
     {18, {"\"AEDF\"", "the municipality's AEDF, a credential"}},
     {36, {"\"CPF\"", "the office's CPF at the provider, a credential"}},
     {40, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
     {46, {"Código Secundário", "the municipality's secondary code and the office's provider registration"}},
     {47, {"\"CodigoUsuario\"", "the provider's CodigoUsuario, a credential"}},
     {56, {"Goiânia-GO", "Goiânia's own code of the municipality of the service"}},
-    {58, {"\"NsEnviarLoteRpsEnvio\"", "GISS: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
     {74, {"9 dígitos", "a taxation code of 9 digits in the complement"}},
     {102, {"\"hashValidador\"", "the provider's hashValidador, a credential"}},
     {108, {"Código da Atividade Federal", "the service's code as activity|CNAE and the contract's values"}},
@@ -64,6 +62,7 @@ struct TnEsquemaVarredura {
 };
 const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
     {2, {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "EnviarLoteRpsEnvio", "http://www.betha.com.br/e-nota-contribuinte-ws"}},
+    {6, {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
     {7, {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "ReqEnvioLoteRPS", "http://localhost:8080/WsNFe2/lote"}},
     {15, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
     {17, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
@@ -72,6 +71,7 @@ const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
     {41, {"nfse/ABRASF/2.02/nfse_v202.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {44, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {49, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {58, {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
     {59, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
     {67, {"nfse/FissLex/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
     {76, {"nfse/ABase/2.01/nfse.xsd", "EnviarLoteRpsEnvio", "http://nfse.abase.com.br/nfse.xsd"}},
@@ -127,20 +127,10 @@ struct TnFalhaSabidaVarredura {
     const char* Motivo;
 };
 const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
-    {2, VerificacaoVarredura::CopiaSalva,
-     "the lot file keeps the document as built, its elements in the provider's namespace, where each request sends them "
-     "unqualified under the prefixed root, as the schema takes them"},
-    {148, VerificacaoVarredura::CopiaSalva, "the lot saved uses the prefixes sis and nfse without declaring them"},
-    {3, VerificacaoVarredura::Declaracao,
-     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
-    {37, VerificacaoVarredura::Declaracao,
-     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
-    {51, VerificacaoVarredura::Declaracao,
-     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
-    {16, VerificacaoVarredura::Assinatura,
-     "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
     {67, VerificacaoVarredura::Esquema,
-     "written in the ABRASF 2.0x namespace, where the provider's published 1.00 schema declares the ABRASF 1 one"},
+     "the provider's lot is in the short form of the ABRASF namespace (\"/nfse.xsd\"), which its generator declares on "
+     "purpose in place of the long form the rest of its family writes; the published 1.00 schema the tree holds declares "
+     "the long form"},
     {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
 };
 
@@ -160,6 +150,10 @@ const std::pair<const char*, const char*> kPortasVarredura[] = {
 // Template keys that take a namespace, not an address: the published one.
 const std::map<QString, QString> kNamespacesDoModeloVarredura = {
     {QStringLiteral("XMLNS"), QStringLiteral("http://www.betha.com.br/e-nota-contribuinte-ws")},
+    {QStringLiteral("NSENVIARLOTERPSENVIO"), QStringLiteral("http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd")},
+    {QStringLiteral("NSTIPOS"), QStringLiteral("http://www.ginfes.com.br/tipos_v03.xsd")},
+    {QStringLiteral("NSCABECALHO"), QStringLiteral("http://www.ginfes.com.br/cabecalho_v03.xsd")},
+    {QStringLiteral("NSCONSULTARLOTERPSENVIO"), QStringLiteral("http://www.ginfes.com.br/servico_consultar_lote_rps_envio_v03.xsd")},
 };
 
 const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
@@ -579,7 +573,8 @@ TEST_F(VarreduraLotesNfseTeste, ChaveAusenteParaOEnvioNomeandoAChave)
     const struct {
         int sistema;
         const char* chave;
-    } casos[] = {{2, "XmlNs"}, {3, "XmlNsEnviarLoteRpsEnvio"}, {3, "NsTiposComplexos"}, {97, "URLEnvio"}};
+    } casos[] = {{2, "XmlNs"},    {3, "XmlNsEnviarLoteRpsEnvio"}, {3, "NsTiposComplexos"}, {6, "NsEnviarLoteRpsEnvio"},
+                 {58, "NsTipos"}, {97, "URLEnvio"}};
     int lote = 200;
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.sistema << " without " << c.chave);

@@ -14,6 +14,11 @@ const char* const kModeloBetha =
     "EnvioLote=<urlEnvioLote>\r\nConsultaSituacao=<urlConsultaSituacao>\r\nConsultaLoteRPS=<urlConsultaLoteRPS>\r\n"
     "CancelarNfseEnvio=<urlCancelarNfseEnvio>\r\nXmlNs=<xmlNs>";
 const char* const kModeloUrlAmbiente = "URLAmbiente=<urlAmbiente>";
+// The Ginfes service's address and namespaces: the sending ones, the port's
+// ("URLRegistro"), the header's and the lot query's.
+const char* const kModeloGinfes =
+    "URLAmbiente=<urlAmbiente>\r\nURLRegistro=<urlRegistro>\r\nNsEnviarLoteRpsEnvio=<nsEnviarLoteRpsEnvio>\r\n"
+    "NsTipos=<nsTipos>\r\nNsCabecalho=<nsCabecalho>\r\nNsConsultarLoteRpsEnvio=<nsConsultarLoteRpsEnvio>";
 const char* const kModeloNotaControl =
     "URLAmbiente=<urlAmbiente>\r\nXmlNsEnviarLoteRpsEnvio=<xmlNsEnviarLoteRpsEnvio>\r\nNsTiposComplexos=<nsTiposComplexos>";
 
@@ -56,7 +61,7 @@ const TnEntradaSistemaNfse kTabela[] = {
     {.Codigo = 6, .Nome = "Ginfes",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSGinfesGissOnline", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRPS",
-     .ModeloConfiguracoes = kModeloUrlAmbiente, .RotinaConsultaLote = L::GissOnline,
+     .ModeloConfiguracoes = kModeloGinfes, .RotinaConsultaLote = L::GissOnline,
      .TributacaoPelaAtividadeFederal = {.Uf = "AL", .CodigoMunic = 47}},
     {.Codigo = 7, .Nome = "DSF",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSDSF", .Consulta = Q::Processo,
@@ -201,7 +206,7 @@ const TnEntradaSistemaNfse kTabela[] = {
     {.Codigo = 58, .Nome = "GISS Online",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSGinfesGissOnline", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRPS",
-     .ServicoGinfes = TnServicoGinfes::FortalezaCE, .RotinaConsultaLote = L::GissOnline},
+     .ModeloConfiguracoes = kModeloGinfes, .ServicoGinfes = TnServicoGinfes::FortalezaCE, .RotinaConsultaLote = L::GissOnline},
     {.Codigo = 59, .Nome = "DBSeller",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRpsDBSeller", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRpsDBSeller", .Cancelador = X::Abrasf,

@@ -13,20 +13,37 @@ NFSEWSSoap::NFSEWSSoap(TnDescricaoServico descricao, TnTransporteSoap transporte
 
 QString NFSEWSSoap::Namespace() { return NamespaceAspNet(true); }
 
-QString NFSEWSSoap::Chamar(const QString& operacao, const QString& xml)
+TnChamadaSoap NFSEWSSoap::MontarChamada(const QString& operacao) const
 {
-    const QString ns = Namespace();
     TnChamadaSoap c;
     c.Url = m_descricao.Endereco;
-    c.SoapAction = m_descricao.Acoes.value(operacao, ns + operacao);
+    c.SoapAction = m_descricao.Acoes.value(operacao, Namespace() + operacao);
     c.Soap12 = m_descricao.Soap12;
     c.Encoding = QStringLiteral("utf-8");
     c.Certificado = m_transporte.Certificado;
     c.PathLog = m_transporte.PathLog;
     c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
-    const QString corpo = ElementoOperacao(operacao, ns, xml.isNull() ? QString() : ElementoFragmento(QStringLiteral("xml"), xml));
+    return c;
+}
+
+namespace {
+QString CorpoNFSEWS(const QString& operacao, const QString& xml)
+{
+    return ElementoOperacao(operacao, NFSEWSSoap::Namespace(),
+                            xml.isNull() ? QString() : ElementoFragmento(QStringLiteral("xml"), xml));
+}
+} // namespace
+
+QString NFSEWSSoap::Requisicao(const QString& operacao, const QString& xml) const
+{
+    return MontarEnvelopeChamada(MontarChamada(operacao), CorpoNFSEWS(operacao, xml));
+}
+
+QString NFSEWSSoap::Chamar(const QString& operacao, const QString& xml)
+{
+    const TnChamadaSoap c = MontarChamada(operacao);
     TnXMLDocument doc;
-    const QString resposta = ExecutarChamadaSoap(c, corpo);
+    const QString resposta = ExecutarChamadaSoap(c, CorpoNFSEWS(operacao, xml));
     const TnXmlNode resultado = ElementoDaResposta(doc, resposta, operacao + QStringLiteral("Result"), operacao);
     if (resultado.IsNull())
         throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o resultado da operação %2.").arg(c.Url, operacao));
@@ -77,6 +94,10 @@ QString TWsdlServicoFozIguacu::ChamarOperacao(const QString& xml, const QString&
 }
 
 QString TWsdlServicoFozIguacuPREnvio::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("RecebeLoteRPS")); }
+QString TWsdlServicoFozIguacuPREnvio::Requisicao(const QString& xml)
+{
+    return GetNFSEWSSoap(true, Url)->Requisicao(QStringLiteral("RecebeLoteRPS"), RemoverDeclaracaoXml(xml));
+}
 QString TWsdlServicoFozIguacuPRConsultaSituacao::Chamar(const QString& xml)
 {
     return ChamarOperacao(xml, QStringLiteral("ConsultarSituacaoLoteRPS"));

@@ -27,7 +27,10 @@ public:
     // Any of the operations above by name: `xml` goes as markup, the answer
     // is the markup of the result's element.
     QString Chamar(const QString& operacao, const QString& xml);
+    // The request `Chamar` posts for `operacao` with `xml`, as the service receives it.
+    QString Requisicao(const QString& operacao, const QString& xml) const;
 private:
+    TnChamadaSoap MontarChamada(const QString& operacao) const;
     TnDescricaoServico m_descricao;
     TnTransporteSoap m_transporte;
 };
@@ -52,6 +55,8 @@ class NSUITE_EXPORT TWsdlServicoFozIguacuPREnvio : public TWsdlServicoFozIguacu 
 public:
     using TWsdlServicoFozIguacu::TWsdlServicoFozIguacu;
     QString Chamar(const QString& xml) override;
+    // The request `Chamar` posts with the lot `xml`, as the service receives it.
+    QString Requisicao(const QString& xml);
 };
 class NSUITE_EXPORT TWsdlServicoFozIguacuPRConsultaSituacao : public TWsdlServicoFozIguacu {
 public:

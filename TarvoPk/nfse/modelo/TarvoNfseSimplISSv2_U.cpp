@@ -39,6 +39,14 @@ QString AberturaSimplISS()
            + QStringLiteral("\" xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\" xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">");
 }
 
+// The declarations of the lot's two prefixes: the lot file is a document of
+// its own; in the request the envelope's start tag makes them.
+QString DeclaracoesLoteSimplISS()
+{
+    return QStringLiteral(" xmlns:sis=\"") + Escapar(NamespaceSimplISSv2())
+           + QStringLiteral("\" xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\"");
+}
+
 } // namespace
 
 QString UrlEnvioSimplISSv2()
@@ -125,7 +133,7 @@ QList<TnTrocaTexto> TnGeradorSimplISSv2::TrocasLote(const TnGeradorLoteRequest&)
 {
     return {{QStringLiteral("<"), QStringLiteral("<nfse:"), true},
             {QStringLiteral("<nfse:/"), QStringLiteral("</nfse:"), true},
-            {QStringLiteral("<nfse:GerarNfseEnvio>"), QStringLiteral("<sis:GerarNfseEnvio>"), true},
+            {QStringLiteral("<nfse:GerarNfseEnvio>"), QStringLiteral("<sis:GerarNfseEnvio") + DeclaracoesLoteSimplISS() + u'>', false},
             {QStringLiteral("</nfse:GerarNfseEnvio>"), QStringLiteral("</sis:GerarNfseEnvio>"), true}};
 }
 
@@ -133,7 +141,8 @@ QList<TnTrocaTexto> TnGeradorSimplISSv2::TrocasLote(const TnGeradorLoteRequest&)
 
 QString TnTransmitidorSimplISSv2::AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest&)
 {
-    const QString envelope = AberturaSimplISS() + QStringLiteral("<soapenv:Header/> <soapenv:Body>  <sis:GerarNfse> ") + lote
+    const QString corpo = nProvedorSoap::AplicarTrocas(lote, {{DeclaracoesLoteSimplISS(), QString(), false}});
+    const QString envelope = AberturaSimplISS() + QStringLiteral("<soapenv:Header/> <soapenv:Body>  <sis:GerarNfse> ") + corpo
                              + QStringLiteral(" </sis:GerarNfse>  </soapenv:Body>  </soapenv:Envelope> ");
     return nProvedorSoap::AplicarTrocas(
         nProvedorSoap::Assinar(envelope, QStringLiteral("nfse:InfDeclaracaoPrestacaoServico"), certificado,

@@ -65,6 +65,16 @@ QString PrimeiraMensagemBetha(const TnXmlNode& lista)
     return ExigirBetha(ExigirBetha(lista, QStringLiteral("MensagemRetorno")), QStringLiteral("Mensagem")).Text();
 }
 
+// The lot as a request carries it: its root under the prefix "e" of the
+// provider's namespace and every other element unqualified, as the
+// provider's schema takes them.
+QString RaizPrefixadaBetha(QString AXml)
+{
+    AXml = TTarvoDPGerarArqRPSBetha::TrocarPrimeiro(AXml, QStringLiteral("xmlns=\""), QStringLiteral("xmlns:e=\""));
+    AXml.replace(QStringLiteral("EnviarLoteRpsEnvio"), QStringLiteral("e:EnviarLoteRpsEnvio"));
+    return AXml;
+}
+
 } // namespace
 
 TTarvoDPGerarArqRPSBetha::TMunicipio TTarvoDPGerarArqRPSBetha::Municipio(int ACodigoRais)
@@ -234,7 +244,8 @@ void TTarvoDPGerarArqRPSBetha::GravarLote()
 {
     const TnXmlNode raiz = FDocumento.No();
     TnXmlUtils::LimparNoVazio(raiz);
-    FArquivoLote = CriarArquivoNomeTemporal(raiz.XML(), FParPath, QStringLiteral("xml"),
+    // The lot file is the lot in the shape each request sends it.
+    FArquivoLote = CriarArquivoNomeTemporal(RaizPrefixadaBetha(raiz.XML()), FParPath, QStringLiteral("xml"),
                                             QStringLiteral("LOTE_RPS_BETHA_") + Param(QStringLiteral("pLote")).GetAsString().trimmed(), false);
     FFilePath = FArquivoLote;
 }
@@ -334,8 +345,7 @@ void TTarvoDPGerarArqRPSBetha::EnviarLote(const TnXmlNoTipado& ALote, const TCfg
         QString envio = ALote.XML();
         const QString listaXml = TrocarPrimeiro(lista.XML(), declaracao, QString());
         envio = TrocarPrimeiro(envio, listaXml, QStringLiteral("<ListaRps>") + itens + QStringLiteral("</ListaRps>"));
-        envio = TrocarPrimeiro(envio, QStringLiteral("xmlns=\""), QStringLiteral("xmlns:e=\""));
-        envio.replace(QStringLiteral("EnviarLoteRpsEnvio"), QStringLiteral("e:EnviarLoteRpsEnvio"));
+        envio = RaizPrefixadaBetha(envio);
         // Signed under the namespaces the receiver sees: the envelope's as well.
         const QString raiz = QStringLiteral("<e:EnviarLoteRpsEnvio ");
         envio = TrocarPrimeiro(envio, raiz, raiz + DeclaracaoEnvelope());
@@ -343,8 +353,10 @@ void TTarvoDPGerarArqRPSBetha::EnviarLote(const TnXmlNoTipado& ALote, const TCfg
             envio = componente->AssinarXmlRps(envio, QStringLiteral("rps"), certificado, QString(), QStringLiteral("Rps"),
                                               QStringLiteral("InfRps"), QStringLiteral("Id"), 0);
         envio = componente->AssinarXmlLote(envio, QStringLiteral("LoteRPS"), certificado, QString(), 0);
-        envio = TrocarPrimeiro(envio, raiz + DeclaracaoEnvelope(), raiz);
+        // The copy kept declares the envelope's namespace the signatures were
+        // computed under, so it verifies standing alone as it does in the request.
         SalvarTroca(envio, QStringLiteral("EnviarLoteRpsEnvio"));
+        envio = TrocarPrimeiro(envio, raiz + DeclaracaoEnvelope(), raiz);
 
         QString resposta, erro;
         if (!EnviarSoap(envio, urlEnvio, resposta, erro)) {

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -319,8 +320,9 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, 
     DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     DefinirGinfes(tomador, {"Endereco", "Uf"}, v.TomadorUf);
     DefinirGinfes(tomador, {"Endereco", "Cep"}, v.TomadorCep);
-    // The number cleaned the same way on every engine.
-    QString fone = (nota.TomadorDddFone.Texto() + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
+    // The number cleaned the same way on every engine; the area code as its
+    // digits, as the provider's phone takes at most 11 characters.
+    QString fone = (SoDigitos(nota.TomadorDddFone.Texto()) + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
     DefinirGinfes(tomador, {"Contato", "Telefone"}, fone);
     DefinirGinfes(tomador, {"Contato", "Email"}, v.TomadorEmail);

@@ -272,7 +272,8 @@ void TTarvoDPGerarArqRPSNotaControl::GerarNFSE(const QString& ANomeArquivoLoteRP
         return;
     }
     lote = assinador->AssinarTag(lote, QStringLiteral("LoteRps"), certificado, {});
-    lote = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + lote;
+    // Declared in the encoding of the request that carries it.
+    lote = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + lote;
     TnUtilNFSE::SalvarArquivoComoUTF8(lote, NomeArquivoTemporal(FParPath, QStringLiteral("xml"),
                                                                 QStringLiteral("NOTACONTROL_ENVIO_LOTE_") + QString::number(FParLote)
                                                                     + QStringLiteral("_ASSINADO")));

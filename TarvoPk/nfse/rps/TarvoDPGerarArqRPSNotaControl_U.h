@@ -4,7 +4,7 @@
 // ("XmlNsEnviarLoteRpsEnvio", and "NsTiposComplexos" under the prefix "tc"),
 // written as "NOTACONTROL_ENVIO_LOTE_<lot>_<time stamp>.xml" (ISO-8859-1, as
 // it declares), its LoteRps signed by the COM signer with the certificate the
-// user picks, the signed lot kept and sent to the provider's
+// user picks, the signed lot (declared UTF-8, as the request that carries it) kept and sent to the provider's
 // ServicosSoap.RecepcionarLoteRps (SOAP 1.2), the answer kept and read: the
 // provider's messages, or the protocol recorded for the lot. No lot query
 // follows.

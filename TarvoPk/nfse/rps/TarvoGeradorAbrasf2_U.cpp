@@ -39,7 +39,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .InscricaoPrestador = TnInscricaoPrestadorRps::Digitos, .CpfOuCnpjPrestador = false,
      .ValoresZeradosRemovidos = true, .TamanhoMaximoItemLista = 5, .CodigoCnae = true,
      .Telefone = TnTelefoneTomadorRps::Ate20Caracteres, .Email = TnEmailTomadorRps::PrimeiroDaLista,
-     .RegimeEspecialPortoVelho = true, .EncodingEnvio = "ISO-8859-1", .Assinatura = A::RpsSemNamespaceELote},
+     .RegimeEspecialPortoVelho = true, .EncodingEnvio = "UTF-8", .Assinatura = A::RpsSemNamespaceELote},
     {.Sistema = 44, .Classe = "TTarvoDPGerarArqRPSIssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
      .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = "LoteRps", .Aliquota = F::Percentual2Decimais,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Aparada, .ItemLista = TnItemListaRps::CincoCaracteres,

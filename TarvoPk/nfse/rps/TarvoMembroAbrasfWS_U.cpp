@@ -26,7 +26,7 @@ const TnPerfilMembroAbrasfWS kMembros[] = {
     {.Classe = "TTarvoDPGerarArqRPSPR0119", .Servico = CriarWsdlServico<TWsdlServicoFozIguacuPREnvio>,
      .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1"},
     {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>,
-     .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "ISO-8859-1"},
+     .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "UTF-8"},
     {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = CriarWsdlServico<TWsdlServicoEnviarPronim, false>,
      .Raiz = R::SemNamespace, .Aliquota = AlqMembroWS::Fracao4Decimais, .Email = E::Unico,
      .Assinatura = S::RpsComDeclaracoesDaRaizELote, .MunicipioIssRetidoNoFim = "4321709"},
