@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <limits>
 
 namespace nIntegracaoFiscal {
 
@@ -140,21 +139,28 @@ QList<TnOrigemLancamento> existentes(const QString& cabecalho, const QString& ch
 {
     QList<TnOrigemLancamento> r;
     if (origens.isEmpty()) return r;
-    // Keys without a limit are compared with the largest there is.
-    const QString sql =
-        QStringLiteral("select 1 from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ? and %2 < ?").arg(cabecalho, chave);
-    QSqlQuery q(nDMConexao().Database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
+    // One statement with the key limit, one without, each prepared at its
+    // first use.
+    QSqlQuery consultas[2] = {QSqlQuery(nDMConexao().Database()), QSqlQuery(nDMConexao().Database())};
+    bool preparada[2] = {false, false};
+    const QString sem = QStringLiteral("select 1 from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho);
+    const QString sqls[2] = {sem, sem + QStringLiteral(" and %1 < ?").arg(chave)};
     QSet<QString> vistas;
     for (const TnOrigemLancamento& o : origens) {
-        const qint64 limite = o.ChaveAbaixoDe == 0 ? std::numeric_limits<qint64>::max() : o.ChaveAbaixoDe;
-        const QString vista = QString::number(o.CodigoEmpresa) + u'|' + o.ChaveOrigem + u'|' + QString::number(limite);
+        const QString vista = QString::number(o.CodigoEmpresa) + u'|' + o.ChaveOrigem + u'|' + QString::number(o.ChaveAbaixoDe);
         if (vistas.contains(vista)) continue;
         vistas.insert(vista);
+        const int comLimite = o.ChaveAbaixoDe != 0;
+        QSqlQuery& q = consultas[comLimite];
+        const QString& sql = sqls[comLimite];
+        if (!preparada[comLimite]) {
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
+            preparada[comLimite] = true;
+        }
         q.bindValue(0, o.CodigoEmpresa);
         q.bindValue(1, o.ChaveOrigem);
-        q.bindValue(2, limite);
+        if (comLimite) q.bindValue(2, o.ChaveAbaixoDe);
         if (!q.exec()) throw EnDatabaseError(q.lastError().text(), sql);
         if (q.next()) r.append(o);
         q.finish();
