@@ -539,8 +539,9 @@ QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<std::pair<QStr
     QVariantList valores;
     sql += filtroNotas(valores);
     if (apos) {
-        sql += QStringLiteral(" and (sn.SERIENS > ? or (sn.SERIENS = ? and sn.NUMERONS > ?))");
-        valores << apos->first << apos->first << apos->second;
+        // A row value: the key's index starts the read right after it.
+        sql += QStringLiteral(" and (sn.SERIENS, sn.NUMERONS) > (?, ?)");
+        valores << apos->first << apos->second;
     }
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
