@@ -5,8 +5,11 @@
 // product and PIS/COFINS lines, in an SQLite file database. Each iteration
 // runs the export process in integration mode inside a transaction that is
 // rolled back after the timing. Beside it, the floor: the very rows the run
-// writes (read back once), inserted by one prepared statement per table in
-// one transaction. Prints, at each size, the medians and their ratio.
+// writes (read back once, when the floor first runs at the size, so that a
+// program running the integration alone holds none of them), inserted by one
+// prepared statement per table in one transaction. Prints, at each size, the
+// medians and their ratio, and the run's own peak resident memory: the peak
+// is reset before the run's iterations and read after them.
 #include "nBenchEscritas.h"
 #include "nBenchFiscal.h"
 #include "nBenchMedida.h"
@@ -23,7 +26,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -32,6 +38,26 @@ nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 int g_linhas = 0;
 
 std::vector<nbench::TnTabelaEscrita> g_escritas;
+
+// A "Vm...:" line of /proc/self/status, in KiB (0 when missing).
+long StatusKiB(const std::string& campo)
+{
+    std::ifstream status("/proc/self/status");
+    std::string nome;
+    long valor = 0;
+    while (status >> nome) {
+        if (nome == campo && status >> valor) return valor;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// The peak resident memory during the run's iterations and how far above
+// the memory before them it rose, by size (the largest of the repetitions).
+struct TnPico {
+    long picoKiB = 0, acimaKiB = 0;
+};
+std::map<int, TnPico> g_picos;
 
 const char* const kTabelas[] = {"PRODUTO", "LCTOFISSAI", "LCTOFISSAIVALORISS", "LCTOFISSAICFOP", "LCTOFISSAIRETIDO",
                                 "LCTOFISSAIPRODUTO", "LCTOFISSAIPISCOFINS", "LCTOFISENT", "LCTOFISENTVALORISS",
@@ -59,9 +85,25 @@ TnDMPowerParam* processo()
 
 void lerEscritas() { g_escritas = nbench::LerEscritasDoProcesso(processo(), kTabelas, g_linhas); }
 
-void BM_IntegracaoFiscal(benchmark::State& state) { nbench::MedirProcesso(state, processo(), g_tempoRun); }
+void BM_IntegracaoFiscal(benchmark::State& state)
+{
+    const long antes = StatusKiB("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+    nbench::MedirProcesso(state, processo(), g_tempoRun);
+    TnPico& p = g_picos[kNotas];
+    const long pico = StatusKiB("VmHWM:");
+    p.picoKiB = std::max(p.picoKiB, pico);
+    p.acimaKiB = std::max(p.acimaKiB, pico - antes);
+}
 
-void BM_InsertPreparado(benchmark::State& state) { nbench::MedirPiso(state, g_escritas, g_tempoPiso); }
+void BM_InsertPreparado(benchmark::State& state)
+{
+    if (g_escritas.empty()) {
+        lerEscritas();
+        std::printf("integration of %d invoices: %d rows written\n", kNotas, g_linhas);
+    }
+    nbench::MedirPiso(state, g_escritas, g_tempoPiso);
+}
 
 BENCHMARK(BM_IntegracaoFiscal)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -77,14 +119,17 @@ int main(int argc, char** argv)
         [&](const QString&, int notas) {
             kNotas = notas;
             g_processo = nullptr;
+            g_escritas.clear();
             nbench::CriarNotasFiscais(kNotas);
-            lerEscritas();
-            std::printf("integration of %d invoices: %d rows written\n", kNotas, g_linhas);
         });
     if (rc != 0) return rc;
     nbench::ImprimirRazoes("fiscal integration", "invoices", "run", g_tempoRun,
                            "the same rows the run writes (postings, detail rows, products) inserted by one prepared "
                            "INSERT per table in one transaction",
                            g_tempoPiso, tamanhos);
+    for (const auto& [notas, p] : g_picos)
+        std::printf("fiscal integration of %d invoices: peak resident memory during the run %ld KiB, %ld KiB above "
+                    "the memory before it\n",
+                    notas, p.picoKiB, p.acimaKiB);
     return 0;
 }

@@ -5,8 +5,8 @@
 # peaks and the growth per invoice.
 #   bench/pico_memoria_fiscal.sh [build folder] [small size] [large size]
 # Without sizes: 2,000 and 20,000 invoices. The integration's program reads
-# the rows its floor inserts (one run of the integration) before any
-# benchmark: both of its peaks hold those rows.
+# the rows its floor inserts only when the floor runs: the run's peak is its
+# own (the program prints it too, measured around the run's iterations).
 set -euo pipefail
 BUILD=${1:-build}
 PEQUENO=${2:-2000}

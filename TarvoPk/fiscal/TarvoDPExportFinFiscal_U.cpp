@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 N_REGISTRAR_CLASSE(TTarvoDPExportFinFiscal);
@@ -384,7 +385,7 @@ void TTarvoDPExportFinFiscal::Executar()
     m_tabCtb.clear();
     m_destinos.clear();
     m_municipios.clear();
-    m_notas.clear();
+    m_qtdLinhas = 0;
     m_totais.clear();
     const int tipo = Param(QStringLiteral("pTipo")).GetAsString().trimmed().toInt();
     const QString movimento = Param(QStringLiteral("pMovimento")).GetAsString();
@@ -401,13 +402,14 @@ void TTarvoDPExportFinFiscal::Executar()
         return;
     }
     if (tipo == 2 && movimento.contains(u'2')) validarNaturezasEscrit();
-    gerarNotasFiscais();
+    m_qtdLinhas = percorrerNotas(tipo == 2 && movimento.contains(u'1'));
     gerarValoresRessarcDescNotas();
-    if (m_notas.empty()) {
+    if (m_qtdLinhas == 0) {
+        m_destinos.clear();
+        m_municipios.clear();
         avisarSemNotas();
         return;
     }
-    if (tipo == 2 && movimento.contains(u'1')) validarNaturezasEmpresas();
     IntegracaoFiscal();
 }
 
@@ -468,39 +470,27 @@ void TTarvoDPExportFinFiscal::carregarNaturezas(int empresa, int estab, const QL
                         q.value(3).toInt());
 }
 
-void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
+void TTarvoDPExportFinFiscal::anotarDestino(int empresa, int estab)
 {
-    m_destinos.clear();
-    m_municipios.clear();
+    auto it = std::lower_bound(m_destinos.begin(), m_destinos.end(), std::pair{empresa, estab},
+                               [](const TnEmpresaDestino& d, const std::pair<int, int>& k) {
+                                   return std::pair{d.CodigoEmpresa, d.CodigoEstab} < k;
+                               });
+    if (it != m_destinos.end() && it->CodigoEmpresa == empresa && it->CodigoEstab == estab) return;
     auto& sql = TnDMSQLDataSet::Instance();
-    for (const QSqlRecord& r : m_notas) {
-        const int empresa = r.value(m_posNota.Empresa).toInt();
-        const int estab = r.value(m_posNota.Estab).toInt();
-        if (empresa != 0 && estab != 0) {
-            auto it = std::lower_bound(m_destinos.begin(), m_destinos.end(), std::pair{empresa, estab},
-                                       [](const TnEmpresaDestino& d, const std::pair<int, int>& k) {
-                                           return std::pair{d.CodigoEmpresa, d.CodigoEstab} < k;
-                                       });
-            if (it == m_destinos.end() || it->CodigoEmpresa != empresa || it->CodigoEstab != estab) {
-                TnEmpresaDestino d;
-                d.CodigoEmpresa = empresa;
-                d.CodigoEstab = estab;
-                if (nServicosFiscais::ChecarConfiguracaoEstabFis(empresa, estab)) {
-                    d.CfgFiscal = true;
-                    carregarNaturezas(empresa, estab, listaNaturezas(1));
-                }
-                const TnCondicao daEmpresa(QStringLiteral("CODIGOEMPRESA = ?"), {empresa});
-                d.ChaveLcto = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"), daEmpresa)
-                                  .toLongLong();
-                d.ChaveLctoRetido = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENTRETIDO"),
-                                                           QStringLiteral("CHAVELCTOFISENTRETIDO"), daEmpresa)
-                                        .toLongLong();
-                m_destinos.insert(it, d);
-            }
-        }
-        const QString municipio = efTexto(r, m_posNota.Estado) + u'|' + efTexto(r, m_posNota.Munic);
-        if (!m_municipios.contains(municipio)) m_municipios << municipio;
+    TnEmpresaDestino d;
+    d.CodigoEmpresa = empresa;
+    d.CodigoEstab = estab;
+    if (nServicosFiscais::ChecarConfiguracaoEstabFis(empresa, estab)) {
+        d.CfgFiscal = true;
+        carregarNaturezas(empresa, estab, listaNaturezas(1));
     }
+    const TnCondicao daEmpresa(QStringLiteral("CODIGOEMPRESA = ?"), {empresa});
+    d.ChaveLcto = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"), daEmpresa).toLongLong();
+    d.ChaveLctoRetido =
+        sql.PegarProximoCodigo(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"), daEmpresa)
+            .toLongLong();
+    m_destinos.insert(it, d);
 }
 
 QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
@@ -518,7 +508,7 @@ QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
     return sql;
 }
 
-QSqlQuery TTarvoDPExportFinFiscal::abrirNotas()
+QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<std::pair<QString, int>>& apos, int limite)
 {
     m_semEndereco.clear();
     m_semEnderecoVistos.clear();
@@ -548,8 +538,14 @@ QSqlQuery TTarvoDPExportFinFiscal::abrirNotas()
         "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
     QVariantList valores;
     sql += filtroNotas(valores);
+    if (apos) {
+        // A row value: the key's index starts the read right after it.
+        sql += QStringLiteral(" and (sn.SERIENS, sn.NUMERONS) > (?, ?)");
+        valores << apos->first << apos->second;
+    }
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
+    if (limite > 0) sql += QStringLiteral(" limit %1").arg(limite);
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     const QSqlRecord layout = q.record();
     auto pos = [&](const char* coluna) { return layout.indexOf(QString::fromLatin1(coluna)); };
@@ -598,15 +594,31 @@ void TTarvoDPExportFinFiscal::avisarSemEndereco()
     m_semEndereco.clear();
 }
 
-void TTarvoDPExportFinFiscal::gerarNotasFiscais()
+int TTarvoDPExportFinFiscal::percorrerNotas(bool destinos)
 {
+    m_destinos.clear();
+    m_municipios.clear();
+    int linhas = 0;
+    // The companies are looked up once the rows are read: nothing else
+    // runs on the connection while the query is open.
+    std::set<std::pair<int, int>> empresas;
+    QSet<QString> municipios;
     QSqlQuery q = abrirNotas();
-    QSqlRecord r = q.record();
     while (proximaNota(q)) {
-        for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
-        m_notas.push_back(r);
+        ++linhas;
+        if (!destinos) continue;
+        const int empresa = q.value(m_posNota.Empresa).toInt(), estab = q.value(m_posNota.Estab).toInt();
+        if (empresa != 0 && estab != 0) empresas.emplace(empresa, estab);
+        const QString municipio = efTexto(q, m_posNota.Estado) + u'|' + efTexto(q, m_posNota.Munic);
+        if (!municipios.contains(municipio)) {
+            municipios.insert(municipio);
+            m_municipios << municipio;
+        }
     }
+    q.finish();
+    for (const auto& [empresa, estab] : empresas) anotarDestino(empresa, estab);
     avisarSemEndereco();
+    return linhas;
 }
 
 void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()

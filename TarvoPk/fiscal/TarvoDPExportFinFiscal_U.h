@@ -14,7 +14,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class TnClientDataSet;
@@ -50,10 +52,6 @@ public:
     bool PossuiErro() const { return FPossuiErro; }
     bool EhEscritFloripa() const { return FEhEscritFloripa; }
     bool EhEscritSaoBento() const { return FEhEscritSaoBento; }
-    // The selected invoices of the postings, one row per item (after the
-    // clients without a municipality were removed).
-    const std::vector<QSqlRecord>& NotasSelecionadas() const { return m_notas; }
-
     // A destination company of the incoming postings: its fiscal
     // configuration and its next posting keys.
     struct TnEmpresaDestino {
@@ -76,11 +74,14 @@ private:
     template <class Linha> Decimal totalTipo(const Linha& r, int tipo) const;
     void gerarEscritorio();
     void validarNaturezasEscrit();
-    void validarNaturezasEmpresas();
+    // A destination company of the incoming postings, with its fiscal
+    // configuration, natures and next keys (once).
+    void anotarDestino(int empresa, int estab);
     void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
     // The selected invoices' rows (one per item, in invoice order), read
-    // forward only.
-    QSqlQuery abrirNotas();
+    // forward only; with `apos`, only those of invoices after that (series,
+    // number); with `limite`, that many rows at most.
+    QSqlQuery abrirNotas(const std::optional<std::pair<QString, int>>& apos = std::nullopt, int limite = 0);
     // The selection's conditions (from " where"), their values added.
     QString filtroNotas(QVariantList& valores) const;
     // The number of rows proximaNota gives.
@@ -90,8 +91,10 @@ private:
     bool proximaNota(QSqlQuery& q);
     void avisarSemEndereco();
     void avisarSemNotas();
-    // The selection copied into m_notas (the postings go over it twice).
-    void gerarNotasFiscais();
+    // One forward pass over the selection: its clients without a
+    // municipality warned of, the destination companies (with `destinos`)
+    // and the clients' municipalities noted; the number of its rows.
+    int percorrerNotas(bool destinos);
     void gerarValoresRessarcDescNotas();
     QList<int> listaNaturezas(int tipo);
     template <class Linha> Decimal valorContabil(const Linha& r) const;
@@ -111,7 +114,8 @@ private:
     QString FNaturezaAVista, FNaturezaAPrazo;
     bool m_temEscritorio = false;
     QSqlRecord m_escritorio;
-    std::vector<QSqlRecord> m_notas;
+    // The rows of the selection (one per item) the postings go over.
+    int m_qtdLinhas = 0;
     // The positions, in the selection's rows (one layout), of the columns
     // read row by row.
     struct TnPosNota {

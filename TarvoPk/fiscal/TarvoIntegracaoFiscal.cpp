@@ -106,37 +106,61 @@ QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int 
 
 namespace {
 
+// The condition on the rows of `cabecalho` of an origin (its key below
+// the origin's limit, when it has one) and its values.
+QString condicaoOrigem(const QString& chave, const TnOrigemLancamento& o, QVariantList& valores)
+{
+    valores << o.CodigoEmpresa << o.ChaveOrigem;
+    if (o.ChaveAbaixoDe == 0) return QStringLiteral("CODIGOEMPRESA = ? and CHAVEORIGEM = ?");
+    valores << o.ChaveAbaixoDe;
+    return QStringLiteral("CODIGOEMPRESA = ? and CHAVEORIGEM = ? and %1 < ?").arg(chave);
+}
+
 // Deletes the rows of `detalhe` whose `chave` belongs to a row of `cabecalho`
 // of the company with that origin key, then those rows of `cabecalho`.
 void removerPorOrigem(const QString& cabecalho, const QString& chave, const QStringList& detalhes,
                       const TnOrigemLancamento& o)
 {
+    QVariantList valores;
+    const QString condicao = condicaoOrigem(chave, o, valores);
     for (const QString& detalhe : detalhes)
         nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and %2 in "
-                                             "(select %2 from %3 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?)")
-                                  .arg(detalhe, chave, cabecalho),
-                              {o.CodigoEmpresa, o.CodigoEmpresa, o.ChaveOrigem});
-    nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho),
-                          {o.CodigoEmpresa, o.ChaveOrigem});
+                                             "(select %2 from %3 where %4)")
+                                  .arg(detalhe, chave, cabecalho, condicao),
+                              QVariantList{o.CodigoEmpresa} + valores);
+    nDMConexao().Executar(QStringLiteral("delete from %1 where %2").arg(cabecalho, condicao), valores);
 }
 
 // The origins (each once) that have a row in `cabecalho`: one prepared
 // look-up by the origin index per origin, so that the deletes run only for
 // the postings that exist.
-QList<TnOrigemLancamento> existentes(const QString& cabecalho, const QList<TnOrigemLancamento>& origens)
+QList<TnOrigemLancamento> existentes(const QString& cabecalho, const QString& chave,
+                                    const QList<TnOrigemLancamento>& origens)
 {
     QList<TnOrigemLancamento> r;
     if (origens.isEmpty()) return r;
-    const QString sql = QStringLiteral("select 1 from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho);
-    QSqlQuery q(nDMConexao().Database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
-    QSet<QPair<int, QString>> vistas;
+    // One statement with the key limit, one without, each prepared at its
+    // first use.
+    QSqlQuery consultas[2] = {QSqlQuery(nDMConexao().Database()), QSqlQuery(nDMConexao().Database())};
+    bool preparada[2] = {false, false};
+    const QString sem = QStringLiteral("select 1 from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho);
+    const QString sqls[2] = {sem, sem + QStringLiteral(" and %1 < ?").arg(chave)};
+    QSet<QString> vistas;
     for (const TnOrigemLancamento& o : origens) {
-        if (vistas.contains({o.CodigoEmpresa, o.ChaveOrigem})) continue;
-        vistas.insert({o.CodigoEmpresa, o.ChaveOrigem});
+        const QString vista = QString::number(o.CodigoEmpresa) + u'|' + o.ChaveOrigem + u'|' + QString::number(o.ChaveAbaixoDe);
+        if (vistas.contains(vista)) continue;
+        vistas.insert(vista);
+        const int comLimite = o.ChaveAbaixoDe != 0;
+        QSqlQuery& q = consultas[comLimite];
+        const QString& sql = sqls[comLimite];
+        if (!preparada[comLimite]) {
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
+            preparada[comLimite] = true;
+        }
         q.bindValue(0, o.CodigoEmpresa);
         q.bindValue(1, o.ChaveOrigem);
+        if (comLimite) q.bindValue(2, o.ChaveAbaixoDe);
         if (!q.exec()) throw EnDatabaseError(q.lastError().text(), sql);
         if (q.next()) r.append(o);
         q.finish();
@@ -150,14 +174,14 @@ void RemoverLancamentosAnteriores(const QList<TnOrigemLancamento>& entradas,
                                   const QList<TnOrigemLancamento>& retidosEntrada,
                                   const QList<TnOrigemLancamento>& saidas)
 {
-    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENT"), entradas))
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"), entradas))
         removerPorOrigem(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"),
                          {QStringLiteral("LCTOFISENTVALORISS"), QStringLiteral("LCTOFISENTCFOP"),
                           QStringLiteral("LCTOFISENTPRODUTO")}, o);
-    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENTRETIDO"), retidosEntrada))
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"), retidosEntrada))
         removerPorOrigem(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"),
                          {QStringLiteral("LCTOFISENTRETIDOVALORISS")}, o);
-    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISSAI"), saidas))
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"), saidas))
         removerPorOrigem(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"),
                          {QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("LCTOFISSAIVALORISS"),
                           QStringLiteral("LCTOFISSAICFOP"), QStringLiteral("LCTOFISSAIRETIDO"),

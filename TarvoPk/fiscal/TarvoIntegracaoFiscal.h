@@ -65,10 +65,13 @@ TnNumeroNota NumeroNotaFiscal(int numeroNS, const QString& nfseNumero, int codig
 QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int codigoMunicCliente,
                          const Decimal& baseIssRetido);
 
-// A posting written earlier for an invoice: its company and origin key.
+// A posting written earlier for an invoice: its company and origin key;
+// with `ChaveAbaixoDe`, only the postings of a key below it (those a run
+// found in place, not the ones it wrote itself).
 struct TnOrigemLancamento {
     int CodigoEmpresa = 0;
     QString ChaveOrigem;
+    qint64 ChaveAbaixoDe = 0;  // 0: any key
 };
 // Removes, on the caller's transaction, the earlier postings of these
 // origins with all their detail rows: incoming postings, incoming

@@ -1,9 +1,12 @@
 // The integration run of the fiscal export: the selected invoices become
 // outgoing postings of the office's company and incoming postings of the
 // clients' companies, written straight into the fiscal module's tables with
-// the fiscal persons and products they refer to. Everything is written in
-// the run's transaction; the numbers (posting keys, person and product
-// codes) are taken there under the numbering lock and counted on in memory.
+// the fiscal persons and products they refer to. The selection is read in
+// order, once for each side, a bounded block of rows at a time (each block
+// read whole before anything else runs on the connection), and the postings
+// are written as they are built, a bounded batch of invoices at a time, all
+// in the run's one transaction; the numbers (posting keys, person and product codes) are
+// taken there under the numbering lock and counted on in memory.
 #include "TarvoDPExportFinFiscal_U.h"
 #include "fiscal/TarvoIntegracaoFiscal.h"
 #include "fiscal/nServicosFiscais.h"
@@ -19,6 +22,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,7 +47,7 @@ enum TnIfColuna {
     icALIQISS, icALIQIRRF, icALIQINSS, icALIQCSLL, icALIQPIS, icALIQCOFINS, icDEDUZIRRESSARCIMENTOS,
     icDESCRPADRAOSERVICOS, icNOMEMUNIC, icDESCRSERVICOESCRIT, icCODIGOSERVICOESCRIT, icUNIDSERVICOESCRIT,
     icTIPOSERVICO, icINTEGRACAOFISCAL, icVALORTOTALSERVNOTAITEM, icQTDADESERVNOTAITEM, icCANCELADANS, icISS,
-    icNFSENUMERO, icTotal
+    icNFSENUMERO, icVENCIMENTONS, icTotal
 };
 const char* const kIfNomes[icTotal] = {
     "CODIGOESCRIT", "SERIENS", "NUMERONS", "DATAEMISSAONS", "VISTAPRAZO",
@@ -54,7 +58,7 @@ const char* const kIfNomes[icTotal] = {
     "ALIQISS", "ALIQIRRF", "ALIQINSS", "ALIQCSLL", "ALIQPIS", "ALIQCOFINS", "DEDUZIRRESSARCIMENTOS",
     "DESCRPADRAOSERVICOS", "NOMEMUNIC", "DESCRSERVICOESCRIT", "CODIGOSERVICOESCRIT", "UNIDSERVICOESCRIT",
     "TIPOSERVICO", "INTEGRACAOFISCAL", "VALORTOTALSERVNOTAITEM", "QTDADESERVNOTAITEM", "CANCELADANS", "ISS",
-    "NFSENUMERO",
+    "NFSENUMERO", "VENCIMENTONS",
 };
 
 // One invoice row read through the positions found once.
@@ -107,11 +111,14 @@ public:
     void Set(int linha, const char* coluna, const QVariant& v) { m_linhas[size_t(linha)][indice(coluna)] = v; }
     QVariant Get(int linha, const char* coluna) const { return m_linhas[size_t(linha)][indice(coluna)]; }
     int Count() const { return int(m_linhas.size()); }
+    // The rows written so far (by Gravar).
+    int Gravadas() const { return m_gravadas; }
     const QString& Nome() const { return m_nome; }
 
     // Inserts the rows; a row the database refuses is registered with the
     // process and raised.
-    void Gravar(TTarvoDPExportFinFiscal& processo) const
+    // The rows held are written and let go.
+    void Gravar(TTarvoDPExportFinFiscal& processo)
     {
         if (m_linhas.empty()) return;
         auto& con = nDMConexao();
@@ -139,6 +146,8 @@ public:
             }
         }
         con.RegistrarTabelaAlterada(m_nome);
+        m_gravadas += int(m_linhas.size());
+        m_linhas.clear();
     }
 private:
     // Column names are always literals: the address of one, once seen,
@@ -161,6 +170,12 @@ private:
     std::unordered_map<std::string, int, TnHash, std::equal_to<>> m_indice;
     mutable std::unordered_map<const char*, int> m_porEndereco;
     std::vector<QVariantList> m_linhas;
+    int m_gravadas = 0;
+};
+
+// A failure of a write: the run is cancelled with it.
+struct EnIfGravacao {
+    QString Mensagem;
 };
 
 // The tax attributes of a product line's product.
@@ -204,8 +219,8 @@ private:
                       const Decimal& valor, const TnIfNota& item, bool padrao, bool entrada);
     void codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha);
     // The earliest due date of the invoice's receivables, or its emission.
-    QDate vencimento(const TnIfNota& n);
-    void lerVencimentosEImpostos();
+    QDate vencimento(const TnIfNota& n) const;
+    void lerImpostos();
     // The withheld amounts (INSS, IRPJ, ISS, IRRF, PIS, COFINS, CSLL) of a
     // withheld-tax row and its tax code pairs.
     void valoresRetidos(TnIfTabela& t, int linha, const TnIfNota& n);
@@ -216,12 +231,38 @@ private:
     void linhasIss(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa, const TnIfNota& n,
                    bool entrada, int estab);
 
+    // ---- the selection, read in blocks: the rows of one invoice at a time
+    void abrirNotas();
+    bool proximaNota();
+    // The next block of whole invoices; false when the selection is over.
+    bool lerBloco();
+
     // ---- the two builders
     void gerarSaidas();
     void gerarEntradas();
-    void gravar();
+    // Writes the postings built since the last batch (replacing the ones
+    // of the same origins that were in place before the run) and lets them
+    // go; a failure is raised as EnIfGravacao.
+    void gravarLote();
+    // One more invoice built: the batch is written when full.
+    void notaConstruida();
 
     TTarvoDPExportFinFiscal& p;
+    // The block read and the position of its next invoice; the last
+    // invoice read (series, number) when more may follow.
+    static constexpr int kIfLinhasPorBloco = 1024;
+    std::vector<QSqlRecord> m_bloco;
+    size_t m_posBloco = 0;
+    std::optional<std::pair<QString, int>> m_apos;
+    bool m_fimSelecao = false;
+    std::vector<QSqlRecord> m_nota;
+    // The invoices of a batch: what is held between two writes.
+    static constexpr int kIfNotasPorLote = 256;
+    int m_notasNoLote = 0;
+    // The first keys the run gives (outgoing; incoming and withheld by
+    // company): the postings of lower keys were in place before it.
+    qint64 m_primeiraSaida = 0;
+    QHash<int, qint64> m_primeiraEntrada, m_primeiroRetido;
     int m_pos[icTotal];
     QDateTime m_agora;
     int m_usuario = 0;
@@ -307,9 +348,8 @@ private:
     // before the NFS-e number came: their company and that key.
     QList<TnOrigemLancamento> m_origensAntigas;
     Decimal m_isentas, m_outras;
-    // The selection's due dates and tax lines, read once, by "series|number".
+    // The selection's tax lines, read once, by "series|number".
     bool m_lidos = false;
-    QHash<QString, QDate> m_vencimentos;
     struct TnIfImposto {
         int Tipo;
         QVariant Codigo, Variacao;
@@ -344,8 +384,6 @@ TnIntegracaoFiscalExecucao::TnIntegracaoFiscalExecucao(TTarvoDPExportFinFiscal& 
     m_saiProduto = TnIfTabela("LCTOFISSAIPRODUTO", ifColunasProduto(false));
     m_entProduto = TnIfTabela("LCTOFISENTPRODUTO", ifColunasProduto(true));
     for (int& i : m_pos) i = -1;
-    if (!p.m_notas.empty())
-        for (int c = 0; c < icTotal; ++c) m_pos[c] = p.m_notas.front().indexOf(QString::fromLatin1(kIfNomes[c]));
     m_agora = QDateTime::currentDateTime();
     m_usuario = nDMConexao().CodigoUsuario();
     m_empresaEscrit = p.m_escritorio.value(QStringLiteral("CODIGOEMPRESA")).toInt();
@@ -592,7 +630,7 @@ void TnIntegracaoFiscalExecucao::linhasIss(TnIfTabela& t, const char* chave, con
     for (const auto& v : *valores) linha(v.CodigoCampo, v.Valor);
 }
 
-void TnIntegracaoFiscalExecucao::lerVencimentosEImpostos()
+void TnIntegracaoFiscalExecucao::lerImpostos()
 {
     m_lidos = true;
     QString filtro = QStringLiteral(" from SERVICONOTA SN where SN.CODIGOESCRIT = X.CODIGOESCRIT and SN.SERIENS = X.SERIENS "
@@ -608,11 +646,6 @@ void TnIntegracaoFiscalExecucao::lerVencimentosEImpostos()
         valores << p.FDataInicial << p.FDataFinal;
     }
     onde += QStringLiteral(" and exists (select 1") + filtro + QStringLiteral(")");
-    QSqlQuery v = nDMConexao().Executar(QStringLiteral("select X.SERIENS, X.NUMERONS, min(X.DATAVCTOCR) from CONTARECEBER X where ")
-                                            + onde + QStringLiteral(" group by X.SERIENS, X.NUMERONS"),
-                                        valores);
-    while (v.next())
-        if (!v.value(2).isNull()) m_vencimentos.insert(v.value(0).toString() + u'|' + v.value(1).toString(), v.value(2).toDate());
     QSqlQuery i = nDMConexao().Executar(QStringLiteral("select X.SERIENS, X.NUMERONS, X.TIPOIMPOSTO, X.CODIGOIMPOSTO, "
                                                        "X.VARIACAOIMPOSTO from SERVICONOTAIMPOSTO X where ")
                                             + onde + QStringLiteral(" order by X.SERIENS, X.NUMERONS, X.SEQNOTAIMPOSTO"),
@@ -621,11 +654,10 @@ void TnIntegracaoFiscalExecucao::lerVencimentosEImpostos()
         m_impostos[i.value(0).toString() + u'|' + i.value(1).toString()].append({i.value(2).toInt(), i.value(3), i.value(4)});
 }
 
-QDate TnIntegracaoFiscalExecucao::vencimento(const TnIfNota& n)
+QDate TnIntegracaoFiscalExecucao::vencimento(const TnIfNota& n) const
 {
-    if (!m_lidos) lerVencimentosEImpostos();
-    const auto it = m_vencimentos.constFind(n.T(icSERIENS) + u'|' + QString::number(n.I(icNUMERONS)));
-    return it == m_vencimentos.constEnd() ? n.V(icDATAEMISSAONS).toDate() : *it;
+    const QVariant v = n.V(icVENCIMENTONS);
+    return v.isNull() ? n.V(icDATAEMISSAONS).toDate() : v.toDate();
 }
 
 void TnIntegracaoFiscalExecucao::valoresRetidos(TnIfTabela& t, int linha, const TnIfNota& n)
@@ -653,7 +685,7 @@ void TnIntegracaoFiscalExecucao::valoresRetidos(TnIfTabela& t, int linha, const 
 // The tax code pairs of a withheld-tax row from the invoice's tax lines.
 void TnIntegracaoFiscalExecucao::codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha)
 {
-    if (!m_lidos) lerVencimentosEImpostos();
+    if (!m_lidos) lerImpostos();
     for (const TnIfImposto& imp : m_impostos.value(n.T(icSERIENS) + u'|' + QString::number(n.I(icNUMERONS)))) {
         auto par = [&](const char* codigo, const char* variacao) {
             t.Set(linha, codigo, imp.Codigo);
@@ -690,20 +722,6 @@ void TnIntegracaoFiscalExecucao::acumularIsentasOutras(const TnIfNota& n, const 
 }
 
 namespace {
-
-// The end (one past) of the rows of the invoice starting at `i`.
-size_t ifFimNota(const std::vector<QSqlRecord>& notas, size_t i, const int* pos)
-{
-    const TnIfNota a(notas[i], pos);
-    size_t j = i + 1;
-    while (j < notas.size()) {
-        const TnIfNota b(notas[j], pos);
-        if (b.I(icCODIGOESCRIT) != a.I(icCODIGOESCRIT) || b.T(icSERIENS) != a.T(icSERIENS) || b.I(icNUMERONS) != a.I(icNUMERONS))
-            break;
-        ++j;
-    }
-    return j;
-}
 
 // The ISS of a product line (`padrao`: the one line of an invoice by its
 // standard description).
@@ -817,13 +835,15 @@ int TnIntegracaoFiscalExecucao::linhaNatureza(TnIfTabela& t, const char* chave, 
 void TnIntegracaoFiscalExecucao::gerarSaidas()
 {
     m_geraSaidas = true;
-    const std::vector<QSqlRecord>& notas = p.m_notas;
-    p.ConfigurarProgressoParcial(int(notas.size()), QStringLiteral("Gerando Saídas..."));
+    p.ConfigurarProgressoParcial(p.m_qtdLinhas, QStringLiteral("Gerando Saídas..."));
     const TnCondicao daEmpresa(QStringLiteral("CODIGOEMPRESA = ?"), {m_empresaEscrit});
     int chave = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"), daEmpresa).toInt();
+    m_primeiraSaida = chave;
     const int empresa = m_empresaEscrit, estab = m_estabEscrit;
-    for (size_t i = 0; i < notas.size();) {
-        const size_t fim = ifFimNota(notas, i, m_pos);
+    abrirNotas();
+    const std::vector<QSqlRecord>& notas = m_nota;
+    while (proximaNota()) {
+        const size_t i = 0, fim = notas.size();
         const TnIfNota n(notas[i], m_pos);
         const QSqlRecord& r = notas[i];
         const bool ativa = p.NotaAtiva(r);
@@ -975,7 +995,7 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
         m_isentas = m_outras = Decimal();
         ++chave;
         p.IncProgressoParcial(int(fim - i));
-        i = fim;
+        notaConstruida();
     }
 }
 
@@ -984,8 +1004,7 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
 void TnIntegracaoFiscalExecucao::gerarEntradas()
 {
     m_geraEntradas = true;
-    const std::vector<QSqlRecord>& notas = p.m_notas;
-    p.ConfigurarProgressoParcial(int(notas.size()), QStringLiteral("Gerando Entradas..."));
+    p.ConfigurarProgressoParcial(p.m_qtdLinhas, QStringLiteral("Gerando Entradas..."));
     const QSqlRecord& escrit = p.m_escritorio;
     const int codigoEscrit = escrit.value(QStringLiteral("CODIGOESCRIT")).toInt();
     const int pessoa = pessoaDaParte(escrit.value(QStringLiteral("CODIGOPESSOA")), codigoEscrit,
@@ -999,13 +1018,18 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
         }
     }
     std::vector<TTarvoDPExportFinFiscal::TnEmpresaDestino>& destinos = p.m_destinos;
-    for (size_t i = 0; i < notas.size();) {
-        const size_t fim = ifFimNota(notas, i, m_pos);
-        const TnIfNota n(notas[i], m_pos);
-        const QSqlRecord& r = notas[i];
-        p.IncProgressoParcial(int(fim - i));
-        const size_t inicio = i;
-        i = fim;
+    for (const auto& d : destinos) {
+        m_primeiraEntrada.insert(d.CodigoEmpresa, d.ChaveLcto);
+        m_primeiroRetido.insert(d.CodigoEmpresa, d.ChaveLctoRetido);
+    }
+    abrirNotas();
+    const std::vector<QSqlRecord>& notas = m_nota;
+    while (proximaNota()) {
+        notaConstruida();
+        const size_t inicio = 0, fim = notas.size();
+        const TnIfNota n(notas[inicio], m_pos);
+        const QSqlRecord& r = notas[inicio];
+        p.IncProgressoParcial(int(fim - inicio));
         if (!p.NotaAtiva(r)) continue;
         const int empresa = n.I(icCODIGOEMPRESA), estab = n.I(icCODIGOESTAB);
         if (empresa == 0 || estab == 0) {
@@ -1155,41 +1179,107 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
     }
 }
 
+// ---------------------------------------------------------------- reading
+
+void TnIntegracaoFiscalExecucao::abrirNotas()
+{
+    m_nota.clear();
+    m_bloco.clear();
+    m_posBloco = 0;
+    m_apos.reset();
+    m_fimSelecao = false;
+}
+
+bool TnIntegracaoFiscalExecucao::lerBloco()
+{
+    m_bloco.clear();
+    m_posBloco = 0;
+    auto chave = [this](const QSqlRecord& r) {
+        return std::pair{r.value(m_pos[icSERIENS]).toString(), r.value(m_pos[icNUMERONS]).toInt()};
+    };
+    for (int limite = kIfLinhasPorBloco; !m_fimSelecao;) {
+        QSqlQuery q = p.abrirNotas(m_apos, limite);
+        const QSqlRecord layout = q.record();
+        for (int c = 0; c < icTotal; ++c) m_pos[c] = layout.indexOf(QString::fromLatin1(kIfNomes[c]));
+        int lidas = 0;
+        while (q.next()) {
+            ++lidas;
+            QSqlRecord r = layout;
+            for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
+            m_bloco.push_back(std::move(r));
+        }
+        q.finish();
+        if (lidas < limite) {
+            m_fimSelecao = true;
+        } else {
+            // The last invoice may go on past the limit: it is read with
+            // the next block (or with a larger one, when it is the only one).
+            const auto ultima = chave(m_bloco.back());
+            while (!m_bloco.empty() && chave(m_bloco.back()) == ultima) m_bloco.pop_back();
+            if (m_bloco.empty()) {
+                limite *= 2;
+                continue;
+            }
+            m_apos = chave(m_bloco.back());
+        }
+        // The clients without a municipality were warned of before.
+        std::erase_if(m_bloco, [this](const QSqlRecord& r) { return r.isNull(p.m_posNota.Munic); });
+        if (!m_bloco.empty()) return true;
+        limite = kIfLinhasPorBloco;
+    }
+    return false;
+}
+
+bool TnIntegracaoFiscalExecucao::proximaNota()
+{
+    m_nota.clear();
+    if (m_posBloco >= m_bloco.size() && !lerBloco()) return false;
+    const TnIfNota a(m_bloco[m_posBloco], m_pos);
+    const int escrit = a.I(icCODIGOESCRIT), numero = a.I(icNUMERONS);
+    const QString serie = a.T(icSERIENS);
+    do {
+        m_nota.push_back(std::move(m_bloco[m_posBloco++]));
+    } while (m_posBloco < m_bloco.size() && [&] {
+        const TnIfNota b(m_bloco[m_posBloco], m_pos);
+        return b.I(icCODIGOESCRIT) == escrit && b.T(icSERIENS) == serie && b.I(icNUMERONS) == numero;
+    }());
+    return true;
+}
+
 // ---------------------------------------------------------------- writing
 
-void TnIntegracaoFiscalExecucao::gravar()
+void TnIntegracaoFiscalExecucao::notaConstruida()
+{
+    if (++m_notasNoLote >= kIfNotasPorLote) gravarLote();
+}
+
+void TnIntegracaoFiscalExecucao::gravarLote()
 {
     auto& con = nDMConexao();
-    p.ConfigurarProgressoParcial(10, QStringLiteral("Gravando Lançamentos..."));
-    con.StartTransaction();
     try {
         for (const auto& [codigo, codigoFin] : m_links)
             con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"), {codigo, codigoFin});
-        p.IncProgressoParcial();
-        auto origens = [](const TnIfTabela& t) {
+        m_links.clear();
+        auto origens = [](const TnIfTabela& t, const QHash<int, qint64>& primeiras, const QList<TnOrigemLancamento>& antigas) {
             QList<TnOrigemLancamento> l;
-            for (int i = 0; i < t.Count(); ++i)
-                l.append({t.Get(i, "CODIGOEMPRESA").toInt(), t.Get(i, "CHAVEORIGEM").toString()});
+            for (int i = 0; i < t.Count(); ++i) {
+                const int empresa = t.Get(i, "CODIGOEMPRESA").toInt();
+                l.append({empresa, t.Get(i, "CHAVEORIGEM").toString(), primeiras.value(empresa)});
+            }
+            for (const TnOrigemLancamento& o : antigas) l.append({o.CodigoEmpresa, o.ChaveOrigem, primeiras.value(o.CodigoEmpresa)});
             return l;
         };
-        RemoverLancamentosAnteriores(origens(m_ent) + m_origensAntigas, origens(m_entRetido) + m_origensAntigas, origens(m_sai));
-        p.IncProgressoParcial();
-        for (const TnIfTabela* t : {&m_sai, &m_saiValorIss, &m_saiCfop, &m_saiRetido, &m_saiProduto, &m_saiPisCofins, &m_ent,
-                                    &m_entValorIss, &m_entCfop, &m_entRetido, &m_entRetidoValorIss, &m_entProduto}) {
+        RemoverLancamentosAnteriores(origens(m_ent, m_primeiraEntrada, m_origensAntigas),
+                                     origens(m_entRetido, m_primeiroRetido, m_origensAntigas),
+                                     origens(m_sai, {{m_empresaEscrit, m_primeiraSaida}}, {}));
+        m_origensAntigas.clear();
+        for (TnIfTabela* t : {&m_sai, &m_saiValorIss, &m_saiCfop, &m_saiRetido, &m_saiProduto, &m_saiPisCofins, &m_ent,
+                              &m_entValorIss, &m_entCfop, &m_entRetido, &m_entRetidoValorIss, &m_entProduto})
             t->Gravar(p);
-            if (t == &m_saiCfop || t == &m_saiProduto || t == &m_ent || t == &m_entCfop || t == &m_entRetidoValorIss)
-                p.IncProgressoParcial();
-        }
-        con.Commit();
     } catch (const std::exception& e) {
-        try {
-            con.RollBack();
-        } catch (...) {
-        }
-        p.RelatorioErros();
-        throw EnException(kIfCancelado + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        throw EnIfGravacao{QString::fromUtf8(e.what())};
     }
-    p.IncProgressoParcial();
+    m_notasNoLote = 0;
 }
 
 void TnIntegracaoFiscalExecucao::Executar()
@@ -1197,12 +1287,33 @@ void TnIntegracaoFiscalExecucao::Executar()
     const QString movimento = p.Param(QStringLiteral("pMovimento")).GetAsString();
     p.SetProgressoVisivel(true);
     const auto esconder = qScopeGuard([this] { p.SetProgressoVisivel(false); });
-    if (movimento.contains(u'1')) gerarEntradas();
-    if (movimento.contains(u'2')) gerarSaidas();
-    gravar();
+    // All or nothing: the batches are written inside one transaction.
+    auto& con = nDMConexao();
+    auto desfazer = [&con] {
+        try {
+            con.RollBack();
+        } catch (...) {
+        }
+    };
+    con.StartTransaction();
+    try {
+        if (movimento.contains(u'1')) gerarEntradas();
+        if (movimento.contains(u'2')) gerarSaidas();
+        p.ConfigurarProgressoParcial(1, QStringLiteral("Gravando Lançamentos..."));
+        gravarLote();
+        con.Commit();
+    } catch (const EnIfGravacao& e) {
+        desfazer();
+        p.RelatorioErros();
+        throw EnException(kIfCancelado + QStringLiteral("\r\n") + e.Mensagem);
+    } catch (...) {
+        desfazer();
+        throw;
+    }
+    p.IncProgressoParcial();
     p.RelatorioErros();
-    if (m_geraSaidas) p.Msg(ntMsgConfirmacao, QStringLiteral("Registros gerados nas saídas: %1").arg(m_sai.Count()));
-    if (m_geraEntradas) p.Msg(ntMsgConfirmacao, QStringLiteral("Registros gerados nas entradas: %1").arg(m_ent.Count()));
+    if (m_geraSaidas) p.Msg(ntMsgConfirmacao, QStringLiteral("Registros gerados nas saídas: %1").arg(m_sai.Gravadas()));
+    if (m_geraEntradas) p.Msg(ntMsgConfirmacao, QStringLiteral("Registros gerados nas entradas: %1").arg(m_ent.Gravadas()));
 }
 
 void TTarvoDPExportFinFiscal::IntegracaoFiscal()

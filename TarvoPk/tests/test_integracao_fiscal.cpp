@@ -2,6 +2,7 @@
 // integration of the invoices.
 #include "nTestes.h"
 #include "fiscal/TarvoIntegracaoFiscal.h"
+#include "ApoioTesteLinhas.h"
 
 namespace {
 
@@ -154,6 +155,36 @@ TEST_F(IntegracaoFiscalRemocaoTeste, LancamentosDaMesmaOrigemSaemComSeusDetalhes
     EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDO")), 1);
     EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDOVALORISS"), QStringLiteral("CHAVELCTOFISENTRETIDO = 5000000002")), 1);
     EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDOVALORISS")), 1);
+}
+
+// With a key limit only the postings below it go (the ones a run found in
+// place), with their detail rows; those of the limit and above stay.
+TEST_F(IntegracaoFiscalRemocaoTeste, ComLimiteSoSaemAsChavesAbaixoDele)
+{
+    const QString a345 = QStringLiteral("FN|12|A|345|");
+    for (int chave : {3, 5, 6}) {
+        Inserir(QStringLiteral("LCTOFISSAI"), {{"CODIGOEMPRESA", 7}, {"CHAVELCTOFISSAI", chave}, {"CHAVEORIGEM", a345}});
+        Inserir(QStringLiteral("LCTOFISSAIPRODUTO"), {{"CODIGOEMPRESA", 7}, {"CHAVELCTOFISSAI", chave}, {"SEQ", 1}});
+        Inserir(QStringLiteral("LCTOFISENT"), {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENT", chave}, {"CHAVEORIGEM", a345}});
+        Inserir(QStringLiteral("LCTOFISENTPRODUTO"), {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENT", chave}, {"SEQ", 1}});
+        Inserir(QStringLiteral("LCTOFISENTRETIDO"),
+                {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENTRETIDO", chave}, {"CHAVEORIGEM", a345}});
+        Inserir(QStringLiteral("LCTOFISENTRETIDOVALORISS"),
+                {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENTRETIDO", chave}, {"CODIGOCAMPO", 147}});
+    }
+
+    RemoverLancamentosAnteriores({{8, a345, 6}}, {{8, a345, 5}}, {{7, a345, 4}, {7, a345, 4}});
+
+    auto linhas = [](const char* tabela, const char* chave) {
+        return apoio_linhas::Linhas(QString::fromLatin1(tabela), QString::fromLatin1(chave),
+                                    QStringLiteral("order by ") + QString::fromLatin1(chave));
+    };
+    EXPECT_EQ(linhas("LCTOFISSAI", "CHAVELCTOFISSAI"), (QStringList{"5", "6"}));
+    EXPECT_EQ(linhas("LCTOFISSAIPRODUTO", "CHAVELCTOFISSAI"), (QStringList{"5", "6"}));
+    EXPECT_EQ(linhas("LCTOFISENT", "CHAVELCTOFISENT"), QStringList{"6"});
+    EXPECT_EQ(linhas("LCTOFISENTPRODUTO", "CHAVELCTOFISENT"), QStringList{"6"});
+    EXPECT_EQ(linhas("LCTOFISENTRETIDO", "CHAVELCTOFISENTRETIDO"), (QStringList{"5", "6"}));
+    EXPECT_EQ(linhas("LCTOFISENTRETIDOVALORISS", "CHAVELCTOFISENTRETIDO"), (QStringList{"5", "6"}));
 }
 
 TEST_F(IntegracaoFiscalAliquotasTeste, PisECofinsPeloRegimeDaEmpresa)

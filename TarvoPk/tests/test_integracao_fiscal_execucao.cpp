@@ -412,6 +412,43 @@ TEST_F(IntegracaoFiscalRunTeste, ValoresIssPedidosUmaVezPorEscritorioEPorMunicip
               (QStringList{"41|10|Normal", "42|10|Normal", "43|10|Normal", "44|10|Normal"}));
 }
 
+// A run over more invoices than one written batch and one block read hold
+// (300 invoices of four items) gives every posting with all its lines; a
+// posting written earlier in the run is never taken for one in place before
+// it, though it shares its origin (1000's NFS-e number is 1290, the number
+// of another invoice); a second run replaces them all.
+TEST_F(IntegracaoFiscalRunTeste, MuitasNotasEmVariosLotesUmaPostagemPorNota)
+{
+    for (int numero = 1000; numero < 1300; ++numero) {
+        Nota(numero, 10, {{"VALORBRUTO", "100.00"}, {"BASEISS", "100.00"}, {"VALORISS", "2.00"}, {"ALIQISS", "2"}});
+        for (int seq = 1; seq <= 4; ++seq) Item(numero, seq, 1, "1", "25.00");
+    }
+    Inserir(QStringLiteral("SERVICONOTACOMPLEM"), {{"CODIGOESCRIT", 12}, {"SERIENS", "A"}, {"NUMERONS", 1000},
+                                                   {"NFSENUMERO", "1290"}});
+    // The postings of invoices 1000-1299 with four product lines each.
+    auto comQuatroLinhas = [](const char* cabecalho, const char* produto, const char* chave) {
+        return Valor(QStringLiteral("select count(*) from %1 c where c.CHAVEORIGEM like 'FN|12|A|1___|' and (select count(*) "
+                                    "from %2 d where d.CODIGOEMPRESA = c.CODIGOEMPRESA and d.%3 = c.%3) = 4")
+                         .arg(QString::fromLatin1(cabecalho), QString::fromLatin1(produto), QString::fromLatin1(chave)))
+            .toInt();
+    };
+    for (int execucao = 1; execucao <= 2; ++execucao) {
+        SCOPED_TRACE(execucao);
+        ASSERT_TRUE(Executar("1;2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+        EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).contains(QStringLiteral("Registros gerados nas saídas: 303")));
+        EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).contains(QStringLiteral("Registros gerados nas entradas: 301")));
+        // The one posting of another office and the run's 303, each with its nature line.
+        EXPECT_EQ(Contar(QStringLiteral("LCTOFISSAI")), 304);
+        EXPECT_EQ(Contar(QStringLiteral("LCTOFISSAICFOP")), 303);
+        EXPECT_EQ(comQuatroLinhas("LCTOFISSAI", "LCTOFISSAIPRODUTO", "CHAVELCTOFISSAI"), 300);
+        EXPECT_EQ(Contar(QStringLiteral("LCTOFISENT")), 302);
+        EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTCFOP")), 301);
+        EXPECT_EQ(comQuatroLinhas("LCTOFISENT", "LCTOFISENTPRODUTO", "CHAVELCTOFISENT"), 300);
+        EXPECT_EQ(Linhas("LCTOFISENT", "NUMERONF", "where CHAVEORIGEM = 'FN|12|A|1290|' order by NUMERONF"),
+                  (QStringList{"1290", "1290"}));
+    }
+}
+
 // A client whose federal registration stands for none (blank, zeros with
 // either mask or none) is never matched with a person of the same
 // registration: the run makes a person of its own.
