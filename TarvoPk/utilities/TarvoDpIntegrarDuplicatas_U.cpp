@@ -219,35 +219,26 @@ bool idInteiro(const QString& texto, qlonglong& v)
 // A statement prepared once and run with many sets of values. Its '?'
 // become ":p1", ":p2" ... and the values are bound by those names: by
 // position the driver formats each position's name anew at every value.
-// A statement of many marks run a few times keeps its '?' (`PorPosicao`):
-// the engine looks each new name up among the names before it, which for
-// a thousand names costs more than preparing the rest of the statement.
 struct TnIdPreparado {
     QSqlQuery Consulta;
     QStringList Nomes;
-    bool PorPosicao = false;
-    int Marcas = 0;
 };
 
 // The statement of `sql`, prepared and kept at the end of `lista`.
-TnIdPreparado& idPreparar(std::deque<TnIdPreparado>& lista, const QString& sql, bool porPosicao = false)
+TnIdPreparado& idPreparar(std::deque<TnIdPreparado>& lista, const QString& sql)
 {
-    TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}, porPosicao, 0});
+    TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}});
     p.Consulta.setForwardOnly(true);
     p.Consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString texto = TnDMConexao::MarcasNomeadas(sql, p.Nomes);
-    p.Marcas = int(p.Nomes.size());
-    if (!p.Consulta.prepare(porPosicao ? sql : texto)) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
+    if (!p.Consulta.prepare(TnDMConexao::MarcasNomeadas(sql, p.Nomes))) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
     return p;
 }
 
 void idExecutar(TnIdPreparado& p, const QString& sql, const QVariantList& valores)
 {
-    if (valores.size() != p.Marcas) throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
-    if (p.PorPosicao)
-        for (int i = 0; i < valores.size(); ++i) p.Consulta.bindValue(i, TnDMConexao::ParaBind(valores[i]));
-    else
-        for (int i = 0; i < valores.size(); ++i) p.Consulta.bindValue(p.Nomes[i], TnDMConexao::ParaBind(valores[i]));
+    if (valores.size() != p.Nomes.size())
+        throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
+    for (int i = 0; i < valores.size(); ++i) p.Consulta.bindValue(p.Nomes[i], TnDMConexao::ParaBind(valores[i]));
     if (!p.Consulta.exec()) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
 }
 
@@ -523,7 +514,7 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
             m_consultasManuais << int(trecho.size());
             const QString sql = cabeca + filtro(trecho, valores) + u')';
             TnIdPreparado*& preparado = preparados[sql];
-            if (!preparado) preparado = &idPreparar(consultas, sql, true);
+            if (!preparado) preparado = &idPreparar(consultas, sql);
             idExecutar(*preparado, sql, valores);
             QSqlQuery& q = preparado->Consulta;
             while (q.next()) {
