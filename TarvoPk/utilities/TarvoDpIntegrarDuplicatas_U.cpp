@@ -328,13 +328,7 @@ TTarvoDpIntegrarDuplicatas::TnLinhas TTarvoDpIntegrarDuplicatas::Ler(const QStri
 {
     TnLinhas r;
     QSqlQuery q = nDMConexao().Executar(sql, valores);
-    // The columns are made once: each row is their copy with its values.
-    const QSqlRecord colunas = q.record();
-    const int n = colunas.count();
-    while (q.next()) {
-        QSqlRecord& linha = r.emplace_back(colunas);
-        for (int i = 0; i < n; ++i) linha.setValue(i, q.value(i));
-    }
+    while (q.next()) r.push_back(q.record());
     return r;
 }
 
