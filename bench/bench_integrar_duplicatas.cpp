@@ -187,16 +187,7 @@ void conferirPiso()
 
 void BM_UpsertPreparado(benchmark::State& state)
 {
-    auto& con = nDMConexao();
-    for (auto _ : state) {
-        const auto t0 = nbench::Relogio::now();
-        con.StartTransaction();
-        const bool ok = UpsertPreparado(g_escritas);
-        const double s = nbench::SegundosDesde(t0);
-        con.RollBack();
-        if (!ok) state.SkipWithError("prepared statement failed");
-        g_tempoPiso.Marcar(state, s);
-    }
+    nbench::MedirPiso(state, g_tempoPiso, [] { return UpsertPreparado(g_escritas); });
 }
 
 BENCHMARK(BM_IntegrarDuplicatas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
