@@ -4,9 +4,11 @@
 // their instalments and receipts (phases "Contas a Receber" and
 // "Recebimentos") in an SQLite file database. Each iteration runs the
 // process inside a transaction rolled back after the timing. Beside it, the
-// floor: the very duplicate rows the run writes (read back once), inserted
-// by one prepared statement per table in one transaction. Prints, at each
-// size, the medians and their ratio.
+// floor: the very duplicate rows the run writes (read back once), written
+// again as the run writes them, by plain prepared statements in one
+// transaction: each header updated by its number and inserted when the update
+// changed no row, its instalment and each receipt deleted by their key and
+// inserted. Prints, at each size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchEscritas.h"
 #include "nBenchMedida.h"
@@ -107,10 +109,89 @@ void lerEscritas() { g_escritas = nbench::LerEscritasDoProcesso(processo(), kTab
 
 void BM_IntegrarDuplicatas(benchmark::State& state) { nbench::MedirProcesso(state, processo(), g_tempoRun); }
 
-void BM_InsertPreparado(benchmark::State& state) { nbench::MedirPiso(state, g_escritas, g_tempoPiso); }
+// The upsert of the floor for one table: `chave` names the columns the row
+// is found by; `atualizar` says the row is updated first (and inserted only
+// when no row changed), else it is deleted and inserted.
+struct TnUpsert {
+    const char* tabela;
+    QStringList chave;
+    bool atualizar;
+};
+
+const TnUpsert kUpserts[] = {
+    {"DUPLICATASAI", {"CODIGOEMPRESA", "CODIGOESTAB", "NUMERODUPLICATASAI"}, true},
+    {"DUPLICATASAIPARCELA", {"CODIGOEMPRESA", "CODIGOESTAB", "CHAVEDUPLICATASAI", "NUMEROPARCELA"}, false},
+    {"DUPLICATASAIPGTO", {"CODIGOEMPRESA", "CODIGOESTAB", "NUMERODUPLICATASAI", "NUMEROPARCELA", "SEQ"}, false},
+};
+
+// The rows of `escritas` written by upsert with plain QSqlQuery prepared
+// statements (in the caller's transaction); false when a statement failed.
+bool UpsertPreparado(const std::vector<nbench::TnTabelaEscrita>& escritas)
+{
+    bool ok = true;
+    QSqlDatabase db = nDMConexao().Database();
+    for (const TnUpsert& u : kUpserts) {
+        const auto e = std::find_if(escritas.begin(), escritas.end(),
+                                    [&](const nbench::TnTabelaEscrita& t) { return t.nome == QLatin1String(u.tabela); });
+        if (e == escritas.end()) return false;
+        QStringList onde, conjunto, marcas;
+        std::vector<int> posChave, posResto;
+        for (const QString& c : u.chave) {
+            onde << c + QStringLiteral(" = ?");
+            posChave.push_back(int(e->colunas.indexOf(c)));
+            if (posChave.back() < 0) return false;
+        }
+        for (int i = 0; i < e->colunas.size(); ++i) {
+            marcas << QStringLiteral("?");
+            if (!u.chave.contains(e->colunas[i])) {
+                conjunto << e->colunas[i] + QStringLiteral(" = ?");
+                posResto.push_back(i);
+            }
+        }
+        QSqlQuery primeiro(db), inserir(db);
+        ok = primeiro.prepare(u.atualizar ? QStringLiteral("update %1 set %2 where %3")
+                                                .arg(e->nome, conjunto.join(QStringLiteral(", ")), onde.join(QStringLiteral(" and ")))
+                                          : QStringLiteral("delete from %1 where %2").arg(e->nome, onde.join(QStringLiteral(" and "))))
+             && ok;
+        ok = inserir.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                 .arg(e->nome, e->colunas.join(u','), marcas.join(QStringLiteral(", "))))
+             && ok;
+        for (const QVariantList& l : e->linhas) {
+            int k = 0;
+            if (u.atualizar)
+                for (int i : posResto) primeiro.bindValue(k++, l[i]);
+            for (int i : posChave) primeiro.bindValue(k++, l[i]);
+            ok = primeiro.exec() && ok;
+            if (u.atualizar && primeiro.numRowsAffected() > 0) continue;
+            for (int i = 0; i < l.size(); ++i) inserir.bindValue(i, l[i]);
+            ok = inserir.exec() && ok;
+        }
+    }
+    return ok;
+}
+
+// The floor writes the very rows of the run: refused otherwise.
+void conferirPiso()
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    const bool ok = UpsertPreparado(g_escritas);
+    int linhas = 0;
+    const std::vector<nbench::TnTabelaEscrita> escritas = nbench::LerTabelas(kTabelas, linhas);
+    con.RollBack();
+    if (!ok) throw std::runtime_error("the floor failed");
+    for (size_t t = 0; t < escritas.size(); ++t)
+        if (escritas[t].colunas != g_escritas[t].colunas || escritas[t].linhas != g_escritas[t].linhas)
+            throw std::runtime_error("the floor wrote other rows than the run in " + escritas[t].nome.toStdString());
+}
+
+void BM_UpsertPreparado(benchmark::State& state)
+{
+    nbench::MedirPiso(state, g_tempoPiso, [] { return UpsertPreparado(g_escritas); });
+}
 
 BENCHMARK(BM_IntegrarDuplicatas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_UpsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace
 
@@ -125,12 +206,14 @@ int main(int argc, char** argv)
             g_processo = nullptr;
             criarDados();
             lerEscritas();
+            if (!qEnvironmentVariableIsSet("TARVO_BENCH_SEM_CONFERIR")) conferirPiso();
             std::printf("integration of %d receivables with their receipts: %d rows written\n", kContas, g_linhas);
         });
     if (rc != 0) return rc;
     nbench::ImprimirRazoes("duplicate integration", "receivables", "run", g_tempoRun,
-                           "the same duplicate rows the run writes (headers, instalments, receipts) inserted by one "
-                           "prepared INSERT per table in one transaction",
+                           "the same duplicate rows the run writes, upserted by plain prepared statements in one "
+                           "transaction (header: UPDATE by its number, INSERT when no row changed; instalment and "
+                           "receipt: DELETE by their key, INSERT)",
                            g_tempoPiso, tamanhos);
     return 0;
 }

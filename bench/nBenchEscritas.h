@@ -91,20 +91,28 @@ inline void MedirProcesso(benchmark::State& state, TnDMPowerParam* p, TnTemposPo
     }
 }
 
-// Times the floor: the same rows inserted by prepared statements in a
+// Times the floor `escrever` (false when a statement failed) in a
 // transaction rolled back.
-inline void MedirPiso(benchmark::State& state, const std::vector<TnTabelaEscrita>& escritas, TnTemposPorTamanho& tempos)
+template <class F>
+void MedirPiso(benchmark::State& state, TnTemposPorTamanho& tempos, F&& escrever)
 {
     auto& con = nDMConexao();
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         con.StartTransaction();
-        const bool ok = InserirPreparado(escritas);
+        const bool ok = escrever();
         const double s = SegundosDesde(t0);
         con.RollBack();
         if (!ok) state.SkipWithError("prepared statement failed");
         tempos.Marcar(state, s);
     }
+}
+
+// Times the floor: the same rows inserted by prepared statements in a
+// transaction rolled back.
+inline void MedirPiso(benchmark::State& state, const std::vector<TnTabelaEscrita>& escritas, TnTemposPorTamanho& tempos)
+{
+    MedirPiso(state, tempos, [&] { return InserirPreparado(escritas); });
 }
 
 } // namespace nbench
