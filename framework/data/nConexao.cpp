@@ -191,7 +191,11 @@ TnDMConexao::~TnDMConexao()
 {
     // The main connection lives until the end of the process, when Qt's
     // connection list may already be gone.
-    if (m_principal) return;
+    if (m_principal) {
+        // Nor are its kept statements freed then.
+        for (auto& [sql, g] : m_guardados) g.release();
+        return;
+    }
     try { Desconectar(); } catch (...) {}
 }
 
@@ -299,6 +303,7 @@ void TnDMConexao::Desconectar()
         QSqlDatabase db = QSqlDatabase::database(m_connName, false);
         if (db.isOpen() && m_depth > 0) db.rollback();
         m_comandosFalhos.clear(); // freed after the rollback, before the close
+        descartarGuardados();
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_connName);
@@ -324,11 +329,13 @@ QSqlDatabase TnDMConexao::Database() const
 
 QStringList TnDMConexao::AtualizarSchema()
 {
+    descartarGuardados();
     return TnSchema::Aplicar(*this, QStringLiteral(":/schema"), false);
 }
 
 QStringList TnDMConexao::AtualizarSchema(const QString& pasta)
 {
+    descartarGuardados();
     return TnSchema::Aplicar(*this, pasta, true);
 }
 
@@ -423,6 +430,14 @@ QSqlQuery novaQuery(const QSqlDatabase& db)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return q;
 }
+
+// A statement that changes the schema: the kept statements are prepared anew.
+bool mudaSchema(const QString& sql)
+{
+    TnSQLTexto l(sql);
+    if (l.ProximaSignificativa() != TnSQLTexto::Peca::Palavra) return false;
+    return l.EhPalavra(QLatin1String("CREATE")) || l.EhPalavra(QLatin1String("ALTER")) || l.EhPalavra(QLatin1String("DROP"));
+}
 } // namespace
 
 QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& valores)
@@ -432,6 +447,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& val
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
         if (!q.exec(sql)) FalhaComando(q, sql);
+        if (!m_guardados.empty() && mudaSchema(sql)) descartarGuardados();
     } else {
         if (!q.prepare(sql)) FalhaComando(q, sql);
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
@@ -446,6 +462,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
+        if (!m_guardados.empty() && mudaSchema(sql)) descartarGuardados();
         EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
@@ -461,7 +478,16 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
 
 QSqlQuery& TnComandoGuardado::Preparar(const QString& sql)
 {
-    TnDMConexao& con = nDMConexao();
+    return preparar(nDMConexao(), sql);
+}
+
+QSqlQuery& TnComandoGuardado::Executar(const QString& sql, const QVariantList& valores)
+{
+    return executar(nDMConexao(), sql, valores);
+}
+
+QSqlQuery& TnComandoGuardado::preparar(TnDMConexao& con, const QString& sql)
+{
     if (m_abertura == 0 || m_abertura != con.Abertura() || m_sql != sql) {
         m_abertura = 0;
         m_q.reset();
@@ -478,10 +504,9 @@ QSqlQuery& TnComandoGuardado::Preparar(const QString& sql)
     return *m_q;
 }
 
-QSqlQuery& TnComandoGuardado::Executar(const QString& sql, const QVariantList& valores)
+QSqlQuery& TnComandoGuardado::executar(TnDMConexao& con, const QString& sql, const QVariantList& valores)
 {
-    Preparar(sql);
-    TnDMConexao& con = nDMConexao();
+    preparar(con, sql);
     if (valores.size() != m_nomes.size()) throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
     for (int i = 0; i < valores.size(); ++i) m_q->bindValue(m_nomes[i], TnDMConexao::ParaBind(valores[i]));
     if (!m_q->exec()) {
@@ -493,6 +518,24 @@ QSqlQuery& TnComandoGuardado::Executar(const QString& sql, const QVariantList& v
     return *m_q;
 }
 
+QSqlQuery& TnComandoGuardado::executar(TnDMConexao& con, const QString& sql, const QVariantMap& valores)
+{
+    preparar(con, sql);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        m_q->bindValue(it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key(), TnDMConexao::ParaBind(it.value()));
+    if (!m_q->exec()) {
+        m_abertura = 0;
+        con.FalhaComando(*m_q, sql);
+    }
+    con.EscritaExecutada(*m_q, sql, nullptr, &valores);
+    return *m_q;
+}
+
+bool TnComandoGuardado::emLeitura(const TnDMConexao& con) const
+{
+    return m_abertura != 0 && m_abertura == con.Abertura() && m_q->isActive() && m_q->isSelect();
+}
+
 QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
 {
     return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
@@ -501,6 +544,58 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
 QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
 {
     return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
+}
+
+TnComandoGuardado* TnDMConexao::guardado(const QString& sql)
+{
+    auto it = m_guardados.find(sql);
+    if (it == m_guardados.end()) {
+        {
+            TnSQLTexto l(sql);
+            if (l.ProximaSignificativa() == TnSQLTexto::Peca::Palavra && l.EhPalavra(QLatin1String("DELETE")))
+                return nullptr;
+        }
+        // A bound on the texts kept: those made from varying lists start
+        // the set again.
+        constexpr size_t kMaximoGuardados = 512;
+        if (m_guardados.size() >= kMaximoGuardados) descartarGuardados();
+        it = m_guardados.emplace(sql, std::make_unique<TnComandoGuardado>()).first;
+    } else if (it->second->emLeitura(*this)) {
+        return nullptr; // still being read by a caller further up
+    }
+    return it->second.get();
+}
+
+namespace {
+// The caller's handle on a kept query: it shares the query's result, so a
+// reader keeps its rows when the kept statements are dropped meanwhile.
+QSqlQuery compartilhada(const QSqlQuery& q)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(q);
+    QT_WARNING_POP
+}
+} // namespace
+
+QSqlQuery TnDMConexao::ExecutarGuardado(const QString& sql, const QVariantList& valores)
+{
+    TnComandoGuardado* g = guardado(sql);
+    return g ? compartilhada(g->executar(*this, sql, valores)) : Executar(sql, valores);
+}
+
+QSqlQuery TnDMConexao::ExecutarGuardado(const QString& sql, const QVariantMap& valores)
+{
+    TnComandoGuardado* g = guardado(sql);
+    return g ? compartilhada(g->executar(*this, sql, valores)) : Executar(sql, valores);
+}
+
+void TnDMConexao::descartarGuardados()
+{
+    for (auto& [sql, g] : m_guardados)
+        if (g->m_abertura == m_abertura && g->m_abertura != 0 && m_nivelFalho > 0 && m_tipo == TnTipoBanco::PostgreSQL)
+            m_comandosFalhos.emplace_back(m_nivelFalho, std::move(*g->m_q));
+    m_guardados.clear();
 }
 
 int TnDMConexao::ExecuteDirect(const QString& sql, const QVariantList& valores)

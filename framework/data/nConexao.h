@@ -17,10 +17,12 @@
 #include <functional>
 
 class Decimal;
+class TnComandoGuardado;
 struct TnEscritaSQL;
 class TnExclusoesPendentes;
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -184,6 +186,17 @@ public:
     // its own, whose commit checks it.
     QSqlQuery Executar(const QString& sql, const QVariantList& valores = {});
     QSqlQuery Executar(const QString& sql, const QVariantMap& valores);
+    // Runs a statement as Executar does, on a statement kept prepared for
+    // this open of the connection and found by its text (see
+    // TnComandoGuardado): the lookups and re-reads that every registration
+    // repeats parse their text once. The kept statements are dropped when
+    // the connection closes or opens anew, when the schema is brought up to
+    // date and after a CREATE, ALTER or DROP run by Executar. The caller
+    // reads the query and finishes it (QSqlQuery::finish) before the same
+    // text runs again; a text whose kept statement is still being read, and
+    // a DELETE, run as Executar runs them.
+    QSqlQuery ExecutarGuardado(const QString& sql, const QVariantList& valores = {});
+    QSqlQuery ExecutarGuardado(const QString& sql, const QVariantMap& valores);
     // Statement; rows changed.
     int ExecuteDirect(const QString& sql, const QVariantList& valores = {});
 
@@ -241,6 +254,13 @@ private:
     QSqlQuery executarTexto(const QString& sql, const QVariantList& valores);
     QSqlQuery executarTexto(const QString& sql, const QVariantMap& valores);
     TnExclusoesPendentes& exclusoes();
+    // Drops the statements ExecutarGuardado keeps (on PostgreSQL, inside a
+    // spoilt transaction, they are freed with the failed ones at the
+    // rollback).
+    void descartarGuardados();
+    // The kept statement of `sql`; null when it is run as Executar runs it.
+    TnComandoGuardado* guardado(const QString& sql);
+    std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>> m_guardados;
 
     friend class TnComandoGuardado;
     bool m_principal = false;
@@ -307,6 +327,12 @@ public:
     // by name and runs it itself.
     QSqlQuery& Preparar(const QString& sql);
 private:
+    friend class TnDMConexao;
+    QSqlQuery& preparar(TnDMConexao& con, const QString& sql);
+    QSqlQuery& executar(TnDMConexao& con, const QString& sql, const QVariantList& valores);
+    QSqlQuery& executar(TnDMConexao& con, const QString& sql, const QVariantMap& valores);
+    // The kept query is being read (run in this open, rows not finished).
+    bool emLeitura(const TnDMConexao& con) const;
     QString m_sql;
     quint64 m_abertura = 0;
     QStringList m_nomes;

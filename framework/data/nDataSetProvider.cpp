@@ -338,7 +338,13 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     TnClientDataSet& ds = *m_ds;
     auto& con = nDMConexao();
     const bool postgres = con.TipoBanco() == TnTipoBanco::PostgreSQL;
-    QSqlQuery q = con.Executar(sql, valores);
+    // The re-reads repeat their text: its statement is kept prepared, and
+    // finished however the reading ends.
+    QSqlQuery q = con.ExecutarGuardado(sql, valores);
+    struct Terminar {
+        QSqlQuery& q;
+        ~Terminar() { if (q.isActive()) q.finish(); }
+    } terminar{q};
     const QSqlRecord rec = q.record();
     const int nCols = rec.count();
     const QString tabela = NomeTabela();

@@ -164,8 +164,11 @@ QVariant TnDMSQLDataSet::PegarValorCampo(const QString& tabela, const QString& c
     if (lista.isEmpty()) throw EnException(QStringLiteral("Nenhum campo informado para a consulta de %1").arg(tabela));
     const QString sql = QStringLiteral("select %1 from %2%3 LIMIT 1")
                             .arg(lista.join(QStringLiteral(", ")), tabela, clausulaWhere(where));
-    QSqlQuery q = nDMConexao().Executar(sql, where.Valores);
-    if (!q.next()) return QVariant();
+    QSqlQuery q = nDMConexao().ExecutarGuardado(sql, where.Valores);
+    if (!q.next()) {
+        q.finish();
+        return QVariant();
+    }
     QVariant r;
     if (lista.size() == 1) {
         r = q.value(0);
@@ -180,7 +183,7 @@ QVariant TnDMSQLDataSet::PegarValorCampo(const QString& tabela, const QString& c
 
 bool TnDMSQLDataSet::PegarTemRegistro(const QString& tabela, const TnCondicao& where)
 {
-    QSqlQuery q = nDMConexao().Executar(
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("select 1 from %1%2 LIMIT 1").arg(tabela, clausulaWhere(where)), where.Valores);
     const bool tem = q.next();
     q.finish();
@@ -189,7 +192,7 @@ bool TnDMSQLDataSet::PegarTemRegistro(const QString& tabela, const TnCondicao& w
 
 int TnDMSQLDataSet::PegarQtdRegistro(const QString& tabela, const TnCondicao& where)
 {
-    QSqlQuery q = nDMConexao().Executar(
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("select count(*) from %1%2").arg(tabela, clausulaWhere(where)), where.Valores);
     const int n = q.next() ? q.value(0).toInt() : 0;
     q.finish();
@@ -238,7 +241,7 @@ void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& cam
 {
     auto& con = nDMConexao();
     if (!con.InTransaction() || con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
-    QSqlQuery q = con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {nChaveBloqueio(tabela, campo, escopo)});
+    QSqlQuery q = con.ExecutarGuardado(QStringLiteral("select pg_advisory_xact_lock(?)"), {nChaveBloqueio(tabela, campo, escopo)});
     q.finish();
 }
 
@@ -247,7 +250,7 @@ void TnDMSQLDataSet::BloquearRegistro(const QString& tabela, const TnCondicao& w
     validarIdentificador(tabela, QStringLiteral("tabela"));
     auto& con = nDMConexao();
     if (con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
-    QSqlQuery q = con.Executar(QStringLiteral("select 1 from %1%2 for update").arg(tabela, clausulaWhere(where)),
+    QSqlQuery q = con.ExecutarGuardado(QStringLiteral("select 1 from %1%2 for update").arg(tabela, clausulaWhere(where)),
                                where.Valores);
     while (q.next()) {}
     q.finish();

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -1070,4 +1071,79 @@ TEST(TesteConectar, FalhaDeConexaoEmPortuguesComOTextoDoDriverNoDetalhe)
             EXPECT_FALSE(msg.contains(QStringLiteral("segredo123")));
         }
     }
+}
+
+// Statements kept by their text: what each run reads is the database's of
+// that moment, whatever happened to the connection and the schema between
+// runs, and a reader further up is never disturbed.
+TEST_F(TesteTransacao, ComandoGuardadoPorTextoSegueConexaoSchemaETransacao)
+{
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    const QString todos = QStringLiteral("select * from TST_TRANS where ID >= ? order by ID");
+    // Columns and ids of the rows, read through the kept statement.
+    auto ler = [&](const QString& sql = QString()) {
+        QSqlQuery q = c.ExecutarGuardado(sql.isEmpty() ? todos : sql, {1});
+        QStringList r{QString::number(q.record().count())};
+        while (q.next()) r << q.value(0).toString();
+        q.finish();
+        return r.join(u',');
+    };
+    inserir(1);
+    EXPECT_EQ(ler(), QStringLiteral("2,1"));
+    inserir(2);
+    EXPECT_EQ(ler(), QStringLiteral("2,1,2"));
+
+    // A column added: the statement is prepared again and gives it (the
+    // server refuses a kept statement whose result changed).
+    c.Executar(QStringLiteral("ALTER TABLE TST_TRANS ADD COLUMN EXTRA INTEGER"));
+    EXPECT_EQ(ler(), QStringLiteral("3,1,2"));
+
+    // A transaction spoilt by another statement and rolled back: the kept
+    // statement runs on, inside the next one and after it.
+    c.StartTransaction();
+    inserir(3);
+    EXPECT_EQ(ler(), QStringLiteral("3,1,2,3"));
+    EXPECT_THROW(c.Executar(QStringLiteral("insert into TST_TRANS (ID) values (?)"), {1}), EnDatabaseError);
+    c.RollBack();
+    c.StartTransaction();
+    EXPECT_EQ(ler(), QStringLiteral("3,1,2"));
+    inserir(4);
+    c.Commit();
+    EXPECT_EQ(ler(), QStringLiteral("3,1,2,4"));
+
+    // So many texts that the kept ones are dropped and kept anew; on SQLite,
+    // where a reader can stay open while others run, a reader of the text
+    // still reading meanwhile keeps its rows.
+    {
+        QSqlQuery fora;
+        if (!EhPostgres()) {
+            fora = c.ExecutarGuardado(todos, {1});
+            ASSERT_TRUE(fora.next());
+            EXPECT_EQ(fora.value(0).toInt(), 1);
+            EXPECT_EQ(ler(), QStringLiteral("3,1,2,4"));
+        }
+        for (int i = 0; i < 600; ++i)
+            EXPECT_EQ(ler(QStringLiteral("select ID from TST_TRANS where ID >= ? and %1 = %1 order by ID").arg(i)),
+                      QStringLiteral("1,1,2,4"));
+        if (!EhPostgres()) {
+            QStringList resto;
+            while (fora.next()) resto << fora.value(0).toString();
+            fora.finish();
+            EXPECT_EQ(resto.join(u','), QStringLiteral("2,4"));
+        }
+        EXPECT_EQ(ler(), QStringLiteral("3,1,2,4"));
+    }
+
+    // Closed and opened again, the table made anew with other columns.
+    c.Desconectar();
+    c.Conectar(urlDosTestes());
+    recriar(QStringLiteral("TST_TRANS"),
+            QStringLiteral("CREATE TABLE TST_TRANS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), B INTEGER, C INTEGER)"));
+    inserir(7);
+    EXPECT_EQ(ler(), QStringLiteral("4,7"));
+
+    // A DELETE runs as Executar runs it (the references followed), not kept.
+    EXPECT_EQ(c.ExecutarGuardado(QStringLiteral("delete from TST_TRANS where ID = ?"), {7}).numRowsAffected(), 1);
+    EXPECT_EQ(ler(), QStringLiteral("4"));
 }

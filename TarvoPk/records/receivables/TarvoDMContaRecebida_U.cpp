@@ -180,7 +180,7 @@ QString TTarvoDMContaRecebida::ReferenciaRecebimento(int codigoEscrit, const QSt
 
 Decimal TTarvoDMContaRecebida::SomaValorRecebido(int codigoEscrit, const QString& numeroDcto)
 {
-    QSqlQuery q = nDMConexao().Executar(kSqlSomaRecebido,
+    QSqlQuery q = nDMConexao().ExecutarGuardado(kSqlSomaRecebido,
                                         QVariantMap{{QStringLiteral("pCodigoEscrit"), codigoEscrit},
                                                     {QStringLiteral("pNumeroDctoCR"), numeroDcto}});
     Decimal soma;
@@ -191,7 +191,7 @@ Decimal TTarvoDMContaRecebida::SomaValorRecebido(int codigoEscrit, const QString
 
 Decimal TTarvoDMContaRecebida::SomaOutrosRecebimentos(int codigoEscrit, const QString& numeroDcto, int seq)
 {
-    QSqlQuery q = nDMConexao().Executar(
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("select sum(%1), sum(%2) from %3 where %4 = ? and %5 = ? and %6 <> ?")
             .arg(Recebida::VALORRCTOCR, Recebida::DESCONTORCTOCR, Recebida::Tabela, Recebida::CODIGOESCRIT,
                  Recebida::NUMERODCTOCR, Recebida::SEQCR),
@@ -216,7 +216,7 @@ QVariantMap TTarvoDMContaRecebida::LerRecebimento(int codigoEscrit, const QStrin
     QStringList colunas;
     for (const QString* c : kColunasRecebimento) colunas << *c;
     const TnCondicao onde = condRecebimento(codigoEscrit, numeroDcto, seq);
-    QSqlQuery q = nDMConexao().Executar(
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("select %1 from %2 where %3").arg(colunas.join(QStringLiteral(", ")), Recebida::Tabela, onde.Sql),
         onde.Valores);
     QVariantMap linha;
@@ -267,7 +267,7 @@ bool TTarvoDMContaRecebida::RecebimentoIntegrado(int codigoEscrit, const QString
 
 int TTarvoDMContaRecebida::PegarCodigoAcerto(int codigoEscrit, const QString& numeroDcto, int seq)
 {
-    QSqlQuery q = nDMConexao().Executar(
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("SELECT CODIGOACERTO FROM DOVRAACERTOCXFINCR  WHERE CODIGOESCRIT = ? AND NUMERODCTOCR = ? AND SEQCR = ?"),
         QVariantList{codigoEscrit, numeroDcto, seq});
     const int codigo = q.next() ? VarToIntDef(q.value(0), 0) : 0;
@@ -825,7 +825,7 @@ void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
     const Decimal total = SomaValorRecebido(escrit, numero);
     const QVariant valor = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
     const int status = StatusPelaSoma(total, Decimal::fromVariant(valor, 2).round(2));
-    nDMConexao().Executar(kSqlStatus, QVariantMap{{QStringLiteral("pStatusCR"), status},
+    nDMConexao().ExecutarGuardado(kSqlStatus, QVariantMap{{QStringLiteral("pStatusCR"), status},
                                                   {QStringLiteral("pCodigoEscrit"), escrit},
                                                   {QStringLiteral("pNumeroDctoCR"), numero}});
 }
