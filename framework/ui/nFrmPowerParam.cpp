@@ -128,6 +128,14 @@ public:
             if (!isColumnHidden(c)) return currentIndex().column() == c;
         return false;
     }
+    // Tab and Shift+Tab in a grid edited in place go to the cells that take
+    // typing.
+    QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override
+    {
+        if ((acao == MoveNext || acao == MovePrevious) && editTriggers() != NoEditTriggers)
+            if (const QModelIndex i = nCelulaEditavelSeguinte(this, currentIndex(), acao == MoveNext); i.isValid()) return i;
+        return QTableView::moveCursor(acao, modificadores);
+    }
     // Commits an open editor, then runs the hook.
     void ExecutarAvanco()
     {
