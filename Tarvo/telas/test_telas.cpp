@@ -2,7 +2,9 @@
 // plug-in library linked, on a laptop's 1366x768 screen: each opens inside
 // the screen's available area (scrolling inside when its content is larger),
 // a process window keeps a few lines of its log in sight and its grid's
-// captions whole.
+// captions whole (on its own page too, once shown) and, in the queries read
+// down a long list, a screenful of rows; a record's groups of fields follow one another with no
+// blank band between them.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
 #include "core/nDialogos.h"
@@ -22,10 +24,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
+#include <QLayout>
 #include <QTableView>
 #include <QAction>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <QTabWidget>
 #include <memory>
 
 namespace {
@@ -94,8 +98,10 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     }
     ASSERT_GT(classes.size(), 50);
 
+    // Grids read down a long list: ten rows in sight at least.
+    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa")};
     int janelas = 0;
-    QStringList fora, semLog, falhas, nomesInternos, titulosCortados;
+    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -131,10 +137,29 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
             for (QAction* a : barra->actions())
                 if (a->isVisible() && nomeDoCodigo.match(a->text().remove(u'&')).hasMatch())
                     nomesInternos << QStringLiteral("%1: %2").arg(classe, a->text());
+        // Each group of a record's fields is as tall as its fields laid out
+        // at its width.
+        if (QWidget* painel = form->findChild<QWidget*>(QStringLiteral("nPainelCampos")))
+            for (QWidget* grupo : painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (grupo->isVisible() && grupo->layout() && grupo->layout()->hasHeightForWidth()
+                    && grupo->height() > grupo->layout()->totalHeightForWidth(grupo->width()) + 4)
+                    faixasEmBranco << QStringLiteral("%1: %2 (%3 px, campos em %4 px)")
+                                          .arg(classe, grupo->objectName())
+                                          .arg(grupo->height())
+                                          .arg(grupo->layout()->totalHeightForWidth(grupo->width()));
         if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
                 semLog << QStringLiteral("%1 (%2 px)").arg(classe).arg(log->height());
+            // A grid on a page of its own is measured with its page shown.
+            if (auto* paginas = p->findChild<QTabWidget*>(QStringLiteral("nPageControl")); paginas && p->Grade()) {
+                for (int i = 0; i < paginas->count(); ++i)
+                    if (paginas->widget(i)->isAncestorOf(p->Grade())) paginas->setCurrentIndex(i);
+                for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            }
+            if (QTableView* g = p->Grade(); g && g->isVisible() && listasLongas.contains(classe)
+                && g->viewport()->height() < 10 * g->verticalHeader()->defaultSectionSize())
+                poucasLinhas << QStringLiteral("%1 (%2 px)").arg(classe).arg(g->viewport()->height());
             // A grid's captions show whole.
             if (QTableView* g = p->Grade(); g && g->isVisible())
                 for (int c = 0; c < g->model()->columnCount(); ++c)
@@ -152,6 +177,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
+    EXPECT_TRUE(poucasLinhas.isEmpty()) << "grades com poucas linhas:\n" << poucasLinhas.join(u'\n').toStdString();
+    EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.

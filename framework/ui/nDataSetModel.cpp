@@ -319,6 +319,37 @@ void TnGradeDataSet::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     }
 }
 
+QModelIndex TnGradeDataSet::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores)
+{
+    if ((acao == MoveNext || acao == MovePrevious) && editTriggers() != NoEditTriggers)
+        if (const QModelIndex i = nCelulaEditavelSeguinte(this, currentIndex(), acao == MoveNext); i.isValid()) return i;
+    return QTableView::moveCursor(acao, modificadores);
+}
+
+QModelIndex nCelulaEditavelSeguinte(const QTableView* grade, const QModelIndex& de, bool adiante)
+{
+    const QAbstractItemModel* m = grade ? grade->model() : nullptr;
+    if (!m || !de.isValid()) return {};
+    const QHeaderView* h = grade->horizontalHeader();
+    const int linhas = m->rowCount(de.parent()), colunas = m->columnCount(de.parent());
+    int r = de.row(), v = h->visualIndex(de.column());
+    for (;;) {
+        v += adiante ? 1 : -1;
+        if (v >= colunas) {
+            v = 0;
+            ++r;
+        } else if (v < 0) {
+            v = colunas - 1;
+            --r;
+        }
+        if (r < 0 || r >= linhas) return {};
+        const int c = h->logicalIndex(v);
+        if (grade->isColumnHidden(c) || grade->isRowHidden(r)) continue;
+        const QModelIndex i = m->index(r, c, de.parent());
+        if (i.flags() & Qt::ItemIsEditable) return i;
+    }
+}
+
 // ------------------------------------------------------------ cell editors
 
 TnDelegadoCampos::TnDelegadoCampos(TnDataSetModel* modelo, bool editoresDeData, QObject* parent)

@@ -124,4 +124,12 @@ public:
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+    QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override;
 };
+
+// The cell Tab (forward) or Shift+Tab reaches from `de` in a grid that is
+// edited in place: the next cell, row after row, that takes typing; a shown
+// column the user cannot type into (a description filled in from a code) is
+// passed over, so that what is typed next reaches an editor. Invalid when no
+// such cell follows.
+NFW_UI_EXPORT QModelIndex nCelulaEditavelSeguinte(const QTableView* grade, const QModelIndex& de, bool adiante);

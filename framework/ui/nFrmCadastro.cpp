@@ -332,6 +332,9 @@ void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
     pilha->insertWidget(indice, rolagem, 1);
     rolagem->setWidget(m_painel);
     m_scroll = rolagem;
+    // Scrolled, the fields keep their own height: what the pane has over
+    // them goes under the last, never between them.
+    if (auto* campos = qobject_cast<QVBoxLayout*>(m_painel->layout())) campos->addStretch(1);
     // The window's least size follows at once (the form opens now).
     pilha->invalidate();
     raiz->invalidate();

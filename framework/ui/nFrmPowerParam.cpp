@@ -128,6 +128,14 @@ public:
             if (!isColumnHidden(c)) return currentIndex().column() == c;
         return false;
     }
+    // Tab and Shift+Tab in a grid edited in place go to the cells that take
+    // typing.
+    QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override
+    {
+        if ((acao == MoveNext || acao == MovePrevious) && editTriggers() != NoEditTriggers)
+            if (const QModelIndex i = nCelulaEditavelSeguinte(this, currentIndex(), acao == MoveNext); i.isValid()) return i;
+        return QTableView::moveCursor(acao, modificadores);
+    }
     // Commits an open editor, then runs the hook.
     void ExecutarAvanco()
     {
@@ -605,7 +613,20 @@ void TnFrmPowerParam::Configurar()
     // the user left this window at.
     if (!m_tamanhoDefinido) {
         layout()->activate();
-        resize(size().expandedTo(sizeHint()));
+        QSize tamanho = size().expandedTo(sizeHint());
+        const QSize util = nAreaUtilJanela(this);
+        if (m_grade && util.isValid()) {
+            // A grid shows its columns whole where the screen is wide
+            // enough, and as many rows as the screen's height leaves room for.
+            int colunas = m_grade->verticalHeader()->sizeHint().width() + 2 * m_grade->frameWidth()
+                          + m_grade->verticalScrollBar()->sizeHint().width();
+            for (int c = 0; c < m_grade->model()->columnCount(); ++c)
+                if (!m_grade->isColumnHidden(c)) colunas += m_grade->columnWidth(c);
+            const int emVolta = m_paginas ? 2 * m_corpo->contentsMargins().left() + 40
+                                          : std::max(0, width() - m_grade->width());
+            tamanho = tamanho.expandedTo(QSize(std::min(colunas + emVolta, util.width()), util.height()));
+        }
+        resize(tamanho);
     }
     nRestaurarTamanhoJanela(this);
 }
@@ -1055,6 +1076,8 @@ QAbstractItemView* DefinirPainelDetalhe(QAbstractItemView* grade, TnClientDataSe
     if (auto* caixa = qobject_cast<QBoxLayout*>(g->parentWidget()->layout())) {
         const int pos = caixa->indexOf(g);
         caixa->insertWidget(pos < 0 ? -1 : pos + 1, det, 1);
+        // the rows stay the most of the page, the detail a few lines under them
+        caixa->setStretchFactor(g, 4);
     }
     QPointer<QTableView> pDet(det);
     QPointer<TnGradeProcesso> pGrade(g);

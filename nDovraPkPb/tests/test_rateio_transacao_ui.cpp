@@ -131,6 +131,72 @@ TEST_F(TesteRateioTransacao, PercentualDigitadoNaGrade)
     d.reset();
 }
 
+// A share typed as a person does, each key to the widget holding the focus:
+// a new row (Enter or Tab on the last column, or "Novo Rateio"), its centre
+// typed, Tab past the description the centre fills in to the percentage,
+// the percentage typed and its editor left by Enter or Tab. The row's value
+// follows the percentage and the share is kept.
+TEST_F(TesteRateioTransacao, PercentualDigitadoNoEditorDaCelula)
+{
+    const struct {
+        const char* nome;
+        bool pelaAcao;            // the new row by "Novo Rateio", else by the key below
+        Qt::Key teclaNovaLinha;
+        Qt::Key teclaSaida;
+        Qt::KeyboardModifiers modSaida;
+    } casos[] = {
+        {"Enter abre a linha, Enter grava", false, Qt::Key_Return, Qt::Key_Return, Qt::NoModifier},
+        {"Tab abre a linha, Enter do teclado numérico grava", false, Qt::Key_Tab, Qt::Key_Enter, Qt::KeypadModifier},
+        {"Novo Rateio abre a linha, Tab grava", true, Qt::Key_unknown, Qt::Key_Tab, Qt::NoModifier},
+    };
+    const auto digitar = [](const QString& texto) {
+        for (const QChar ch : texto) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        m_guarda.reset();
+        NovaTransacao();
+        TConta& linha = Linha(4, "100.00");
+        linha.AddRateioCC(101, D("10.00"));
+        TTransacao::GetInstance().ContaCurrent = &linha;
+        m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        std::unique_ptr<QDialog> d(CriarForm(m_dp));
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+        ASSERT_NE(grade, nullptr);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+        ASSERT_NE(fonte, nullptr);
+        const int percentual = fonte->ColunaDoCampo(QStringLiteral("PERCENTUALRATEIO"));
+        const int valor = fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO"));
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(0, valor));
+        if (c.pelaAcao)
+            d->findChild<QAction*>(QStringLiteral("actNovoRateio"))->trigger();
+        else
+            QTest::keyClick(grade, c.teclaNovaLinha);
+        ASSERT_EQ(grade->currentIndex().row(), 1);
+        digitar(QStringLiteral("104"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(grade->currentIndex().column(), percentual);
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);   // its editor is open
+        digitar(QStringLiteral("30"));
+        QTest::keyClick(QApplication::focusWidget(), c.teclaSaida, c.modSaida);
+        QApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(grade->model()->index(1, percentual).data().toString(), QStringLiteral("30,00"));
+        EXPECT_EQ(grade->model()->index(1, valor).data().toString(), QStringLiteral("30,00"));
+        if (QWidget* editor = grade->indexWidget(grade->currentIndex())) QTest::keyClick(editor, Qt::Key_Escape);
+        Cds()->CheckBrowseMode();
+        EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "10.00"}, {104, "30.00"}}));
+        d.reset();
+    }
+}
+
 TEST_F(TesteRateioTransacao, EnterNoEditorDoValorGravaAntesDeAvancar)
 {
     TConta& linha = Linha(4, "100.00");

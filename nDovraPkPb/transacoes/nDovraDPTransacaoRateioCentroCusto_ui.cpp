@@ -42,29 +42,31 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
             nMostrarErro(e);
         }
     };
+    // A new row (by the button, Insert, or Enter or Tab on the last column)
+    // takes the grid's cursor to its centre, where the user types next.
+    auto* grade = frm->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+    QPointer<QAbstractItemView> g(grade);
+    const auto avancar = [&dp, ds, g] {
+        dp.Avancar();
+        auto* proxy = g ? qobject_cast<QAbstractProxyModel*>(g->model()) : nullptr;
+        auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+        const int coluna = fonte ? fonte->ColunaDoCampo(campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO) : -1;
+        if (coluna >= 0) {
+            // the row being appended is drawn after the others
+            const int linha = ds->State() == TnDataSetState::Insert ? g->model()->rowCount() - 1 : ds->RecNo() - 1;
+            const QModelIndex i = g->model()->index(linha, coluna);
+            if (i.isValid()) g->setCurrentIndex(i);
+        }
+    };
     auto* novo = new QAction(QStringLiteral("Novo Rateio"), frm);
     novo->setObjectName(QStringLiteral("actNovoRateio"));
     novo->setShortcut(QKeySequence(Qt::Key_Insert));
-    QObject::connect(novo, &QAction::triggered, frm, [&dp, executar] { executar([&dp] { dp.Avancar(); }); });
+    QObject::connect(novo, &QAction::triggered, frm, [avancar, executar] { executar(avancar); });
     auto* remover = new QAction(QStringLiteral("Remover Rateio"), frm);
     remover->setObjectName(QStringLiteral("actRemoverRateio"));
     remover->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     QObject::connect(remover, &QAction::triggered, frm, [&dp, executar] { executar([&dp] { dp.RemoverRateio(); }); });
-    if (auto* grade = frm->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"))) {
-        QPointer<QAbstractItemView> g(grade);
-        DefinirAvancoUltimaColuna(grade, [&dp, ds, g] {
-            dp.Avancar();
-            auto* proxy = g ? qobject_cast<QAbstractProxyModel*>(g->model()) : nullptr;
-            auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
-            const int coluna = fonte ? fonte->ColunaDoCampo(campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO) : -1;
-            if (coluna >= 0) {
-                // the row being appended is drawn after the others
-                const int linha = ds->State() == TnDataSetState::Insert ? g->model()->rowCount() - 1 : ds->RecNo() - 1;
-                const QModelIndex i = g->model()->index(linha, coluna);
-                if (i.isValid()) g->setCurrentIndex(i);
-            }
-        });
-    }
+    if (grade) DefinirAvancoUltimaColuna(grade, avancar);
     frm->ToolBar()->addAction(novo);
     frm->ToolBar()->addAction(remover);
     frm->AoFechar([&dp, ds, proprio] {
