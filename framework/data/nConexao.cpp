@@ -192,8 +192,13 @@ TnDMConexao::~TnDMConexao()
     // The main connection lives until the end of the process, when Qt's
     // connection list may already be gone.
     if (m_principal) {
-        // Nor are its kept statements freed then.
-        for (auto& [sql, g] : m_guardados) g.release();
+        // Nor are its kept statements freed then: they stay held, still
+        // reachable, until the process is gone.
+        if (!m_guardados.empty()) {
+            static auto* const guardadosAoFim = new std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>>();
+            for (auto& par : m_guardados) guardadosAoFim->emplace(par.first, std::move(par.second));
+            m_guardados.clear();
+        }
         return;
     }
     try { Desconectar(); } catch (...) {}
