@@ -13,6 +13,7 @@
 #include <vector>
 
 class TnrwReport;
+struct TnCondicao;
 
 // The office, beneficiary of the boleto.
 struct TnDadosEscrit {
@@ -71,6 +72,20 @@ public:
     }
 
 private:
+    // The steps of a run, in their order.
+    struct Execucao;
+    QString Texto(const char* nome);
+    void LerParametros(Execucao& x);
+    void EsvaziarBoletos();
+    TnCondicao Selecao(const Execucao& x);
+    void LerSelecao(Execucao& x);
+    bool LerConta(Execucao& x);
+    void ReservarNossosNumeros(Execucao& x);
+    void PrepararGravacao(Execucao& x);
+    void LerClientes(Execucao& x);
+    void GerarBoletos(Execucao& x);
+    void Concluir(const Execucao& x);
+
     void devolverParametrosRelatorio();
     void msg(int nivel, const QString& texto);
 

@@ -35,36 +35,11 @@ int InteiroDe(const QString& texto)
     return ok ? v : 0;
 }
 
-struct TnEspeciesTitulo {
-    QStringList Itens;
-    QString Padrao;
-};
-
-// The title species of a layout and its default; no items: the layout has
-// none.
-TnEspeciesTitulo EspeciesTitulo(int leiaute, int emissao)
+// Offers the choices and proposes their default.
+void Escolhas(TnParamItem& p, const TnItensParam& escolhas)
 {
-    if (leiaute == 1) return {{QStringLiteral("CH - Cheque=1"), QStringLiteral("DM - Duplicata Mercantil=2"), QStringLiteral("DMI - Duplicata Mercantil p/ Indicação=3"), QStringLiteral("DS - Duplicata de Serviço=4"), QStringLiteral("DSI - Duplicata de Serviço p/ Indicação=5"), QStringLiteral("DR - Duplicata Rural=6"), QStringLiteral("LC - Letra de Cambio=7"), QStringLiteral("NCC - Nota de Credito Comercial=8"), QStringLiteral("NCE - Nota de Credito A Exportação=9"), QStringLiteral("NCI - Nota de Credito Industrial=10"), QStringLiteral("NCR - Nota de Credito Rural=11"), QStringLiteral("NP - Nota Promissória=12"), QStringLiteral("NPR - Nota Promissória Rural=13"), QStringLiteral("TM - Triplicata Mercantil=14"), QStringLiteral("TS - Triplicata de Serviço=15"), QStringLiteral("NS - Nota de Seguro=16"), QStringLiteral("RC - Recibo=17"), QStringLiteral("FAT - Fatura=18"), QStringLiteral("ND - Nota de Debito=19"), QStringLiteral("AP - Apólice de Seguro=20"), QStringLiteral("ME - Mensalidade Escolar=21"), QStringLiteral("PC - Parcela de Consorcio=22"), QStringLiteral("Outros=23")}, QStringLiteral("2")};
-    if (leiaute == 3 || leiaute == 27) return {{QStringLiteral("CH - Cheque=1"), QStringLiteral("DM - Duplicata Mercantil=2"), QStringLiteral("DMI - Duplicata Mercantil p/ Indicação=3"), QStringLiteral("DS - Duplicata de Serviço=4"), QStringLiteral("DSI - Duplicata de Serviço p/ Indicação=5"), QStringLiteral("DR - Duplicata Rural=6"), QStringLiteral("LC - Letra de Cambio=7"), QStringLiteral("NCC - Nota de Credito Comercial=8"), QStringLiteral("NCE - Nota de Credito A Exportação=9"), QStringLiteral("NCI - Nota de Credito Industrial=10"), QStringLiteral("NCR - Nota de Credito Rural=11"), QStringLiteral("NP - Nota Promissória=12"), QStringLiteral("NPR - Nota Promissória Rural=13"), QStringLiteral("TM - Triplicata Mercantil=14"), QStringLiteral("TS - Triplicata de Serviço=15"), QStringLiteral("NS - Nota de Seguro=16"), QStringLiteral("RC - Recibo=17"), QStringLiteral("FAT - Fatura=18"), QStringLiteral("ND - Nota de Debito=19"), QStringLiteral("AP - Apólice de Seguro=20"), QStringLiteral("ME - Mensalidade Escolar=21"), QStringLiteral("PC - Parcela de Consorcio=22"), QStringLiteral("Outros=99")}, QStringLiteral("2")};
-    if (leiaute == 4) return {{QStringLiteral("DM - Duplicata Mercantil=1"), QStringLiteral("NP - Nota Promissória=2"), QStringLiteral("DS - Duplicata de Prestação de Serviços=3"), QStringLiteral("NS - Nota de Seguro=5"), QStringLiteral("LC - Letra de Câmbio=6"), QStringLiteral("OU - Outros=9")}, QStringLiteral("2")};
-    if (leiaute == 5) return {{QStringLiteral("CH - Cheque=1"), QStringLiteral("DM - Duplicata Mercantil=2"), QStringLiteral("DMI - Duplicata Mercantil p/ Indicação=3"), QStringLiteral("DS - Duplicata de Serviço=4"), QStringLiteral("DSI - Duplicata de Serviço p/ Indicação=5"), QStringLiteral("DR - Duplicata Rural=6"), QStringLiteral("LC - Letra de Câmbio=7"), QStringLiteral("NCC - Nota de Crédito Comercial=8"), QStringLiteral("NCE - Nota de Crédito a Exportação=9"), QStringLiteral("NCI - Nota de Crédito Industrial=10"), QStringLiteral("NCR - Nota de Crédito Rural=11"), QStringLiteral("NP - Nota Promissória=12"), QStringLiteral("NPR - Nota Promissória Rural=13"), QStringLiteral("TM - Triplicata Mercantil=14"), QStringLiteral("TS - Triplicata de Serviço=15"), QStringLiteral("NS - Nota de Seguro=16"), QStringLiteral("RC - Recibo=17"), QStringLiteral("ND - Nota de Débito=19"), QStringLiteral("AP - Apólice de Seguro=20")}, QStringLiteral("2")};
-    if (leiaute == 7) return {{QStringLiteral("Duplicata Mercantil por Indicação (DMI)=A"), QStringLiteral("Duplicata Rural (DR)=B"), QStringLiteral("Nota Promissória (NP)=C"), QStringLiteral("Nota Promissória Rural (NR)=D"), QStringLiteral("Nota de Seguros (NS)=E"), QStringLiteral("Recibo (RC)=G"), QStringLiteral("Letra de Câmbio (LC)=H"), QStringLiteral("Nota de Débito (ND)=I"), QStringLiteral("Duplicata de Serviço por Indicação (DSI)=J"), QStringLiteral("Outros (OS)=K")}, QStringLiteral("A")};
-    if (leiaute == 9 && emissao == 1) return {{QStringLiteral("Duplicata=1"), QStringLiteral("Nota  Promissória=2"), QStringLiteral("Nota  de  Seguro=3"), QStringLiteral("Cobrança  Seriada=4"), QStringLiteral("Recibo=5"), QStringLiteral("Letra  de  Câmbio=10"), QStringLiteral("Duplicata  Prestação  de  Serviço=11"), QStringLiteral("Outros=99")}, QStringLiteral("1")};
-    if (leiaute == 9) return {{QStringLiteral("Duplicata=21"), QStringLiteral("Nota Promissória=22"), QStringLiteral("Nota de Seguro=23"), QStringLiteral("Cobrança Seriada=24"), QStringLiteral("Recibo=25"), QStringLiteral("Letra de Câmbio=30"), QStringLiteral("Duplicata Prestação de Serviço=31"), QStringLiteral("Outros=39")}, QStringLiteral("21")};
-    if (leiaute == 11) return {{QStringLiteral("DM - Duplicata Mercantil=1"), QStringLiteral("NP - Nota Promissória=2"), QStringLiteral("RC - Recibo=5"), QStringLiteral("LC - Letra de Cambio=10"), QStringLiteral("DS - Duplicata de Serviço=11"), QStringLiteral("Outros=99")}, QStringLiteral("1")};
-    if (leiaute == 15 || leiaute == 16 || leiaute == 32 || leiaute == 35) return {{QStringLiteral("Duplicata=1"), QStringLiteral("Nota Promissória=2"), QStringLiteral("Nota de Seguro=3"), QStringLiteral("Cobrança Seriada=4"), QStringLiteral("Recibo=5"), QStringLiteral("Letras de Câmbio=10"), QStringLiteral("Nota de Débito=11"), QStringLiteral("Duplicata de Serviço=12"), QStringLiteral("Outros=99")}, QStringLiteral("12")};
-    if (leiaute == 17) return {{QStringLiteral("DM - Duplicata Mercantil=2"), QStringLiteral("DS - Duplicata de Serviço=4"), QStringLiteral("NP - Nota Promissória=12"), QStringLiteral("RC - Recibo=17"), QStringLiteral("AP - Apólice de Seguro=20")}, QStringLiteral("2")};
-    if (leiaute == 19) return {{QStringLiteral("Duplicata Mercantil=1"), QStringLiteral("Nota Promissória=2"), QStringLiteral("Nota de Seguro=3"), QStringLiteral("Mensalidade Escolar=4"), QStringLiteral("Recibo=5"), QStringLiteral("Contrato=6"), QStringLiteral("Cosseguros=7"), QStringLiteral("Duplicata de Serviço=8"), QStringLiteral("Letra de Câmbio=9"), QStringLiteral("Nota de Débitos=13"), QStringLiteral("Documento de Dívida=15"), QStringLiteral("Encargos Condominiais=16"), QStringLiteral("Conta de Prestação de Serviços=17"), QStringLiteral("Diversos=99")}, QStringLiteral("1")};
-    if (leiaute == 21) return {{QStringLiteral("DM - DUPLICATA MERCANTIL=2"), QStringLiteral("DS - DUPLICATA DE SERVIÇO=4"), QStringLiteral("DR - DUPLICATA RURAL=6"), QStringLiteral("LC - LETRA DE CÂMBIO=7"), QStringLiteral("NCC - NOTA DE CRÉDITO COMERCIAL=8"), QStringLiteral("NCI - NOTA DE CRÉDITO INDUSTRIAL=10"), QStringLiteral("NP - NOTA PROMISSÓRIA=12"), QStringLiteral("NPR - NOTA PROMISSÓRIA RURAL=13"), QStringLiteral("NS - NOTA DE SEGURO=16"), QStringLiteral("RC - RECIBO=17"), QStringLiteral("ND - NOTA DE DÉBITO=19"), QStringLiteral("AP - APÓLICE DE SEGURO=20"), QStringLiteral("OUTROS=99")}, QStringLiteral("2")};
-    if (leiaute == 24) return {{QStringLiteral("Apólice de Seguro=AP"), QStringLiteral("Dívida Ativa da União=DU"), QStringLiteral("Dívida Ativa do Estado=DE"), QStringLiteral("Dívida Ativa do Município=DP"), QStringLiteral("Duplicata Mercantil=DM"), QStringLiteral("Duplicata de Prest. Serviço=DS"), QStringLiteral("Letra de Cambio=LC"), QStringLiteral("Nota de Débito=ND"), QStringLiteral("Recibo=RC"), QStringLiteral("Nota de Seguro=SG"), QStringLiteral("Nota Promissoria=NP")}, QStringLiteral("DM")};
-    if (leiaute == 26 || leiaute == 28 || leiaute == 29) return {{QStringLiteral("DM – Duplicata Mercantil=02"), QStringLiteral("DS – Duplicata de Serviço=04"), QStringLiteral("DSI - Duplicata de serviço p/ Indicação=05"), QStringLiteral("LC – Letra de Câmbio=07"), QStringLiteral("NP – Nota Promissória=12"), QStringLiteral("RC – Recibo=17"), QStringLiteral("ND – Nota de Débito=19"), QStringLiteral("NS – Nota de Serviço=20"), QStringLiteral("Outros=99")}, QStringLiteral("02")};
-    if (leiaute == 31) return {{QStringLiteral("CH - Cheque=01"), QStringLiteral("DM - Duplicata Mercantil=02"), QStringLiteral("DMI - Duplicata Mercantil p/ Indicação=03"), QStringLiteral("DS - Duplicata de Serviço=04"), QStringLiteral("DSI - Duplicata de Serviço p/ Indicação=05"), QStringLiteral("DR - Duplicata Rural=06"), QStringLiteral("LC - Letra de Câmbio=07"), QStringLiteral("NCC - Nota de Crédito Comercial=08"), QStringLiteral("NCE - Nota de Crédito a Exportação=09"), QStringLiteral("NCI - Nota de Crédito Industrial=10"), QStringLiteral("NCR - Nota de Crédito Rural=11"), QStringLiteral("NP - Nota Promissória=12"), QStringLiteral("NPR - Nota Promissória Rural=13"), QStringLiteral("TM - Triplicata Mercantil=14"), QStringLiteral("TS - Triplicata de Serviço=15"), QStringLiteral("NS - Nota de Seguro=16"), QStringLiteral("RC - Recibo=17"), QStringLiteral("FAT - Fatura=18"), QStringLiteral("ND - Nota de Débito=19"), QStringLiteral("AP - Apólice de Seguro=20"), QStringLiteral("ME - Mensalidade Escolar=21"), QStringLiteral("PC - Parcela de Consórcio=22"), QStringLiteral("NF - Nota Fiscal=23"), QStringLiteral("DD - Documento de Dívida=24"), QStringLiteral("CPR - Cédula de Produto Rural =25"), QStringLiteral("WA - Warrant=26"), QStringLiteral("DAE - Dívida Ativa de Estado=27"), QStringLiteral("DAM - Dívida Ativa de Município=28"), QStringLiteral("DAU - Dívida Ativa da União=29"), QStringLiteral("EC - Encargos Condominais=30"), QStringLiteral("OU - Outros=99")}, QStringLiteral("02")};
-    if (leiaute == 37) return {{QStringLiteral("Duplicata Mercantil=01"), QStringLiteral("Nota Promissória=02"), QStringLiteral("Recibo=03"), QStringLiteral("Nota de Seguro=05"), QStringLiteral("Duplicata de Prestação de Serviços=06"), QStringLiteral("Outros Documentos=07"), QStringLiteral("Desconto Escritural=09")}, QStringLiteral("01")};
-    if (leiaute == 38) return {{QStringLiteral("DM - Duplicata Mercantil=01"), QStringLiteral("NP - Nota Promissória=02"), QStringLiteral("CH - Cheque=03"), QStringLiteral("Carnê=04"), QStringLiteral("RC - Recibo=05"), QStringLiteral("DS - Duplicata de Prestação de Serviços=06"), QStringLiteral("OU - Outros Documentos=19")}, QStringLiteral("01")};
-    if (leiaute == 39) return {{QStringLiteral("Duplicata=01"), QStringLiteral("Nota Promissória=02"), QStringLiteral("Recibo=03"), QStringLiteral("Letra de Câmbio=10"), QStringLiteral("Nota de Débito=11"), QStringLiteral("Duplicata de Serviço=12"), QStringLiteral("Outros=99")}, QStringLiteral("01")};
-    if (leiaute == 46) return {{QStringLiteral("Duplicata Mercantil=01"), QStringLiteral("Nota Promissória=02"), QStringLiteral("Nota de Seguro=03"), QStringLiteral("Recibo=05"), QStringLiteral("Duplicata de Serviços=09")}, QStringLiteral("01")};
-    if (leiaute == 47) return {{QStringLiteral("Duplicata Mercantil=01"), QStringLiteral("Nota Promissória=02"), QStringLiteral("Nota de Seguro=03"), QStringLiteral("Cobrança Seriada=04"), QStringLiteral("Recibo=05"), QStringLiteral("Letras de Câmbio=10"), QStringLiteral("Nota de Débito=11"), QStringLiteral("Duplicata de Serviço=12"), QStringLiteral("Boleto de Proposta=30"), QStringLiteral("outros=99")}, QStringLiteral("01")};
-    return {};
+    p.Itens = escolhas.Itens;
+    p.SetValue(escolhas.Padrao);
 }
 
 } // namespace
@@ -76,9 +51,6 @@ void TTarvoDPGerarRemessa::DataModuleCreate()
 {
     TnDMPowerParam::DataModuleCreate();
     FDeveCarregarParamsLayout = false;
-    FOpcoesPostagemTituloParaSigcb = {QStringLiteral("Postagem pelo Cedente=0"), QStringLiteral("Sacado via Correios=1"),
-                                      QStringLiteral("Cedente via Agência CAIXA=2"), QStringLiteral("Sacado via e-mail=3"),
-                                      QStringLiteral("Sacado via SMS=4")};
     Param(QStringLiteral("pLayout")).Itens = TarvoLeiautesRemessa::ItensRemessa();
     Param(QStringLiteral("pData")).SetValue(Date());
     // The byte of the Sicredi our-number is asked only for its layout.
@@ -90,13 +62,15 @@ void TTarvoDPGerarRemessa::DataModuleCreate()
 
 int TTarvoDPGerarRemessa::LeiauteAtual() { return InteiroDe(Param(QStringLiteral("pLayout")).GetAsString()); }
 
+const TnOpcoesLeiaute& TTarvoDPGerarRemessa::Opcoes() { return TarvoLeiautesRemessa::Opcoes(LeiauteAtual()); }
+
 void TTarvoDPGerarRemessa::LigarParam(const char* nome, bool ligado)
 {
     npqPowerParam.EdEnabledField(QString::fromLatin1(nome), ligado);
     npqPowerParam.EdRequiredField(QString::fromLatin1(nome), ligado);
 }
 
-bool TTarvoDPGerarRemessa::EhCefSigcb() { return LeiauteAtual() == 27; }
+bool TTarvoDPGerarRemessa::EhCefSigcb() { return Opcoes().Sigcb; }
 
 bool TTarvoDPGerarRemessa::VerificarCodigoCedenteSigcb()
 {
@@ -125,26 +99,14 @@ void TTarvoDPGerarRemessa::ConfigurarNossoNumero()
 
 void TTarvoDPGerarRemessa::ConfigurarComboPostagemTitulos()
 {
-    const int leiaute = LeiauteAtual();
-    LigarParam("pPostagemTitulo", QList<int>{3, 4, 7, 24, 27}.contains(leiaute));
-    TnParamItem& p = Param(QStringLiteral("pPostagemTitulo"));
-    if (leiaute == 24) {
-        p.Itens = {QStringLiteral("Bloqueto Envelopado e Expedido pelo BB=01"),
-                   QStringLiteral("Bloqueto Aberto e Devolvido ao Cliente=02"),
-                   QStringLiteral("Bloqueto Envelopado e Devolvido ao Cliente=03")};
-        p.SetValue(QStringLiteral("01"));
-    } else if (EhCefSigcb()) {
-        p.Itens = FOpcoesPostagemTituloParaSigcb;
-        p.SetValue(QStringLiteral("1"));
-    } else {
-        p.Itens = {QStringLiteral("Postar o título=S"), QStringLiteral("Não postar e remeter para o Cedente=N")};
-        p.SetValue(QStringLiteral("S"));
-    }
+    const TnOpcoesLeiaute& o = Opcoes();
+    LigarParam("pPostagemTitulo", o.PedePostagem);
+    Escolhas(Param(QStringLiteral("pPostagemTitulo")), o.Postagem);
 }
 
 void TTarvoDPGerarRemessa::ConfigurarCampoDestinoArquivo()
 {
-    const bool pasta = QList<int>{7, 16, 26, 29, 32}.contains(LeiauteAtual());
+    const bool pasta = Opcoes().GravaEmPasta;
     LigarParam("pCaminhoPastaDestino", pasta);
     LigarParam("pCaminhoArquivo", !pasta);
 }
@@ -153,121 +115,67 @@ void TTarvoDPGerarRemessa::ConfiguraComboMulta()
 {
     TnParamItem& p = Param(QStringLiteral("pMulta"));
     p.Itens = {QStringLiteral("Sem Multa=0"), QStringLiteral("Valor Fixo=1"), QStringLiteral("Percentual=2")};
-    if (LeiauteAtual() == 17) p.Itens.removeFirst();
+    if (Opcoes().MultaObrigatoria) p.Itens.removeFirst();
     p.SetValue(QStringLiteral("1"));
 }
 
-void TTarvoDPGerarRemessa::ConfigurarParametroAceite()
-{
-    LigarParam("pAceite", QList<int>{23, 46, 47}.contains(LeiauteAtual()));
-}
+void TTarvoDPGerarRemessa::ConfigurarParametroAceite() { LigarParam("pAceite", Opcoes().PedeAceite); }
 
 void TTarvoDPGerarRemessa::ConfigurarParametroIdentificacaoOcorrencia()
 {
-    const int leiaute = LeiauteAtual();
-    TnParamItem& p = Param(QStringLiteral("pIdentificacaoOcorrencia"));
-    if (leiaute == 13 || leiaute == 30)
-        p.Itens = {QStringLiteral("Registro de Títulos=01"), QStringLiteral("Solicitação de Baixa=02"),
-                   QStringLiteral("Concessão de Abatimento=04"), QStringLiteral("Cancelamento de Abatimento=05"),
-                   QStringLiteral("Alteração de Vencimento=06"), QStringLiteral("Alteração de Seu Número=08"),
-                   QStringLiteral("Instrução para Protestar=09"), QStringLiteral("Instrução para Sustar Protesto=10"),
-                   QStringLiteral("Instrução para Dispensar Juros=11"), QStringLiteral("Alteração de Pagador=12"),
-                   QStringLiteral("Alteração de Outros Dados=31"),
-                   QStringLiteral("Baixa - Pagamento Direto ao Beneficiário=34")};
-    else if (leiaute == 32)
-        p.Itens = {QStringLiteral("Remessa=01"), QStringLiteral("Pedido de baixa=02"),
-                   QStringLiteral("Concessão de Abatimento=04"), QStringLiteral("Cancelamento de Abatimento=05"),
-                   QStringLiteral("Alteração de vencimento=06"), QStringLiteral("Alteração de Seu Número=08"),
-                   QStringLiteral("Alteração de outros dados (Alteração de dados do pagador)=31")};
-    else if (leiaute == 50)
-        p.Itens = {QStringLiteral("Entrada de Títulos - Remessa=01"), QStringLiteral("Pedido de Baixa=02"),
-                   QStringLiteral("Alteração de Vencimento=06"), QStringLiteral("Protestar=09"),
-                   QStringLiteral("Sustar Protesto e Manter em Carteira=11"),
-                   QStringLiteral("Alteração número controle do Participante - de Seu número=22"),
-                   QStringLiteral("Alterar dados do Pagador=23"), QStringLiteral("Sustar Protesto e Baixar Título=25"),
-                   QStringLiteral("Protesto automático=26"), QStringLiteral("Alteração de Carteira=40")};
-    else
-        p.Itens = {QStringLiteral("Inclusão=01"), QStringLiteral("Pedido de baixa=02"),
-                   QStringLiteral("Alteração de vencimento=06"), QStringLiteral("Pedido de Protesto=09"),
-                   QStringLiteral("Sustar protesto e baixar título=18"),
-                   QStringLiteral("Sustar protesto e manter carteira=19")};
-    p.SetValue(QStringLiteral("01"));
-    LigarParam("pIdentificacaoOcorrencia", QList<int>{13, 16, 30, 32, 50}.contains(leiaute));
+    const TnOpcoesLeiaute& o = Opcoes();
+    Escolhas(Param(QStringLiteral("pIdentificacaoOcorrencia")), o.Ocorrencias);
+    LigarParam("pIdentificacaoOcorrencia", o.PedeOcorrencia);
 }
 
-void TTarvoDPGerarRemessa::ConfiguraComboJuro()
-{
-    const int leiaute = LeiauteAtual();
-    TnParamItem& p = Param(QStringLiteral("pJuro"));
-    if (leiaute == 46) {
-        p.Itens = {QStringLiteral("Valor por Dia=1")};
-    } else {
-        p.Itens = {QStringLiteral("Valor por Dia=1"), QStringLiteral("Taxa Mensal=2"), QStringLiteral("Isento=3")};
-        if (leiaute == 17)
-            p.Itens << QStringLiteral("Utilizar comissão permanência do Banco por dia de atraso=4")
-                    << QStringLiteral("Tolerância valor por dia (cobrar juros a partir de)=5")
-                    << QStringLiteral("Tolerância taxa mensal (cobrar juros a partir de)=6");
-    }
-    p.SetValue(QStringLiteral("1"));
-}
+void TTarvoDPGerarRemessa::ConfiguraComboJuro() { Escolhas(Param(QStringLiteral("pJuro")), Opcoes().Juros); }
 
 void TTarvoDPGerarRemessa::ConfiguraComboEmissaoBoleto()
 {
-    const int leiaute = LeiauteAtual();
-    TnParamItem& p = Param(QStringLiteral("pEmissaoBoleto"));
-    if (leiaute == 23 || leiaute == 25) {
-        p.Itens = {QStringLiteral("04 - Cobrança Direta=04"), QStringLiteral("06 - Cobrança Escritural=06"),
-                   QStringLiteral("08 - Cobrança Credenciada Banrisul=08"), QStringLiteral("09 - Títulos de Terceiros=09")};
-        p.SetValue(QStringLiteral("04"));
+    const TnOpcoesLeiaute& o = Opcoes();
+    Escolhas(Param(QStringLiteral("pEmissaoBoleto")), o.Emissoes);
+    if (o.EmissoesComNossoNumero.contains(InteiroDe(o.Emissoes.Padrao))) {
+        ConfigurarNossoNumero();
+    } else {
         LigarParam("pNossoNumero", false);
         Param(QStringLiteral("pNossoNumero")).SetValue(QStringLiteral(" "));
-    } else {
-        p.Itens = {QStringLiteral("Banco Emite=1"), QStringLiteral("Cliente Emite=2"),
-                   QStringLiteral("Banco Emite e Gera Nosso Número=3")};
-        p.SetValue(QStringLiteral("1"));
-        ConfigurarNossoNumero();
     }
 }
 
 void TTarvoDPGerarRemessa::ConfigurarComboNegativacao()
 {
-    const int leiaute = LeiauteAtual();
+    const TnOpcoesLeiaute& o = Opcoes();
     TnParamItem& p = Param(QStringLiteral("pFormaNegativacao"));
-    if (leiaute == 29)
-        p.Itens = {QStringLiteral("Não Incluir=0"), QStringLiteral("Negativação Sem Protesto=2")};
-    else
-        p.Itens = {QStringLiteral("Não Incluir=0"), QStringLiteral("Não negativar automaticamente=1"),
-                   QStringLiteral("Negativar automaticamente=2")};
-    if (p.GetAsString().trimmed().isEmpty()) p.SetValue(QStringLiteral("0"));
-    LigarParam("pFormaNegativacao", leiaute == 7 || leiaute == 29);
+    p.Itens = o.Negativacoes.Itens;
+    if (p.GetAsString().trimmed().isEmpty()) p.SetValue(o.Negativacoes.Padrao);
+    LigarParam("pFormaNegativacao", o.PedeNegativacao);
 }
 
 void TTarvoDPGerarRemessa::ConfigurarTipoCobranca()
 {
-    const bool fixo = LeiauteAtual() == 50;
+    const bool fixo = Opcoes().TipoCobrancaFixo;
     if (fixo) Param(QStringLiteral("pTipoCobranca")).SetValue(QStringLiteral("1"));
     Param(QStringLiteral("pTipoCobranca")).Enabled = !fixo;
 }
 
 void TTarvoDPGerarRemessa::ConfigurarEspecieTitulo(int emissao)
 {
-    const int leiaute = LeiauteAtual();
+    const TnOpcoesLeiaute& o = Opcoes();
     TnParamItem& p = Param(QStringLiteral("pEspecieTitulo"));
     p.Itens.clear();
-    const TnEspeciesTitulo especies = EspeciesTitulo(leiaute, emissao);
+    const TnItensParam& especies =
+        emissao == 1 && !o.EspeciesBancoEmite.Itens.isEmpty() ? o.EspeciesBancoEmite : o.Especies;
     if (!especies.Itens.isEmpty()) {
-        p.Itens = especies.Itens;
-        p.SetValue(especies.Padrao);
+        Escolhas(p, especies);
         LigarParam("pEspecieTitulo", true);
         return;
     }
     p.SetValue(QString());
-    LigarParam("pEspecieTitulo", !QList<int>{23, 25, 13, 30, 50}.contains(leiaute));
+    LigarParam("pEspecieTitulo", !o.SemEspecie);
 }
 
 void TTarvoDPGerarRemessa::ConfigurarProtesto()
 {
-    const int leiaute = LeiauteAtual();
     const TnParamItem& negativacao = Param(QStringLiteral("pFormaNegativacao"));
     TnParamItem& protesto = Param(QStringLiteral("pProtesto"));
     const bool permitido = !negativacao.Enabled || InteiroDe(negativacao.GetAsString()) == 0;
@@ -283,7 +191,7 @@ void TTarvoDPGerarRemessa::ConfigurarProtesto()
         Param(QStringLiteral("pProtestoDias")).SetValue(QStringLiteral(" "));
         padraoBaixa = QStringLiteral("1");
     }
-    const bool baixa = valor == u"3" && (QList<int>{3, 4, 17, 19, 31}.contains(leiaute) || EhCefSigcb());
+    const bool baixa = valor == u"3" && Opcoes().PedeBaixaDevolucao;
     LigarParam("pBxaDevolucao", baixa);
     Param(QStringLiteral("pBxaDevolucao")).SetValue(padraoBaixa);
     LigarParam("pBxaDevolucaoDias", baixa && padraoBaixa == u"1");
@@ -293,11 +201,11 @@ void TTarvoDPGerarRemessa::ConfigurarProtesto()
 void TTarvoDPGerarRemessa::npqPowerParamParamChange(TnParamItem& param)
 {
     auto eh = [&param](const char* nome) { return param.Nome.compare(QString::fromLatin1(nome), Qt::CaseInsensitive) == 0; };
-    const int leiaute = LeiauteAtual();
+    const TnOpcoesLeiaute& o = Opcoes();
     const int emissao = InteiroDe(Param(QStringLiteral("pEmissaoBoleto")).GetAsString());
 
     if (eh("pEmissaoBoleto")) {
-        if (emissao == 1 || ((leiaute == 23 || leiaute == 25) && emissao == 8)) {
+        if (o.EmissoesComNossoNumero.contains(emissao)) {
             ConfigurarNossoNumero();
         } else {
             LigarParam("pNossoNumero", false);
@@ -317,33 +225,32 @@ void TTarvoDPGerarRemessa::npqPowerParamParamChange(TnParamItem& param)
         ConfiguraComboJuro();
         ConfigurarParametroIdentificacaoOcorrencia();
         ConfiguraComboEmissaoBoleto();
-        if (leiaute == 26 || leiaute == 29) Param(QStringLiteral("pEmissaoBoleto")).SetValue(QStringLiteral("3"));
+        if (!o.EmissaoProposta.isEmpty()) Param(QStringLiteral("pEmissaoBoleto")).SetValue(o.EmissaoProposta);
         ConfigurarComboNegativacao();
-        const bool carteira = QList<int>{1, 3, 4, 15, 16, 19, 23, 24, 25, 26, 27, 29, 31, 32, 35, 38, 39, 47}.contains(leiaute);
-        LigarParam("pCarteira", carteira);
-        if (!carteira) Param(QStringLiteral("pCarteira")).SetValue(QString());
+        LigarParam("pCarteira", o.PedeCarteira);
+        if (!o.PedeCarteira) Param(QStringLiteral("pCarteira")).SetValue(QString());
         ConfigurarComboPostagemTitulos();
         ConfigurarEspecieTitulo(emissao);
-        LigarParam("pPrefixoNossoNumero", leiaute == 39);
+        LigarParam("pPrefixoNossoNumero", o.PedePrefixoNossoNumero);
         // The Sicredi our-number byte.
-        Param(QStringLiteral("pByte")).Enabled = leiaute == 7;
+        Param(QStringLiteral("pByte")).Enabled = o.PedeByte;
     }
     {
         TnParamItem& variacao = Param(QStringLiteral("pVariacao"));
-        LigarParam("pVariacao", leiaute == 1);
+        LigarParam("pVariacao", o.PedeVariacao);
         if (variacao.Enabled && variacao.GetAsString().trimmed().isEmpty()) variacao.SetValue(QStringLiteral("0"));
         else if (!variacao.Enabled) variacao.SetValue(QString());
     }
     if (eh("pFormaNegativacao")) {
         const TnParamItem& negativacao = Param(QStringLiteral("pFormaNegativacao"));
-        const bool dias = negativacao.Enabled && (leiaute == 7 || leiaute == 29) &&
+        const bool dias = negativacao.Enabled && o.PedeNegativacao &&
                           InteiroDe(negativacao.GetAsString()) == 2;
         LigarParam("pNegativacaoDias", dias);
         if (!dias) Param(QStringLiteral("pNegativacaoDias")).SetValue(QString());
         ConfigurarProtesto();
     }
     if (eh("pLayout") || eh("pMulta")) {
-        const bool dias = QList<int>{17, 19, 29}.contains(leiaute) && Param(QStringLiteral("pMulta")).GetAsString().trimmed() != u"0";
+        const bool dias = o.PedeDiaCobrancaMulta && Param(QStringLiteral("pMulta")).GetAsString().trimmed() != u"0";
         LigarParam("pDiaCobrancaMulta", dias);
         if (!dias) Param(QStringLiteral("pDiaCobrancaMulta")).SetValue(QStringLiteral("0"));
     }
@@ -506,7 +413,8 @@ void TTarvoDPGerarRemessa::Executar()
     Param(QStringLiteral("pCodigoBancoCorrespondente")).SetValue(QStringLiteral("0"));
     FLayout = InteiroDe(texto("pLayout"));
 
-    if ((FLayout == 3 || EhCefSigcb()) && texto("pProtesto") == u"3" && texto("pBxaDevolucao") == u"1") {
+    const TnOpcoesLeiaute& opcoes = TarvoLeiautesRemessa::Opcoes(FLayout);
+    if (opcoes.BaixaDe5a120Dias && texto("pProtesto") == u"3" && texto("pBxaDevolucao") == u"1") {
         const int dias = InteiroDe(texto("pBxaDevolucaoDias"));
         if (dias < 5 || dias > 120) {
             Msg(ntMsgErro, QStringLiteral("A quantidade de dias para Baixa/Devolução do titulo deve estar entre o "
@@ -517,7 +425,7 @@ void TTarvoDPGerarRemessa::Executar()
     if (EhCefSigcb() && !VerificarCodigoCedenteSigcb())
         throw EnException(QStringLiteral("O código do cedente da conta caixa informada não é compatível com o layout "
                                          "\"CEF Padrão CNAB 240 SIGCB\". O mesmo deve possuir o formato \"000000\""));
-    if (FLayout == 3 && VerificarCodigoCedenteSigcb())
+    if (opcoes.CedenteCefCnab240 && VerificarCodigoCedenteSigcb())
         throw EnException(QStringLiteral("O código do cedente da conta caixa informada não é compatível com o layout "
                                          "\"CEF Padrão CNAB 240\". O mesmo deve possuir o formato \"000.00000000.0\""));
     // The refusals of the layout: a level-0 stop, or a raise for BANCOOB 400.
@@ -559,8 +467,9 @@ void TTarvoDPGerarRemessa::Executar()
         sicredi->SetNumeroDiasNegativacaoAutomatica(InteiroDe(texto("pNegativacaoDias")));
     }
     TarvoValoresLeiautes400::EntregarRemessa(*m_destino, FLayout, texto);
-    if (FLayout == 39) Param(QStringLiteral("pCodigoBancoCorrespondente")).SetValue(QStringLiteral("237"));
-    if (FLayout == 27) {
+    if (opcoes.BancoCorrespondente != 0)
+        Param(QStringLiteral("pCodigoBancoCorrespondente")).SetValue(QString::number(opcoes.BancoCorrespondente));
+    if (opcoes.Sigcb) {
         m_destino->SIGCB = true;
         m_origem->SIGCB = true;
     }

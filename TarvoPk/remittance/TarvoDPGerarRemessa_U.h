@@ -12,6 +12,7 @@
 #include <memory>
 
 class TnOrigemRemessa;
+struct TnOpcoesLeiaute;
 
 // Texts of the remittance process.
 QString TarvoSCaixaContaBanco();
@@ -34,7 +35,7 @@ public:
     void npqPowerParamParamExit(TnParamItem& param);
     void npqPowerParamParamEnter(TnParamItem& param);
 
-    // The layout chosen is the CEF SIGCB one (27).
+    // The layout chosen is the CEF SIGCB one.
     bool EhCefSigcb();
     // True only for an existing cash account of bank 104 whose beneficiary
     // code is not 14 characters long (the CNAB 240 form "000.00000000.0").
@@ -83,12 +84,13 @@ public:
 
     // The layout of the run under way.
     int FLayout = 0;
-    QStringList FOpcoesPostagemTituloParaSigcb;
     bool FDeveCarregarParamsLayout = false;
     bool FNaoEhPrimeiraVez = false;
 
 private:
     int LeiauteAtual();
+    // What the layout chosen offers.
+    const TnOpcoesLeiaute& Opcoes();
     void LigarParam(const char* nome, bool ligado);
     void ExibirRelatorio();
     void Liberar();

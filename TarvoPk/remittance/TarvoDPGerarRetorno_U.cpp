@@ -25,14 +25,14 @@ void TTarvoDPGerarRetorno::DataModuleCreate()
 void TTarvoDPGerarRetorno::npqPowerParamParamChange(TnParamItem& param)
 {
     if (param.Nome.compare(QStringLiteral("pLayout"), Qt::CaseInsensitive) != 0) return;
-    const int leiaute = param.GetAsInteger();
+    const TnLeiauteRetorno* linha = TarvoLeiautesRemessa::LinhaRetorno(param.GetAsInteger());
     auto ligar = [this](const char* nome, bool v) {
         npqPowerParam.EdEnabledField(QString::fromLatin1(nome), v);
         npqPowerParam.EdRequiredField(QString::fromLatin1(nome), v);
     };
-    ligar("pTipoCobranca", leiaute == 11);
-    ligar("pConvenioSeisDigitos", leiaute == 1);
-    ligar("pImportarTarifa", QList<int>{1, 3, 7, 19, 41, 50}.contains(leiaute));
+    ligar("pTipoCobranca", linha && linha->PedeTipoCobranca);
+    ligar("pConvenioSeisDigitos", linha && linha->PedeConvenioSeisDigitos);
+    ligar("pImportarTarifa", linha && linha->PedeImportarTarifa);
 }
 
 bool TTarvoDPGerarRetorno::VerificarEscritorios()

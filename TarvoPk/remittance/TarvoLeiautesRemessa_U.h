@@ -16,11 +16,105 @@ QString TarvoSCaixaContaLayout();
 // One "%1": the caption of the layout.
 QString TarvoSLeiauteIndisponivel();
 
+// The choices of a list parameter ("caption=value") and the one proposed.
+struct TnItensParam {
+    QStringList Itens;
+    QString Padrao;
+};
+
+// The standard choices, for the layouts that state none of their own.
+namespace TarvoItensLeiaute {
+const TnItensParam& Postagem();
+const TnItensParam& Ocorrencias();
+const TnItensParam& Juros();
+const TnItensParam& Emissoes();
+const TnItensParam& Negativacoes();
+} // namespace TarvoItensLeiaute
+
+// How the remittance file of a layout is named: the path given, or a name
+// of the bank's form built from the cash account (in the folder chosen for
+// the layouts that write into a folder, after the path given otherwise).
+enum class TnNomeArquivoLeiaute { Caminho, Sicredi400, Unicred400, Sicoob240, Uniprime400 };
+
+// Who the remittance detail names as guarantor (sacador avalista).
+enum class TnSacadorLeiaute { Nenhum, Pagador, Escritorio };
+
+// What a remittance layout offers and asks: the parameters of the process
+// it enables, their choices, the combinations it refuses and the variants
+// of its destination. The defaults are those of a layout that states
+// nothing (and of no layout chosen).
+struct TnOpcoesLeiaute {
+    // Postage of the title: asked or not; its choices either way.
+    bool PedePostagem = false;
+    TnItensParam Postagem = TarvoItensLeiaute::Postagem();
+    // The file goes into a folder (the name is the bank's) instead of the
+    // path given.
+    bool GravaEmPasta = false;
+    TnNomeArquivoLeiaute NomeArquivo = TnNomeArquivoLeiaute::Caminho;
+    // "Sem Multa" is not a choice of the layout.
+    bool MultaObrigatoria = false;
+    bool PedeAceite = false;
+    bool PedeOcorrencia = false;
+    TnItensParam Ocorrencias = TarvoItensLeiaute::Ocorrencias();
+    TnItensParam Juros = TarvoItensLeiaute::Juros();
+    // The emissions, the ones whose our-number is proposed from the cash
+    // account, and the emission proposed once the layout is chosen (empty:
+    // the list's own).
+    TnItensParam Emissoes = TarvoItensLeiaute::Emissoes();
+    QList<int> EmissoesComNossoNumero{1};
+    QString EmissaoProposta{};
+    // "Banco Emite e Gera Nosso Número" is accepted.
+    bool BancoGeraNossoNumero = false;
+    bool PedeNegativacao = false;
+    TnItensParam Negativacoes = TarvoItensLeiaute::Negativacoes();
+    // The collection type is always "Cobrança com registro".
+    bool TipoCobrancaFixo = false;
+    // The title species (none: the species is typed, or not asked when
+    // `SemEspecie`); `EspeciesBancoEmite` when the bank issues the boleto
+    // and the layout states them apart.
+    TnItensParam Especies{};
+    TnItensParam EspeciesBancoEmite{};
+    bool SemEspecie = false;
+    // Write-off/return of a title not protested, and its days checked
+    // between 5 and 120.
+    bool PedeBaixaDevolucao = false;
+    bool BaixaDe5a120Dias = false;
+    bool PedeCarteira = false;
+    bool PedeVariacao = false;
+    bool PedePrefixoNossoNumero = false;
+    // The Sicredi our-number byte.
+    bool PedeByte = false;
+    bool PedeDiaCobrancaMulta = false;
+    // The correspondent bank the run names (0: none).
+    int BancoCorrespondente = 0;
+    // CEF: the SIGCB layout (beneficiary code "000000", its postage and
+    // test/production type), and the CNAB 240 one, which refuses that code.
+    bool Sigcb = false;
+    bool CedenteCefCnab240 = false;
+    // Refusals: the text refusing "Protestar Dias Úteis" (empty: accepted);
+    // "Banco Emite" refused; the BANCOOB 400 rules (only "Cliente Emite",
+    // no interest by day, no fixed fine).
+    QString RecusaProtestoDiasUteis{};
+    bool RecusaBancoEmite = false;
+    bool SoClienteEmite = false;
+    bool SemJuroPorDia = false;
+    bool SemMultaFixa = false;
+    // The destination: the detail's guarantor, the header naming the cash
+    // account, the our-number in the participant's control field, and the
+    // protest code sent as chosen (with automatic negativação as code 8)
+    // instead of always "1".
+    TnSacadorLeiaute Sacador = TnSacadorLeiaute::Nenhum;
+    bool ContaNoHeader = false;
+    bool NossoNumeroNoControle = false;
+    bool ProtestoInformado = false;
+};
+
 struct TnLeiauteRemessa {
     QString Caption;
     int Leiaute = 0;
     QList<int> Bancos;   // empty: the layout serves no bank
     QString Classe;      // empty: always refused
+    TnOpcoesLeiaute Opcoes;
 };
 
 struct TnLeiauteRetorno {
@@ -28,6 +122,10 @@ struct TnLeiauteRetorno {
     int Leiaute = 0;
     QList<int> Bancos;   // the banks whose return header the layout reads
     QString Classe;
+    // The parameters of the return process the layout asks.
+    bool PedeTipoCobranca = false;
+    bool PedeConvenioSeisDigitos = false;
+    bool PedeImportarTarifa = false;
 };
 
 namespace TarvoLeiautesRemessa {
@@ -36,6 +134,11 @@ namespace TarvoLeiautesRemessa {
 // has one row per class it may take).
 const QList<TnLeiauteRemessa>& Remessa();
 const QList<TnLeiauteRetorno>& Retorno();
+// What a layout offers (the first row of its number); the defaults for a
+// number the table does not hold.
+const TnOpcoesLeiaute& Opcoes(int leiaute);
+// The return row of a number; null when the table holds none.
+const TnLeiauteRetorno* LinhaRetorno(int leiaute);
 // The combo items ("caption=number"), one per layout.
 QStringList ItensRemessa();
 QStringList ItensRetorno();
@@ -55,8 +158,8 @@ std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute);
 
 // The refusals of a remittance run by layout, in their order: the text of
 // the level-0 message that ends the run (empty: none); the checks of the
-// BANCOOB 400 layouts (13 and 30) raise instead. Values are the process
-// parameters as given (trimmed here).
+// BANCOOB 400 rules raise instead. Values are the process parameters as
+// given (trimmed here).
 QString RecusaRemessa(int leiaute, const QString& protesto, const QString& emissao, const QString& juro,
                       const QString& multa);
 

@@ -1,4 +1,5 @@
 #include "remittance/TarvoNomeArquivoRemessa_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include <QDir>
@@ -79,15 +80,16 @@ QString PastaComSeparador(const QString& pasta)
 
 QString NomeArquivo(int leiaute, int caixaConta, const QString& pasta, const QString& caminho, const QDate& data)
 {
-    switch (leiaute) {
-    case 7: return PastaComSeparador(pasta) + GerarNomeArquivoSicredi400(caixaConta, data);
-    case 16: return PastaComSeparador(pasta) + GerarNomeArquivoUnicred400(caixaConta, data);
-    case 26:
-    case 29:
-    case 32: return PastaComSeparador(pasta) + GerarNomeArquivoSicoob240(caixaConta, data);
-    case 47: return caminho + GerarNomeArquivoUniPrime400(caixaConta, data);
-    default: return caminho;
+    const TnOpcoesLeiaute& o = TarvoLeiautesRemessa::Opcoes(leiaute);
+    const QString inicio = o.GravaEmPasta ? PastaComSeparador(pasta) : caminho;
+    switch (o.NomeArquivo) {
+    case TnNomeArquivoLeiaute::Sicredi400: return inicio + GerarNomeArquivoSicredi400(caixaConta, data);
+    case TnNomeArquivoLeiaute::Unicred400: return inicio + GerarNomeArquivoUnicred400(caixaConta, data);
+    case TnNomeArquivoLeiaute::Sicoob240: return inicio + GerarNomeArquivoSicoob240(caixaConta, data);
+    case TnNomeArquivoLeiaute::Uniprime400: return inicio + GerarNomeArquivoUniPrime400(caixaConta, data);
+    case TnNomeArquivoLeiaute::Caminho: break;
     }
+    return caminho;
 }
 
 } // namespace TarvoNomeArquivoRemessa

@@ -259,11 +259,12 @@ void TTarvoRemDestBANCOOB240::PrepararRemessa(const TnArgsRemessa& a)
     if (convenio.isNull() || convenio.toString().trimmed().isEmpty()) throw EnException(TarvoSRemessaConvenio());
     m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
     m_carteira = a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.trimmed();
-    const bool negativa = Leiaute == 29 && FormaNegativacao == TnFormaNegativacao::NegativacaoAutomatica;
+    const TnOpcoesLeiaute& opcoes = TarvoLeiautesRemessa::Opcoes(Leiaute);
+    const bool negativa = opcoes.ProtestoInformado && FormaNegativacao == TnFormaNegativacao::NegativacaoAutomatica;
     const int protesto = inteiroBANCOOB240(a.Protesto);
     if (negativa) m_diasProtesto = QString::number(NumeroDiasNegativacaoAutomatica);
     else m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
-    m_codigoProtesto = Leiaute != 29 ? QStringLiteral("1") : negativa ? QStringLiteral("8") : a.Protesto.trimmed();
+    m_codigoProtesto = !opcoes.ProtestoInformado ? QStringLiteral("1") : negativa ? QStringLiteral("8") : a.Protesto.trimmed();
     m_titulos = 0;
 }
 

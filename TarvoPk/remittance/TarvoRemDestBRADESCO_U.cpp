@@ -162,6 +162,8 @@ int TTarvoRemDestBRADESCO::ContaNumeroArquivo(const TnArgsRemessa& a)
     return a.CaixaConta != 0 ? a.CaixaConta : Registro.CodigoCaixaConta;
 }
 
+const TnOpcoesLeiaute& TTarvoRemDestBRADESCO::Opcoes() const { return TarvoLeiautesRemessa::Opcoes(FLeiaute); }
+
 void TTarvoRemDestBRADESCO::PrepararArgumentos(TnArgsRemessa& a)
 {
     bool ok = false;
@@ -171,7 +173,7 @@ void TTarvoRemDestBRADESCO::PrepararArgumentos(TnArgsRemessa& a)
     m_instrucao = protestar ? QStringLiteral("06") : QStringLiteral("00");
     m_diasProtesto = protestar ? a.ProtestoDias.trimmed() : QStringLiteral("00");
     m_inscricaoEscritorio.clear();
-    if (FLeiaute == 35) {
+    if (Opcoes().Sacador == TnSacadorLeiaute::Escritorio) {
         bool okEscrit = false;
         const qint64 escrit = a.CodigoEscrit.trimmed().toLongLong(&okEscrit);
         if (okEscrit)
@@ -186,7 +188,7 @@ QString TTarvoRemDestBRADESCO::MontarHeader(const TnArgsRemessa&, qint64 numeroA
 {
     const TnRegistroRemessa& r = Registro;
     QString nome = r.NomeEscrit;
-    if (FLeiaute == 35)
+    if (Opcoes().ContaNoHeader)
         nome = nDMSQLDataSet()
                    .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::DESCRCAIXACONTA,
                                     TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {r.CodigoCaixaConta}))
@@ -222,7 +224,7 @@ QStringList TTarvoRemDestBRADESCO::MontarDetalhe(const TnArgsRemessa& a)
         .Set("agência", r.NumeroAgencia)
         .Set("conta", r.NumeroConta)
         .Set("dígito da conta", r.DigitoConta.trimmed())
-        .Set("controle do participante", FLeiaute == 35 ? QString(14, u' ') + nosso : QString(25, u'0'))
+        .Set("controle do participante", Opcoes().NossoNumeroNoControle ? QString(14, u' ') + nosso : QString(25, u'0'))
         .Set("tipo de multa", a.Multa)
         .Set("percentual de multa", a.Multa == QStringLiteral("2") ? r.TaxaMultaConta : Decimal(0))
         .Set("nosso número", nosso)
@@ -244,13 +246,14 @@ QStringList TTarvoRemDestBRADESCO::MontarDetalhe(const TnArgsRemessa& a)
         .Set("primeira mensagem", a.Mensagem)
         .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
         .Set("sequência", FQtdadeLote);
-    if (FLeiaute == 16)
+    const TnSacadorLeiaute sacador = Opcoes().Sacador;
+    if (sacador == TnSacadorLeiaute::Pagador)
         v.Set("inscrição do sacador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
             .Set("nome do sacador", r.RazaoSocialCliente);
-    else if (FLeiaute == 35)
+    else if (sacador == TnSacadorLeiaute::Escritorio)
         v.Set("inscrição do sacador", LimparStrToInteger(m_inscricaoEscritorio, QStringLiteral("0")))
             .Set("nome do sacador", r.NomeEscrit);
-    return {(FLeiaute == 16 || FLeiaute == 35 ? detalheSacadorBradesco() : detalheBradesco()).Escrever(v)};
+    return {(sacador != TnSacadorLeiaute::Nenhum ? detalheSacadorBradesco() : detalheBradesco()).Escrever(v)};
 }
 
 QString TTarvoRemDestBRADESCO::MontarTrailer(const TnArgsRemessa&)

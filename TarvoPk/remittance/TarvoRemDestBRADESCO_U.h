@@ -4,6 +4,8 @@
 #include "remittance/TarvoRemDestCNAB400_U.h"
 #include <QStringList>
 
+struct TnOpcoesLeiaute;
+
 class TTarvoRemDestBRADESCO : public TTarvoRemDestCNAB400 {
 public:
     // The remittance layout (15, 16 or 35) the process chose.
@@ -47,6 +49,8 @@ protected:
 
 private:
     static int AgenciaCaixaConta(const TnDetalheRetorno& d);
+    // What the layout chosen asks of the records.
+    const TnOpcoesLeiaute& Opcoes() const;
     int FLeiaute = 15;
     QString FIdentificacaoOcorrencia = QStringLiteral("01");
     QString m_instrucao, m_diasProtesto;

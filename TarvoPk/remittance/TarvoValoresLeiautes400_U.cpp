@@ -1,4 +1,5 @@
 #include "remittance/TarvoValoresLeiautes400_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestBANCOOB400_U.h"
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
 #include "remittance/TarvoRemDestBB240_U.h"
@@ -24,11 +25,12 @@ int inteiro(const QString& texto)
 
 void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto& parametro)
 {
+    const TnOpcoesLeiaute& opcoes = TarvoLeiautesRemessa::Opcoes(leiaute);
     if (auto* bancoob = dynamic_cast<TTarvoRemDestBANCOOB400*>(&destino)) {
         bancoob->SetIdentificacaoOcorrencia(parametro("pIdentificacaoOcorrencia").trimmed());
     } else if (auto* bradesco = dynamic_cast<TTarvoRemDestBRADESCO*>(&destino)) {
         bradesco->SetLeiaute(leiaute);
-        bradesco->SetIdentificacaoOcorrencia(leiaute == 16 ? parametro("pIdentificacaoOcorrencia").trimmed()
+        bradesco->SetIdentificacaoOcorrencia(opcoes.PedeOcorrencia ? parametro("pIdentificacaoOcorrencia").trimmed()
                                                            : QStringLiteral("01"));
     } else if (auto* itau = dynamic_cast<TTarvoRemDestITAU400*>(&destino)) {
         itau->SetDiaCobrancaMulta(inteiro(parametro("pDiaCobrancaMulta")));
@@ -42,7 +44,7 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
     } else if (auto* bancoob240 = dynamic_cast<TTarvoRemDestBANCOOB240*>(&destino)) {
         bancoob240->Leiaute = leiaute;
         bancoob240->DiaCobrancaMulta = inteiro(parametro("pDiaCobrancaMulta"));
-        if (leiaute == 29) {
+        if (opcoes.PedeNegativacao) {
             bancoob240->FormaNegativacao = static_cast<TnFormaNegativacao>(inteiro(parametro("pFormaNegativacao")));
             bancoob240->NumeroDiasNegativacaoAutomatica = inteiro(parametro("pNegativacaoDias"));
         }
