@@ -2,8 +2,10 @@
 // The bank layouts the remittance and return processes offer: for each, its
 // caption, its number and the destination class that writes or reads its
 // files (for a remittance also the bank codes of the cash accounts it
-// serves). A layout whose class is not built yet stays offered and is
-// refused when chosen, before anything is created.
+// serves), and what the layout offers (the parameters it asks, their
+// choices, what it refuses), which the processes read from its row instead
+// of comparing layout numbers. A layout whose class is not built yet stays
+// offered and is refused when chosen, before anything is created.
 #include "remessa/nRemessaDados.h"
 #include <QList>
 #include <QString>
