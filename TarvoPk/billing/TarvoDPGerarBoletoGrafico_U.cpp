@@ -178,12 +178,8 @@ void TTarvoDPGerarBoletoGrafico::devolverParametrosRelatorio()
 
 // ---------------------------------------------------------------- the run
 
-namespace {
-
-// The columns of a client's row (after its code).
-enum { cInscr = 1, cRazao, cLogCli, cEndCli, cNumCli, cCplCli, cBaiCli, cCepCli, cDDD, cFone, cMunCli, cUfCli,
-       cMunCob, cUfCob, cLogCob, cEndCob, cNumCob, cCplCob, cBaiCob, cCepCob, cColunasCliente };
-
+// A client's row as the run keeps it (a member of the run's state, so
+// outside the file's unnamed namespace).
 struct TnClienteBoleto {
     std::vector<QVariant> valores;
     bool montado = false;
@@ -191,6 +187,12 @@ struct TnClienteBoleto {
     // place, the rest null.
     QVector<QVariant> modelo;
 };
+
+namespace {
+
+// The columns of a client's row (after its code).
+enum { cInscr = 1, cRazao, cLogCli, cEndCli, cNumCli, cCplCli, cBaiCli, cCepCli, cDDD, cFone, cMunCli, cUfCli,
+       cMunCob, cUfCob, cLogCob, cEndCob, cNumCob, cCplCob, cBaiCob, cCepCob, cColunasCliente };
 
 // The fields of the boleto record.
 struct TnCamposBoleto {
