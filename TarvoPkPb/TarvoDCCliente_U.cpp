@@ -10,7 +10,7 @@ void TTarvoDCCliente::DataModuleCreate()
     TnDMClientDataSet::DataModuleCreate();
     // The names and e-mail are read as stored: the registry keeps them plain.
     // The federal registration is shown without its dictionary definition.
-    if (TnField* f = nClientDataSet->FindField(QStringLiteral("INSCRFEDERAL"))) f->Definicao.Dicionario.clear();
+    if (TnField* f = nClientDataSet->FindField(campos::CLIENTE::INSCRFEDERAL)) f->Definicao.Dicionario.clear();
 }
 
 void TTarvoDCCliente::DepoisConfigurar(TnFormRegistro* form)

@@ -209,6 +209,63 @@ function(tarvo_test base)
   tarvo_test_programa(${base}_ui_tests ON "${visuais}" "${jsons}" ${T_UI_LIBS})
 endfunction()
 
+# tarvo_test_por_pasta(BASE LIBS ... UI_LIBS ... PASTAS ...): the tests of a
+# library kept beside their subsystem, in tests/<folder>/ for each of PASTAS:
+# one non-visual program per folder, BASE_<folder>_tests (LIBS), so that an
+# edit rebuilds one program and ctest runs them side by side, and one visual
+# program, BASE_ui_tests (UI_LIBS), of the "_ui.cpp" files of every folder.
+# Headers directly in tests/ serve every program (tests/ is on their include
+# path). A test source directly in tests/, or in a folder not in PASTAS,
+# fails the configuration: no program would build it.
+function(tarvo_test_por_pasta base)
+  cmake_parse_arguments(T "" "" "LIBS;UI_LIBS;PASTAS" ${ARGN})
+  set(raiz ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  file(GLOB_RECURSE soltas CONFIGURE_DEPENDS ${raiz}/*.cpp)
+  # Compile fixtures of build checks are no tests (tarvo_test_fontes).
+  set(fixtures ${soltas})
+  list(FILTER fixtures INCLUDE REGEX "/fixtures/")
+  if(fixtures)
+    list(REMOVE_ITEM soltas ${fixtures})
+  endif()
+  set(visuais)
+  set(jsons_todos)
+  foreach(p ${T_PASTAS})
+    tarvo_test_fontes(srcs jsons tests/${p})
+    if(srcs)
+      list(REMOVE_ITEM soltas ${srcs})
+    endif()
+    list(FILTER srcs INCLUDE REGEX "_ui\\.cpp$")
+    list(APPEND visuais ${srcs})
+    list(APPEND jsons_todos ${jsons})
+  endforeach()
+  if(soltas)
+    set(nomes "")
+    foreach(f ${soltas})
+      file(RELATIVE_PATH r ${CMAKE_SOURCE_DIR} ${f})
+      string(APPEND nomes "\n  ${r}")
+    endforeach()
+    string(JOIN ", " pastas ${T_PASTAS})
+    message(FATAL_ERROR "Test sources of ${base} outside its subsystem folders (tests/<subsystem>/, "
+      "one of ${pastas}): no test program would build them. Move each (git mv) into the folder of "
+      "the subsystem it tests:${nomes}")
+  endif()
+  if(NOT TARVO_BUILD_TESTS)
+    return()
+  endif()
+  foreach(p ${T_PASTAS})
+    tarvo_test_fontes(srcs jsons tests/${p})
+    list(FILTER srcs EXCLUDE REGEX "_ui\\.cpp$")
+    tarvo_test_programa(${base}_${p}_tests OFF "${srcs}" "${jsons}" ${T_LIBS})
+    if(TARGET ${base}_${p}_tests)
+      target_include_directories(${base}_${p}_tests PRIVATE ${raiz})
+    endif()
+  endforeach()
+  tarvo_test_programa(${base}_ui_tests ON "${visuais}" "${jsons_todos}" ${T_UI_LIBS})
+  if(TARGET ${base}_ui_tests)
+    target_include_directories(${base}_ui_tests PRIVATE ${raiz})
+  endif()
+endfunction()
+
 # tarvo_test_visual(NAME LIBS ... DIRS ...): one visual test program of every
 # test source of DIRS (the program's own tests: its main form and its
 # walkthrough).
@@ -313,8 +370,11 @@ endfunction()
 # visual parts, the files ending "_ui.cpp"/"_ui.h": it links NAME and
 # framework_ui and registers its hooks when loaded (core/nGanchos.h). A
 # plug-in without visual files has no NAME_ui. The program loads both. The
-# tests of tests/ become NAME_tests and NAME_ui_tests (tarvo_test).
+# tests of tests/ become NAME_tests and NAME_ui_tests (tarvo_test); with
+# TESTES_POR_PASTA folder..., the tests of tests/<folder>/ become one
+# program per folder and NAME_ui_tests (tarvo_test_por_pasta).
 function(tarvo_plugin name)
+  cmake_parse_arguments(P "" "" "TESTES_POR_PASTA" ${ARGN})
   tarvo_glob(sources .)
   set(ui_sources ${sources})
   list(FILTER ui_sources INCLUDE REGEX "_ui\\.(cpp|h)$")
@@ -339,7 +399,11 @@ function(tarvo_plugin name)
     tarvo_business_pch(${name}_ui)
     set(ui_libs ${name}_ui)
   endif()
-  tarvo_test(${name} LIBS ${name} UI_LIBS ${ui_libs})
+  if(P_TESTES_POR_PASTA)
+    tarvo_test_por_pasta(${name} LIBS ${name} UI_LIBS ${ui_libs} PASTAS ${P_TESTES_POR_PASTA})
+  else()
+    tarvo_test(${name} LIBS ${name} UI_LIBS ${ui_libs})
+  endif()
 endfunction()
 
 # The compile settings of a plug-in's non-visual code: the framework up to

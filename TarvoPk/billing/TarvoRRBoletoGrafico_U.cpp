@@ -8,6 +8,7 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "campos/CONTARECEBER.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -99,10 +100,10 @@ void TTarvoRRBoletoGrafico::AbrirDoReceber(TnClientDataSet& receber)
         nShowMessage(MsgGravarAntes());
         return;
     }
-    TnField* numeroNS = receber.FindField(QStringLiteral("NUMERONS"));
-    TnField* serie = receber.FindField(QStringLiteral("SERIENS"));
-    AbrirParaReceber(receber.FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                     receber.FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString(), serie ? serie->AsString() : QString(),
+    TnField* numeroNS = receber.FindField(campos::CONTARECEBER::NUMERONS);
+    TnField* serie = receber.FindField(campos::CONTARECEBER::SERIENS);
+    AbrirParaReceber(receber.FieldByName(campos::CONTARECEBER::CODIGOESCRIT)->AsInteger(),
+                     receber.FieldByName(campos::CONTARECEBER::NUMERODCTOCR)->AsString(), serie ? serie->AsString() : QString(),
                      numeroNS && !numeroNS->IsNull() ? numeroNS->Value() : QVariant());
 }
 

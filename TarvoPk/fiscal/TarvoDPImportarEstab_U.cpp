@@ -9,6 +9,8 @@
 #include "data/nSQLDataSet.h"
 #include "pessoas/nPessoaEndereco.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/PESSOACONTATO.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include <QSqlQuery>
 #include <memory>
 #include <vector>
@@ -130,13 +132,13 @@ void TTarvoDPImportarEstab::Executar()
             // The financial person.
             TnClientDataSet& p = *dmPessoa->nClientDataSet;
             p.Append();
-            p.FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(codigo);
-            p.FieldByName(QStringLiteral("CODIGOEMPRESA"))->SetValue(e.CODIGOEMPRESA.toInt());
-            p.FieldByName(QStringLiteral("CODIGOESTAB"))->SetValue(e.CODIGOESTAB.toInt());
-            p.FieldByName(QStringLiteral("NOME"))->SetValue(e.NOMEEMPRESA);
-            p.FieldByName(QStringLiteral("APELIDO"))->SetValue(e.NOMEFANTASIA);
-            p.FieldByName(QStringLiteral("TIPOINSCFEDERAL"))->SetValue(e.TIPOINSCR.isNull() ? QVariant() : QVariant(e.TIPOINSCR.toInt()));
-            p.FieldByName(QStringLiteral("INSCFEDERAL"))->SetValue(e.INSCRFEDERAL);
+            p.FieldByName(campos::PESSOAFINANCEIRO::CODIGOPESSOAFIN)->SetValue(codigo);
+            p.FieldByName(campos::PESSOAFINANCEIRO::CODIGOEMPRESA)->SetValue(e.CODIGOEMPRESA.toInt());
+            p.FieldByName(campos::PESSOAFINANCEIRO::CODIGOESTAB)->SetValue(e.CODIGOESTAB.toInt());
+            p.FieldByName(campos::PESSOAFINANCEIRO::NOME)->SetValue(e.NOMEEMPRESA);
+            p.FieldByName(campos::PESSOAFINANCEIRO::APELIDO)->SetValue(e.NOMEFANTASIA);
+            p.FieldByName(campos::PESSOAFINANCEIRO::TIPOINSCFEDERAL)->SetValue(e.TIPOINSCR.isNull() ? QVariant() : QVariant(e.TIPOINSCR.toInt()));
+            p.FieldByName(campos::PESSOAFINANCEIRO::INSCFEDERAL)->SetValue(e.INSCRFEDERAL);
             p.Post();
             dmPessoa->Gravar();
             // The address.
@@ -158,12 +160,12 @@ void TTarvoDPImportarEstab::Executar()
                 TnClientDataSet& c = *dmContato->nClientDataSet;
                 try {
                     c.Append();
-                    c.FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(codigo);
-                    c.FieldByName(QStringLiteral("CODIGOPESSOACONTATO"))->SetValue(++seqContato);
-                    c.FieldByName(QStringLiteral("TIPOCONTATO"))->SetValue(tipo);
-                    c.FieldByName(QStringLiteral("VALOR"))->SetValue(valor);
-                    c.FieldByName(QStringLiteral("MSN"))->SetValue(QStringLiteral("0"));
-                    c.FieldByName(QStringLiteral("EDOC"))->SetValue(QStringLiteral("0"));
+                    c.FieldByName(campos::PESSOACONTATO::CODIGOPESSOAFIN)->SetValue(codigo);
+                    c.FieldByName(campos::PESSOACONTATO::CODIGOPESSOACONTATO)->SetValue(++seqContato);
+                    c.FieldByName(campos::PESSOACONTATO::TIPOCONTATO)->SetValue(tipo);
+                    c.FieldByName(campos::PESSOACONTATO::VALOR)->SetValue(valor);
+                    c.FieldByName(campos::PESSOACONTATO::MSN)->SetValue(QStringLiteral("0"));
+                    c.FieldByName(campos::PESSOACONTATO::EDOC)->SetValue(QStringLiteral("0"));
                     c.Post();
                     dmContato->Gravar();
                 } catch (const std::exception& erro) {

@@ -22,6 +22,9 @@ inline const QString TaxaJuroConta    = QStringLiteral("TaxaJuroConta");
 inline const QString DescontoConta    = QStringLiteral("DescontoConta");
 inline const QString TarifaBancaria   = QStringLiteral("TarifaBancaria");
 inline const QString CodigoCaixaConta = QStringLiteral("CodigoCaixaConta");
+inline const QString RazaoSocialCliente = QStringLiteral("RazaoSocialCliente");
+inline const QString NossoNumero      = QStringLiteral("NossoNumero");
+inline const QString DataVctoCR       = QStringLiteral("DataVctoCR");
 } // namespace campos::Remessa
 
 class TTarvoDMRemessa : public TnDMClientDataSet {

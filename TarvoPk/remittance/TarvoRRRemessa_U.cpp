@@ -79,10 +79,10 @@ void TTarvoRRRemessa::MontarListagem(TnClientDataSet& lista)
         remessa->Listagem().Percorrer([&](const TnRegistroRemessa& r) {
             lista.Append();
             lista.FieldByName(campos::Remessa::NumeroDctoCR)->SetValue(r.NumeroDctoCR.isEmpty() ? QVariant() : QVariant(r.NumeroDctoCR));
-            lista.FieldByName(QStringLiteral("RazaoSocialCliente"))
+            lista.FieldByName(campos::Remessa::RazaoSocialCliente)
                 ->SetValue(r.RazaoSocialCliente.isEmpty() ? QVariant() : QVariant(r.RazaoSocialCliente));
-            lista.FieldByName(QStringLiteral("NossoNumero"))->SetValue(r.NossoNumero.isEmpty() ? QVariant() : QVariant(r.NossoNumero));
-            lista.FieldByName(QStringLiteral("DataVctoCR"))->SetValue(r.DataVctoCR.isValid() ? QVariant(r.DataVctoCR) : QVariant());
+            lista.FieldByName(campos::Remessa::NossoNumero)->SetValue(r.NossoNumero.isEmpty() ? QVariant() : QVariant(r.NossoNumero));
+            lista.FieldByName(campos::Remessa::DataVctoCR)->SetValue(r.DataVctoCR.isValid() ? QVariant(r.DataVctoCR) : QVariant());
             lista.FieldByName(campos::Remessa::ValorCR)->SetAsDecimal(r.ValorCR);
             lista.Post();
         });
@@ -140,9 +140,9 @@ void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
         remessa->Listagem().Percorrer([&](const TnRegistroRemessa& r) {
             lista.Append();
             lista.FieldByName(campos::Remessa::NumeroDctoCR)->SetValue(texto(r.NumeroDctoCR));
-            lista.FieldByName(QStringLiteral("RazaoSocialCliente"))->SetValue(texto(r.RazaoSocialCliente));
-            lista.FieldByName(QStringLiteral("NossoNumero"))->SetValue(texto(r.NossoNumero));
-            lista.FieldByName(QStringLiteral("DataVctoCR"))->SetValue(data(r.DataVctoCR));
+            lista.FieldByName(campos::Remessa::RazaoSocialCliente)->SetValue(texto(r.RazaoSocialCliente));
+            lista.FieldByName(campos::Remessa::NossoNumero)->SetValue(texto(r.NossoNumero));
+            lista.FieldByName(campos::Remessa::DataVctoCR)->SetValue(data(r.DataVctoCR));
             lista.FieldByName(campos::Remessa::DataEmissaoCR)->SetValue(data(r.DataEmissaoCR));
             lista.FieldByName(campos::Remessa::ValorCR)->SetAsDecimal(r.ValorCR);
             lista.FieldByName(campos::Remessa::TaxaJuroConta)->SetAsDecimal(r.TaxaJuroConta);

@@ -71,3 +71,14 @@ QString DocDaAuditoria(TnTipoAuditoria tipo, const QString& doc);
 TnCondicao MontarSQLAuditorias(const std::function<bool(int grupo)>& selecionado, int codigoEscrit,
                                const QDate& dataIni, const QDate& dataFim);
 } // namespace TnAuditoriaCatalogo
+
+// The columns of the audit query (MontarSQLAuditorias): the key and the
+// description of the record, the group and type of the finding, and its
+// document.
+namespace campos::SqlAuditorias {
+inline const QString CHAVE = QStringLiteral("CHAVE");
+inline const QString DESCR = QStringLiteral("DESCR");
+inline const QString GRUPO = QStringLiteral("GRUPO");
+inline const QString AUD   = QStringLiteral("AUD");
+inline const QString DOC   = QStringLiteral("DOC");
+} // namespace campos::SqlAuditorias

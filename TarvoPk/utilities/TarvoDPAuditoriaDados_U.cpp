@@ -108,7 +108,7 @@ void TTarvoDPAuditoriaDados::CarregarAuditorias()
     ConfigurarProgressoTotal(ds->RecordCount());
     for (int g = 0; g <= 9; ++g) {
         ds->SetFiltered(false);
-        ds->Filter = [g](const TnClientDataSet& d) { return d.FieldByName(QStringLiteral("GRUPO"))->AsInteger() == g; };
+        ds->Filter = [g](const TnClientDataSet& d) { return d.FieldByName(campos::SqlAuditorias::GRUPO)->AsInteger() == g; };
         ds->SetFiltered(true);
         if (ds->IsEmpty()) continue;
         TnGrupoAuditorias grupo;
@@ -116,10 +116,10 @@ void TTarvoDPAuditoriaDados::CarregarAuditorias()
         for (ds->First(); !ds->Eof(); ds->Next()) {
             IncProgressoTotal();
             TnAuditoriaFin a;
-            a.TipoAuditoria = TnTipoAuditoria(ds->FieldByName(QStringLiteral("AUD"))->AsInteger());
-            a.Chave = ds->FieldByName(QStringLiteral("CHAVE"))->AsString();
-            a.Descricao = ds->FieldByName(QStringLiteral("DESCR"))->AsString();
-            a.Doc = audCat::DocDaAuditoria(a.TipoAuditoria, ds->FieldByName(QStringLiteral("DOC"))->AsString());
+            a.TipoAuditoria = TnTipoAuditoria(ds->FieldByName(campos::SqlAuditorias::AUD)->AsInteger());
+            a.Chave = ds->FieldByName(campos::SqlAuditorias::CHAVE)->AsString();
+            a.Descricao = ds->FieldByName(campos::SqlAuditorias::DESCR)->AsString();
+            a.Doc = audCat::DocDaAuditoria(a.TipoAuditoria, ds->FieldByName(campos::SqlAuditorias::DOC)->AsString());
             grupo.Auditorias.push_back(a);
         }
         m_grupos.push_back(std::move(grupo));

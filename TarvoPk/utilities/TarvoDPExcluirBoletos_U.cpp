@@ -8,6 +8,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "campos/CONTARECEBER.h"
 #include <QSqlQuery>
 #include <vector>
 
@@ -156,8 +157,8 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
             g.Append();
             for (int i = 0; i < 7; ++i) g.FieldByName(QString::fromLatin1(colunas[i]))->SetValue(q.value(i));
             // Amounts arrive exact (text on PostgreSQL).
-            g.FieldByName(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromVariant(q.value(7), 2, QStringLiteral("VALORCR")));
-            g.FieldByName(QStringLiteral("NOSSONUMERO"))->SetValue(q.value(9).isNull() ? QVariant() : QVariant(q.value(9).toString()));
+            g.FieldByName(campos::CONTARECEBER::VALORCR)->SetAsDecimal(Decimal::fromVariant(q.value(7), 2, QStringLiteral("VALORCR")));
+            g.FieldByName(campos::CONTARECEBER::NOSSONUMERO)->SetValue(q.value(9).isNull() ? QVariant() : QVariant(q.value(9).toString()));
             g.FieldByName(kEbProtocolo)->SetValue(q.value(10));
             g.FieldByName(kEbSeqItem)->SetValue(q.value(11));
             g.FieldByName(kEbExcluir)->SetValue(0);

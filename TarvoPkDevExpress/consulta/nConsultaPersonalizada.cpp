@@ -7,6 +7,7 @@
 #include "data/nDicionario.h"
 #include "data/nField.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/CONSULTAPERSONALIZADA.h"
 #include <QHash>
 #include <algorithm>
 #include <QJsonArray>
@@ -422,13 +423,13 @@ namespace {
 TnConsultaSalva CpLerLinha(TnClientDataSet& ds)
 {
     TnConsultaSalva c;
-    c.Codigo = ds.FieldByName(QStringLiteral("CODIGOCONSULTA"))->AsInteger();
-    c.TipoAcao = ds.FieldByName(QStringLiteral("TIPOACAO"))->AsInteger();
-    c.Nome = ds.FieldByName(QStringLiteral("NOME"))->AsString();
-    c.Categoria = ds.FieldByName(QStringLiteral("CATEGORIA"))->AsString();
+    c.Codigo = ds.FieldByName(campos::CONSULTAPERSONALIZADA::CODIGOCONSULTA)->AsInteger();
+    c.TipoAcao = ds.FieldByName(campos::CONSULTAPERSONALIZADA::TIPOACAO)->AsInteger();
+    c.Nome = ds.FieldByName(campos::CONSULTAPERSONALIZADA::NOME)->AsString();
+    c.Categoria = ds.FieldByName(campos::CONSULTAPERSONALIZADA::CATEGORIA)->AsString();
     QJsonParseError erro;
     const QJsonDocument doc =
-        QJsonDocument::fromJson(ds.FieldByName(QStringLiteral("DEFINICAO"))->AsString().toUtf8(), &erro);
+        QJsonDocument::fromJson(ds.FieldByName(campos::CONSULTAPERSONALIZADA::DEFINICAO)->AsString().toUtf8(), &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject())
         throw EnException(QStringLiteral("A definição da consulta \"%1\" não pôde ser lida.").arg(c.Nome));
     c.Def = TnDefConsulta::DeJson(doc.object());
@@ -518,10 +519,10 @@ QList<TnConsultaSalva> nConsultasPersonalizadas(int tipoAcao)
     QList<TnConsultaSalva> r;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         TnConsultaSalva c;
-        c.Codigo = ds->FieldByName(QStringLiteral("CODIGOCONSULTA"))->AsInteger();
+        c.Codigo = ds->FieldByName(campos::CONSULTAPERSONALIZADA::CODIGOCONSULTA)->AsInteger();
         c.TipoAcao = tipoAcao;
-        c.Nome = ds->FieldByName(QStringLiteral("NOME"))->AsString();
-        c.Categoria = ds->FieldByName(QStringLiteral("CATEGORIA"))->AsString();
+        c.Nome = ds->FieldByName(campos::CONSULTAPERSONALIZADA::NOME)->AsString();
+        c.Categoria = ds->FieldByName(campos::CONSULTAPERSONALIZADA::CATEGORIA)->AsString();
         r << c;
     }
     nDMSQLDataSet().DestruirSQL(ds);

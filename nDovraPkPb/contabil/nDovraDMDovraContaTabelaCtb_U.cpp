@@ -3,6 +3,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "campos/DOVRACONTA.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaTabelaCtb);
 
@@ -10,7 +11,7 @@ bool TnDovraDMDovraContaTabelaCtb::ContaAnalitica() const
 {
     const TnClientDataSet* mestre = nClientDataSet->MasterSource();
     if (!mestre) return true;
-    const TnField* tipo = mestre->FindField(QStringLiteral("TIPOCONTA"));
+    const TnField* tipo = mestre->FindField(campos::DOVRACONTA::TIPOCONTA);
     return tipo && tipo->AsInteger() == 2;
 }
 

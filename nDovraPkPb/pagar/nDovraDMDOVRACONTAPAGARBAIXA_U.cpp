@@ -12,6 +12,7 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "campos/DOVRACONTAPAGARBAIXA.h"
+#include "campos/DOVRACONTAPAGARCAB.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTAPAGARBAIXA);
@@ -91,6 +92,6 @@ void TnDovraDMDOVRACONTAPAGARBAIXA::PagarParcela()
     const QString lista = ParcelaAPagar(escrit, cabecalho, preferida);
     if (lista.isEmpty()) throw EnException(MsgSemParcelaAberta());
     TnDovraDPAreaTrabalho::ValidarConfiguracao(escrit);
-    TnField* pessoa = cab->FindField(QStringLiteral("CODIGOPESSOAFIN"));
+    TnField* pessoa = cab->FindField(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN);
     TnDovraDPAreaTrabalho::Mostrar().AbrirBaixaTitulos(escrit, 2, Date(), pessoa ? pessoa->AsInteger() : 0, lista);
 }

@@ -3,6 +3,7 @@
 #include "data/nDataModel.h"
 #include "data/nDataSetProvider.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRAHISTORICO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraHistorico);
 N_REGISTRAR_CLASSE(TnDovraDCDovraHistorico);
@@ -71,7 +72,7 @@ void TnDovraDMDovraHistorico::nClientDataSetBeforeDelete(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
     if (ds.UpdateStatus() == TnUpdateStatus::Inserted) return; // never saved
-    verificarExclusaoHistorico(Campo(QStringLiteral("CODIGOHISTCTB"))->Value());
+    verificarExclusaoHistorico(Campo(campos::DOVRAHISTORICO::CODIGOHISTCTB)->Value());
 }
 
 void TnDovraDMDovraHistorico::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,

@@ -2,6 +2,7 @@
 // (Banco do Nordeste, Mercantil, SICOOB through Bradesco, Unicred through
 // Bradesco and Unicred's own): their records, written by hand from the
 // layouts' positions, and their returns, read and posted.
+#include "ApoioTesteRemessa.h"
 #include "nTestes.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
@@ -22,22 +23,7 @@
 
 namespace {
 
-struct TPosicaoPadrao {
-    int a, b;
-    QString esperado;
-};
-
-class OrigemFixaPadrao : public TnOrigemRem {
-public:
-    QList<TnRegistroRemessa> Linhas;
-    void Gerar() override
-    {
-        for (const TnRegistroRemessa& r : Linhas) {
-            Registro = r;
-            Adicionar(false);
-        }
-    }
-};
+using TPosicaoPadrao = apoio_remessa::TPosicao;
 
 // The preparation of a run, reachable from the tests.
 class NordesteExposto : public TTarvoRemDestNORDESTE400 {
@@ -45,21 +31,14 @@ public:
     using TTarvoRemDestCNAB400::PrepararRemessa;
 };
 
-class PadraoCnab400Teste : public TnTesteBanco {
+class PadraoCnab400Teste : public apoio_remessa::TnTesteArquivoBanco {
 protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
-        m_pasta = PastaTemporariaTestes() + QStringLiteral("/remessa_padrao_cnab400");
-        QDir(m_pasta).removeRecursively();
-        QDir().mkpath(m_pasta);
-        Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
-                               {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
-                               {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
-        Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
-        Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
-                                  {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
+        CriarPasta(QStringLiteral("remessa_padrao_cnab400"));
+        InserirEscritorio();
         for (int banco : {4, 41, 84, 91, 136, 237, 389, 422, 756})
             SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(30, 4, 9999, 999, 7);
@@ -72,8 +51,7 @@ protected:
         Conta(37, 422, 1234, 1234567, 5);
         Conta(38, 41, 1234, 5678, 0);
         Conta(39, 84, 1234, 123456, 4);
-        Inserir("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Ação Ltda"}, {"TIPOINSCR", 2},
-                            {"INSCRFEDERAL", "98.765.432/0001-10"}});
+        InserirCliente();
     }
     void TearDown() override
     {
@@ -93,47 +71,16 @@ protected:
     }
     static void Receber(const QString& dcto, const QString& valor, qint64 nosso, int conta)
     {
-        Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", dcto}, {"CODIGOCLIENTE", 10},
-                                 {"DATAEMISSAOCR", QDate(2024, 2, 1)}, {"DATAVCTOCR", QDate(2024, 3, 1)},
-                                 {"VALORCR", valor}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
-                                 {"DATAHORALCTO", QDateTime(QDate(2024, 2, 1), QTime(8, 0))}, {"ORIGEMDADO", 2},
-                                 {"NOSSONUMERO", nosso}, {"CODIGOCAIXACONTA", conta}});
+        InserirReceber(dcto, valor, nosso, conta);
     }
 
     // A row of a cash account as the origin fills it.
     static TnRegistroRemessa Linha(int conta, const QString& dcto, const QString& nosso)
     {
         const QVariantMap c = ValoresConta(conta);
-        TnRegistroRemessa r;
-        r.CodigoBanco = c.value("banco").toInt();
-        r.CodigoCaixaConta = conta;
-        r.TipoInscr = 2;
-        r.InscrFederal = "12.345.678/0001-95";
-        r.NumeroAgencia = c.value("agencia").toInt();
-        r.NumeroConta = c.value("conta").toLongLong();
-        r.DigitoConta = "9";
-        r.DigitoAgencia = "3";
+        TnRegistroRemessa r = LinhaCompleta(c.value("banco").toInt(), conta, c.value("agencia").toInt(),
+                                            c.value("conta").toLongLong(), dcto, nosso);
         r.CodigoCedente = "4321";
-        r.NomeEscrit = "Escritório Um";
-        r.CodigoEscrit = 1;
-        r.ValorCR = Decimal::fromString("300.00");
-        r.NossoNumero = nosso;
-        r.NumeroDctoCR = dcto;
-        r.DataVctoCR = QDate(2024, 3, 1);
-        r.DataEmissaoCR = QDate(2024, 2, 1);
-        r.TaxaJuroConta = Decimal::fromString("3.00");
-        r.TaxaMultaConta = Decimal::fromString("2.00");
-        r.TipoInscrCli = 2;
-        r.InscrFederalCli = "98.765.432/0001-10";
-        r.RazaoSocialCliente = "Cliente Ação Ltda";
-        r.LogradCliente = "Rua";
-        r.EnderecoCliente = "das Flores";
-        r.NumEnderCliente = 12;
-        r.ComplEnderCliente = "Sala 3";
-        r.BairroEnderCliente = "Centro";
-        r.CEPEnderCliente = "88000-100";
-        r.NomeMunic = "Florianópolis";
-        r.SiglaEstado = "SC";
         return r;
     }
     static QVariantMap ValoresConta(int conta)
@@ -143,8 +90,6 @@ protected:
         if (!q.next()) return {};
         return {{"banco", q.value(0)}, {"agencia", q.value(1)}, {"conta", q.value(2)}};
     }
-
-    QString Caminho(const QString& nome) const { return m_pasta + u'/' + nome; }
 
     QVariantMap Parametros(const QString& arquivo, const QVariantMap& extra = {}) const
     {
@@ -159,69 +104,26 @@ protected:
     QStringList Remeter(TnDestinoRem& destino, const QList<TnRegistroRemessa>& linhas, const QVariantMap& p,
                         QList<TnMensagemRemessa>* mensagens = nullptr)
     {
-        OrigemFixaPadrao origem;
-        origem.Linhas = linhas;
-        TnGerenteRemessa g;
-        g.SetParametros(p);
-        g.SetOrigem(&origem);
-        g.SetDestino(&destino);
-        g.Executar();
-        if (mensagens) *mensagens = g.GetMensagens();
-        QFile f(p.value("pCaminhoArquivo").toString());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        const QByteArray b = f.readAll();
-        EXPECT_TRUE(b.endsWith("\r\n"));
-        QStringList r;
-        for (const QByteArray& l : b.split('\n')) {
-            if (l.isEmpty()) continue;
-            EXPECT_TRUE(l.endsWith('\r'));
-            r << QString::fromLatin1(l.chopped(1));
-        }
-        return r;
+        return RemeterPeloGerente(destino, linhas, p, mensagens);
     }
     static void Conferir(const QString& registro, const std::vector<TPosicaoPadrao>& tabela, const QString& nome)
     {
-        ASSERT_EQ(registro.size(), 400) << nome.toStdString();
-        for (const TPosicaoPadrao& p : tabela)
-            EXPECT_EQ(registro.mid(p.a - 1, p.b - p.a + 1), p.esperado)
-                << nome.toStdString() << " posições " << p.a << "-" << p.b;
-    }
-    static int NumeroArquivo(int conta)
-    {
-        return Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = ?", {conta}).toInt();
+        ConferirRegistro(registro, 400, tabela, nome.toStdString());
     }
 
     // ---- returns
     static QString LinhaRetorno(std::initializer_list<std::pair<int, QString>> campos)
     {
-        QString l(400, u' ');
-        for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
-        return l;
-    }
-    QString GravarRetorno(const QString& nome, const QStringList& linhas)
-    {
-        QFile f(Caminho(nome));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((linhas.join("\r\n") + "\r\n").toLatin1());
-        return Caminho(nome);
+        return RegistroPorPosicao(400, campos);
     }
     void LerRetorno(std::unique_ptr<TnDestinoRem> destino, const QString& caminho, const QVariantMap& extra = {})
     {
         m_destino = std::move(destino);
-        TnGerenteRetorno g;
         QVariantMap p{{"pCodigoEscrit", "1"}, {"pCaminhoArquivo", caminho}};
         for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
-        g.SetParametros(p);
-        g.SetDestino(m_destino.get());
-        g.Executar();
-        m_mensagens.clear();
-        for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        m_mensagens = ExecutarRetorno(*m_destino, p);
         // The rows the return left in its listing, back in the data set.
-        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
-            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
-                m_destino->Registro = r;
-                m_destino->Adicionar(false);
-            });
+        LinhasDaListagem(*m_destino);
     }
     // Each row: status, our-number, amount, interest, discount, fee.
     QStringList Linhas()
@@ -238,24 +140,7 @@ protected:
                           ds->FieldByName("TarifaBancaria")->AsDecimal().toString(2));
         return s;
     }
-    // The receipts of a document: "value interest discount fee date account".
-    static QStringList Recebidos(const QString& dcto)
-    {
-        QStringList r;
-        QSqlQuery q = nDMConexao().Executar(
-            "select VALORRCTOCR, JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, DATARCTOCR, CODIGOCAIXACONTA from CONTARECEBIDA "
-            "where CODIGOESCRIT = 1 and NUMERODCTOCR = ? order by SEQCR",
-            {dcto});
-        while (q.next())
-            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                     .arg(Decimal::fromVariant(q.value(0), 2).toString(2), Decimal::fromVariant(q.value(1), 2).toString(2),
-                          Decimal::fromVariant(q.value(2), 2).toString(2), Decimal::fromVariant(q.value(3), 2).toString(2),
-                          q.value(4).toDate().toString("dd/MM/yyyy"))
-                     .arg(q.value(5).toInt());
-        return r;
-    }
 
-    QString m_pasta;
     std::unique_ptr<TnDestinoRem> m_destino;
     QStringList m_mensagens;
 };

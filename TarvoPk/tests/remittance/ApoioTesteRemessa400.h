@@ -3,6 +3,7 @@
 // and CEF: an office with one client, cash accounts by bank, remittance rows
 // written straight into a layout or through the origin, return files built
 // line by line, and the rows and receipts a return leaves.
+#include "ApoioTesteRemessa.h"
 #include "nTestes.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoRemDestCNAB400_U.h"
@@ -20,10 +21,7 @@
 
 namespace apoio_remessa400 {
 
-struct TPosicao400 {
-    int a, b;
-    QString esperado;
-};
+using TPosicao400 = apoio_remessa::TPosicao;
 
 // The arguments of a remittance, by their parameter names.
 struct TArgsRemessa400 {
@@ -34,16 +32,14 @@ struct TArgsRemessa400 {
     int CaixaConta = 7;
 };
 
-class TnTesteRemessa400 : public TnTesteBanco {
+class TnTesteRemessa400 : public apoio_remessa::TnTesteArquivoBanco {
 protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
-        m_pasta = PastaTemporariaTestes() + QStringLiteral("/remessa400_") +
-                  QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(m_pasta).removeRecursively();
-        QDir().mkpath(m_pasta);
+        CriarPasta(QStringLiteral("remessa400_") +
+                   QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
                                {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
                                {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
@@ -129,8 +125,6 @@ protected:
         return r;
     }
 
-    QString Caminho(const QString& nome) const { return m_pasta + u'/' + nome; }
-
     // Writes `linhas` through the layout as the remittance manager does (in
     // one transaction, the file named when complete); the bytes of the file
     // in `bytes`, its records returned (CR LF taken off; a last record
@@ -172,9 +166,7 @@ protected:
 
     static void Conferir(const QString& registro, const std::vector<TPosicao400>& tabela, const char* nome)
     {
-        ASSERT_EQ(registro.size(), 400) << nome;
-        for (const TPosicao400& p : tabela)
-            EXPECT_EQ(registro.mid(p.a - 1, p.b - p.a + 1), p.esperado) << nome << " posições " << p.a << "-" << p.b;
+        ConferirRegistro(registro, 400, tabela, nome);
     }
     static QString Brancos(int n) { return QString(n, u' '); }
     static QString Zeros(int n) { return QString(n, u'0'); }
@@ -183,18 +175,9 @@ protected:
     // A blank record with the given fields by position.
     static QString LinhaRetorno(std::initializer_list<std::pair<int, QString>> campos)
     {
-        QString l(400, u' ');
-        for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
-        return l;
+        return RegistroPorPosicao(400, campos);
     }
-    QString Arquivo(const QString& nome, const QStringList& linhas)
-    {
-        const QString c = Caminho(nome);
-        QFile f(c);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-        return c;
-    }
+    QString Arquivo(const QString& nome, const QStringList& linhas) { return GravarRetorno(nome, linhas); }
     static QString Exemplo(const char* nome)
     {
         return QStringLiteral(TARVO_DADOS_TESTE_TARVOPK) + QStringLiteral("/cnab400/") + QString::fromLatin1(nome);
@@ -207,25 +190,9 @@ protected:
         m_destinos.push_back(std::move(destino));
         QVariantMap p{{"pCodigoEscrit", "1"}, {"pCaminhoArquivo", caminho}};
         for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
-        TnGerenteRetorno g;
-        g.SetParametros(p);
-        g.SetDestino(&d);
-        g.Executar();
-        m_mensagens.clear();
-        for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        m_mensagens = ExecutarRetorno(d, p);
         LinhasDaListagem(d);
         return d;
-    }
-    // The rows a return left in its listing, put back into the layout's data
-    // set, where the helpers below read them.
-    static void LinhasDaListagem(TnDestinoRem& d)
-    {
-        auto* dm = dynamic_cast<TTarvoDMRemessa*>(d.DMRemessa());
-        if (!dm) return;
-        dm->Listagem().Percorrer([&d](const TnRegistroRemessa& r) {
-            d.Registro = r;
-            d.Adicionar(false);
-        });
     }
     // Status and our-number of each row, in order.
     static QList<int> Status(TnDestinoRem& d)
@@ -247,24 +214,7 @@ protected:
         ds->SetRecNo(linha);
         return ds->FieldByName(QString::fromLatin1(campo))->AsDecimal();
     }
-    // The receipt `seq` of document `dcto`: amounts as "0.00" texts, date
-    // and cash account; empty when there is none.
-    static QVariantMap Recebido(const QString& dcto, int seq)
-    {
-        QVariantMap m;
-        QSqlQuery q = nDMConexao().Executar(
-            "select VALORRCTOCR, JURORCTOCR, MULTARCTOCR, DESCONTORCTOCR, VALORTARIFA, DATARCTOCR, CODIGOCAIXACONTA "
-            "from CONTARECEBIDA where CODIGOESCRIT = 1 and NUMERODCTOCR = ? and SEQCR = ?",
-            {dcto, seq});
-        if (!q.next()) return m;
-        const char* n[] = {"VALOR", "JURO", "MULTA", "DESCONTO", "TARIFA"};
-        for (int i = 0; i < 5; ++i) m.insert(n[i], Decimal::fromVariant(q.value(i), 2).toString(2));
-        m.insert("DATA", q.value(5).toDate());
-        m.insert("CONTA", q.value(6).toInt());
-        return m;
-    }
 
-    QString m_pasta;
     QStringList m_mensagens;
     std::vector<std::unique_ptr<TnDestinoRem>> m_destinos;
 };

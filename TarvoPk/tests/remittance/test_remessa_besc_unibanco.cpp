@@ -2,6 +2,7 @@
 // their returns read and posted. Expected records are written by hand from
 // the layouts' positions; the rows reach the layouts through the engine
 // from an origin of fixed rows.
+#include "ApoioTesteRemessa.h"
 #include "nTestes.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
@@ -17,45 +18,21 @@
 
 namespace {
 
-struct TPosicaoBU {
-    int a, b;
-    QString esperado;
-};
+using TPosicaoBU = apoio_remessa::TPosicao;
 
-// An origin that hands the engine the rows it is given.
-class OrigemFixaBU : public TnOrigemRem {
-public:
-    QList<TnRegistroRemessa> Linhas;
-    void Gerar() override
-    {
-        for (const TnRegistroRemessa& r : Linhas) {
-            Registro = r;
-            Adicionar(false);
-        }
-    }
-};
-
-class RemessaBescUnibancoTeste : public TnTesteBanco {
+class RemessaBescUnibancoTeste : public apoio_remessa::TnTesteArquivoBanco {
 protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
-        m_pasta = PastaTemporariaTestes() + QStringLiteral("/remessa_besc_unibanco");
-        QDir(m_pasta).removeRecursively();
-        QDir().mkpath(m_pasta);
-        Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
-                               {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
-                               {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
-        Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
-        Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
-                                  {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
+        CriarPasta(QStringLiteral("remessa_besc_unibanco"));
+        InserirEscritorio();
         for (int banco : {27, 409, 748}) SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(20, 27, 123, 98765, 40);
         Conta(21, 409, 1234, 12345, 8);
         Conta(22, 748, 1, 1, 0);
-        Inserir("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Ação Ltda"}, {"TIPOINSCR", 2},
-                            {"INSCRFEDERAL", "98.765.432/0001-10"}});
+        InserirCliente();
     }
     void TearDown() override
     {
@@ -73,50 +50,21 @@ protected:
     }
     static void Receber(const QString& dcto, const char* valor, qint64 nosso, int conta)
     {
-        Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", dcto}, {"CODIGOCLIENTE", 10},
-                                 {"DATAEMISSAOCR", QDate(2024, 2, 1)}, {"DATAVCTOCR", QDate(2024, 3, 1)},
-                                 {"VALORCR", QString::fromLatin1(valor)}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
-                                 {"DATAHORALCTO", QDateTime(QDate(2024, 2, 1), QTime(8, 0))}, {"ORIGEMDADO", 2},
-                                 {"NOSSONUMERO", nosso}, {"CODIGOCAIXACONTA", conta}});
+        InserirReceber(dcto, QString::fromLatin1(valor), nosso, conta);
     }
 
     // A row of cash account 20 (BESC) or 21 (Unibanco) as the origin fills it.
     static TnRegistroRemessa Linha(int conta, const QString& dcto, const QString& nosso)
     {
-        TnRegistroRemessa r;
         const bool besc = conta == 20;
-        r.CodigoBanco = besc ? 27 : 409;
-        r.CodigoCaixaConta = conta;
+        TnRegistroRemessa r = LinhaCompleta(besc ? 27 : 409, conta, besc ? 123 : 1234, besc ? 98765 : 12345, dcto, nosso);
         r.TipoInscr = 1;
-        r.InscrFederal = "12.345.678/0001-95";
-        r.NumeroAgencia = besc ? 123 : 1234;
-        r.NumeroConta = besc ? 98765 : 12345;
         r.DigitoConta = "4";
+        r.DigitoAgencia.clear();
         r.CodigoCedente = "77";
-        r.NomeEscrit = "Escritório Um";
-        r.CodigoEscrit = 1;
-        r.ValorCR = Decimal::fromString("300.00");
-        r.NossoNumero = nosso;
-        r.NumeroDctoCR = dcto;
-        r.DataVctoCR = QDate(2024, 3, 1);
-        r.DataEmissaoCR = QDate(2024, 2, 1);
-        r.TaxaJuroConta = Decimal::fromString("3.00");
-        r.TaxaMultaConta = Decimal::fromString("2.00");
-        r.TipoInscrCli = 2;
-        r.InscrFederalCli = "98.765.432/0001-10";
-        r.RazaoSocialCliente = "Cliente Ação Ltda";
-        r.LogradCliente = "Rua";
-        r.EnderecoCliente = "das Flores";
-        r.NumEnderCliente = 12;
-        r.ComplEnderCliente = "Sala 3";
-        r.BairroEnderCliente = "Centro";
         r.CEPEnderCliente = "88010";
-        r.NomeMunic = "Florianópolis";
-        r.SiglaEstado = "SC";
         return r;
     }
-
-    QString Caminho(const QString& nome) const { return m_pasta + u'/' + nome; }
 
     // The arguments of a remittance; `extra` replaces some.
     QVariantMap Parametros(const QString& arquivo, const QVariantMap& extra = {}) const
@@ -132,69 +80,26 @@ protected:
     QStringList Remeter(TnDestinoRem& destino, const QList<TnRegistroRemessa>& linhas, const QVariantMap& p,
                         QList<TnMensagemRemessa>* mensagens = nullptr)
     {
-        OrigemFixaBU origem;
-        origem.Linhas = linhas;
-        TnGerenteRemessa g;
-        g.SetParametros(p);
-        g.SetOrigem(&origem);
-        g.SetDestino(&destino);
-        g.Executar();
-        if (mensagens) *mensagens = g.GetMensagens();
-        QFile f(p.value("pCaminhoArquivo").toString());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        const QByteArray b = f.readAll();
-        EXPECT_TRUE(b.endsWith("\r\n"));
-        QStringList r;
-        for (const QByteArray& l : b.split('\n')) {
-            if (l.isEmpty()) continue;
-            EXPECT_TRUE(l.endsWith('\r'));
-            r << QString::fromLatin1(l.chopped(1));
-        }
-        return r;
+        return RemeterPeloGerente(destino, linhas, p, mensagens);
     }
     static void Conferir(const QString& registro, const std::vector<TPosicaoBU>& tabela, const QString& nome)
     {
-        ASSERT_EQ(registro.size(), 400) << nome.toStdString();
-        for (const TPosicaoBU& p : tabela)
-            EXPECT_EQ(registro.mid(p.a - 1, p.b - p.a + 1), p.esperado)
-                << nome.toStdString() << " posições " << p.a << "-" << p.b;
-    }
-    static int NumeroArquivo(int conta)
-    {
-        return Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = ?", {conta}).toInt();
+        ConferirRegistro(registro, 400, tabela, nome.toStdString());
     }
 
     // ---- returns
     static QString LinhaRetorno(std::initializer_list<std::pair<int, QString>> campos)
     {
-        QString l(400, u' ');
-        for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
-        return l;
-    }
-    QString GravarRetorno(const QString& nome, const QStringList& linhas)
-    {
-        QFile f(Caminho(nome));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((linhas.join("\r\n") + "\r\n").toLatin1());
-        return Caminho(nome);
+        return RegistroPorPosicao(400, campos);
     }
     void LerRetorno(std::unique_ptr<TnDestinoRem> destino, const QString& caminho, const QString& tipoCobranca = "1",
                     const QVariant& dataBaixa = QVariant())
     {
         m_destino = std::move(destino);
-        TnGerenteRetorno g;
-        g.SetParametros({{"pCodigoEscrit", "1"}, {"pCaminhoArquivo", caminho}, {"pTipoCobranca", tipoCobranca},
-                         {"pDataBaixa", dataBaixa}});
-        g.SetDestino(m_destino.get());
-        g.Executar();
-        m_mensagens.clear();
-        for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        m_mensagens = ExecutarRetorno(*m_destino, {{"pCodigoEscrit", "1"}, {"pCaminhoArquivo", caminho},
+                                                   {"pTipoCobranca", tipoCobranca}, {"pDataBaixa", dataBaixa}});
         // The rows the return left in its listing, back in the data set.
-        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
-            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
-                m_destino->Registro = r;
-                m_destino->Adicionar(false);
-            });
+        LinhasDaListagem(*m_destino);
     }
     // Each row of the return: status, our-number, amount, interest, discount.
     QStringList Linhas()
@@ -225,7 +130,6 @@ protected:
         return r;
     }
 
-    QString m_pasta;
     std::unique_ptr<TnDestinoRem> m_destino;
     QStringList m_mensagens;
 };

@@ -2,6 +2,7 @@
 // Support of the Sicredi CNAB 400 tests (test_remessa_sicredi*.cpp): the
 // remittance fixture with its receivables, and the return fixture that
 // writes return files line by line and reads them through the layout.
+#include "ApoioTesteRemessa.h"
 #include "nTestes.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -29,24 +30,17 @@ struct TPosicao {
     const char* esperado;
 };
 
-class RemessaSicrediTeste : public TnTesteBanco {
+class RemessaSicrediTeste : public apoio_remessa::TnTesteArquivoBanco {
 protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
-        m_pasta = PastaTemporariaTestes() + QStringLiteral("/remessa_sicredi");
-        QDir(m_pasta).removeRecursively();
-        QDir().mkpath(m_pasta);
-        Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
-                               {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
-                               {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
+        CriarPasta(QStringLiteral("remessa_sicredi"));
+        InserirEscritorio();
         Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Escritório Um Ltda"},
                           {"TIPOINSCR", 1}, {"INSCRFEDERAL", "12.345.678/0001-95"}, {"SIGLAESTADO", "SC"},
                           {"CODIGOMUNIC", 4205}});
-        Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
-        Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
-                                  {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
         SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
         // The municipality of the client, and one whose other code equals
@@ -93,8 +87,6 @@ protected:
         return Valor("select NOSSONUMERO from CONTARECEBER where CODIGOESCRIT = 1 and NUMERODCTOCR = ?", {dcto});
     }
 
-    QString Caminho(const QString& nome) const { return m_pasta + u'/' + nome; }
-
     // The parameters of a registered remittance of account 7.
     QVariantMap Parametros(const QString& arquivo) const
     {
@@ -113,12 +105,7 @@ protected:
         TTarvoRemDestSICREDI400 destino;
         destino.SetFormaNegativacao(neg);
         destino.SetNumeroDiasNegativacaoAutomatica(diasNeg);
-        TnGerenteRemessa g;
-        g.SetParametros(p);
-        g.SetOrigem(&origem);
-        g.SetDestino(&destino);
-        g.Executar();
-        if (mensagens) *mensagens = g.GetMensagens();
+        ExecutarRemessa(origem, destino, p, mensagens);
         return LerRegistros(p.value("pCaminhoArquivo").toString());
     }
     static QStringList LerRegistros(const QString& caminho)
@@ -142,8 +129,6 @@ protected:
             EXPECT_EQ(registro.mid(p.a - 1, p.b - p.a + 1), QString::fromUtf8(p.esperado))
                 << nome << " posições " << p.a << "-" << p.b;
     }
-
-    QString m_pasta;
 };
 
 class RetornoSicrediTeste : public RemessaSicrediTeste {
@@ -201,11 +186,7 @@ protected:
         g.Executar();
         m_mensagens = g.GetMensagens();
         // The rows the return left in its listing, back in the data set.
-        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
-            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
-                m_destino->Registro = r;
-                m_destino->Adicionar(false);
-            });
+        LinhasDaListagem(*m_destino);
     }
     // Status of each row, in order.
     QList<int> Status()
@@ -220,20 +201,6 @@ protected:
         TnClientDataSet* ds = m_destino->DMRemessa()->nClientDataSet;
         ds->SetRecNo(linha);
         return ds->FieldByName(QString::fromLatin1(campo))->AsDecimal();
-    }
-    static QVariantMap Recebido(const QString& dcto, int seq)
-    {
-        QVariantMap m;
-        QSqlQuery q = nDMConexao().Executar(
-            "select VALORRCTOCR, JURORCTOCR, MULTARCTOCR, DESCONTORCTOCR, VALORTARIFA, DATARCTOCR, CODIGOCAIXACONTA "
-            "from CONTARECEBIDA where CODIGOESCRIT = 1 and NUMERODCTOCR = ? and SEQCR = ?",
-            {dcto, seq});
-        if (!q.next()) return m;
-        const char* n[] = {"VALOR", "JURO", "MULTA", "DESCONTO", "TARIFA"};
-        for (int i = 0; i < 5; ++i) m.insert(n[i], Decimal::fromVariant(q.value(i), 2).toString(2));
-        m.insert("DATA", q.value(5).toDate());
-        m.insert("CONTA", q.value(6).toInt());
-        return m;
     }
 
     std::unique_ptr<TTarvoRemDestSICREDI400> m_destino;
