@@ -201,18 +201,23 @@ void TnCancelamentoAbrasfNfse::RegistrarPedido(const char* nome, TnPedidoCancela
     registrosCancelamento().Pedidos.insert(QByteArray(nome), pedido);
 }
 
+namespace {
+template <class T>
+const T* registradoComo(const QHash<QByteArray, T>& registros, const char* nome)
+{
+    auto it = nome ? registros.constFind(QByteArray(nome)) : registros.constEnd();
+    return it == registros.constEnd() ? nullptr : &it.value();
+}
+} // namespace
+
 const TnCriadorClienteCancelamentoNfse* TnCancelamentoAbrasfNfse::Cliente(const char* nome)
 {
-    if (!nome) return nullptr;
-    auto it = registrosCancelamento().Clientes.constFind(QByteArray(nome));
-    return it == registrosCancelamento().Clientes.constEnd() ? nullptr : &it.value();
+    return registradoComo(registrosCancelamento().Clientes, nome);
 }
 
 const TnPedidoCancelamentoAbrasf* TnCancelamentoAbrasfNfse::Pedido(const char* nome)
 {
-    if (!nome) return nullptr;
-    auto it = registrosCancelamento().Pedidos.constFind(QByteArray(nome));
-    return it == registrosCancelamento().Pedidos.constEnd() ? nullptr : &it.value();
+    return registradoComo(registrosCancelamento().Pedidos, nome);
 }
 
 void TTarvoDPCancelarExcluirNotaFiscal::SetCriadorClienteCancelamento(TnCriadorClienteCancelamento f)
