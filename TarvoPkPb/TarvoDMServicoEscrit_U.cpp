@@ -4,6 +4,7 @@
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "campos/DOVRACFGCONTA.h"
 #include "campos/DOVRACONTA.h"
@@ -91,7 +92,7 @@ void TTarvoDMServicoEscrit::ConfigurarCampo(TnField* sender)
     if ((!sender || eh(sender, kCNAE)) && ModulosDoPrograma().contains(nmTarvo)) {
         const TnParamSelecao* p = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
         const int escrit = p ? VarToIntDef(p->Valor, 0) : 0;
-        cnae = escrit > 0 && SistemaNFSeEscritorio && SistemaNFSeEscritorio(escrit) == SistemaNFSeCNAE;
+        cnae = escrit > 0 && SistemaNFSeEscritorio && TnSistemasNfse::Sistema(SistemaNFSeEscritorio(escrit)).CnaeDoServico;
     }
     EdEnabledField(kCNAE, cnae);
 }

@@ -23,9 +23,9 @@ class TTarvoDMServicoEscrit : public TnDMClientDataSet {
 public:
     // The NFS-e system code of an office (0: none). The office's NFS-e
     // settings answer it; until they are linked here every office answers 0.
+    // The offices of a system whose row says CnaeDoServico type the
+    // service's CNAE code.
     static std::function<int(int escrit)> SistemaNFSeEscritorio;
-    // The system whose offices type the service's CNAE code (82, "R").
-    static constexpr int SistemaNFSeCNAE = 82;
 
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;

@@ -24,6 +24,14 @@
 class TnDMPowerParam;
 class TnXMLDocument;
 
+// ---- what the factory hands a generation process that runs as its
+// system's row says (the row of the code it was created for)
+class InProcessoSistemaNfse {
+public:
+    virtual ~InProcessoSistemaNfse() = default;
+    virtual void SetSistemaNfse(const TnEntradaSistemaNfse& sistema) = 0;
+};
+
 // ---- what the factory hands the adapters it creates (each adapter
 // implements its interface and owns what it is given)
 class InGeracaoLoteObj {
@@ -113,7 +121,9 @@ public:
     // The generation process of the code, owned by the caller (free it with
     // DestruirDMDefinitivo); null for a code without generation.
     // `ignorarEnvio` (produce the lot file without sending it) matters for
-    // code 11 only. A process name not registered raises naming it.
+    // a row with ProcessoSemEnvio only. A process that runs as its row says
+    // (InProcessoSistemaNfse) is handed the row. A process name not
+    // registered raises naming it.
     static TnDMPowerParam* CriarDPGerarLote(int sistemaNFSe, bool ignorarEnvio);
     // The lot-query process of the code, owned by the caller; never null:
     // EConsultarLote for code 0 and for a code without lot query.

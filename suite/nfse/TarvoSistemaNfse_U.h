@@ -44,24 +44,12 @@ enum class TnRotinaCancelamentoNfse {
     Ipm,
     Dsf,
 };
-// The service client the cancellation posts to.
-enum class TnClienteCancelamentoNfse {
-    Nenhum,
-    SC0126, RN0089, FozIguacuPR, PR0209, Digifred, Pronim, SP0032, OlindaPE, PB0096, MG0420, RS0148, RS0399,
-    MG0066, FissLex, CaxiasSulRS, SimplIss, BethaVersao2, PronimVersao2, AracajuSE, Softplan,
-};
-// The request document of the ABRASF exchange.
-enum class TnModeloPedidoCancelamentoNfse {
-    Abrasf,           // the ABRASF 1 request (Codigo, InscricaoNoPedido)
-    MaringaPR, ItajaiSC, Pronim, PronimVersao2, AracajuSE, OlindaPE, NatalRN, JuizDeForaMG, JoaoPessoaPB,
-    ErechimRS, BeloHorizonteMG, SinopMT, Digifred, CaxiasSulRS,
-};
-// How the answer of the ABRASF exchange is read.
-enum class TnRespostaCancelamentoNfse { Abrasf, NatalRN, CaxiasSulRS };
-
+// The request of the ABRASF exchange.
 struct TnPedidoCancelamentoNfse {
-    TnModeloPedidoCancelamentoNfse Modelo = TnModeloPedidoCancelamentoNfse::Abrasf;
-    TnRespostaCancelamentoNfse Resposta = TnRespostaCancelamentoNfse::Abrasf;
+    // The request document and how its answer is read, by the name the
+    // cancellation registers it under (null: the ABRASF 1 request, with
+    // Codigo and InscricaoNoPedido, and the ABRASF answer).
+    const char* Modelo = nullptr;
     bool SemCertificado = false;        // the request goes unsigned: no certificate is chosen
     bool CertificadoNoCliente = false;  // the client presents the certificate itself
     int Versao = 0;                     // the request version of the Pronim 2 client
@@ -117,6 +105,9 @@ struct TnEntradaSistemaNfse {
     // ---- the factory's classes
     TnTipoGeracaoNfse Geracao = TnTipoGeracaoNfse::Nenhuma;
     const char* ClasseGeracao = nullptr;       // process, or generator
+    // The ABRASF 2.0x generator profile the generation process runs with,
+    // by its name in the generators' profile table; null: none.
+    const char* PerfilGerador = nullptr;
     const char* ClasseTransmissor = nullptr;   // for a pair
     const char* ProcessoSemEnvio = nullptr;    // the process when sending is ignored
     TnTipoConsultaNfse Consulta = TnTipoConsultaNfse::Nenhuma;
@@ -177,6 +168,11 @@ struct TnEntradaSistemaNfse {
     // The RPS's Simples Nacional option comes from the situation codes 2 and 3.
     bool OptanteSimplesPelaSituacao = false;
     TnServicoGinfes ServicoGinfes = TnServicoGinfes::Padrao;
+    // Each item line of the IPM lot carries the unit code.
+    bool UnidadeNosItensIpm = false;
+    // The provider's national layout (the lot and its answers in XML),
+    // else its own text layout.
+    bool LeiauteNacional = false;
 
     // ---- the lot query
     TnRotinaConsultaLote RotinaConsultaLote = TnRotinaConsultaLote::Nenhuma;
@@ -191,7 +187,9 @@ struct TnEntradaSistemaNfse {
 
     // ---- the cancellation
     TnRotinaCancelamentoNfse RotinaCancelamento = TnRotinaCancelamentoNfse::Cancelador;
-    TnClienteCancelamentoNfse ClienteCancelamento = TnClienteCancelamentoNfse::Nenhum;
+    // The service client the cancellation posts to, by the name the
+    // cancellation registers it under (null: none).
+    const char* ClienteCancelamento = nullptr;
     TnPedidoCancelamentoNfse PedidoCancelamento = {};
     // Notes are cancelled one at a time, by number, and only with their complement.
     bool CancelaNotaComComplemento = false;

@@ -35,6 +35,7 @@
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlConversores.h"
 #include "xml/nXmlUtils.h"
+#include <QHash>
 
 namespace {
 
@@ -43,54 +44,6 @@ std::unique_ptr<TWsdlServico> comDocumento(std::unique_ptr<T> c, TnXMLDocument* 
 {
     c->FXmlDoc = doc;
     return c;
-}
-
-// The service client the system's row names.
-std::unique_ptr<TWsdlServico> clienteCancelamentoPadrao(int sistema, const QString& url, const QString& pathLog,
-                                                        TnXMLDocument* doc, const TCfgNfse& cfg, int escrit)
-{
-    const QString v;
-    const TnEntradaSistemaNfse& s = TnSistemasNfse::Sistema(sistema);
-    using K = TnClienteCancelamentoNfse;
-    switch (s.ClienteCancelamento) {
-    case K::SC0126: return std::make_unique<TWsdlServicoCancelarNFSeSC0126>(url, v, pathLog);
-    case K::RN0089: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeRN0089>(url, v, pathLog, false), doc);
-    case K::FozIguacuPR: return std::make_unique<TWsdlServicoFozIguacuPRCancelarNfse>(url, v, pathLog);
-    case K::PR0209: return std::make_unique<TWsdlServicoCancelarNFSePR0209>(url, v, pathLog);
-    case K::Digifred: return std::make_unique<TWsdlServicoCancelarDigifred>(url, v, pathLog, false);
-    case K::Pronim: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSePronim>(url, v, pathLog, false), doc);
-    case K::SP0032:
-        return std::make_unique<TWsdlServicoSP0032Cancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
-                                                            cfg.SenhaWebService());
-    case K::OlindaPE: return std::make_unique<TWsdlServicoCancelarNfseOlindaPE>(url, v, pathLog, false);
-    case K::PB0096: return comDocumento(std::make_unique<TWsdlServicoCancelarPB0096>(url, v, pathLog, QString()), doc);
-    case K::MG0420: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(url, v, pathLog, false), doc);
-    case K::RS0148: return comDocumento(std::make_unique<TWsdlServicoCancelarRS0148>(url, v, pathLog, QString()), doc);
-    case K::RS0399: return std::make_unique<TWsdlServicoCancelarNFSeRS0399>(url, v, pathLog);
-    case K::MG0066: return comDocumento(std::make_unique<TWsdlServicoCancelarMG0066>(url, v, pathLog, false), doc);
-    case K::FissLex: return std::make_unique<TWsdlServicoCancelarNfseFissLex>(url, v, pathLog, false);
-    case K::CaxiasSulRS: return std::make_unique<TWsdlServicoCancelarNFSeCaxiasSulRS>(url, v, pathLog, false);
-    case K::SimplIss:
-        return std::make_unique<TWsdlServicoSimplISSCancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
-                                                             cfg.SenhaWebService());
-    case K::BethaVersao2: {
-        auto c = std::make_unique<TWsdlServicoBethaVersao2Cancelar>(url, QStringLiteral("CancelarNfse"), pathLog, false);
-        c->Certificado = nCertificadoNFSe::PegarCertificado(escrit);
-        return c;
-    }
-    case K::PronimVersao2: {
-        auto c = std::make_unique<TWsdlServicoCancelarPronimVersao2>(url, v, pathLog, false, s.PedidoCancelamento.Versao);
-        c->XmlDoc = doc;
-        return c;
-    }
-    case K::AracajuSE: return comDocumento(std::make_unique<TWsdlServicoCancelarAracajuSE>(url, v, pathLog, QString()), doc);
-    case K::Softplan:
-        return std::make_unique<TRestServicoSoftplan>(url, QStringLiteral("CancelarNfse"), pathLog,
-                                                      cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false), cfg.SenhaWebService(),
-                                                      cfg.ExtrairURLDaCfgNfse(QStringLiteral("URLToken"), false));
-    case K::Nenhum: break;
-    }
-    return nullptr;
 }
 
 // The client's certificate field, for the systems that present it.
@@ -124,7 +77,148 @@ const TnPedidoCancelamentoNfse& pedidoDe(int sistema) { return TnSistemasNfse::S
 
 bool semCertificado(int sistema) { return pedidoDe(sistema).SemCertificado; }
 
+struct TnRegistrosCancelamentoAbrasf {
+    QHash<QByteArray, TnCriadorClienteCancelamentoNfse> Clientes;
+    QHash<QByteArray, TnPedidoCancelamentoAbrasf> Pedidos;
+};
+TnRegistrosCancelamentoAbrasf& registrosCancelamento()
+{
+    static TnRegistrosCancelamentoAbrasf r;
+    return r;
+}
+
+// ---- the clients and requests of this library
+using TnDados = TnDadosClienteCancelamento;
+using TnProc = TTarvoDPCancelarExcluirNotaFiscal;
+
+template <class T>
+std::unique_ptr<TWsdlServico> comDocumentoDe(std::unique_ptr<T> c, const TnDados& d)
+{
+    return comDocumento(std::move(c), d.Doc);
+}
+QString login(const TnDados& d) { return d.Cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false); }
+
+const bool kCancelamentoAbrasfRegistrado = [] {
+    const QString v;
+    const auto cliente = [](const char* nome, TnCriadorClienteCancelamentoNfse c) {
+        TnCancelamentoAbrasfNfse::RegistrarCliente(nome, std::move(c));
+    };
+    cliente("TWsdlServicoCancelarNFSeSC0126",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNFSeSC0126>(d.Url, v, d.PathLog); });
+    cliente("TWsdlServicoCancelarNFSeRN0089", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarNFSeRN0089>(d.Url, v, d.PathLog, false), d);
+    });
+    cliente("TWsdlServicoFozIguacuPRCancelarNfse",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoFozIguacuPRCancelarNfse>(d.Url, v, d.PathLog); });
+    cliente("TWsdlServicoCancelarNFSePR0209",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNFSePR0209>(d.Url, v, d.PathLog); });
+    cliente("TWsdlServicoCancelarDigifred",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarDigifred>(d.Url, v, d.PathLog, false); });
+    cliente("TWsdlServicoCancelarNFSePronim", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarNFSePronim>(d.Url, v, d.PathLog, false), d);
+    });
+    cliente("TWsdlServicoSP0032Cancelar", [v](const TnDados& d) {
+        return std::make_unique<TWsdlServicoSP0032Cancelar>(d.Url, v, d.PathLog, login(d), d.Cfg.SenhaWebService());
+    });
+    cliente("TWsdlServicoCancelarNfseOlindaPE",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNfseOlindaPE>(d.Url, v, d.PathLog, false); });
+    cliente("TWsdlServicoCancelarPB0096", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarPB0096>(d.Url, v, d.PathLog, QString()), d);
+    });
+    cliente("TWsdlServicoCancelarNFSeMG0420", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(d.Url, v, d.PathLog, false), d);
+    });
+    cliente("TWsdlServicoCancelarRS0148", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarRS0148>(d.Url, v, d.PathLog, QString()), d);
+    });
+    cliente("TWsdlServicoCancelarNFSeRS0399",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNFSeRS0399>(d.Url, v, d.PathLog); });
+    cliente("TWsdlServicoCancelarMG0066", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarMG0066>(d.Url, v, d.PathLog, false), d);
+    });
+    cliente("TWsdlServicoCancelarNfseFissLex",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNfseFissLex>(d.Url, v, d.PathLog, false); });
+    cliente("TWsdlServicoCancelarNFSeCaxiasSulRS",
+            [v](const TnDados& d) { return std::make_unique<TWsdlServicoCancelarNFSeCaxiasSulRS>(d.Url, v, d.PathLog, false); });
+    cliente("TWsdlServicoSimplISSCancelar", [v](const TnDados& d) {
+        return std::make_unique<TWsdlServicoSimplISSCancelar>(d.Url, v, d.PathLog, login(d), d.Cfg.SenhaWebService());
+    });
+    cliente("TWsdlServicoBethaVersao2Cancelar", [](const TnDados& d) {
+        auto c = std::make_unique<TWsdlServicoBethaVersao2Cancelar>(d.Url, QStringLiteral("CancelarNfse"), d.PathLog, false);
+        c->Certificado = nCertificadoNFSe::PegarCertificado(d.CodigoEscrit);
+        return c;
+    });
+    cliente("TWsdlServicoCancelarPronimVersao2", [v](const TnDados& d) {
+        auto c = std::make_unique<TWsdlServicoCancelarPronimVersao2>(d.Url, v, d.PathLog, false, d.Sistema.PedidoCancelamento.Versao);
+        c->XmlDoc = d.Doc;
+        return c;
+    });
+    cliente("TWsdlServicoCancelarAracajuSE", [v](const TnDados& d) {
+        return comDocumentoDe(std::make_unique<TWsdlServicoCancelarAracajuSE>(d.Url, v, d.PathLog, QString()), d);
+    });
+    cliente("TRestServicoSoftplan", [](const TnDados& d) {
+        return std::make_unique<TRestServicoSoftplan>(d.Url, QStringLiteral("CancelarNfse"), d.PathLog, login(d),
+                                                      d.Cfg.SenhaWebService(),
+                                                      d.Cfg.ExtrairURLDaCfgNfse(QStringLiteral("URLToken"), false));
+    });
+
+    const auto pedido = [](const char* nome, TnPedidoCancelamentoAbrasf p) { TnCancelamentoAbrasfNfse::RegistrarPedido(nome, p); };
+    pedido("MaringaPR", {&TnProc::MontarXMLCancelamentoMaringaPR});
+    pedido("ItajaiSC", {&TnProc::MontarXMLCancelamentoItajaiSC});
+    pedido("Pronim", {&TnProc::MontarXMLCancelamentoPronim});
+    pedido("PronimVersao2", {&TnProc::MontarXMLCancelamentoPronimVersao2});
+    pedido("AracajuSE", {&TnProc::MontarXMLCancelamentoAbrasfAracajuSE});
+    pedido("OlindaPE", {&TnProc::MontarXMLCancelamentoOlindaPE});
+    pedido("NatalRN", {[](const TNFSeGerada& g, const QString& cert) {
+                           if (g.NumeroNfse.trimmed().isEmpty())
+                               throw ENumeroNFSe(QStringLiteral("Não foi localizado o Número NFSe para cancelamento."));
+                           return TnProc::MontarXMLCancelamentoNatalRN(g, cert);
+                       },
+                       &TnProc::MontarRetornoWSCancelarNFSeNatalRN});
+    pedido("JuizDeForaMG", {&TnProc::MontarXMLCancelamentoJuizDeForaMG});
+    pedido("JoaoPessoaPB", {&TnProc::MontarXMLCancelamentoJoaoPessoaPB});
+    pedido("ErechimRS", {&TnProc::MontarXMLCancelamentoErechimRS});
+    pedido("BeloHorizonteMG", {&TnProc::MontarXMLCancelamentoBeloHorizonteMG});
+    pedido("SinopMT", {&TnProc::MontarXMLCancelamentoSinopMT});
+    pedido("Digifred", {&TnProc::MontarXMLCancelamentoDigifred});
+    pedido("CaxiasSulRS", {[](const TNFSeGerada& g, const QString& cert) {
+                               if (g.NumeroNfse.trimmed().isEmpty()) throw ENumeroNFSe(QStringLiteral("No Value."));
+                               return TnProc::MontarXMLCancelamentoCaxiasSulRS(g, cert);
+                           },
+                           &TnProc::MontarRetornoWSCancelarNFSeCaxiasSulRS});
+    return true;
+}();
+
 } // namespace
+
+void TnCancelamentoAbrasfNfse::RegistrarCliente(const char* nome, TnCriadorClienteCancelamentoNfse criador)
+{
+    registrosCancelamento().Clientes.insert(QByteArray(nome), std::move(criador));
+}
+
+void TnCancelamentoAbrasfNfse::RegistrarPedido(const char* nome, TnPedidoCancelamentoAbrasf pedido)
+{
+    registrosCancelamento().Pedidos.insert(QByteArray(nome), pedido);
+}
+
+namespace {
+template <class T>
+const T* registradoComo(const QHash<QByteArray, T>& registros, const char* nome)
+{
+    auto it = nome ? registros.constFind(QByteArray(nome)) : registros.constEnd();
+    return it == registros.constEnd() ? nullptr : &it.value();
+}
+} // namespace
+
+const TnCriadorClienteCancelamentoNfse* TnCancelamentoAbrasfNfse::Cliente(const char* nome)
+{
+    return registradoComo(registrosCancelamento().Clientes, nome);
+}
+
+const TnPedidoCancelamentoAbrasf* TnCancelamentoAbrasfNfse::Pedido(const char* nome)
+{
+    return registradoComo(registrosCancelamento().Pedidos, nome);
+}
 
 void TTarvoDPCancelarExcluirNotaFiscal::SetCriadorClienteCancelamento(TnCriadorClienteCancelamento f)
 {
@@ -135,38 +229,21 @@ TWsdlServico* TTarvoDPCancelarExcluirNotaFiscal::PegarWsdlServicoCancelarNfse()
 {
     if (!FErroCfgNFse.isEmpty()) throw EnException(FErroCfgNFse);
     const QString url = FCfgNFse.ExtrairURLDaCfgNfse(QStringLiteral("URLCancelamento"), false);
-    if (criadorCliente())
+    if (criadorCliente()) {
         m_cliente = criadorCliente()(FSistemaNFSe, url, FParPathRetornoNFSe, nXMLDocAux.get());
-    else
-        m_cliente = clienteCancelamentoPadrao(FSistemaNFSe, url, FParPathRetornoNFSe, nXMLDocAux.get(), FCfgNFse, FCodigoEscrit);
+    } else {
+        const TnEntradaSistemaNfse& sistema = TnSistemasNfse::Sistema(FSistemaNFSe);
+        const TnCriadorClienteCancelamentoNfse* criador = TnCancelamentoAbrasfNfse::Cliente(sistema.ClienteCancelamento);
+        m_cliente = criador ? (*criador)({sistema, url, FParPathRetornoNFSe, nXMLDocAux.get(), FCfgNFse, FCodigoEscrit})
+                            : nullptr;
+    }
     return m_cliente.get();
 }
 
 QString TTarvoDPCancelarExcluirNotaFiscal::MontarXMLCancelamentoSistema(const TNFSeGerada& g, const QString& cert)
 {
-    using M = TnModeloPedidoCancelamentoNfse;
-    switch (pedidoDe(FSistemaNFSe).Modelo) {
-    case M::MaringaPR: return MontarXMLCancelamentoMaringaPR(g, cert);
-    case M::ItajaiSC: return MontarXMLCancelamentoItajaiSC(g, cert);
-    case M::Pronim: return MontarXMLCancelamentoPronim(g, cert);
-    case M::PronimVersao2: return MontarXMLCancelamentoPronimVersao2(g, cert);
-    case M::AracajuSE: return MontarXMLCancelamentoAbrasfAracajuSE(g, cert);
-    case M::OlindaPE: return MontarXMLCancelamentoOlindaPE(g, cert);
-    case M::NatalRN:
-        if (g.NumeroNfse.trimmed().isEmpty()) throw ENumeroNFSe(QStringLiteral("Não foi localizado o Número NFSe para cancelamento."));
-        return MontarXMLCancelamentoNatalRN(g, cert);
-    case M::JuizDeForaMG: return MontarXMLCancelamentoJuizDeForaMG(g, cert);
-    case M::JoaoPessoaPB: return MontarXMLCancelamentoJoaoPessoaPB(g, cert);
-    case M::ErechimRS: return MontarXMLCancelamentoErechimRS(g, cert);
-    case M::BeloHorizonteMG: return MontarXMLCancelamentoBeloHorizonteMG(g, cert);
-    case M::SinopMT: return MontarXMLCancelamentoSinopMT(g, cert);
-    case M::Digifred: return MontarXMLCancelamentoDigifred(g, cert);
-    case M::CaxiasSulRS:
-        if (g.NumeroNfse.trimmed().isEmpty()) throw ENumeroNFSe(QStringLiteral("No Value."));
-        return MontarXMLCancelamentoCaxiasSulRS(g, cert);
-    case M::Abrasf: break;
-    }
-    return MontarXMLCancelamentoAbrasf(g, cert);
+    const TnPedidoCancelamentoAbrasf* pedido = TnCancelamentoAbrasfNfse::Pedido(pedidoDe(FSistemaNFSe).Modelo);
+    return pedido ? pedido->Montar(g, cert) : MontarXMLCancelamentoAbrasf(g, cert);
 }
 
 TRetornoWS TTarvoDPCancelarExcluirNotaFiscal::CancelarPeloCliente(const TNFSeGerada& g, const TnNFSe& nota, QString& cert,
@@ -179,11 +256,8 @@ TRetornoWS TTarvoDPCancelarExcluirNotaFiscal::CancelarPeloCliente(const TNFSeGer
     m_cliente->Descr = QStringLiteral("Cancelar_NFSe_") + nota.NumeroNS;
     const QString resposta = m_cliente->ChamarAndLog(xml);
     log = m_cliente->PegarNomeArqLogResponse();
-    switch (pedidoDe(FSistemaNFSe).Resposta) {
-    case TnRespostaCancelamentoNfse::NatalRN: return MontarRetornoWSCancelarNFSeNatalRN(resposta);
-    case TnRespostaCancelamentoNfse::CaxiasSulRS: return MontarRetornoWSCancelarNFSeCaxiasSulRS(resposta);
-    case TnRespostaCancelamentoNfse::Abrasf: break;
-    }
+    const TnPedidoCancelamentoAbrasf* pedido = TnCancelamentoAbrasfNfse::Pedido(pedidoDe(FSistemaNFSe).Modelo);
+    if (pedido && pedido->Ler) return (this->*pedido->Ler)(resposta);
     return MontarRetornoWSCancelarNFSeAbrasf(resposta);
 }
 

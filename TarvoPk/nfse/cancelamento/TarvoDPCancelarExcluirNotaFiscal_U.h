@@ -216,6 +216,39 @@ private:
     QList<std::pair<TnTipoMensagem, QString>> m_mensagensPendentes;
 };
 
+// ---- the service clients and the request documents of the ABRASF
+// cancellation exchange, registered by the units that hold them under the
+// names the NFS-e system rows give (ClienteCancelamento,
+// PedidoCancelamento.Modelo)
+struct TnEntradaSistemaNfse;
+
+// What a service client is made with.
+struct TnDadosClienteCancelamento {
+    const TnEntradaSistemaNfse& Sistema;
+    QString Url;            // the configuration's "URLCancelamento"
+    QString PathLog;
+    TnXMLDocument* Doc;     // the run's XML document, lent
+    const TCfgNfse& Cfg;
+    int CodigoEscrit;
+};
+using TnCriadorClienteCancelamentoNfse = std::function<std::unique_ptr<TWsdlServico>(const TnDadosClienteCancelamento&)>;
+
+// A request document: what a note's request is, and how its answer is read.
+struct TnPedidoCancelamentoAbrasf {
+    QString (*Montar)(const TNFSeGerada& nota, const QString& certificado) = nullptr;
+    // Null: the ABRASF answer.
+    TRetornoWS (TTarvoDPCancelarExcluirNotaFiscal::*Ler)(const QString& resposta) = nullptr;
+};
+
+class TnCancelamentoAbrasfNfse {
+public:
+    static void RegistrarCliente(const char* nome, TnCriadorClienteCancelamentoNfse criador);
+    static void RegistrarPedido(const char* nome, TnPedidoCancelamentoAbrasf pedido);
+    // Null for a name nobody registered.
+    static const TnCriadorClienteCancelamentoNfse* Cliente(const char* nome);
+    static const TnPedidoCancelamentoAbrasf* Pedido(const char* nome);
+};
+
 inline const QString SnCancelarNoSitePrefeitura =
     QStringLiteral("Você precisará acessar o site da prefeitura para cancelar as seguintes NFSe: ");
 inline const QString SnOperacaoNaoDisponivelNFSe =

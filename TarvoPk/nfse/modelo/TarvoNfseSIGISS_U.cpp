@@ -22,8 +22,6 @@ const TnRegistroGeradorLote<TnGeradorLoteSIGISS> kRegistroGeradorSigiss("TnGerad
 const TnRegistroConsultadorNfse<TnConsultadorNfseSIGISS> kRegistroConsultorSigiss("TnConsultadorNfseSIGISS");
 const TnRegistroCanceladorNfse<TnCanceladorNfseSIGISS> kRegistroCanceladorSigiss("TnCanceladorNfseSIGISS");
 
-constexpr int kSgSistemaNacional = 160;
-
 QString sgTexto(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
 bool sgNulo(const TnField* f) { return !f || f->IsNull(); }
 bool sgBooleano(const TnField* f) { return f && !f->IsNull() && f->AsBoolean(); }
@@ -166,7 +164,7 @@ QString MascararCredenciaisJson(const QString& documento)
 
 void TnGeradorLoteSIGISS::DefinirModo(int codigoEscrit)
 {
-    FNacional = TnUtilNFSE::PegarSistemaNFSeEscritorio(codigoEscrit) == kSgSistemaNacional;
+    FNacional = TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(codigoEscrit)).LeiauteNacional;
 }
 
 void TnGeradorLoteSIGISS::AbrirLog()

@@ -5,8 +5,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSBethaVersao2);
 
-TTarvoDPGerarArqRPSBethaVersao2::TTarvoDPGerarArqRPSBethaVersao2() : TTarvoGeradorAbrasf2(82) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSBethaVersao2::CriarWsdlServicoEnviar()
 {
     auto s = std::make_unique<TWsdlServicoBethaVersao2Enviar>(

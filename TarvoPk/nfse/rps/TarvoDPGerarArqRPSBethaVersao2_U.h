@@ -8,7 +8,6 @@
 
 class TTarvoDPGerarArqRPSBethaVersao2 : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWS> {
 public:
-    TTarvoDPGerarArqRPSBethaVersao2();
     // TWsdlServicoBethaVersao2Enviar at the configuration's "URLEnvio" (empty:
     // the provider's default address), named "Envio_Lote_<lot>", with the
     // run's certificate.

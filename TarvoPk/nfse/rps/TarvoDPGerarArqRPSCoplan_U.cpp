@@ -13,8 +13,6 @@ QString TnWsdlCoplanEnvio::Chamar(const QString& xml)
                                QStringLiteral("Recepcionarloterpssincronorequest"), xml, QStringLiteral("Envio_lote"));
 }
 
-TTarvoDPGerarArqRPSCoplan::TTarvoDPGerarArqRPSCoplan() : TTarvoGeradorAbrasfConfiguravel(126) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSCoplan::CriarWsdlServicoEnviar()
 {
     return std::make_unique<TnWsdlCoplanEnvio>(

@@ -14,7 +14,6 @@ public:
 
 class TTarvoDPGerarArqRPSCoplan : public TTarvoGeradorAbrasfConfiguravel {
 public:
-    TTarvoDPGerarArqRPSCoplan();
     // TnWsdlCoplanEnvio at "URLEnvio", named "Envio_Lote_<lot>".
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;
     // Accepted without return messages: the lot number as protocol and the

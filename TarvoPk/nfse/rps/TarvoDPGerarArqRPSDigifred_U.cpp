@@ -5,8 +5,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSDigifred);
 
-TTarvoDPGerarArqRPSDigifred::TTarvoDPGerarArqRPSDigifred() : TTarvoGeradorAbrasf2(25) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSDigifred::CriarWsdlServicoEnviar()
 {
     return std::make_unique<TWsdlServicoEnviarDigifred>(TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),

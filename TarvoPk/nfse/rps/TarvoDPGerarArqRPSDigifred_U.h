@@ -7,7 +7,6 @@
 
 class TTarvoDPGerarArqRPSDigifred : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWSLimiteRps> {
 public:
-    TTarvoDPGerarArqRPSDigifred();
     // TWsdlServicoEnviarDigifred at the configuration's "URLEnvio", named "Envio_Lote_<lot>".
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;
 };

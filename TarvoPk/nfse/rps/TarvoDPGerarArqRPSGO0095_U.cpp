@@ -7,8 +7,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGO0095);
 
-TTarvoDPGerarArqRPSGO0095::TTarvoDPGerarArqRPSGO0095() : TTarvoGeradorAbrasfConfiguravel(56) {}
-
 void TTarvoDPGerarArqRPSGO0095::InicializarVariaveis()
 {
     TTarvoGeradorAbrasfConfiguravel::InicializarVariaveis();

@@ -8,7 +8,6 @@
 
 class TTarvoDPGerarArqRPSGO0095 : public TTarvoGeradorAbrasfConfiguravel {
 public:
-    TTarvoDPGerarArqRPSGO0095();
     // Each pass starts without an issued NFS-e.
     void InicializarVariaveis() override;
     // TWsdlServicoEnviarGoianiaGO at "URLEnvio", named "Envio_Lote_<lot>",

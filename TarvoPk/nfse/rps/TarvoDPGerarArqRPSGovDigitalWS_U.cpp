@@ -6,8 +6,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGovDigitalWS);
 
-TTarvoDPGerarArqRPSGovDigitalWS::TTarvoDPGerarArqRPSGovDigitalWS() : TTarvoGeradorAbrasfConfiguravel(17) {}
-
 QString TTarvoDPGerarArqRPSGovDigitalWS::TemplateEnvio()
 {
     return QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope "

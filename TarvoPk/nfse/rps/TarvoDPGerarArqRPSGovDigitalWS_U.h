@@ -8,7 +8,6 @@
 
 class TTarvoDPGerarArqRPSGovDigitalWS : public TTarvoGeradorAbrasfConfiguravel {
 public:
-    TTarvoDPGerarArqRPSGovDigitalWS();
     // The envelope template (TemplateEnvio), then the configurable sending.
     void EnviarLoteSincrono() override;
     // Accepted when the answer holds an Nfse: one NFS-e per Nfse, the first

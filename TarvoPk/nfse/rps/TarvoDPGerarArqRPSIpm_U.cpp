@@ -3,6 +3,7 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/nUtilNFSE.h"
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ void TTarvoDPGerarArqRPSIpm::gerarListas(const TnXmlNoTipado& AItens, const Deci
                                 ? QStringLiteral("N")
                                 : QStringLiteral("S");
     const QString codigoItem = CodigoSemPrimeiroPonto(ACodigoMunicipal);
-    const bool comUnidade = PegarSistemaNFSe() == 5;
+    const bool comUnidade = TnSistemasNfse::Sistema(PegarSistemaNFSe()).UnidadeNosItensIpm;
 
     const QString descricaoPadrao = nota.DescrPadraoServicos.Texto();
     if (!descricaoPadrao.trimmed().isEmpty() && ATotal > ABonificacao) {

@@ -10,8 +10,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSIssWeb);
 
-TTarvoDPGerarArqRPSIssWeb::TTarvoDPGerarArqRPSIssWeb() : TTarvoGeradorAbrasfConfiguravel(44) {}
-
 QString TTarvoDPGerarArqRPSIssWeb::TemplateEnvio(const QString& usuario, const QString& senha)
 {
     return QStringLiteral("<ws:gerarNfse xmlns:ws=\"") + NamespaceServicoIssWeb() + QStringLiteral("\">{{template}}<username>") +

@@ -8,7 +8,6 @@
 
 class TTarvoDPGerarArqRPSIssWeb : public TTarvoGeradorAbrasfConfiguravel {
 public:
-    TTarvoDPGerarArqRPSIssWeb();
     // TWsdlServicoGenerico over "URLEnvio", "SoapActionEnvio" and
     // "ElementoRespostaEnvio" with the gerarNfse body, named "Envio_Lote_<lot>".
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;

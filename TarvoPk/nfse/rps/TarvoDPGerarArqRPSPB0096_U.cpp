@@ -5,8 +5,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPB0096);
 
-TTarvoDPGerarArqRPSPB0096::TTarvoDPGerarArqRPSPB0096() : TTarvoGeradorAbrasf2(41) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSPB0096::CriarWsdlServicoEnviar()
 {
     auto s = std::make_unique<TWsdlServicoEnviarPB0096>(TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),

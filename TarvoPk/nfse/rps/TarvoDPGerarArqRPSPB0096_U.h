@@ -7,7 +7,6 @@
 
 class TTarvoDPGerarArqRPSPB0096 : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWS> {
 public:
-    TTarvoDPGerarArqRPSPB0096();
     // TWsdlServicoEnviarPB0096 at the configuration's "URLEnvio", named
     // "Envio_Lote_<lot>", with the run's certificate, reading in nXMLDocAux2.
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;

@@ -5,8 +5,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPR0209);
 
-TTarvoDPGerarArqRPSPR0209::TTarvoDPGerarArqRPSPR0209() : TTarvoGeradorAbrasf2(19) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSPR0209::CriarWsdlServicoEnviar()
 {
     auto s = std::make_unique<TWsdlServicoEnviarPR0209>(TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),

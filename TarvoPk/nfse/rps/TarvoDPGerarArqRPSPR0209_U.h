@@ -7,7 +7,6 @@
 
 class TTarvoDPGerarArqRPSPR0209 : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWS> {
 public:
-    TTarvoDPGerarArqRPSPR0209();
     // TWsdlServicoEnviarPR0209 at the configuration's "URLEnvio", named
     // "Envio_Lote_<lot>", with the run's certificate.
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;

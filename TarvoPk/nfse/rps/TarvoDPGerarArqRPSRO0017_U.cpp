@@ -5,8 +5,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSRO0017);
 
-TTarvoDPGerarArqRPSRO0017::TTarvoDPGerarArqRPSRO0017() : TTarvoGeradorAbrasf2(37) {}
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSRO0017::CriarWsdlServicoEnviar()
 {
     return std::make_unique<TWsdlServicoEnviarRO0017>(

@@ -6,7 +6,6 @@
 
 class TTarvoDPGerarArqRPSRO0017 : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWS> {
 public:
-    TTarvoDPGerarArqRPSRO0017();
     // TWsdlServicoEnviarRO0017 at the configuration's "URLEnvio", named "Envio_Lote_<lot>".
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;
 };

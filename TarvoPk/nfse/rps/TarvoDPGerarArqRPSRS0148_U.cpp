@@ -7,8 +7,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSRS0148);
 
-TTarvoDPGerarArqRPSRS0148::TTarvoDPGerarArqRPSRS0148() : TTarvoGeradorAbrasf2(49) {}
-
 void TTarvoDPGerarArqRPSRS0148::InicializarVariaveis()
 {
     TTarvoGeradorAbrasf2::InicializarVariaveis();

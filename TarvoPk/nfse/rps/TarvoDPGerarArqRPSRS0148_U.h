@@ -8,7 +8,6 @@
 
 class TTarvoDPGerarArqRPSRS0148 : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWS> {
 public:
-    TTarvoDPGerarArqRPSRS0148();
     // The lot number advances only after the answer.
     void InicializarVariaveis() override;
     // TWsdlServicoEnviarRS0148 at "URLEnvio", named "Envio_Lote_<lot>", with

@@ -9,6 +9,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "xml/nXmlUtils.h"
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -20,55 +21,55 @@ using P = TnPosicaoAliquotaRps;
 // The root of the systems whose lot goes in no namespace.
 QString SemNamespace() { return QString(); }
 
-// The generator table, by system code.
+// The generator table, by the name the NFS-e system rows give.
 const TnPerfilGeradorRps kPerfis[] = {
-    // 17 and 126: one document, every declaration signed into its Rps, then the lot.
-    {.Sistema = 17, .Classe = "TTarvoDPGerarArqRPSGovDigitalWS", .Raiz = "EnviarLoteRpsSincronoEnvio",
+    // GovDigital and Coplan: one document, every declaration signed into its Rps, then the lot.
+    {.Nome = "GovDigital", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .VersaoLote = "2.01", .Aliquota = F::Fracao, .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoEOptante,
      .InscricaoPrestador = TnInscricaoPrestadorRps::AjustadaAoMunicipio, .CodigoCnae = true,
      .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8",
      .Assinatura = A::DeclaracaoNoLugarELote, .Transporte = TnTransporteLoteRps::Sincrono},
-    {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
+    {.Nome = "Digifred", .VersaoLote = "2.00",
      .Aliquota = F::Percentual5Inteiros, .MunicipioIncidencia = true,
      .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
      .ConstrucaoCivil = true,
      .Assinatura = A::RpsSemNamespaceELote},
-    {.Sistema = 37, .Classe = "TTarvoDPGerarArqRPSRO0017", .VersaoLote = "2.00",
+    {.Nome = "RO0017", .VersaoLote = "2.00",
      .Aliquota = F::Percentual4Decimais, .DataEmissao = TnDataEmissaoRps::DiaDaGeracao,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Digitos, .CpfOuCnpjPrestador = false,
      .ValoresZeradosRemovidos = true, .TamanhoMaximoItemLista = 5, .CodigoCnae = true,
      .Telefone = TnTelefoneTomadorRps::Ate20Caracteres, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .RegimeEspecialPortoVelho = true, .EncodingEnvio = "UTF-8", .Assinatura = A::RpsSemNamespaceELote},
-    {.Sistema = 44, .Classe = "TTarvoDPGerarArqRPSIssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
+    {.Nome = "IssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
      .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = "LoteRps", .Aliquota = F::Percentual2Decimais,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Aparada, .ItemLista = TnItemListaRps::CincoCaracteres,
      .Discriminacao = TnDiscriminacaoRps::UmaLinha, .MunicipioIncidencia = true, .EnderecoTomadorLimpo = true,
      .Telefone = TnTelefoneTomadorRps::Zero, .ConstrucaoCivil = true, .Assinatura = A::SoDeclaracoes,
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
-    {.Sistema = 49, .Classe = "TTarvoDPGerarArqRPSRS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
+    {.Nome = "RS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .VersaoLote = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
-    {.Sistema = 56, .Classe = "TTarvoDPGerarArqRPSGO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
+    {.Nome = "GO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
      .NoLote = "Rps", .CabecalhoLote = false, .IdLote = nullptr, .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps1",
      .SerieTesteNaHomologacao = true, .Competencia = false, .Aliquota = F::Percentual5Inteiros, .ValorIss = false,
      .IssRetido = false, .ExigibilidadeIss = false, .MunicipiosSecundarios = true, .Datas = TnFormaDataRps::DataHora,
      .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ItemLista = TnItemListaRps::Nenhum, .InscricaoTomador = "000000",
      .ProblemaTomadorDoRps = true, .OptanteEIncentivo = false, .Assinatura = A::RpsAposDeclaracao,
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
-    {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
+    {.Nome = "Coplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
      .Aliquota = F::Fracao, .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoEOptante, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
      .CodigoCnae = true, .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
      .Transporte = TnTransporteLoteRps::Sincrono},
-    {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoLote = "1.02",
+    {.Nome = "PB0096", .Prefixo = "nfse", .VersaoLote = "1.02",
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .CompetenciaDataBase = true, .Aliquota = F::Percentual2Inteiros,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontos = "0.00",
      .ItemLista = TnItemListaRps::SemPontos, .RegraInscricaoTomador = TnInscricaoTomadorRps::CnpjDoMunicipio,
      .Email = TnEmailTomadorRps::PrimeiroDaLista, .ConstrucaoCivil = true, .CodigoObra = true, .Intermediario = true,
      .Assinatura = A::SoLote},
-    {.Sistema = 19, .Classe = "TTarvoDPGerarArqRPSPR0209", .Raiz = "EnviarLoteRpsSincronoEnvio",
+    {.Nome = "PR0209", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .LocalizacaoEsquema = "nfse_v2.01.xsd ", .IdLote = "InfRps1", .VersaoLote = "2.01",
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps", .StatusSempreNormal = true,
      .Aliquota = F::Percentual2Decimais, .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ResponsavelRetencao = "1",
@@ -78,7 +79,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ProblemaTomadorDoRps = true, .ProblemaTomadorComCodigo = true, .RazaoSocialComAcentos = true,
      .Telefone = TnTelefoneTomadorRps::NumeroGravado, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .Assinatura = A::SoLote, .RespostaEnvio = "EnviarLoteRpsSincronoResposta"},
-    {.Sistema = 82, .Classe = "TTarvoDPGerarArqRPSBethaVersao2", .NamespaceRaiz = NamespaceDocumentosBetha2,
+    {.Nome = "BethaVersao2", .NamespaceRaiz = NamespaceDocumentosBetha2,
      .VersaoLote = "2.02", .RpsSubstituido = true, .CompetenciaInicioDoMes = true, .Aliquota = F::Percentual2Decimais,
      .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoOuOptante, .ValorIss = false,
      .InscricaoPrestador = TnInscricaoPrestadorRps::ComoGravada, .InscricaoNoLote = false, .DeducoesEDescontos = "0",
@@ -88,13 +89,13 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ProblemaTomadorComCodigo = true, .Telefone = TnTelefoneTomadorRps::NumeroGravado,
      .Email = TnEmailTomadorRps::PrimeiroDaLista, .ConstrucaoCivil = true, .CodigoObra = true,
      .Assinatura = A::RpsSemNamespaceELote},
-    {.Sistema = 95, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
+    {.Nome = "Pronim202", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
      .VersaoLote = "2.02", .CompetenciaDataBase = true, .PosicaoAliquota = P::Nenhuma, .CpfOuCnpjPrestador = false,
      .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = TnCodigoPaisServicoRps::Brasil,
      .ExigibilidadeIssFixa = "1", .MunicipioIncidencia = true, .ComplementoTomador = false,
      .Email = TnEmailTomadorRps::Nenhum, .RegimeEspecial = false, .IncentivoFiscal = "2",
      .Assinatura = A::DeclaracaoNoLugarELote, .VersaoCabecalho = 2},
-    {.Sistema = 96, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
+    {.Nome = "Pronim203", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
      .VersaoLote = "2.03", .Aliquota = F::Percentual2Decimais, .PosicaoAliquota = P::AposValorServicos,
      .CpfOuCnpjPrestador = false, .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = TnCodigoPaisServicoRps::Brasil,
      .ExigibilidadeIssFixa = "1", .MunicipioIncidencia = true, .ComplementoTomador = false,
@@ -106,12 +107,20 @@ QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"
 
 } // namespace
 
-const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe)
+const TnPerfilGeradorRps* PerfilGeradorRps(const char* nome)
 {
+    if (!nome) return nullptr;
     for (const TnPerfilGeradorRps& p : kPerfis)
-        if (p.Sistema == sistemaNFSe) return &p;
+        if (std::strcmp(p.Nome, nome) == 0) return &p;
     return nullptr;
 }
+
+const TnPerfilGeradorRps* PerfilGeradorRps(const TnEntradaSistemaNfse& sistema)
+{
+    return PerfilGeradorRps(sistema.PerfilGerador);
+}
+
+const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe) { return PerfilGeradorRps(TnSistemasNfse::Sistema(sistemaNFSe)); }
 
 QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 {

@@ -3,7 +3,8 @@
 //
 // A generator is a level of the ABRASF chain (the sending level, or the
 // level that sends in parts of a limited number of RPS) plus one row of the
-// generator table, TnPerfilGeradorRps, found by the NFS-e system code. The
+// generator table, TnPerfilGeradorRps, the profile its NFS-e system's row
+// names (TnEntradaSistemaNfse::PerfilGerador). The
 // row says everything the systems differ in as data: the root and the
 // namespace, the id attribute and the lot and RPS ids, the version, the
 // rate form, the dates, the registrations, the phone and e-mail rules, the
@@ -15,6 +16,8 @@
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSGenerico_U.h"
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
+#include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include <QString>
 #include <initializer_list>
 
@@ -115,8 +118,8 @@ enum class TnAssinaturaLoteRps {
 enum class TnTransporteLoteRps { Assincrono, Sincrono };
 
 struct TnPerfilGeradorRps {
-    int Sistema = 0;
-    const char* Classe = "";
+    // The name the NFS-e system rows give (PerfilGerador).
+    const char* Nome = "";
     // The prefix every element of the lot is written with (null: the
     // default namespace).
     const char* Prefixo = nullptr;
@@ -245,7 +248,10 @@ struct TnPerfilGeradorRps {
     int VersaoCabecalho = 0;
 };
 
-// The row of a system code; null for a code without an ABRASF 2.0x generator.
+// The profile of a name; null for a name the table does not list.
+const TnPerfilGeradorRps* PerfilGeradorRps(const char* nome);
+// The profile a system's row names; null for a system without one.
+const TnPerfilGeradorRps* PerfilGeradorRps(const TnEntradaSistemaNfse& sistema);
 const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe);
 
 // The rate in the row's form.
@@ -309,19 +315,18 @@ QString AssinarLoteNoPadrao(TTarvoDPGerarArqRPSAbrasfWS& gerador, const QString&
 QString AcrescentarAtributoNaTag(const QString& lote, const QString& elemento, const QString& atributo,
                                  const QString& valor);
 
-// A chain level driven by the row of its system.
+// A chain level driven by the profile its system's row names: the row the
+// factory hands it, else the row of the run's system code, taken when the
+// run starts.
 template <class Nivel>
-class TTarvoGeradorAbrasf2 : public Nivel {
+class TTarvoGeradorAbrasf2 : public Nivel, public InProcessoSistemaNfse {
 public:
-    explicit TTarvoGeradorAbrasf2(int sistemaNFSe) : FPerfil(PerfilGeradorRps(sistemaNFSe)) {}
-    // A class of several codes: the row of the run's system code, taken when
-    // the run starts.
-    TTarvoGeradorAbrasf2() = default;
+    void SetSistemaNfse(const TnEntradaSistemaNfse& sistema) override { FSistemaDado = &sistema; }
 
     void InicializarVariaveis() override
     {
         Nivel::InicializarVariaveis();
-        if (FPorSistema) FPerfil = PerfilGeradorRps(this->PegarSistemaNFSe());
+        FPerfil = PerfilGeradorRps(FSistemaDado ? *FSistemaDado : TnSistemasNfse::Sistema(this->PegarSistemaNFSe()));
         if (!FPerfil) throw EnException(QStringLiteral("Sistema de NFS-e não suportado ou inválido!"));
         this->FNomeElementoId = QString::fromLatin1(FPerfil->NomeId);
     }
@@ -403,13 +408,14 @@ public:
     }
 
     const TnPerfilGeradorRps* FPerfil = nullptr;
-    const bool FPorSistema = FPerfil == nullptr;
     // The identifier the next RPS takes (running identifiers).
     int FIdRpsUnico = 1;
 
 protected:
     TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, *FPerfil, FLote); }
     TnLoteAbrasf2 FLote;
+    // The row the factory handed (null: the run's system code).
+    const TnEntradaSistemaNfse* FSistemaDado = nullptr;
 };
 
 // The configurable level driven by its row: the row's lot size, and for a
@@ -417,7 +423,6 @@ protected:
 // (read by the class's ExtrairDadosRetornoEnvio).
 class TTarvoGeradorAbrasfConfiguravel : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWSGenerico> {
 public:
-    using TTarvoGeradorAbrasf2::TTarvoGeradorAbrasf2;
     int PegarNroRPSLoteLimite() override
     {
         return FPerfil->LimiteRps > 0 ? FPerfil->LimiteRps : TTarvoGeradorAbrasf2::PegarNroRPSLoteLimite();

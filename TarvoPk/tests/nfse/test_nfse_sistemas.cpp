@@ -4,6 +4,12 @@
 #include "nTestes.h"
 #include "core/nRegistro.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
+#include "nfse/rps/TarvoGeradorAbrasf2_U.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -41,6 +47,63 @@ QList<std::pair<QString, bool>> classesDa(const TnLinha& s)
     else objeto(TnClasseNfse::Consultor, s.ClasseConsulta);
     objeto(s.Cancelador == TnTipoCanceladorNfse::Abrasf ? TnClasseNfse::CanceladorAbrasf : TnClasseNfse::Cancelador,
            s.ClasseCancelador);
+    return r;
+}
+
+// ---- no system code outside the table
+
+// `texto` without its comments and the contents of its string and character
+// literals (kept as empty quotes), lines kept.
+QString semComentariosNemTextos(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        const QChar d = i + 1 < texto.size() ? texto[i + 1] : QChar();
+        if (c == u'/' && d == u'/') {
+            while (i < texto.size() && texto[i] != u'\n') ++i;
+            r += u'\n';
+        } else if (c == u'/' && d == u'*') {
+            for (i += 2; i < texto.size() && !(texto[i] == u'*' && i + 1 < texto.size() && texto[i + 1] == u'/'); ++i)
+                if (texto[i] == u'\n') r += u'\n';
+            ++i;
+        } else if (c == u'"' || c == u'\'') {
+            r += c;
+            for (++i; i < texto.size() && texto[i] != c && texto[i] != u'\n'; ++i)
+                if (texto[i] == u'\\') ++i;
+            r += c;
+            if (i < texto.size() && texto[i] == u'\n') --i;  // an unclosed literal ends with its line
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+// The places of `fonte` (a C++ source) where an NFS-e system code is
+// written: a row keyed by code (".Sistema = 25"), a generator constructed
+// with its code, a system code compared with a number, a named constant
+// holding a code. Each as "line: text".
+QStringList codigosDeSistema(const QString& fonte)
+{
+    static const QRegularExpression formas[] = {
+        QRegularExpression(QStringLiteral("\\.Sistema\\s*=\\s*\\d")),
+        QRegularExpression(QStringLiteral("\\b(TTarvoGerador|TTarvoDPGerarArq)\\w*\\s*(<[^;(){}]*>)?\\s*[({]\\s*\\d")),
+        QRegularExpression(QStringLiteral("\\b\\w*sistema\\w*(\\s*\\([^()]*\\))?\\s*(==|!=|<=|>=|<|>)\\s*\\d"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("\\b\\d+\\s*(==|!=|<=|>=|<|>)\\s*\\w*sistema"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("\\b(const|constexpr)\\s+(int|auto|qint\\w*|unsigned)\\s+\\w*sistema\\w*\\s*[={]\\s*[1-9]"),
+                           QRegularExpression::CaseInsensitiveOption),
+    };
+    QStringList r;
+    const QStringList linhas = semComentariosNemTextos(fonte).split(u'\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        for (const QRegularExpression& f : formas)
+            if (f.match(linhas[i]).hasMatch()) {
+                r << QStringLiteral("%1: %2").arg(i + 1).arg(linhas[i].trimmed());
+                break;
+            }
     return r;
 }
 
@@ -94,10 +157,31 @@ TEST(TabelaSistemasNfse, ClassesRegistradasOuSabidamenteAusentes)
     EXPECT_TRUE(TnClassesNfse::Registrado(TnClasseNfse::CanceladorAbrasf, QStringLiteral("TTarvoDPCancelarNfseObj")));
 }
 
+// The names a row gives beside its classes: the generator profile, the
+// cancellation's service client and request, each known where it is looked
+// up; a misspelt one would leave the system without them at run time.
+TEST(TabelaSistemasNfse, PerfisClientesEPedidosNomeadosExistem)
+{
+    QStringList faltam;
+    for (const TnLinha& s : TnSistemasNfse::Tabela()) {
+        const auto falta = [&](const char* campo, const char* nome) {
+            faltam << QStringLiteral("%1 %2 %3").arg(s.Codigo).arg(QLatin1String(campo), QLatin1String(nome));
+        };
+        if (s.PerfilGerador && !PerfilGeradorRps(s.PerfilGerador)) falta("PerfilGerador", s.PerfilGerador);
+        if (s.ClienteCancelamento && !TnCancelamentoAbrasfNfse::Cliente(s.ClienteCancelamento))
+            falta("ClienteCancelamento", s.ClienteCancelamento);
+        const char* modelo = s.PedidoCancelamento.Modelo;
+        if (modelo && !TnCancelamentoAbrasfNfse::Pedido(modelo)) falta("PedidoCancelamento.Modelo", modelo);
+    }
+    EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u'\n').toStdString();
+    EXPECT_EQ(TnCancelamentoAbrasfNfse::Cliente("TWsdlServicoInexistente"), nullptr);
+    EXPECT_EQ(TnCancelamentoAbrasfNfse::Pedido(nullptr), nullptr);
+    EXPECT_EQ(PerfilGeradorRps("Inexistente"), nullptr);
+}
+
 TEST(TabelaSistemasNfse, CapacidadesQueCombinam)
 {
     using R = TnRotinaCancelamentoNfse;
-    using K = TnClienteCancelamentoNfse;
     const TnPedidoCancelamentoNfse padrao{};
     struct Regra {
         const char* nome;
@@ -139,18 +223,24 @@ TEST(TabelaSistemasNfse, CapacidadesQueCombinam)
              const R r = s.RotinaCancelamento;
              const bool posta = r == R::Abrasf || r == R::BethaVersao2 || r == R::AssessorPublico || r == R::SimplIss
                                 || r == R::Softplan;
-             return posta == (s.ClienteCancelamento != K::Nenhum);
+             return posta == (s.ClienteCancelamento != nullptr);
          }},
         {"the request of the ABRASF exchange only for that routine",
          [padrao](const TnLinha& s) {
              const TnPedidoCancelamentoNfse& p = s.PedidoCancelamento;
-             const bool proprio = p.Modelo != padrao.Modelo || p.Resposta != padrao.Resposta || p.SemCertificado
+             const bool proprio = p.Modelo || p.SemCertificado
                                   || p.CertificadoNoCliente || p.InscricaoNoPedido
                                   || QLatin1String(p.Codigo) != QLatin1String(padrao.Codigo);
              return !proprio || s.RotinaCancelamento == R::Abrasf;
          }},
         {"a request version exactly for the client that takes one",
-         [](const TnLinha& s) { return (s.PedidoCancelamento.Versao != 0) == (s.ClienteCancelamento == K::PronimVersao2); }},
+         [](const TnLinha& s) {
+             return (s.PedidoCancelamento.Versao != 0)
+                    == (s.ClienteCancelamento
+                        && QLatin1String(s.ClienteCancelamento) == QLatin1String("TWsdlServicoCancelarPronimVersao2"));
+         }},
+        {"a generator profile only for a generation process",
+         [](const TnLinha& s) { return !s.PerfilGerador || s.Geracao == TnTipoGeracaoNfse::Processo; }},
         {"one note with its complement is cancelled by a canceller or the generation",
          [](const TnLinha& s) {
              return !s.CancelaNotaComComplemento || s.RotinaCancelamento == R::PelaGeracao
@@ -186,4 +276,58 @@ TEST(TabelaSistemasNfse, CapacidadesQueCombinam)
     };
     for (const Regra& r : regras)
         for (const TnLinha& s : TnSistemasNfse::Tabela()) EXPECT_TRUE(r.vale(s)) << r.nome << ": code " << s.Codigo;
+}
+
+// What the check below looks for, and what it leaves alone.
+TEST(TabelaSistemasNfse, LeitorDeCodigosDeSistema)
+{
+    const struct {
+        const char* fonte;
+        int achados;
+    } casos[] = {
+        {"{.Sistema = 25, .Raiz = \"X\"},", 1},
+        {"TTarvoDPGerarArqRPSDigifred::TTarvoDPGerarArqRPSDigifred() : TTarvoGeradorAbrasf2(25) {}", 1},
+        {"X::X() : TTarvoGeradorAbrasfConfiguravel( 126 ) {}", 1},
+        {"const bool comUnidade = PegarSistemaNFSe() == 5;", 1},
+        {"if (TnUtilNFSE::PegarSistemaNFSeEscritorio(codigoEscrit) != 160) return;", 1},
+        {"if (160 == sistemaNFSe) return;", 1},
+        {"static constexpr int SistemaNFSeCNAE = 82;", 1},
+        {"constexpr int kSgSistemaNacional = 160;", 1},
+        {"return SISTEMANFSE >= 100;", 1},
+        // a code in a comment or a text, the row's capability, no code at all
+        {"// PegarSistemaNFSe() == 5 in a comment\n/* .Sistema = 3 */", 0},
+        {"Executar(\"update ESCRITORIO set SISTEMANFSE = 25\");", 0},
+        {"const bool u = TnSistemasNfse::Sistema(PegarSistemaNFSe()).UnidadeNosItensIpm;", 0},
+        {"int FSistemaNFSe = 0;\nTTarvoGeradorAbrasf2() = default;\nif (!TnSistemasNfse::TemSistema(s)) return;", 0},
+        {"for (int i = 0; i < sistemas.size(); ++i) {}", 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(codigosDeSistema(QString::fromUtf8(c.fonte)).size(), c.achados) << c.fonte;
+}
+
+// No NFS-e system code is written outside the system table: the sources of
+// the libraries and the program (their tests apart, which pick systems by
+// code) reach a system's differences through its row only.
+TEST(TabelaSistemasNfse, NenhumCodigoDeSistemaForaDaTabela)
+{
+    const QDir raiz(QStringLiteral(TARVO_DADOS_TESTE_TARVOPK "/../../.."));
+    const QString tabela = QStringLiteral("suite/nfse/TarvoNFSeFactory_U.cpp");
+    ASSERT_TRUE(QFile::exists(raiz.filePath(tabela))) << raiz.absolutePath().toStdString();
+    QStringList achados;
+    int fontes = 0;
+    for (const char* pasta : {"framework", "suite", "TarvoPkPb", "TarvoPk", "nDovraPkPb", "nDovraPk", "TarvoPkDevExpress", "Tarvo"}) {
+        QDirIterator it(raiz.filePath(QString::fromLatin1(pasta)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString caminho = raiz.relativeFilePath(it.next());
+            if (caminho == tabela || caminho.split(u'/').contains(QStringLiteral("tests"))) continue;
+            QFile f(raiz.filePath(caminho));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+            ++fontes;
+            for (const QString& a : codigosDeSistema(QString::fromUtf8(f.readAll()))) achados << caminho + u':' + a;
+        }
+    }
+    EXPECT_GT(fontes, 100) << "the sources were not found";
+    EXPECT_TRUE(achados.isEmpty()) << "NFS-e system codes outside the table (give the row a capability):\n"
+                                   << achados.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "LeitorCriacao.h"
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 
 const QList<TnFormaCriacao>& FormasCriacao()
@@ -153,16 +154,39 @@ qsizetype parenteseDaChamada(const QString& t, qsizetype fim)
     return i < t.size() && t[i] == u'(' ? i : -1;
 }
 
+// The class names a variable `nome` holds where the call at `chamada`
+// passes it: the string literals of the initializer of its definition as a
+// QString ("QString nome = ...;", a constant or a member's default), the
+// nearest one before the call, else the first in `contexto` (the unit's
+// header).
+QStringList classesDaVariavel(const QString& t, const QString& contexto, const QString& nome, qsizetype chamada)
+{
+    static const QRegularExpression classe(QStringLiteral(R"x("(T[A-Za-z0-9_]+)")x"));
+    const QRegularExpression definicao(QStringLiteral(R"(\bQString\s+%1\s*=([^;]*);)").arg(QRegularExpression::escape(nome)));
+    QRegularExpressionMatch achada;
+    for (auto it = definicao.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > chamada) break;
+        achada = m;
+    }
+    if (!achada.hasMatch()) achada = definicao.match(contexto);
+    QStringList r;
+    if (!achada.hasMatch()) return r;
+    for (auto it = classe.globalMatch(achada.captured(1)); it.hasNext();) r << it.next().captured(1);
+    return r;
+}
+
 } // namespace
 
-QList<TnCriacaoLida> LerCriacoes(const QString& texto)
+QList<TnCriacaoLida> LerCriacoes(const QString& texto, const QString& contexto)
 {
     // The literal forms of a class name: "X", u"X"_s, QStringLiteral("X"),
     // QLatin1String("X"), QString("X"), QString::fromLatin1("X") ...
     static const QRegularExpression literal(QStringLiteral(
         R"(^\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString(?:::fromLatin1|::fromUtf8)?)\s*\(\s*(?:u8|u)?("[^"\\]*")\s*\)|(?:u8|u)?("[^"\\]*")(?:_s|_L1)?)\s*$)"));
-    QString mascara;
+    QString mascara, mascaraContexto;
     const QString t = semComentarios(texto, mascara);
+    const QString semContexto = contexto.isEmpty() ? QString() : semComentarios(contexto, mascaraContexto);
     struct Achada {
         qsizetype Posicao;
         TnCriacaoLida Criacao;
@@ -179,7 +203,16 @@ QList<TnCriacaoLida> LerCriacoes(const QString& texto)
             if (forma.Argumento >= args.size()) continue;
             const Argumento& a = args[forma.Argumento];
             const QRegularExpressionMatch m = literal.match(a.Texto);
-            if (!m.hasMatch()) continue;
+            if (!m.hasMatch()) {
+                // A name passed through a variable: the literals it was given.
+                static const QRegularExpression variavel(QStringLiteral(R"(^\s*([A-Za-z_]\w*)\s*$)"));
+                const QRegularExpressionMatch v = variavel.match(a.Texto);
+                if (!v.hasMatch()) continue;
+                const int linha = int(t.left(a.Inicio).count(u'\n')) + 1;
+                for (const QString& classe : classesDaVariavel(t, semContexto, v.captured(1), p))
+                    achadas.append({a.Inicio, {linha, classe, nome + QStringLiteral(" via ") + v.captured(1)}});
+                continue;
+            }
             const int grupo = m.capturedStart(1) >= 0 ? 1 : 2;
             const QString aspas = m.captured(grupo);
             const QString classe = aspas.mid(1, aspas.size() - 2);

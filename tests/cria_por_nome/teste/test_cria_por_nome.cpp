@@ -233,7 +233,10 @@ QList<Referencia> lerFontes(const QStringList& fontes)
     QList<Referencia> r;
     for (const QString& f : fontes) {
         const QString relativo = QDir(kFonte).relativeFilePath(f);
-        for (const TnCriacaoLida& c : LerCriacoes(lerTexto(f)))
+        // A member's default is in the unit's header.
+        const QFileInfo fi(f);
+        const QString cabecalho = fi.suffix() == u"h" ? QString() : lerTexto(fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".h"));
+        for (const TnCriacaoLida& c : LerCriacoes(lerTexto(f), cabecalho))
             r.append({relativo, c.Linha, c.Classe, c.Chamada, false});
     }
     return r;
@@ -385,6 +388,7 @@ struct CasoLeitor {
     const char* Descricao;
     const char* Fonte;
     QList<TnCriacaoLida> Esperado;
+    const char* Contexto = "";  // the unit's header
 };
 
 TEST(LeitorCriacao, FormasDeChamadaEDeLiteral)
@@ -411,12 +415,19 @@ TEST(LeitorCriacao, FormasDeChamadaEDeLiteral)
         {"a report handed its process by its constructor; the class declaration is no call",
          "class TR : public TnrwBoletoGrafico {\n};\nTR::TR() : TnrwBoletoGrafico(QStringLiteral(\"TA\")) {}",
          {{3, "TA", "TnrwBoletoGrafico"}}},
+        {"a name passed through a variable: a constant, a local of either literal, a member's default in the header",
+         "const QString kA = QStringLiteral(\"TA\");\nvoid f() { CriarDM(kA, nullptr, kSufixo); }\n"
+         "void g(bool x) {\n  const QString c = x ? QStringLiteral(\"TB\") : QStringLiteral(\"TC\");\n  CriarDMNovo(c);\n}\n"
+         "void h(const QString& p) { CriarDM(p); }\nvoid i() { CriarDMNovo(ClasseCalculo); }",
+         {{2, "TA", "CriarDM via kA"}, {5, "TB", "CriarDMNovo via c"}, {5, "TC", "CriarDMNovo via c"},
+          {8, "TD", "CriarDMNovo via ClasseCalculo"}},
+         "class X {\n  QString ClasseCalculo = QStringLiteral(\"TD\");\n};"},
         {"a declaration with a default argument is not a call with a literal",
          "TnDataModule* CriarDM(const QString& className, TnAction* action = nullptr);\nvoid f() { CriarDM(\"TA\"); }",
          {{2, "TA", "CriarDM"}}},
     };
     for (const CasoLeitor& c : casos) {
-        const QList<TnCriacaoLida> lidas = LerCriacoes(QString::fromUtf8(c.Fonte));
+        const QList<TnCriacaoLida> lidas = LerCriacoes(QString::fromUtf8(c.Fonte), QString::fromUtf8(c.Contexto));
         QStringList obtido, esperado;
         for (const TnCriacaoLida& l : lidas) obtido << QStringLiteral("%1 %2 %3").arg(l.Linha).arg(l.Classe, l.Chamada);
         for (const TnCriacaoLida& l : c.Esperado)
