@@ -101,6 +101,7 @@ const TnRegistroFixo& detalheRetornoCef()
                                                      Texto("nosso número", 63, 10),
                                                      Texto("dígito do nosso número", 73, 1),
                                                      Texto("uso do banco", 74, 35),
+                                                     // Two-digit years read in the century 2000.
                                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
                                                      Texto("dados do título", 117, 59),
                                                      Texto("uso do banco 3", 267, 134),

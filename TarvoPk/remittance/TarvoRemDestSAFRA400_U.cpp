@@ -45,6 +45,7 @@ const TnRegistroFixo& detalheSafra()
                                   SobreporCampos(CamposDetalheCnab400(),
                                                  {
                                                      Texto("tipo de inscrição da empresa", 2, 2),
+                                                     // Zero-filled on the right, as the layout has it.
                                                      Numero("CNPJ/CPF do escritório", 4, 14).Direita(),
                                                      Numero("agência", 18, 5),
                                                      Numero("conta", 23, 8),
@@ -94,6 +95,8 @@ const TnRegistroFixo& detalheRetornoSafra()
                                                      Texto("dados do título", 111, 16),
                                                      Numero("nosso número", 127, 9),
                                                      Texto("uso do banco", 136, 92),
+                                                     // 228-279: the amounts of 13 digits (9(11)V99) as the
+                                                     // bank's manual has them, the common return's.
                                                      Texto("uso do banco 2", 280, 16),
                                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
                                                      Texto("uso do banco 3", 302, 99),

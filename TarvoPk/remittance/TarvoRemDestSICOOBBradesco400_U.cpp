@@ -42,6 +42,9 @@ const TnRegistroFixo& detalheSICOOBBradesco400()
                                                      Zeros(83, 10),
                                                      Texto("emissão do boleto", 93, 1),
                                                      Constante("rateio", 94, "N"),
+                                                     // Kept as the layout has it: in Bradesco's own CNAB 400 "02"
+                                                     // asks for a write-off; the correspondent's manual was not
+                                                     // available to verify it.
                                                      Constante("ocorrência", 109, "02"),
                                                      Texto("número do documento", 111, 10),
                                                      Constante("aceite", 150, "A"),
