@@ -16,188 +16,46 @@ namespace {
 
 const QString kBancoob240 = QStringLiteral("BANCOOB 240");
 
-QList<TnCampoFixo> controleBANCOOB240(const char* lote, const char* tipo)
+const TnRegistrosCnab240& registrosBANCOOB240()
 {
-    return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
-            Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
-}
-
-QList<TnCampoFixo> controleSegmentoBANCOOB240(const char* letra)
-{
-    return controleBANCOOB240("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
-                                                      Constante("segmento", 14, QString::fromLatin1(letra)),
-                                                      Brancos(15, 1), Constante("código de movimento", 16, "01")};
-}
-
-const TnRegistroFixo& headerArquivoBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "header do arquivo", 240,
-                                  controleBANCOOB240("0000", "0") + QList<TnCampoFixo>{
-                                                              Brancos(9, 9),
-                                                              Texto("tipo de inscrição da empresa", 18, 1),
-                                                              Numero("CNPJ/CPF da empresa", 19, 14),
-                                                              Brancos(33, 20),
-                                                              Numero("agência", 53, 5),
-                                                              Texto("dígito da agência", 58, 1),
-                                                              Numero("conta", 59, 12),
-                                                              Texto("dígito da conta", 71, 1),
-                                                              Constante("dígito da agência e conta", 72, "0"),
-                                                              Nome("nome da empresa", 73, 30).Cortado(),
-                                                              Constante("nome do banco", 103,
-                                                                        QStringLiteral("SICOOB").leftJustified(30)),
-                                                              Brancos(133, 10),
-                                                              Constante("código remessa", 143, "1"),
-                                                              Data("data de geração", 144, TnFormatoData::DDMMAAAA),
-                                                              Numero("hora de geração", 152, 6),
-                                                              Constante("número do arquivo", 158, "000001"),
-                                                              Constante("versão do leiaute", 164, "081"),
-                                                              Constante("densidade", 167, "00000"),
-                                                              Brancos(172, 69),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& headerLoteBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "header do lote", 240,
-                                  controleBANCOOB240("0001", "1") + QList<TnCampoFixo>{
-                                                              Constante("operação", 9, "R"),
-                                                              Constante("serviço", 10, "01"),
-                                                              Brancos(12, 2),
-                                                              Constante("versão do leiaute do lote", 14, "040"),
-                                                              Brancos(17, 1),
-                                                              Texto("tipo de inscrição da empresa", 18, 1),
-                                                              Numero("CNPJ/CPF da empresa", 19, 15),
-                                                              Brancos(34, 20),
-                                                              Numero("agência", 54, 5),
-                                                              Texto("dígito da agência", 59, 1),
-                                                              Numero("conta", 60, 12),
-                                                              Texto("dígito da conta", 72, 1),
-                                                              Brancos(73, 1),
-                                                              Nome("nome da empresa", 74, 30).Cortado(),
-                                                              Brancos(104, 80),
-                                                              Numero("número da remessa", 184, 8),
-                                                              Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
-                                                              Constante("data do crédito", 200, "00000000"),
-                                                              Brancos(208, 33),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoPBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "segmento P", 240,
-                                  controleSegmentoBANCOOB240("P") + QList<TnCampoFixo>{
-                                                              Numero("agência", 18, 5),
-                                                              Texto("dígito da agência", 23, 1),
-                                                              Numero("conta", 24, 12),
-                                                              Texto("dígito da conta", 36, 1),
-                                                              Brancos(37, 1),
-                                                              Texto("nosso número", 38, 20),
-                                                              Texto("carteira", 58, 1),
-                                                              Constante("forma de cadastramento", 59, "0"),
-                                                              Brancos(60, 1),
-                                                              Texto("emissão do boleto", 61, 1),
-                                                              Texto("distribuição do boleto", 62, 1),
-                                                              Texto("número do documento", 63, 15),
-                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-                                                              Valor("valor do título", 86, 15),
-                                                              Zeros(101, 5),
-                                                              Brancos(106, 1),
-                                                              Texto("espécie do título", 107, 2),
-                                                              Constante("aceite", 109, "N"),
-                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
-                                                              Texto("código do juro", 118, 1),
-                                                              Data("data do juro", 119, TnFormatoData::DDMMAAAA),
-                                                              Valor("juro", 127, 15),
-                                                              Constante("código do desconto", 142, "0"),
-                                                              Zeros(143, 53),
-                                                              Texto("uso da empresa", 196, 25),
-                                                              Texto("código de protesto", 221, 1),
-                                                              Numero("prazo de protesto", 222, 2),
-                                                              Constante("código de baixa", 224, "0"),
-                                                              Brancos(225, 3),
-                                                              Constante("moeda", 228, "09"),
-                                                              Zeros(230, 10),
-                                                              Brancos(240, 1),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoQBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "segmento Q", 240,
-                                  controleSegmentoBANCOOB240("Q") + QList<TnCampoFixo>{
-                                                              Texto("tipo de inscrição do pagador", 18, 1),
-                                                              Numero("CNPJ/CPF do pagador", 19, 15),
-                                                              Texto("nome do pagador", 34, 40),
-                                                              Texto("endereço do pagador", 74, 40),
-                                                              Texto("bairro do pagador", 114, 15),
-                                                              Texto("CEP do pagador", 129, 5),
-                                                              Texto("sufixo do CEP", 134, 3),
-                                                              Texto("cidade do pagador", 137, 15),
-                                                              Texto("UF do pagador", 152, 2),
-                                                              Constante("tipo de inscrição do avalista", 154, "0"),
-                                                              Zeros(155, 15),
-                                                              Brancos(170, 40),
-                                                              Constante("banco correspondente", 210, "000"),
-                                                              Brancos(213, 28),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoRBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "segmento R", 240,
-                                  controleSegmentoBANCOOB240("R") + QList<TnCampoFixo>{
-                                                              Zeros(18, 48),
-                                                              Texto("código da multa", 66, 1),
-                                                              Data("data da multa", 67, TnFormatoData::DDMMAAAA),
-                                                              Valor("multa", 75, 15),
-                                                              Brancos(90, 110),
-                                                              Zeros(200, 16),
-                                                              Brancos(216, 1),
-                                                              Zeros(217, 12),
-                                                              Brancos(229, 2),
-                                                              Constante("aviso de débito", 231, "0"),
-                                                              Brancos(232, 9),
-                                                          });
+    static const TnRegistrosCnab240 r(kBancoob240, {
+        {TnRegistroCnab240::HeaderArquivo,
+         {
+             Brancos(33, 20),
+             Constante("dígito da agência e conta", 72, "0"),
+             Constante("nome do banco", 103, QStringLiteral("SICOOB").leftJustified(30)),
+             Constante("número do arquivo", 158, "000001"),
+             Constante("versão do leiaute", 164, "081"),
+         }},
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("versão do leiaute do lote", 14, "040"),
+             Brancos(34, 20),
+             Constante("data do crédito", 200, "00000000"),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Constante("forma de cadastramento", 59, "0"),
+             Brancos(60, 1),
+             Texto("espécie do título", 107, 2),
+             Brancos(225, 3),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         PagadorSegmentoQSicoob()},
+        {TnRegistroCnab240::SegmentoR,
+         {
+             Constante("aviso de débito", 231, "0"),
+         }},
+    });
     return r;
 }
 
 const TnRegistroFixo& segmentoSBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "segmento S", 240,
-                                  controleSegmentoBANCOOB240("S") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("S") + QList<TnCampoFixo>{
                                                               Constante("tipo de impressão", 18, "3"),
                                                               Brancos(19, 222),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerLoteBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "trailer do lote", 240,
-                                  controleBANCOOB240("0001", "5") + QList<TnCampoFixo>{
-                                                              Brancos(9, 9),
-                                                              Numero("quantidade de registros", 18, 6),
-                                                              Numero("quantidade de títulos", 24, 6),
-                                                              Valor("valor total", 30, 17),
-                                                              Zeros(47, 69),
-                                                              Brancos(116, 125),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerArquivoBANCOOB240()
-{
-    static const TnRegistroFixo r(kBancoob240, "trailer do arquivo", 240,
-                                  controleBANCOOB240("9999", "9") + QList<TnCampoFixo>{
-                                                              Brancos(9, 9),
-                                                              Constante("quantidade de lotes", 18, "000001"),
-                                                              Numero("quantidade de registros", 24, 6),
-                                                              Constante("quantidade de contas", 30, "000000"),
-                                                              Brancos(36, 205),
                                                           });
     return r;
 }
@@ -226,6 +84,18 @@ bool soDigitosBANCOOB240(const QString& t)
 }
 
 } // namespace
+
+QList<TnCampoFixo> PagadorSegmentoQSicoob()
+{
+    return {
+        Texto("nome do pagador", 34, 40),
+        Texto("endereço do pagador", 74, 40),
+        Texto("bairro do pagador", 114, 15),
+        Texto("CEP do pagador", 129, 5),
+        Texto("sufixo do CEP", 134, 3),
+        Texto("cidade do pagador", 137, 15),
+    };
+}
 
 const QStringList& TTarvoRemDestBANCOOB240::MovimentosLiquidacaoSicoob()
 {
@@ -268,7 +138,7 @@ void TTarvoRemDestBANCOOB240::PrepararRemessa(const TnArgsRemessa& a)
     m_titulos = 0;
 }
 
-QString TTarvoRemDestBANCOOB240::MontarHeaderArquivo(const TnArgsRemessa&)
+TnValoresFixos TTarvoRemDestBANCOOB240::ValoresEmpresa() const
 {
     const TnRegistroRemessa& r = Registro;
     TnValoresFixos v;
@@ -279,27 +149,24 @@ QString TTarvoRemDestBANCOOB240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("dígito da agência", digito(r.DigitoAgencia))
         .Set("conta", r.NumeroConta)
         .Set("dígito da conta", digito(r.DigitoConta))
-        .Set("nome da empresa", r.NomeEscrit)
-        .Set("data de geração", ::Date())
+        .Set("nome da empresa", r.NomeEscrit);
+    return v;
+}
+
+QString TTarvoRemDestBANCOOB240::MontarHeaderArquivo(const TnArgsRemessa&)
+{
+    TnValoresFixos v = ValoresEmpresa();
+    v.Set("data de geração", ::Date())
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")));
-    return headerArquivoBANCOOB240().Escrever(v);
+    return registrosBANCOOB240().Registro(TnRegistroCnab240::HeaderArquivo).Escrever(v);
 }
 
 QString TTarvoRemDestBANCOOB240::MontarHeaderLote(const TnArgsRemessa&)
 {
-    const TnRegistroRemessa& r = Registro;
-    TnValoresFixos v;
-    v.Set("código do banco", r.CodigoBanco)
-        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
-        .Set("CNPJ/CPF da empresa", m_inscricao)
-        .Set("agência", r.NumeroAgencia)
-        .Set("dígito da agência", digito(r.DigitoAgencia))
-        .Set("conta", r.NumeroConta)
-        .Set("dígito da conta", digito(r.DigitoConta))
-        .Set("nome da empresa", r.NomeEscrit)
-        .Set("número da remessa", FNumeroArquivo)
+    TnValoresFixos v = ValoresEmpresa();
+    v.Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date());
-    return headerLoteBANCOOB240().Escrever(v);
+    return registrosBANCOOB240().Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
@@ -335,7 +202,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("código de protesto", m_codigoProtesto)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoPBANCOOB240().Escrever(p);
+    s << registrosBANCOOB240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
     ++m_titulos;
 
@@ -359,7 +226,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", cep.mid(5, 3))
         .Set("cidade do pagador", AjustarTexto(r.NomeMunic, 15))
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQBANCOOB240().Escrever(q);
+    s << registrosBANCOOB240().Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
 
     const bool multa = a.Multa.trimmed() != QStringLiteral("0");
     Decimal valorMulta(0);
@@ -371,7 +238,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa.trimmed())
         .Set("data da multa", multa ? cobranca : QDate())
         .Set("multa", multa ? valorMulta : Decimal(0));
-    s << segmentoRBANCOOB240().Escrever(rr);
+    s << registrosBANCOOB240().Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
 
     TnValoresFixos ss;
     ss.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
@@ -386,14 +253,14 @@ QString TTarvoRemDestBANCOOB240::MontarTrailerLote(const TnArgsRemessa&)
         .Set("quantidade de registros", RegistrosLote())
         .Set("quantidade de títulos", m_titulos)
         .Set("valor total", FTotalLote);
-    return trailerLoteBANCOOB240().Escrever(v);
+    return registrosBANCOOB240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
 
 QString TTarvoRemDestBANCOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivoBANCOOB240().Escrever(v);
+    return registrosBANCOOB240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
 }
 
 // ------------------------------------------------------------------ return
@@ -479,9 +346,6 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::Carre
 QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::CarregarContasPorDocumento(
     const QList<qint64>& documentos, const TnCondicao& restricao, const QString& codigoEscrit)
 {
-    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
-                                        ? TnCondicao()
-                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
     // Each document once, as its digits without leading zeros (the
     // receivable's number is compared the same way).
     QStringList chaves;
@@ -495,35 +359,13 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::Carre
     for (qsizetype ini = 0; ini < chaves.size(); ini += TTarvoRemDestRetorno::TamanhoLoteNossoNumero) {
         TnCondicao numeros = CondicaoEmLista(QStringLiteral("DOCUMENTO"), chaves.mid(ini, TTarvoRemDestRetorno::TamanhoLoteNossoNumero));
         numeros.Sql.replace(0, 9, QStringLiteral("ltrim(cr.NUMERODCTOCR, '0')"));
-        QVariantList valores = numeros.Valores;
-        QString sql = QStringLiteral(
-                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
-                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.STATUSCR from CONTARECEBER cr "
-                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
-                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where ") +
-                      numeros.Sql + u' ';
-        for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
-            if (c->IsEmpty()) continue;
-            sql += QStringLiteral("and ") + c->Sql + u' ';
-            valores += c->Valores;
-        }
-        sql += QStringLiteral("order by cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, cr.CODIGOESCRIT desc");
-        QSqlQuery q = nDMConexao().Executar(sql, valores);
-        while (q.next()) {
-            const QString documento = q.value(3).toString().trimmed();
-            if (!soDigitosBANCOOB240(documento) || documento.size() > 18) continue;
-            TnMapperContaReceberRetorno c;
-            c.CodigoEscrit = q.value(0).toInt();
-            c.CodigoCliente = q.value(1).toInt();
-            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
-            c.NumeroDctoCR = q.value(3).toString();
-            c.CodigoCaixaConta = q.value(4).toInt();
-            c.RazaoSocialCliente = q.value(5).toString();
-            c.NomeEscrit = q.value(6).toString();
-            c.StatusCR = q.value(7).isNull() ? -1 : q.value(7).toInt();
-            contas[documento.toLongLong()].append(c);
-        }
+        LerContasReceber(numeros, QStringLiteral("cr.NUMERODCTOCR"), restricao, codigoEscrit,
+                         QStringLiteral("cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, cr.CODIGOESCRIT desc"),
+                         [&](const QVariant& numero, TnMapperContaReceberRetorno&& c) {
+                             const QString documento = numero.toString().trimmed();
+                             if (!soDigitosBANCOOB240(documento) || documento.size() > 18) return;
+                             contas[documento.toLongLong()].append(std::move(c));
+                         });
     }
     return contas;
 }

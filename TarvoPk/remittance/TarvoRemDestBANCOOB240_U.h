@@ -40,6 +40,8 @@ public:
 protected:
     bool TituloEnviavel() override { return true; }
     void PrepararRemessa(const TnArgsRemessa& a) override;
+    // The company's values that both headers carry.
+    larguraFixa::TnValoresFixos ValoresEmpresa() const;
     QString MontarHeaderArquivo(const TnArgsRemessa& a) override;
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q, R and S.
@@ -70,3 +72,8 @@ private:
     qint64 m_contaRetorno = 0;
     QString m_convenioRetorno;
 };
+
+// The payer of segment Q in the cooperative's layouts (this one and SICOOB
+// 240): name, address, district and city as given, and the postal code in
+// two, its five digits and its suffix.
+QList<larguraFixa::TnCampoFixo> PagadorSegmentoQSicoob();

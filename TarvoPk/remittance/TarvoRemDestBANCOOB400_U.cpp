@@ -24,86 +24,64 @@ const QString kLeiauteBancoob = QStringLiteral("Bancoob 400");
 const TnRegistroFixo& headerBancoob()
 {
     static const TnRegistroFixo r(kLeiauteBancoob, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANÇA"),
-                                      Brancos(20, 7),
-                                      Numero("agência", 27, 4),
-                                      Texto("dígito da agência", 31, 1),
-                                      Numero("código do cedente", 32, 8),
-                                      Numero("dígito do código do cedente", 40, 1),
-                                      Brancos(41, 6),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("identificação do banco", 77, "756BANCOOBCED     "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Constante("sequencial da remessa", 101, "0000001"),
-                                      Brancos(108, 287),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("literal do serviço", 12, "COBRANÇA"),
+                                                     Brancos(20, 7),
+                                                     Texto("dígito da agência", 31, 1),
+                                                     Numero("código do cedente", 32, 8),
+                                                     Numero("dígito do código do cedente", 40, 1),
+                                                     Constante("identificação do banco", 77, "756BANCOOBCED     "),
+                                                     Constante("sequencial da remessa", 101, "0000001"),
+                                                     Brancos(108, 287),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheBancoob()
 {
     static const TnRegistroFixo r(kLeiauteBancoob, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Numero("tipo de inscrição da empresa", 2, 2),
-                                      Numero("CNPJ/CPF da empresa", 4, 14),
-                                      Numero("agência", 18, 4),
-                                      Texto("dígito da agência", 22, 1),
-                                      Numero("conta", 23, 8).Cortado(),
-                                      Texto("dígito da conta", 31, 1),
-                                      Zeros(32, 6),
-                                      Brancos(38, 25),
-                                      Numero("nosso número", 63, 11),
-                                      Texto("dígito do nosso número", 74, 1),
-                                      Constante("número da parcela", 75, "01"),
-                                      Constante("grupo de valor", 77, "00"),
-                                      Brancos(79, 7),
-                                      Zeros(86, 16),
-                                      Brancos(102, 4),
-                                      Texto("emissão do boleto", 106, 1),
-                                      Constante("distribuição do boleto", 107, "0"),
-                                      Texto("tipo de cobrança", 108, 1).Cortado(),
-                                      Numero("ocorrência", 109, 2).Cortado(),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor do título", 127, 13),
-                                      Constante("banco cobrador", 140, "756"),
-                                      Numero("agência cobradora", 143, 4),
-                                      Texto("dígito da agência cobradora", 147, 1),
-                                      Constante("espécie do título", 148, "01"),
-                                      Constante("aceite", 150, "0"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Zeros(157, 2),
-                                      Zeros(159, 2),
-                                      Valor("taxa de juros", 161, 6, 4),
-                                      Valor("taxa de multa", 167, 6, 4),
-                                      Constante("distribuição", 173, "2"),
-                                      Zeros(174, 19),
-                                      Constante("tipo de desconto", 193, "9"),
-                                      Zeros(194, 25),
-                                      Numero("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do pagador", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 37).Cortado(),
-                                      Nome("bairro do pagador", 312, 15).Cortado(),
-                                      Numero("CEP do pagador", 327, 8).Direita().Cortado(),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Nome("UF do pagador", 350, 2).Cortado(),
-                                      Brancos(352, 40),
-                                      Numero("dias de protesto", 392, 2),
-                                      Brancos(394, 1),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Numero("tipo de inscrição da empresa", 2, 2),
+                                                     Numero("CNPJ/CPF da empresa", 4, 14),
+                                                     Texto("dígito da agência", 22, 1),
+                                                     Numero("conta", 23, 8).Cortado(),
+                                                     Texto("dígito da conta", 31, 1),
+                                                     Zeros(32, 6),
+                                                     Numero("nosso número", 63, 11),
+                                                     Texto("dígito do nosso número", 74, 1),
+                                                     Constante("número da parcela", 75, "01"),
+                                                     Constante("grupo de valor", 77, "00"),
+                                                     Zeros(86, 16),
+                                                     Texto("emissão do boleto", 106, 1),
+                                                     Constante("distribuição do boleto", 107, "0"),
+                                                     Texto("tipo de cobrança", 108, 1).Cortado(),
+                                                     Numero("ocorrência", 109, 2).Cortado(),
+                                                     Valor("valor do título", 127, 13),
+                                                     Constante("banco cobrador", 140, "756"),
+                                                     Numero("agência cobradora", 143, 4),
+                                                     Texto("dígito da agência cobradora", 147, 1),
+                                                     Constante("espécie do título", 148, "01"),
+                                                     Constante("aceite", 150, "0"),
+                                                     Valor("taxa de juros", 161, 6, 4),
+                                                     Valor("taxa de multa", 167, 6, 4),
+                                                     Constante("distribuição", 173, "2"),
+                                                     Constante("tipo de desconto", 193, "9"),
+                                                     Numero("CNPJ/CPF do pagador", 221, 14),
+                                                     Nome("endereço do pagador", 275, 37).Cortado(),
+                                                     Nome("bairro do pagador", 312, 15).Cortado(),
+                                                     Numero("CEP do pagador", 327, 8).Direita().Cortado(),
+                                                     Nome("UF do pagador", 350, 2).Cortado(),
+                                                     Numero("dias de protesto", 392, 2),
+                                                     Brancos(394, 1),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& trailerBancoob()
 {
-    static const TnRegistroFixo r(kLeiauteBancoob, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteBancoob, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
@@ -124,20 +102,19 @@ const TnRegistroFixo& headerRetornoBancoob()
 const TnRegistroFixo& detalheRetornoABancoob()
 {
     static const TnRegistroFixo r(kLeiauteBancoob, "detalhe do retorno (forma A)", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 20),
-                                      Numero("agência", 21, 4),
-                                      Numero("conta", 25, 9),
-                                      Texto("dígito da conta", 34, 1),
-                                      Texto("uso da empresa", 35, 36),
-                                      Numero("nosso número", 71, 7),
-                                      Texto("uso do banco", 78, 31),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 137),
-                                      Valor("valor pago", 254, 13),
-                                      Texto("uso do banco 2", 267, 134),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação do registro", 1, 20),
+                                                     Numero("agência", 21, 4),
+                                                     Numero("conta", 25, 9),
+                                                     Texto("dígito da conta", 34, 1),
+                                                     Texto("uso da empresa", 35, 36),
+                                                     Numero("nosso número", 71, 7),
+                                                     Texto("uso do banco", 78, 31),
+                                                     Data("data de crédito", 111, TnFormatoData::DDMMAA),
+                                                     Texto("dados do título", 117, 137),
+                                                     Texto("uso do banco 2", 267, 134),
+                                                 }));
     return r;
 }
 
@@ -145,27 +122,21 @@ const TnRegistroFixo& detalheRetornoABancoob()
 const TnRegistroFixo& detalheRetornoBBancoob()
 {
     static const TnRegistroFixo r(kLeiauteBancoob, "detalhe do retorno (forma B)", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 17),
-                                      Numero("agência", 18, 4),
-                                      Texto("dígito da agência", 22, 1),
-                                      Numero("conta", 23, 8),
-                                      Texto("dígito da conta", 31, 1),
-                                      Texto("uso da empresa", 32, 31),
-                                      Numero("nosso número", 63, 11),
-                                      Texto("uso do banco", 74, 35),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 65),
-                                      Valor("tarifa", 182, 7),
-                                      Valor("multa", 189, 13),
-                                      Texto("outros valores", 202, 26),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 2", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("dígito da agência", 22, 1),
+                                                     Numero("conta", 23, 8),
+                                                     Texto("dígito da conta", 31, 1),
+                                                     Texto("uso da empresa", 32, 31),
+                                                     Numero("nosso número", 63, 11),
+                                                     Texto("uso do banco", 74, 35),
+                                                     Data("data de crédito", 111, TnFormatoData::DDMMAA),
+                                                     Texto("dados do título", 117, 65),
+                                                     Valor("tarifa", 182, 7),
+                                                     Valor("multa", 189, 13),
+                                                     Texto("outros valores", 202, 26),
+                                                     Texto("uso do banco 2", 280, 121),
+                                                 }));
     return r;
 }
 

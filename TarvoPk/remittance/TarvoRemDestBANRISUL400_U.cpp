@@ -21,19 +21,15 @@ const QStringList& TTarvoRemDestBANRISUL400::OcorrenciasLiquidacao()
 const TnRegistroFixo& HeaderBanrisul400()
 {
     static const TnRegistroFixo r(QStringLiteral("Banrisul 400"), "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA"),
-                                      Brancos(10, 17),
-                                      Numero("agência", 27, 4),
-                                      Numero("código do cedente", 31, 9),
-                                      Brancos(40, 7),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código e nome do banco", 77, "041BANRISUL"),
-                                      Brancos(88, 7),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 294),
-                                      Constante("sequência", 395, "000001"),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("identificação do arquivo", 1, "01REMESSA"),
+                                                     Brancos(10, 17),
+                                                     Numero("código do cedente", 31, 9),
+                                                     Constante("código e nome do banco", 77, "041BANRISUL"),
+                                                     Brancos(101, 294),
+                                                     Constante("sequência", 395, "000001"),
+                                                 }));
     return r;
 }
 
@@ -57,73 +53,46 @@ const QString kLeiauteBanrisul = QStringLiteral("Banrisul 400");
 const TnRegistroFixo& detalheBanrisul()
 {
     static const TnRegistroFixo r(kLeiauteBanrisul, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Brancos(2, 16),
-                                      Numero("agência", 18, 4),
-                                      Numero("código do cedente", 22, 9),
-                                      Brancos(31, 7),
-                                      Texto("uso da empresa", 38, 25).Cortado(),
-                                      Texto("nosso número", 63, 10),
-                                      Texto("mensagem", 73, 32).Cortado(),
-                                      Brancos(105, 3),
-                                      Texto("carteira", 108, 1).Cortado(),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor do título", 127, 13),
-                                      Constante("código do banco", 140, "041"),
-                                      Brancos(143, 5),
-                                      Texto("tipo de documento", 148, 2),
-                                      Texto("aceite", 150, 1),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Texto("primeira instrução", 157, 2),
-                                      Texto("segunda instrução", 159, 2),
-                                      Texto("código de juros", 161, 1),
-                                      Valor("taxa de juros", 162, 12).EmBrancoSeZero(),
-                                      Brancos(174, 6),
-                                      Brancos(180, 13),
-                                      Brancos(193, 13),
-                                      Brancos(206, 13),
-                                      Numero("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do pagador", 221, 14),
-                                      Nome("nome do pagador", 235, 35).Cortado(),
-                                      Brancos(270, 5),
-                                      Nome("endereço do pagador", 275, 40).Cortado(),
-                                      Brancos(315, 7),
-                                      Texto("taxa de multa", 322, 3),
-                                      Texto("dias da multa", 325, 2),
-                                      Numero("CEP do pagador", 327, 8),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do pagador", 350, 2).Cortado(),
-                                      Brancos(352, 4),
-                                      Brancos(356, 1),
-                                      Brancos(357, 13),
-                                      Texto("dias de protesto", 370, 2),
-                                      Brancos(372, 23),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Numero("código do cedente", 22, 9),
+                                                     Texto("uso da empresa", 38, 25).Cortado(),
+                                                     Texto("nosso número", 63, 10),
+                                                     Texto("mensagem", 73, 32).Cortado(),
+                                                     Texto("carteira", 108, 1).Cortado(),
+                                                     Valor("valor do título", 127, 13),
+                                                     Constante("código do banco", 140, "041"),
+                                                     Brancos(143, 5),
+                                                     Texto("tipo de documento", 148, 2),
+                                                     Texto("aceite", 150, 1),
+                                                     Texto("primeira instrução", 157, 2),
+                                                     Texto("segunda instrução", 159, 2),
+                                                     Texto("código de juros", 161, 1),
+                                                     Valor("taxa de juros", 162, 12).EmBrancoSeZero(),
+                                                     Brancos(174, 45),
+                                                     Numero("CNPJ/CPF do pagador", 221, 14),
+                                                     Nome("nome do pagador", 235, 35).Cortado(),
+                                                     Brancos(270, 5),
+                                                     Brancos(315, 7),
+                                                     Texto("taxa de multa", 322, 3),
+                                                     Texto("dias da multa", 325, 2),
+                                                     Numero("CEP do pagador", 327, 8),
+                                                     Texto("dias de protesto", 370, 2),
+                                                     Brancos(372, 23),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheRetornoBanrisul()
 {
     static const TnRegistroFixo r(kLeiauteBanrisul, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação da empresa", 1, 62),
-                                      Numero("nosso número", 63, 10),
-                                      Texto("uso do banco", 73, 36),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 59),
-                                      Valor("tarifa", 176, 13),
-                                      Texto("uso do banco 2", 189, 39),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 3", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação da empresa", 1, 62),
+                                                     Numero("nosso número", 63, 10),
+                                                     Texto("uso do banco", 73, 36),
+                                                     Texto("dados do título", 117, 59),
+                                                 }));
     return r;
 }
 

@@ -24,6 +24,8 @@ public:
 
 protected:
     void PrepararRemessa(const TnArgsRemessa& a) override;
+    // The company's values that both headers carry.
+    larguraFixa::TnValoresFixos ValoresEmpresa() const;
     QString MontarHeaderArquivo(const TnArgsRemessa& a) override;
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q and R.

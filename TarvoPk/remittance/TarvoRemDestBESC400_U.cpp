@@ -17,76 +17,57 @@ const QString kLeiauteBesc = QStringLiteral("BESC 400");
 const TnRegistroFixo& headerBesc()
 {
     static const TnRegistroFixo r(kLeiauteBesc, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Numero("código do cedente", 27, 4),
-                                      Brancos(31, 16),
-                                      Texto("nome do escritório", 47, 30),
-                                      Constante("código do banco", 77, "027"),
-                                      Constante("nome do banco", 80, "BANCO BESC S/A "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 2),
-                                      Constante("código do serviço", 103, "31"),
-                                      Brancos(105, 285),
-                                      Numero("número do arquivo", 390, 5),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Numero("código do cedente", 27, 4),
+                                                     Texto("nome do escritório", 47, 30),
+                                                     Constante("código do banco", 77, "027"),
+                                                     Constante("nome do banco", 80, "BANCO BESC S/A "),
+                                                     Constante("código do serviço", 103, "31"),
+                                                     Brancos(105, 285),
+                                                     Numero("número do arquivo", 390, 5),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheBesc()
 {
     static const TnRegistroFixo r(kLeiauteBesc, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Numero("tipo de inscrição do escritório", 2, 2),
-                                      Numero("CNPJ/CPF do escritório", 4, 14),
-                                      Numero("agência", 18, 3),
-                                      Numero("conta", 21, 6),
-                                      Numero("dígito da conta", 27, 1),
-                                      Brancos(28, 10),
-                                      Nome("mensagem", 38, 25),
-                                      Texto("nosso número", 63, 8),
-                                      Numero("dias de protesto", 71, 2),
-                                      Zeros(73, 2),
-                                      Valor("multa", 75, 5),
-                                      Brancos(80, 3),
-                                      Texto("chave ASBACE", 83, 25),
-                                      Constante("carteira", 108, "1"),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("documento", 111, 10),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Constante("código do banco", 140, "027"),
-                                      Numero("agência cobradora", 143, 5),
-                                      Numero("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "N"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("primeira instrução", 157, "04"),
-                                      Constante("segunda instrução", 159, "00"),
-                                      Texto("tipo de juros", 161, 1),
-                                      Valor("juros", 162, 12),
-                                      Zeros(174, 45),
-                                      Numero("tipo de inscrição do cliente", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("razão social do cliente", 235, 40),
-                                      Nome("endereço do cliente", 275, 40).Cortado(),
-                                      Nome("bairro do cliente", 315, 12),
-                                      Numero("CEP do cliente", 327, 8).Direita(),
-                                      Nome("município do cliente", 335, 15),
-                                      Texto("UF do cliente", 350, 2).Direita(),
-                                      Brancos(352, 42),
-                                      Zeros(394, 1),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Numero("tipo de inscrição do escritório", 2, 2),
+                                                     Numero("CNPJ/CPF do escritório", 4, 14),
+                                                     Numero("agência", 18, 3),
+                                                     Numero("conta", 21, 6),
+                                                     Numero("dígito da conta", 27, 1),
+                                                     Nome("mensagem", 38, 25),
+                                                     Texto("nosso número", 63, 8),
+                                                     Numero("dias de protesto", 71, 2),
+                                                     Zeros(73, 2),
+                                                     Valor("multa", 75, 5),
+                                                     Texto("chave ASBACE", 83, 25),
+                                                     Constante("carteira", 108, "1"),
+                                                     Texto("documento", 111, 10),
+                                                     Constante("código do banco", 140, "027"),
+                                                     Numero("agência cobradora", 143, 5),
+                                                     Constante("primeira instrução", 157, "04"),
+                                                     Constante("segunda instrução", 159, "00"),
+                                                     Texto("tipo de juros", 161, 1),
+                                                     Valor("juros", 162, 12),
+                                                     Numero("tipo de inscrição do cliente", 219, 2),
+                                                     Nome("razão social do cliente", 235, 40),
+                                                     Nome("endereço do cliente", 275, 40).Cortado(),
+                                                     Nome("bairro do cliente", 315, 12),
+                                                     Numero("CEP do cliente", 327, 8).Direita(),
+                                                     Nome("município do cliente", 335, 15),
+                                                     Texto("UF do cliente", 350, 2).Direita(),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& trailerBesc()
 {
-    static const TnRegistroFixo r(kLeiauteBesc, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteBesc, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 

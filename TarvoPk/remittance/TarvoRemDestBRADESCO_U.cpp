@@ -27,72 +27,21 @@ const QString kLeiauteBradesco = QStringLiteral("Bradesco 400");
 const TnRegistroFixo& headerBradesco()
 {
     static const TnRegistroFixo r(kLeiauteBradesco, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Numero("código da empresa", 27, 20),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("número do banco", 77, "237"),
-                                      Constante("nome do banco", 80, "BRADESCO       "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 8),
-                                      Constante("identificação do sistema", 109, "MX"),
-                                      Numero("número do arquivo", 111, 7),
-                                      Brancos(118, 277),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Numero("código da empresa", 27, 20),
+                                                     Constante("número do banco", 77, "237"),
+                                                     Constante("nome do banco", 80, "BRADESCO       "),
+                                                     Constante("identificação do sistema", 109, "MX"),
+                                                 }));
     return r;
-}
-
-// Positions 1-334, common to the three variants.
-QList<TnCampoFixo> detalheComumBradesco()
-{
-    return {
-        Constante("identificação do registro", 1, "1"),
-        Brancos(2, 19),
-        Constante("zero", 21, "0"),
-        Numero("carteira", 22, 3),
-        Numero("agência", 25, 5),
-        Numero("conta", 30, 7),
-        Numero("dígito da conta", 37, 1),
-        Texto("controle do participante", 38, 25),
-        Zeros(63, 3),
-        Texto("tipo de multa", 66, 1).Cortado(),
-        Valor("percentual de multa", 67, 4),
-        Numero("nosso número", 71, 11),
-        Texto("dígito do nosso número", 82, 1),
-        Zeros(83, 10),
-        Texto("emissão do boleto", 93, 1).Cortado(),
-        Brancos(94, 15),
-        Numero("ocorrência", 109, 2).Cortado(),
-        Texto("número do documento", 111, 10).Direita().Cortado(),
-        Data("vencimento", 121, TnFormatoData::DDMMAA),
-        Valor("valor do título", 127, 13),
-        Zeros(140, 8),
-        Numero("espécie do título", 148, 2),
-        Constante("aceite", 150, "N"),
-        Data("emissão", 151, TnFormatoData::DDMMAA),
-        Numero("primeira instrução", 157, 2),
-        Numero("segunda instrução", 159, 2),
-        Valor("juros por dia", 161, 13),
-        Zeros(174, 6),
-        Zeros(180, 13),
-        Zeros(193, 13),
-        Zeros(206, 13),
-        Numero("tipo de inscrição do pagador", 219, 2),
-        Numero("CNPJ/CPF do pagador", 221, 14),
-        Nome("nome do pagador", 235, 40).Cortado(),
-        Nome("endereço do pagador", 275, 40).Cortado(),
-        Nome("primeira mensagem", 315, 12).Cortado(),
-        Numero("CEP do pagador", 327, 8).Direita(),
-    };
 }
 
 // Layout 15.
 const TnRegistroFixo& detalheBradesco()
 {
     static const TnRegistroFixo r(kLeiauteBradesco, "detalhe", 400,
-                                  detalheComumBradesco() + QList<TnCampoFixo>{Brancos(335, 60), Numero("sequência", 395, 6)});
+                                  SobreporCampos(CamposDetalheBradesco400(), {Brancos(335, 60)}));
     return r;
 }
 
@@ -100,47 +49,71 @@ const TnRegistroFixo& detalheBradesco()
 const TnRegistroFixo& detalheSacadorBradesco()
 {
     static const TnRegistroFixo r(kLeiauteBradesco, "detalhe com sacador", 400,
-                                  detalheComumBradesco() + QList<TnCampoFixo>{
-                                                       Numero("inscrição do sacador", 335, 15),
-                                                       Brancos(350, 2),
-                                                       Nome("nome do sacador", 352, 43).Cortado(),
-                                                       Numero("sequência", 395, 6),
-                                                   });
+                                  SobreporCampos(CamposDetalheBradesco400(), {
+                                                                             Numero("inscrição do sacador", 335, 15),
+                                                                             Brancos(350, 2),
+                                                                             Nome("nome do sacador", 352, 43).Cortado(),
+                                                                         }));
     return r;
 }
 
 const TnRegistroFixo& trailerBradesco()
 {
-    static const TnRegistroFixo r(kLeiauteBradesco, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteBradesco, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
 const TnRegistroFixo& detalheRetornoBradesco()
 {
     static const TnRegistroFixo r(kLeiauteBradesco, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 24),
-                                      Numero("agência", 25, 5),
-                                      Numero("conta", 30, 7),
-                                      Texto("dígito da conta", 37, 1),
-                                      Texto("controle do participante", 38, 33),
-                                      Numero("nosso número", 71, 11),
-                                      Texto("uso do banco", 82, 27),
-                                      Texto("ocorrência", 109, 2),
-                                      Texto("dados do título", 111, 117),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("outros créditos", 280, 16),
-                                      Data("data de crédito", 296, TnFormatoData::DDMMAA),
-                                      Texto("uso do banco 2", 302, 99),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação do registro", 1, 24),
+                                                     Numero("agência", 25, 5),
+                                                     Numero("conta", 30, 7),
+                                                     Texto("dígito da conta", 37, 1),
+                                                     Texto("controle do participante", 38, 33),
+                                                     Numero("nosso número", 71, 11),
+                                                     Texto("uso do banco", 82, 27),
+                                                     Texto("dados do título", 111, 117),
+                                                     Texto("outros créditos", 280, 16),
+                                                     Data("data de crédito", 296, TnFormatoData::DDMMAA),
+                                                     Texto("uso do banco 2", 302, 99),
+                                                 }));
     return r;
 }
 
 } // namespace
+
+QList<TnCampoFixo> CamposDetalheBradesco400()
+{
+    return SobreporCampos(CamposDetalheCnab400(),
+                          {
+                              Brancos(2, 19),
+                              Constante("zero", 21, "0"),
+                              Numero("carteira", 22, 3),
+                              Numero("agência", 25, 5),
+                              Numero("conta", 30, 7),
+                              Numero("dígito da conta", 37, 1),
+                              Texto("controle do participante", 38, 25),
+                              Zeros(63, 3),
+                              Texto("tipo de multa", 66, 1).Cortado(),
+                              Valor("percentual de multa", 67, 4),
+                              Numero("nosso número", 71, 11),
+                              Texto("dígito do nosso número", 82, 1),
+                              Zeros(83, 10),
+                              Texto("emissão do boleto", 93, 1).Cortado(),
+                              Numero("ocorrência", 109, 2).Cortado(),
+                              Texto("número do documento", 111, 10).Direita().Cortado(),
+                              Valor("valor do título", 127, 13),
+                              Numero("primeira instrução", 157, 2),
+                              Numero("segunda instrução", 159, 2),
+                              Valor("juros por dia", 161, 13),
+                              Numero("CNPJ/CPF do pagador", 221, 14),
+                              Nome("primeira mensagem", 315, 12).Cortado(),
+                              Numero("CEP do pagador", 327, 8).Direita(),
+                          });
+}
 
 // ------------------------------------------------------------------ remittance
 

@@ -56,3 +56,9 @@ private:
     QString m_instrucao, m_diasProtesto;
     QString m_inscricaoEscritorio;
 };
+
+// The detail of Bradesco's layout as its variants and the layouts built on
+// it share it: the common CNAB 400 detail with the bank's account,
+// our-number, fine and instructions; positions 335-394 are the common
+// detail's, for each to lay over.
+QList<larguraFixa::TnCampoFixo> CamposDetalheBradesco400();

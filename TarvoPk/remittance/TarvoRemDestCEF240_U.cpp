@@ -14,189 +14,79 @@ namespace {
 
 const QString kCef240 = QStringLiteral("CEF 240");
 
-QList<TnCampoFixo> controleCEF240(const char* lote, const char* tipo)
+// The records of the two forms: what they share, then the account and
+// our-number of segment P (SIGCB: the beneficiary code, the wallet's
+// modality and an our-number of 15), the blanks before the fine in segment R
+// outside SIGCB, and the discounted collection of the lot trailer left blank
+// by SIGCB.
+const TnRegistrosCnab240& registrosCEF240(bool sigcb)
 {
-    return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
-            Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
-}
-
-const TnRegistroFixo& headerArquivoCEF240()
-{
-    static const TnRegistroFixo r(kCef240, "header do arquivo", 240,
-                                  controleCEF240("0000", "0") + QList<TnCampoFixo>{
-                                                              Brancos(9, 9),
-                                                              Texto("tipo de inscrição da empresa", 18, 1),
-                                                              Numero("CNPJ/CPF da empresa", 19, 14),
-                                                              Texto("identificação da conta", 33, 20),
-                                                              Numero("agência", 53, 5),
-                                                              Numero("dígito da agência", 58, 1),
-                                                              Texto("conta ou beneficiário", 59, 14),
-                                                              Nome("nome da empresa", 73, 30),
-                                                              Nome("nome do banco", 103, 30),
-                                                              Brancos(133, 10),
-                                                              Constante("código remessa", 143, "1"),
-                                                              Data("data de geração", 144, TnFormatoData::DDMMAAAA),
-                                                              Numero("hora de geração", 152, 6),
-                                                              Numero("número do arquivo", 158, 6),
-                                                              Texto("versão do leiaute", 164, 3),
-                                                              Constante("densidade", 167, "00000"),
-                                                              Brancos(172, 20),
-                                                              Texto("situação do arquivo", 192, 20),
-                                                              Brancos(212, 29),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& headerLoteCEF240()
-{
-    static const TnRegistroFixo r(kCef240, "header do lote", 240,
-                                  controleCEF240("0001", "1") + QList<TnCampoFixo>{
-                                                              Constante("operação", 9, "R"),
-                                                              Constante("serviço", 10, "01"),
-                                                              Constante("forma de lançamento", 12, "00"),
-                                                              Texto("versão do leiaute do lote", 14, 3),
-                                                              Brancos(17, 1),
-                                                              Texto("tipo de inscrição da empresa", 18, 1),
-                                                              Numero("CNPJ/CPF da empresa", 19, 15),
-                                                              Texto("identificação da conta", 34, 20),
-                                                              Numero("agência", 54, 5),
-                                                              Texto("dígito da agência", 59, 1).Direita(),
-                                                              Texto("conta ou beneficiário", 60, 14),
-                                                              Nome("nome da empresa", 74, 30),
-                                                              Nome("mensagem 1", 104, 40).Cortado(),
-                                                              Nome("mensagem 2", 144, 40),
-                                                              Numero("número da remessa", 184, 8),
-                                                              Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
-                                                              Zeros(200, 8),
-                                                              Brancos(208, 33),
-                                                          });
-    return r;
-}
-
-QList<TnCampoFixo> segmentoPFim(bool sigcb)
-{
-    return {
-        Texto("código da carteira", 58, 1),
-        Texto("forma de cadastramento", 59, 1),
-        Constante("tipo de documento", 60, "2"),
-        Texto("emissão do boleto", 61, 1),
-        Texto("distribuição do boleto", 62, 1),
-        Texto("número do documento", 63, 11),
-        Brancos(74, 4),
-        Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-        Valor("valor do título", 86, 15),
-        Zeros(101, 5),
-        Constante("dígito da agência cobradora", 106, "0"),
-        Numero("espécie do título", 107, 2),
-        Constante("aceite", 109, "N"),
-        Data("emissão", 110, TnFormatoData::DDMMAAAA),
-        Texto("código do juro", 118, 1),
-        Data("data do juro", 119, TnFormatoData::DDMMAAAA),
-        Valor("juro", 127, 15),
-        Constante("código do desconto", 142, "0"),
-        Zeros(143, 53),
-        Texto("uso da empresa", 196, 25),
-        Texto("código de protesto", 221, 1),
-        Numero("prazo de protesto", 222, 2),
-        Texto("código de baixa", 224, 1),
-        Numero("prazo de devolução", 225, 3),
-        Constante("moeda", 228, "09"),
-        sigcb ? Zeros(230, 10) : Brancos(230, 10),
-        Brancos(240, 1),
+    static const TnRegistrosCnab240::TnDiferencas comum{
+        {TnRegistroCnab240::HeaderArquivo,
+         {
+             Texto("identificação da conta", 33, 20),
+             Numero("dígito da agência", 58, 1),
+             Texto("conta ou beneficiário", 59, 14),
+             Nome("nome da empresa", 73, 30),
+             Texto("versão do leiaute", 164, 3),
+             Texto("situação do arquivo", 192, 20),
+         }},
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("forma de lançamento", 12, "00"),
+             Texto("versão do leiaute do lote", 14, 3),
+             Texto("identificação da conta", 34, 20),
+             Texto("dígito da agência", 59, 1).Direita(),
+             Texto("conta ou beneficiário", 60, 14),
+             Nome("nome da empresa", 74, 30),
+             Nome("mensagem 1", 104, 40).Cortado(),
+             Nome("mensagem 2", 144, 40),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Numero("dígito da agência", 23, 1),
+             Texto("código da carteira", 58, 1),
+             Texto("forma de cadastramento", 59, 1),
+             Constante("tipo de documento", 60, "2"),
+             Texto("número do documento", 63, 11),
+             Brancos(74, 4),
+             Constante("dígito da agência cobradora", 106, "0"),
+             Texto("código de baixa", 224, 1),
+             Numero("prazo de devolução", 225, 3),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         {
+             Nome("nome do pagador", 34, 40),
+             Nome("bairro do pagador", 114, 15),
+             Numero("CEP do pagador", 129, 8),
+             Nome("cidade do pagador", 137, 15),
+             Texto("tipo de inscrição do avalista", 154, 1),
+             Brancos(170, 71),
+         }},
+        {TnRegistroCnab240::SegmentoR, {Brancos(90, 151)}},
+        {TnRegistroCnab240::TrailerArquivo, {Brancos(30, 211)}},
     };
-}
-
-const TnRegistroFixo& segmentoPCEF240(bool sigcb)
-{
-    static const TnRegistroFixo p3(kCef240, "segmento P", 240,
-                                   ControleSegmentoCnab240("P") +
-                                       QList<TnCampoFixo>{
-                                           Numero("agência", 18, 5),
-                                           Numero("dígito da agência", 23, 1),
-                                           Numero("conta", 24, 12),
-                                           Texto("dígito da conta", 36, 1),
-                                           Texto("dígito da agência e conta", 37, 1),
-                                           Brancos(38, 9),
-                                           Numero("nosso número", 47, 11),
-                                       } +
-                                       segmentoPFim(false));
-    static const TnRegistroFixo p27(kCef240, "segmento P", 240,
-                                    ControleSegmentoCnab240("P") +
-                                        QList<TnCampoFixo>{
-                                            Numero("agência", 18, 5),
-                                            Numero("dígito da agência", 23, 1),
-                                            Numero("código do beneficiário", 24, 16).Direita(),
-                                            Constante("uso da CAIXA", 40, "0"),
-                                            Texto("modalidade da carteira", 41, 2),
-                                            Numero("nosso número", 43, 15).Cortado(),
-                                        } +
-                                        segmentoPFim(true));
-    return sigcb ? p27 : p3;
-}
-
-const TnRegistroFixo& segmentoQCEF240()
-{
-    static const TnRegistroFixo r(kCef240, "segmento Q", 240,
-                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
-                                                              Texto("tipo de inscrição do pagador", 18, 1),
-                                                              Numero("CNPJ/CPF do pagador", 19, 15),
-                                                              Nome("nome do pagador", 34, 40),
-                                                              Nome("endereço do pagador", 74, 40).Cortado(),
-                                                              Nome("bairro do pagador", 114, 15),
-                                                              Numero("CEP do pagador", 129, 8),
-                                                              Nome("cidade do pagador", 137, 15),
-                                                              Texto("UF do pagador", 152, 2),
-                                                              Texto("tipo de inscrição do avalista", 154, 1),
-                                                              Zeros(155, 15),
-                                                              Brancos(170, 71),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoRCEF240(bool sigcb)
-{
-    auto campos = [](bool s) {
-        return ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
-                                           s ? Zeros(18, 48) : Brancos(18, 48),
-                                           Texto("código da multa", 66, 1),
-                                           Data("data da multa", 67, TnFormatoData::DDMMAAAA),
-                                           Valor("multa", 75, 15),
-                                           Brancos(90, 151),
-                                       };
-    };
-    static const TnRegistroFixo r3(kCef240, "segmento R", 240, campos(false));
-    static const TnRegistroFixo r27(kCef240, "segmento R", 240, campos(true));
+    static const TnRegistrosCnab240 r3(kCef240, comum + TnRegistrosCnab240::TnDiferencas{
+                                                            {TnRegistroCnab240::SegmentoP,
+                                                             {
+                                                                 Texto("dígito da agência e conta", 37, 1),
+                                                                 Brancos(38, 9),
+                                                                 Numero("nosso número", 47, 11),
+                                                                 Brancos(230, 11),
+                                                             }},
+                                                            {TnRegistroCnab240::SegmentoR, {Brancos(18, 48)}},
+                                                        });
+    static const TnRegistrosCnab240 r27(kCef240, comum + TnRegistrosCnab240::TnDiferencas{
+                                                             {TnRegistroCnab240::SegmentoP,
+                                                              {
+                                                                  Numero("código do beneficiário", 24, 16).Direita(),
+                                                                  Constante("uso da CAIXA", 40, "0"),
+                                                                  Texto("modalidade da carteira", 41, 2),
+                                                                  Numero("nosso número", 43, 15).Cortado(),
+                                                              }},
+                                                             {TnRegistroCnab240::TrailerLote, {Brancos(93, 23)}},
+                                                         });
     return sigcb ? r27 : r3;
-}
-
-const TnRegistroFixo& trailerLoteCEF240(bool sigcb)
-{
-    auto campos = [](bool s) {
-        return controleCEF240("0001", "5") + QList<TnCampoFixo>{
-                                           Brancos(9, 9),
-                                           Numero("quantidade de registros", 18, 6),
-                                           Numero("quantidade de títulos", 24, 6),
-                                           Valor("valor total", 30, 17),
-                                           Zeros(47, 46),
-                                           s ? Brancos(93, 23) : Zeros(93, 23),
-                                           Brancos(116, 125),
-                                       };
-    };
-    static const TnRegistroFixo t3(kCef240, "trailer do lote", 240, campos(false));
-    static const TnRegistroFixo t27(kCef240, "trailer do lote", 240, campos(true));
-    return sigcb ? t27 : t3;
-}
-
-const TnRegistroFixo& trailerArquivoCEF240()
-{
-    static const TnRegistroFixo r(kCef240, "trailer do arquivo", 240,
-                                  controleCEF240("9999", "9") + QList<TnCampoFixo>{
-                                                              Brancos(9, 9),
-                                                              Constante("quantidade de lotes", 18, "000001"),
-                                                              Numero("quantidade de registros", 24, 6),
-                                                              Brancos(30, 211),
-                                                          });
-    return r;
 }
 
 int inteiroCEF240(const QString& t, int padrao = 0)
@@ -275,7 +165,7 @@ QString TTarvoRemDestCEF240::MontarHeaderArquivo(const TnArgsRemessa& a)
         .Set("situação do arquivo", !SIGCB ? QString()
                                     : a.ProducaoTeste == QStringLiteral("1") ? QStringLiteral("REMESSA-PRODUCAO")
                                                                              : QStringLiteral("REMESSA-TESTE"));
-    return headerArquivoCEF240().Escrever(v);
+    return registrosCEF240(SIGCB).Registro(TnRegistroCnab240::HeaderArquivo).Escrever(v);
 }
 
 QString TTarvoRemDestCEF240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -299,7 +189,7 @@ QString TTarvoRemDestCEF240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("mensagem 2", a.Mensagem.mid(40))
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", FDataArquivo);
-    return headerLoteCEF240().Escrever(v);
+    return registrosCEF240(SIGCB).Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
@@ -343,12 +233,12 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         .Set("código de baixa", a.BxaDevolucao)
         .Set("prazo de devolução", m_diasDevolucao);
-    s << segmentoPCEF240(SIGCB).Escrever(p);
+    s << registrosCEF240(SIGCB).Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
 
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
     ValoresPagadorCnab240(q, r).Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
-    s << segmentoQCEF240().Escrever(q);
+    s << registrosCEF240(SIGCB).Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
 
     Decimal multa(0);
     if (a.Multa == QStringLiteral("1")) multa = r.TaxaMultaConta / Decimal(100);
@@ -359,7 +249,7 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", SIGCB && a.Multa != QStringLiteral("0") ? r.DataVctoCR : QDate())
         .Set("multa", multa);
-    s << segmentoRCEF240(SIGCB).Escrever(rr);
+    s << registrosCEF240(SIGCB).Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
 
     ++m_titulos;
     FTotalLote = FTotalLote + r.ValorCR;
@@ -374,14 +264,14 @@ QString TTarvoRemDestCEF240::MontarTrailerLote(const TnArgsRemessa&)
         .Set("quantidade de registros", RegistrosLote())
         .Set("quantidade de títulos", totais ? m_titulos : 0)
         .Set("valor total", totais ? FTotalLote : Decimal(0));
-    return trailerLoteCEF240(SIGCB).Escrever(v);
+    return registrosCEF240(SIGCB).Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
 
 QString TTarvoRemDestCEF240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivoCEF240().Escrever(v);
+    return registrosCEF240(SIGCB).Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

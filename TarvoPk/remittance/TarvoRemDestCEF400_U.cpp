@@ -30,76 +30,50 @@ const QString kLeiauteCef = QStringLiteral("CEF 400");
 const TnRegistroFixo& headerCef()
 {
     static const TnRegistroFixo r(kLeiauteCef, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Texto("código do beneficiário", 27, 16),
-                                      Brancos(43, 4),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "104"),
-                                      Constante("nome do banco", 80, "C ECON FEDERAL "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 289),
-                                      Numero("número do arquivo", 390, 5),
-                                      Constante("sequência", 395, "000001"),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Texto("código do beneficiário", 27, 16),
+                                                     Constante("código do banco", 77, "104"),
+                                                     Constante("nome do banco", 80, "C ECON FEDERAL "),
+                                                     Brancos(101, 289),
+                                                     Numero("número do arquivo", 390, 5),
+                                                     Constante("sequência", 395, "000001"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheCef()
 {
     static const TnRegistroFixo r(kLeiauteCef, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Numero("tipo de inscrição da empresa", 2, 2),
-                                      Numero("CNPJ/CPF da empresa", 4, 14),
-                                      Texto("código do beneficiário", 18, 16),
-                                      Brancos(34, 2),
-                                      Zeros(36, 2),
-                                      Texto("uso da empresa", 38, 25).Cortado(),
-                                      Numero("nosso número", 63, 11),
-                                      Brancos(74, 3),
-                                      Texto("mensagem", 77, 30).Cortado(),
-                                      Numero("carteira", 107, 2),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor do título", 127, 13),
-                                      Constante("código do banco", 140, "104"),
-                                      Zeros(143, 5),
-                                      Numero("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "N"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("instruções", 157, "0100"),
-                                      Valor("juros por dia", 161, 13),
-                                      Zeros(174, 6),
-                                      Zeros(180, 13),
-                                      Zeros(193, 13),
-                                      Zeros(206, 13),
-                                      Numero("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do pagador", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 40).Cortado(),
-                                      Nome("bairro do pagador", 315, 12).Cortado(),
-                                      Numero("CEP do pagador", 327, 8),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do pagador", 350, 2).Cortado(),
-                                      Zeros(352, 6),
-                                      Valor("multa", 358, 10),
-                                      Brancos(368, 22),
-                                      Zeros(390, 1),
-                                      Numero("prazo de protesto ou devolução", 391, 2),
-                                      Zeros(393, 1),
-                                      Constante("moeda", 394, "9"),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Numero("tipo de inscrição da empresa", 2, 2),
+                                                     Numero("CNPJ/CPF da empresa", 4, 14),
+                                                     Texto("código do beneficiário", 18, 16),
+                                                     Zeros(36, 2),
+                                                     Texto("uso da empresa", 38, 25).Cortado(),
+                                                     Numero("nosso número", 63, 11),
+                                                     Texto("mensagem", 77, 30).Cortado(),
+                                                     Numero("carteira", 107, 2),
+                                                     Valor("valor do título", 127, 13),
+                                                     Constante("código do banco", 140, "104"),
+                                                     Constante("instruções", 157, "0100"),
+                                                     Valor("juros por dia", 161, 13),
+                                                     Numero("CNPJ/CPF do pagador", 221, 14),
+                                                     Numero("CEP do pagador", 327, 8),
+                                                     Zeros(352, 6),
+                                                     Valor("multa", 358, 10),
+                                                     Zeros(390, 1),
+                                                     Numero("prazo de protesto ou devolução", 391, 2),
+                                                     Zeros(393, 1),
+                                                     Constante("moeda", 394, "9"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& trailerCef()
 {
-    static const TnRegistroFixo r(kLeiauteCef, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteCef, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
@@ -121,22 +95,17 @@ const TnRegistroFixo& headerRetornoCef()
 const TnRegistroFixo& detalheRetornoCef()
 {
     static const TnRegistroFixo r(kLeiauteCef, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação da empresa", 1, 62),
-                                      Texto("nosso número", 63, 10),
-                                      Texto("dígito do nosso número", 73, 1),
-                                      Texto("uso do banco", 74, 35),
-                                      Texto("ocorrência", 109, 2),
-                                      // Two-digit years read in the century 2000.
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
-                                      Texto("dados do título", 117, 59),
-                                      Valor("tarifa", 176, 13),
-                                      Texto("uso do banco 2", 189, 39),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Texto("uso do banco 3", 267, 134),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação da empresa", 1, 62),
+                                                     Texto("nosso número", 63, 10),
+                                                     Texto("dígito do nosso número", 73, 1),
+                                                     Texto("uso do banco", 74, 35),
+                                                     // Two-digit years read in the century 2000.
+                                                     Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
+                                                     Texto("dados do título", 117, 59),
+                                                     Texto("uso do banco 3", 267, 134),
+                                                 }));
     return r;
 }
 

@@ -24,6 +24,7 @@
 // liquidations post, any other gives a row left unposted.
 #include "remessa/nRemessaDados.h"
 #include "remittance/TarvoRemDestRetorno_U.h"
+#include "remittance/TarvoRegistrosCnab_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>

@@ -12,6 +12,7 @@
 // their tables and the few hooks in which banks differ.
 #include "remessa/nRemessaDados.h"
 #include "remittance/TarvoRemDestRetorno_U.h"
+#include "remittance/TarvoRegistrosCnab_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>

@@ -30,74 +30,49 @@ const QString kLeiauteItau = QStringLiteral("Itaú 400");
 const TnRegistroFixo& headerItau()
 {
     static const TnRegistroFixo r(kLeiauteItau, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Numero("agência", 27, 4),
-                                      Zeros(31, 2),
-                                      Numero("conta", 33, 5),
-                                      Numero("dígito da conta", 38, 1),
-                                      Brancos(39, 8),
-                                      Texto("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "341"),
-                                      Constante("nome do banco", 80, "BANCO ITAU SA  "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 294),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Zeros(31, 2),
+                                                     Numero("conta", 33, 5),
+                                                     Numero("dígito da conta", 38, 1),
+                                                     Texto("nome da empresa", 47, 30).Cortado(),
+                                                     Constante("código do banco", 77, "341"),
+                                                     Constante("nome do banco", 80, "BANCO ITAU SA  "),
+                                                     Brancos(101, 294),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheItau()
 {
     static const TnRegistroFixo r(kLeiauteItau, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Constante("tipo de inscrição da empresa", 2, "02"),
-                                      Numero("CNPJ da empresa", 4, 14),
-                                      Numero("agência", 18, 4),
-                                      Zeros(22, 2),
-                                      Numero("conta", 24, 5),
-                                      Numero("dígito da conta", 29, 1),
-                                      Brancos(30, 4),
-                                      Zeros(34, 4),
-                                      Brancos(38, 25),
-                                      Numero("nosso número", 63, 8).Cortado(),
-                                      Zeros(71, 13),
-                                      Texto("carteira", 84, 3),
-                                      Brancos(87, 21),
-                                      Constante("código da carteira", 108, "I"),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor do título", 127, 13),
-                                      Constante("código do banco", 140, "341"),
-                                      Zeros(143, 5),
-                                      Numero("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "N"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("instruções", 157, "9394"),
-                                      Valor("juros por dia", 161, 13),
-                                      Zeros(174, 6),
-                                      Zeros(180, 13),
-                                      Zeros(193, 13),
-                                      Zeros(206, 13),
-                                      Numero("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do pagador", 221, 14),
-                                      Texto("nome do pagador", 235, 30).Cortado(),
-                                      Brancos(265, 10),
-                                      Texto("endereço do pagador", 275, 40).Cortado(),
-                                      Texto("bairro do pagador", 315, 12).Cortado(),
-                                      Numero("CEP do pagador", 327, 8),
-                                      Texto("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do pagador", 350, 2).Cortado(),
-                                      Brancos(352, 30),
-                                      Brancos(382, 4),
-                                      Data("data de mora", 386, TnFormatoData::DDMMAA),
-                                      Numero("prazo", 392, 2),
-                                      Brancos(394, 1),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Constante("tipo de inscrição da empresa", 2, "02"),
+                                                     Numero("CNPJ da empresa", 4, 14),
+                                                     Zeros(22, 2),
+                                                     Numero("conta", 24, 5),
+                                                     Numero("dígito da conta", 29, 1),
+                                                     Zeros(34, 4),
+                                                     Numero("nosso número", 63, 8).Cortado(),
+                                                     Zeros(71, 13),
+                                                     Texto("carteira", 84, 3),
+                                                     Constante("código da carteira", 108, "I"),
+                                                     Valor("valor do título", 127, 13),
+                                                     Constante("código do banco", 140, "341"),
+                                                     Constante("instruções", 157, "9394"),
+                                                     Valor("juros por dia", 161, 13),
+                                                     Numero("CNPJ/CPF do pagador", 221, 14),
+                                                     Texto("nome do pagador", 235, 30).Cortado(),
+                                                     Brancos(265, 10),
+                                                     Texto("endereço do pagador", 275, 40).Cortado(),
+                                                     Texto("bairro do pagador", 315, 12).Cortado(),
+                                                     Numero("CEP do pagador", 327, 8),
+                                                     Texto("cidade do pagador", 335, 15).Cortado(),
+                                                     Data("data de mora", 386, TnFormatoData::DDMMAA),
+                                                     Numero("prazo", 392, 2),
+                                                     Brancos(394, 1),
+                                                 }));
     return r;
 }
 
@@ -118,29 +93,20 @@ const TnRegistroFixo& multaItau()
 
 const TnRegistroFixo& trailerItau()
 {
-    static const TnRegistroFixo r(kLeiauteItau, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteItau, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
 const TnRegistroFixo& detalheRetornoItau()
 {
     static const TnRegistroFixo r(kLeiauteItau, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação da empresa", 1, 62),
-                                      Numero("nosso número", 63, 8),
-                                      Texto("uso do banco", 71, 38),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 59),
-                                      Valor("tarifa", 176, 13),
-                                      Texto("uso do banco 2", 189, 39),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 3", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação da empresa", 1, 62),
+                                                     Numero("nosso número", 63, 8),
+                                                     Texto("uso do banco", 71, 38),
+                                                     Texto("dados do título", 117, 59),
+                                                 }));
     return r;
 }
 

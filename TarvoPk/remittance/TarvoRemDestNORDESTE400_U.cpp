@@ -14,8 +14,7 @@ namespace {
 
 const TnRegistroFixo& trailerNordesteMercantil()
 {
-    static const TnRegistroFixo r(QStringLiteral("Nordeste e Mercantil 400"), "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(QStringLiteral("Nordeste e Mercantil 400"), "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
@@ -24,98 +23,65 @@ const QString kNordeste = QStringLiteral("Nordeste 400");
 const TnRegistroFixo& headerNordeste()
 {
     static const TnRegistroFixo r(kNordeste, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "       COBRANCA"),
-                                      Numero("agência", 27, 4).Cortado(),
-                                      Zeros(31, 2),
-                                      Numero("conta", 33, 7).Cortado(),
-                                      Numero("dígito da conta", 40, 1).Cortado(),
-                                      Brancos(41, 6),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "004"),
-                                      Constante("nome do banco", 80, "B. DO NORDESTE "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Zeros(101, 3),
-                                      Brancos(104, 291),
-                                      Constante("sequência", 395, "000001"),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("literal do serviço", 12, "       COBRANCA"),
+                                                     Numero("agência", 27, 4).Cortado(),
+                                                     Zeros(31, 2),
+                                                     Numero("conta", 33, 7).Cortado(),
+                                                     Numero("dígito da conta", 40, 1).Cortado(),
+                                                     Constante("código do banco", 77, "004"),
+                                                     Constante("nome do banco", 80, "B. DO NORDESTE "),
+                                                     Zeros(101, 3),
+                                                     Brancos(104, 291),
+                                                     Constante("sequência", 395, "000001"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheNordeste()
 {
     static const TnRegistroFixo r(kNordeste, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Brancos(2, 16),
-                                      Numero("agência", 18, 4).Cortado(),
-                                      Zeros(22, 2),
-                                      Numero("conta", 24, 7).Cortado(),
-                                      Numero("dígito da conta", 31, 1).Cortado(),
-                                      Numero("multa", 32, 2),
-                                      Brancos(34, 4),
-                                      Texto("controle da empresa", 38, 25),
-                                      Numero("nosso número", 63, 7),
-                                      Texto("dígito do nosso número", 70, 1),
-                                      Zeros(71, 10),
-                                      Zeros(81, 6),
-                                      Zeros(87, 13),
-                                      Brancos(100, 8),
-                                      Texto("carteira", 108, 1).Cortado(),
-                                      Constante("ocorrência", 109, "01"),
-                                      Numero("número do documento", 111, 10),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Zeros(140, 3),
-                                      Zeros(143, 4),
-                                      Brancos(147, 1),
-                                      Texto("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "S"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("instruções", 157, "0005"),
-                                      Valor("juros", 161, 13),
-                                      Zeros(174, 6),
-                                      Zeros(180, 39),
-                                      Numero("tipo de inscrição do cliente", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 40).Cortado(),
-                                      Nome("complemento do pagador", 315, 12).Cortado(),
-                                      Numero("CEP do cliente", 327, 8),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do cliente", 350, 2),
-                                      Nome("sacador", 352, 40).Cortado(),
-                                      Numero("dias de protesto", 392, 2),
-                                      Zeros(394, 1),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Numero("agência", 18, 4).Cortado(),
+                                                     Zeros(22, 2),
+                                                     Numero("conta", 24, 7).Cortado(),
+                                                     Numero("dígito da conta", 31, 1).Cortado(),
+                                                     Numero("multa", 32, 2),
+                                                     Texto("controle da empresa", 38, 25),
+                                                     Numero("nosso número", 63, 7),
+                                                     Texto("dígito do nosso número", 70, 1),
+                                                     Zeros(71, 29),
+                                                     Texto("carteira", 108, 1).Cortado(),
+                                                     Numero("número do documento", 111, 10),
+                                                     Brancos(147, 1),
+                                                     Texto("espécie do título", 148, 2),
+                                                     Constante("aceite", 150, "S"),
+                                                     Constante("instruções", 157, "0005"),
+                                                     Numero("tipo de inscrição do cliente", 219, 2),
+                                                     Nome("complemento do pagador", 315, 12).Cortado(),
+                                                     Texto("UF do cliente", 350, 2),
+                                                     Nome("sacador", 352, 40).Cortado(),
+                                                     Numero("dias de protesto", 392, 2),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& retornoNordeste()
 {
     static const TnRegistroFixo r(kNordeste, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 17),
-                                      Numero("agência", 18, 4),
-                                      Texto("uso do banco", 22, 2),
-                                      Numero("conta", 24, 7),
-                                      Texto("uso da empresa", 31, 32),
-                                      Numero("nosso número", 63, 7),
-                                      Texto("uso do banco 2", 70, 39),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 36),
-                                      Valor("valor do título", 153, 13),
-                                      Texto("uso do banco 3", 166, 10),
-                                      Valor("tarifa", 176, 13),
-                                      Texto("uso do banco 4", 189, 52),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 5", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("uso do banco", 22, 2),
+                                                     Numero("conta", 24, 7),
+                                                     Texto("uso da empresa", 31, 32),
+                                                     Numero("nosso número", 63, 7),
+                                                     Texto("uso do banco 2", 70, 39),
+                                                     Texto("uso do banco 3", 166, 10),
+                                                     Texto("uso do banco 4", 189, 52),
+                                                     Texto("uso do banco 5", 280, 121),
+                                                 }));
     return r;
 }
 
@@ -124,98 +90,68 @@ const QString kMercantil = QStringLiteral("Mercantil 400");
 const TnRegistroFixo& headerMercantil()
 {
     static const TnRegistroFixo r(kMercantil, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA"),
-                                      Numero("tipo de cobrança", 10, 2),
-                                      Constante("literal do serviço", 12, "COBRANCA"),
-                                      Brancos(20, 7),
-                                      Numero("agência", 27, 4).Cortado(),
-                                      Numero("CNPJ/CPF do escritório", 31, 15),
-                                      Brancos(46, 1),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "389"),
-                                      Constante("nome do banco", 80, "BANCANTIL      "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 281),
-                                      Constante("densidade", 382, "01600"),
-                                      Brancos(387, 3),
-                                      Numero("número do arquivo", 390, 5),
-                                      Constante("sequência", 395, "000001"),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("identificação do arquivo", 1, "01REMESSA"),
+                                                     Numero("tipo de cobrança", 10, 2),
+                                                     Constante("literal do serviço", 12, "COBRANCA"),
+                                                     Brancos(20, 7),
+                                                     Numero("agência", 27, 4).Cortado(),
+                                                     Numero("CNPJ/CPF do escritório", 31, 15),
+                                                     Constante("código do banco", 77, "389"),
+                                                     Constante("nome do banco", 80, "BANCANTIL      "),
+                                                     Brancos(101, 281),
+                                                     Constante("densidade", 382, "01600"),
+                                                     Numero("número do arquivo", 390, 5),
+                                                     Constante("sequência", 395, "000001"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheMercantil()
 {
     static const TnRegistroFixo r(kMercantil, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Texto("código da multa", 2, 2),
-                                      Texto("tipo de multa", 4, 1),
-                                      Valor("multa", 5, 13),
-                                      Data("data da multa", 18, TnFormatoData::DDMMAA),
-                                      Brancos(24, 5),
-                                      Numero("código do cedente", 29, 9),
-                                      Brancos(38, 25),
-                                      Numero("agência", 63, 4).Cortado(),
-                                      Numero("nosso número", 67, 10),
-                                      Texto("dígito do nosso número", 77, 1),
-                                      Brancos(78, 5),
-                                      Numero("CNPJ/CPF do escritório", 83, 15),
-                                      Zeros(98, 10),
-                                      Texto("tipo de cobrança", 108, 1),
-                                      Constante("ocorrência", 109, "01"),
-                                      Numero("número do documento", 111, 10),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Constante("código do banco", 140, "389"),
-                                      Zeros(143, 5),
-                                      Texto("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "S"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Zeros(157, 4),
-                                      Valor("juros", 161, 13),
-                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
-                                      Zeros(180, 39),
-                                      Numero("tipo de inscrição do cliente", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 40).Cortado(),
-                                      Nome("bairro do pagador", 315, 12).Cortado(),
-                                      Numero("CEP do cliente", 327, 8),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do cliente", 350, 2),
-                                      Nome("sacador", 352, 30).Cortado(),
-                                      Brancos(382, 12),
-                                      Constante("moeda", 394, "1"),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Texto("código da multa", 2, 2),
+                                                     Texto("tipo de multa", 4, 1),
+                                                     Valor("multa", 5, 13),
+                                                     Data("data da multa", 18, TnFormatoData::DDMMAA),
+                                                     Numero("código do cedente", 29, 9),
+                                                     Numero("agência", 63, 4).Cortado(),
+                                                     Numero("nosso número", 67, 10),
+                                                     Texto("dígito do nosso número", 77, 1),
+                                                     Numero("CNPJ/CPF do escritório", 83, 15),
+                                                     Zeros(98, 10),
+                                                     Texto("tipo de cobrança", 108, 1),
+                                                     Numero("número do documento", 111, 10),
+                                                     Constante("código do banco", 140, "389"),
+                                                     Texto("espécie do título", 148, 2),
+                                                     Constante("aceite", 150, "S"),
+                                                     Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                                     Numero("tipo de inscrição do cliente", 219, 2),
+                                                     Texto("UF do cliente", 350, 2),
+                                                     Nome("sacador", 352, 30).Cortado(),
+                                                     Constante("moeda", 394, "1"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& retornoMercantil()
 {
     static const TnRegistroFixo r(kMercantil, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 17),
-                                      Numero("agência", 18, 4),
-                                      Numero("conta", 22, 7),
-                                      Texto("uso da empresa", 29, 38),
-                                      Numero("nosso número", 67, 10),
-                                      Texto("uso do banco", 77, 32),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 36),
-                                      Valor("valor do título", 153, 13),
-                                      Texto("uso do banco 2", 166, 10),
-                                      Valor("tarifa", 176, 13),
-                                      Texto("uso do banco 3", 189, 13),
-                                      Valor("juros", 202, 13),
-                                      Texto("uso do banco 4", 215, 26),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Texto("uso do banco 5", 267, 134),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Numero("conta", 22, 7),
+                                                     Texto("uso da empresa", 29, 38),
+                                                     Numero("nosso número", 67, 10),
+                                                     Texto("uso do banco", 77, 32),
+                                                     Texto("uso do banco 2", 166, 10),
+                                                     Texto("uso do banco 3", 189, 13),
+                                                     Valor("juros", 202, 13),
+                                                     Texto("uso do banco 4", 215, 26),
+                                                     Texto("uso do banco 5", 267, 134),
+                                                 }));
     return r;
 }
 

@@ -11,170 +11,66 @@ namespace {
 
 const QString kReal240 = QStringLiteral("Real 240");
 
-const TnRegistroFixo& headerArquivoREAL240()
+const TnRegistrosCnab240& registrosREAL240()
 {
-    static const TnRegistroFixo r(kReal240, "header do arquivo", 240,
-                                  {
-                                      Constante("controle", 1, "35600000"),
-                                      Brancos(9, 9),
-                                      Texto("tipo de inscrição da empresa", 18, 1),
-                                      Numero("CNPJ/CPF da empresa", 19, 14),
-                                      Texto("convênio", 33, 20),
-                                      Numero("agência", 53, 5),
-                                      Texto("dígito da agência", 58, 1),
-                                      Numero("conta", 59, 12),
-                                      Texto("dígito da conta", 71, 1),
-                                      Brancos(72, 1),
-                                      Nome("nome da empresa", 73, 30).Cortado().Direita(),
-                                      Nome("nome do banco", 103, 30).Direita(),
-                                      Brancos(133, 10),
-                                      Constante("código remessa", 143, "1"),
-                                      Data("data de geração", 144, TnFormatoData::DDMMAAAA),
-                                      Numero("hora de geração", 152, 6),
-                                      Numero("número do arquivo", 158, 6),
-                                      Constante("versão do leiaute", 164, "040"),
-                                      Constante("densidade", 167, "00000"),
-                                      Brancos(172, 54),
-                                      Constante("uso exclusivo", 226, "000"),
-                                      Brancos(229, 12),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& headerLoteREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "header do lote", 240,
-                                  {
-                                      Constante("controle", 1, "35600011R01  040 "),
-                                      Texto("tipo de inscrição da empresa", 18, 1),
-                                      Texto("CNPJ/CPF da empresa", 19, 15),
-                                      Brancos(34, 20),
-                                      Numero("agência", 54, 5),
-                                      Brancos(59, 1),
-                                      Numero("conta", 60, 12),
-                                      Brancos(72, 2),
-                                      Nome("nome da empresa", 74, 30).Cortado().Direita(),
-                                      Nome("mensagem", 104, 40).Cortado().Direita(),
-                                      Brancos(144, 40),
-                                      Zeros(184, 8),
-                                      Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
-                                      Zeros(200, 8),
-                                      Brancos(208, 33),
-                                  });
-    return r;
-}
-
-QList<TnCampoFixo> controleSegmentoREAL240(const char* letra)
-{
-    return {
-        Constante("controle", 1, "35600013"),
-        Numero("sequência", 9, 5),
-        Constante("segmento", 14, QString::fromLatin1(letra)),
-        Brancos(15, 1),
-        Constante("código de movimento", 16, "01"),
-    };
-}
-
-const TnRegistroFixo& segmentoPREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "segmento P", 240,
-                                  controleSegmentoREAL240("P") + QList<TnCampoFixo>{
-                                                              Numero("agência", 18, 5),
-                                                              Brancos(23, 1),
-                                                              Numero("conta", 24, 12),
-                                                              Zeros(36, 15),
-                                                              Numero("nosso número", 51, 7),
-                                                              Zeros(58, 3),
-                                                              Texto("emissão do boleto", 61, 1),
-                                                              Brancos(62, 1),
-                                                              Texto("número do documento", 63, 15).Cortado(),
-                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-                                                              Valor("valor do título", 86, 15),
-                                                              Zeros(101, 5),
-                                                              Brancos(106, 1),
-                                                              Numero("espécie do título", 107, 2),
-                                                              Constante("aceite", 109, "N"),
-                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
-                                                              Texto("código do juro", 118, 1),
-                                                              Data("data do juro", 119, TnFormatoData::DDMMAAAA),
-                                                              Valor("juro por dia", 127, 15),
-                                                              Constante("código do desconto", 142, "0"),
-                                                              Zeros(143, 53),
-                                                              Texto("uso da empresa", 196, 25).Direita(),
-                                                              Texto("código de protesto", 221, 1),
-                                                              Numero("prazo de protesto", 222, 2),
-                                                              Constante("código de baixa", 224, "0"),
-                                                              Brancos(225, 3),
-                                                              Constante("moeda", 228, "09"),
-                                                              Texto("número do contrato", 230, 10).Cortado(),
-                                                              Brancos(240, 1),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoQREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "segmento Q", 240,
-                                  controleSegmentoREAL240("Q") + QList<TnCampoFixo>{
-                                                              Texto("tipo de inscrição do pagador", 18, 1),
-                                                              Texto("CNPJ/CPF do pagador", 19, 15),
-                                                              Nome("nome do pagador", 34, 40).Cortado(),
-                                                              Nome("endereço do pagador", 74, 40).Cortado(),
-                                                              Nome("bairro do pagador", 114, 15).Cortado(),
-                                                              Numero("CEP do pagador", 129, 8).Direita(),
-                                                              Nome("cidade do pagador", 137, 15).Cortado().Direita(),
-                                                              Texto("UF do pagador", 152, 2),
-                                                              Constante("tipo de inscrição do avalista", 154, "0"),
-                                                              Zeros(155, 15),
-                                                              Brancos(170, 40),
-                                                              Zeros(210, 3),
-                                                              Brancos(213, 28),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoRREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "segmento R", 240,
-                                  controleSegmentoREAL240("R") + QList<TnCampoFixo>{
-                                                              Zeros(18, 48),
-                                                              Texto("código da multa", 66, 1),
-                                                              Zeros(67, 8),
-                                                              Valor("multa", 75, 15),
-                                                              Brancos(90, 110),
-                                                              Zeros(200, 16),
-                                                              Brancos(216, 1),
-                                                              Zeros(217, 12),
-                                                              Brancos(229, 2),
-                                                              Zeros(231, 1),
-                                                              Brancos(232, 9),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerLoteREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "trailer do lote", 240,
-                                  {
-                                      Constante("controle", 1, "35600015"),
-                                      Brancos(9, 9),
-                                      Numero("quantidade de registros", 18, 6),
-                                      Zeros(24, 92),
-                                      Brancos(116, 125),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& trailerArquivoREAL240()
-{
-    static const TnRegistroFixo r(kReal240, "trailer do arquivo", 240,
-                                  {
-                                      Constante("controle", 1, "35699999"),
-                                      Brancos(9, 9),
-                                      Constante("quantidade de lotes", 18, "000001"),
-                                      Numero("quantidade de registros", 24, 6),
-                                      Brancos(30, 211),
-                                  });
+    static const TnRegistrosCnab240 r(kReal240, {
+        {TnRegistroCnab240::HeaderArquivo,
+         {
+             Constante("controle", 1, "35600000"),
+             Nome("nome da empresa", 73, 30).Cortado().Direita(),
+             Nome("nome do banco", 103, 30).Direita(),
+             Constante("versão do leiaute", 164, "040"),
+             Constante("uso exclusivo", 226, "000"),
+         }},
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("controle", 1, "35600011R01  040 "),
+             Texto("CNPJ/CPF da empresa", 19, 15),
+             Brancos(34, 20),
+             Brancos(59, 1),
+             Brancos(72, 2),
+             Nome("nome da empresa", 74, 30).Cortado().Direita(),
+             Nome("mensagem", 104, 40).Cortado().Direita(),
+             Zeros(184, 8),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Constante("controle", 1, "35600013"),
+             Brancos(23, 1),
+             Zeros(36, 15),
+             Numero("nosso número", 51, 7),
+             Zeros(58, 3),
+             Brancos(62, 1),
+             Texto("número do documento", 63, 15).Cortado(),
+             Valor("juro por dia", 127, 15),
+             Texto("uso da empresa", 196, 25).Direita(),
+             Brancos(225, 3),
+             Texto("número do contrato", 230, 10).Cortado(),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         {
+             Constante("controle", 1, "35600013"),
+             Texto("CNPJ/CPF do pagador", 19, 15),
+             Numero("CEP do pagador", 129, 8).Direita(),
+             Nome("cidade do pagador", 137, 15).Cortado().Direita(),
+             Zeros(210, 3),
+         }},
+        {TnRegistroCnab240::SegmentoR,
+         {
+             Constante("controle", 1, "35600013"),
+             Zeros(67, 8),
+         }},
+        {TnRegistroCnab240::TrailerLote,
+         {
+             Constante("controle", 1, "35600015"),
+             Zeros(24, 92),
+         }},
+        {TnRegistroCnab240::TrailerArquivo,
+         {
+             Constante("controle", 1, "35699999"),
+             Brancos(30, 211),
+         }},
+    });
     return r;
 }
 
@@ -230,7 +126,7 @@ QString TTarvoRemDestREAL240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivoREAL240().Escrever(v);
+    return registrosREAL240().Registro(TnRegistroCnab240::HeaderArquivo).Escrever(v);
 }
 
 QString TTarvoRemDestREAL240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -244,7 +140,7 @@ QString TTarvoRemDestREAL240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("mensagem", a.Mensagem)
         .Set("data de gravação", FDataArquivo);
-    return headerLoteREAL240().Escrever(v);
+    return registrosREAL240().Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
@@ -271,7 +167,7 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         // The contract, blank-filled to its ten positions.
         .Set("número do contrato", r.NumeroConvenioRem.trimmed());
-    s << segmentoPREAL240().Escrever(p);
+    s << registrosREAL240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
@@ -284,25 +180,29 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado);
-    s << segmentoQREAL240().Escrever(q);
+    s << registrosREAL240().Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
 
     const Decimal multa = a.Multa == QStringLiteral("0")   ? Decimal(0)
                           : a.Multa == QStringLiteral("1") ? r.TaxaMultaConta / Decimal(100)
                                                            : r.TaxaMultaConta;
     TnValoresFixos rr;
     rr.Set("sequência", Sequencia()).Set("código da multa", a.Multa).Set("multa", multa);
-    s << segmentoRREAL240().Escrever(rr);
+    s << registrosREAL240().Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
     return s;
 }
 
 QString TTarvoRemDestREAL240::MontarTrailerLote(const TnArgsRemessa&)
 {
-    return trailerLoteREAL240().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosLote()));
+    return registrosREAL240()
+        .Registro(TnRegistroCnab240::TrailerLote)
+        .Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosLote()));
 }
 
 QString TTarvoRemDestREAL240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
-    return trailerArquivoREAL240().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosArquivo()));
+    return registrosREAL240()
+        .Registro(TnRegistroCnab240::TrailerArquivo)
+        .Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosArquivo()));
 }
 
 // ------------------------------------------------------------------ return

@@ -39,82 +39,72 @@ void TnEstruturaRetorno::recusar(const QString& mensagem, const TnRegistroFixo& 
     throw EnLarguraFixa(mensagem, tabela.Leiaute(), tabela.Nome(), campo);
 }
 
+void TnEstruturaRetorno::recusarLinha(int numero, const QString& motivo, const TnRegistroFixo& tabela) const
+{
+    recusar(m_arquivo + QStringLiteral(", linha ") + QString::number(numero) + QStringLiteral(": ") + motivo, tabela,
+            campoTipo(tabela).Nome);
+}
+
 void TnEstruturaRetorno::Primeira(int numero, TnTipoRegistroRetorno tipo, const TnRegistroFixo& cabecalho)
 {
     m_registros = 1;
     if (tipo != TnTipoRegistroRetorno::Cabecalho)
-        recusar(QStringLiteral("%1, linha %2: o arquivo não começa pelo header: o campo %3 da primeira linha não é o de "
-                               "um header.")
-                    .arg(m_arquivo)
-                    .arg(numero)
-                    .arg(campoTipo(cabecalho).Nome),
-                cabecalho, campoTipo(cabecalho).Nome);
+        recusarLinha(numero,
+                     QStringLiteral("o arquivo não começa pelo header: o campo %1 da primeira linha não é o de um header.")
+                         .arg(campoTipo(cabecalho).Nome),
+                     cabecalho);
 }
 
 void TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
 {
     if (m_linhaTrailer)
-        recusar(QStringLiteral("%1, linha %2: um registro depois do trailer da linha %3.")
-                    .arg(m_arquivo)
-                    .arg(numero)
-                    .arg(m_linhaTrailer),
-                tabela, campoTipo(tabela).Nome);
+        recusarLinha(numero, QStringLiteral("um registro depois do trailer da linha %1.").arg(m_linhaTrailer), tabela);
     ++m_registros;
     if (LinhaVazia(texto))
-        recusar(QStringLiteral("%1, linha %2: a linha está em branco onde devia haver um registro: %3 vazio.")
-                    .arg(m_arquivo)
-                    .arg(numero)
-                    .arg(descreverCampo(tabela)),
-                tabela, campoTipo(tabela).Nome);
+        recusarLinha(numero,
+                     QStringLiteral("a linha está em branco onde devia haver um registro: %1 vazio.")
+                         .arg(descreverCampo(tabela)),
+                     tabela);
     switch (tipo) {
     case TnTipoRegistroRetorno::Cabecalho:
-        recusar(QStringLiteral("%1, linha %2: um segundo header no arquivo.").arg(m_arquivo).arg(numero), tabela,
-                campoTipo(tabela).Nome);
+        recusarLinha(numero, QStringLiteral("um segundo header no arquivo."), tabela);
     case TnTipoRegistroRetorno::CabecalhoLote:
         if (m_loteAberto)
-            recusar(QStringLiteral("%1, linha %2: um header de lote antes do trailer do lote aberto na linha %3 (%4).")
-                        .arg(m_arquivo)
-                        .arg(numero)
-                        .arg(m_loteAberto)
-                        .arg(descreverCampo(tabela)),
-                    tabela, campoTipo(tabela).Nome);
+            recusarLinha(numero,
+                         QStringLiteral("um header de lote antes do trailer do lote aberto na linha %1 (%2).")
+                             .arg(m_loteAberto)
+                             .arg(descreverCampo(tabela)),
+                         tabela);
         m_loteAberto = numero;
         m_algumLote = true;
         break;
     case TnTipoRegistroRetorno::TrailerLote:
         if (!m_loteAberto)
-            recusar(QStringLiteral("%1, linha %2: um trailer de lote sem o header do lote (%3).")
-                        .arg(m_arquivo)
-                        .arg(numero)
-                        .arg(descreverCampo(tabela)),
-                    tabela, campoTipo(tabela).Nome);
+            recusarLinha(numero,
+                         QStringLiteral("um trailer de lote sem o header do lote (%1).").arg(descreverCampo(tabela)),
+                         tabela);
         m_loteAberto = 0;
         break;
     case TnTipoRegistroRetorno::Detalhe:
         if (m_lotes && !m_loteAberto)
-            recusar(QStringLiteral("%1, linha %2: um registro de detalhe fora de um lote: falta o header do lote antes dele "
-                                   "(%3).")
-                        .arg(m_arquivo)
-                        .arg(numero)
-                        .arg(descreverCampo(tabela)),
-                    tabela, campoTipo(tabela).Nome);
+            recusarLinha(numero,
+                         QStringLiteral("um registro de detalhe fora de um lote: falta o header do lote antes dele (%1).")
+                             .arg(descreverCampo(tabela)),
+                         tabela);
         break;
     case TnTipoRegistroRetorno::Trailer:
         if (m_loteAberto)
-            recusar(QStringLiteral("%1, linha %2: o trailer do arquivo antes do trailer do lote aberto na linha %3 "
-                                   "(%4).")
-                        .arg(m_arquivo)
-                        .arg(numero)
-                        .arg(m_loteAberto)
-                        .arg(descreverCampo(tabela)),
-                    tabela, campoTipo(tabela).Nome);
+            recusarLinha(numero,
+                         QStringLiteral("o trailer do arquivo antes do trailer do lote aberto na linha %1 (%2).")
+                             .arg(m_loteAberto)
+                             .arg(descreverCampo(tabela)),
+                         tabela);
         if (m_lotes && !m_algumLote)
-            recusar(QStringLiteral("%1, linha %2: o arquivo não tem o header do lote: o %3 de nenhuma linha "
-                                   "antes do trailer é o de um header de lote.")
-                        .arg(m_arquivo)
-                        .arg(numero)
-                        .arg(descreverCampo(tabela)),
-                    tabela, campoTipo(tabela).Nome);
+            recusarLinha(numero,
+                         QStringLiteral("o arquivo não tem o header do lote: o %1 de nenhuma linha antes do trailer é o "
+                                        "de um header de lote.")
+                             .arg(descreverCampo(tabela)),
+                         tabela);
         m_linhaTrailer = numero;
         break;
     case TnTipoRegistroRetorno::Outro:
@@ -125,12 +115,10 @@ void TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegist
 void TnEstruturaRetorno::Fim(int ultima, const TnRegistroFixo& tabelaTrailer)
 {
     if (!m_linhaTrailer)
-        recusar(QStringLiteral("%1, linha %2: o arquivo termina sem o trailer: o campo %3 da última linha não é o de um "
-                               "trailer.")
-                    .arg(m_arquivo)
-                    .arg(ultima)
-                    .arg(campoTipo(tabelaTrailer).Nome),
-                tabelaTrailer, campoTipo(tabelaTrailer).Nome);
+        recusarLinha(ultima,
+                     QStringLiteral("o arquivo termina sem o trailer: o campo %1 da última linha não é o de um trailer.")
+                         .arg(campoTipo(tabelaTrailer).Nome),
+                     tabelaTrailer);
     if (!tabelaTrailer.TemCampo(CampoQuantidadeRegistros())) return;
     // A count left blank is not checked; a count that was cut no longer
     // matches.
@@ -356,9 +344,6 @@ void TTarvoRemDestRetorno::RecusarOcorrencia(const QString& arquivo, int linha, 
 QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestRetorno::CarregarContasReceber(
     const QList<qint64>& nossosNumeros, const TnCondicao& restricao, const QString& codigoEscrit)
 {
-    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
-                                        ? TnCondicao()
-                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
     // Each our-number is bound once.
     QList<qint64> chaves;
     QSet<qint64> vistas;
@@ -368,38 +353,52 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestRetorno::Carregar
             chaves << n;
         }
     QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
-    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
-        const TnCondicao numeros = CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero));
-        QVariantList valores = numeros.Valores;
-        QString sql = QStringLiteral(
-                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
-                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO, cr.STATUSCR from CONTARECEBER cr "
-                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
-                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where ") +
-                      numeros.Sql + u' ';
-        for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
-            if (c->IsEmpty()) continue;
-            sql += QStringLiteral("and ") + c->Sql + u' ';
-            valores += c->Valores;
-        }
-        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, "
-                              "cr.NUMERODCTOCR desc, cr.CODIGOESCRIT desc");
-        QSqlQuery q = nDMConexao().Executar(sql, valores);
-        while (q.next()) {
-            TnMapperContaReceberRetorno c;
-            c.CodigoEscrit = q.value(0).toInt();
-            c.CodigoCliente = q.value(1).toInt();
-            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
-            c.NumeroDctoCR = q.value(3).toString();
-            c.CodigoCaixaConta = q.value(4).toInt();
-            c.RazaoSocialCliente = q.value(5).toString();
-            c.NomeEscrit = q.value(6).toString();
-            c.StatusCR = q.value(8).isNull() ? -1 : q.value(8).toInt();
-            contas[q.value(7).toLongLong()].append(c);
-        }
-    }
+    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero)
+        LerContasReceber(CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero)),
+                         QStringLiteral("cr.NOSSONUMERO"), restricao, codigoEscrit,
+                         QStringLiteral("cr.NOSSONUMERO, cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, "
+                                        "cr.NUMERODCTOCR desc, cr.CODIGOESCRIT desc"),
+                         [&](const QVariant& chave, TnMapperContaReceberRetorno&& c) {
+                             contas[chave.toLongLong()].append(std::move(c));
+                         });
     return contas;
+}
+
+void TTarvoRemDestRetorno::LerContasReceber(
+    const TnCondicao& chaves, const QString& colunaChave, const TnCondicao& restricao, const QString& codigoEscrit,
+    const QString& ordem, const std::function<void(const QVariant&, TnMapperContaReceberRetorno&&)>& tomar)
+{
+    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
+                                        ? TnCondicao()
+                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
+    QVariantList valores = chaves.Valores;
+    QString sql = QStringLiteral("select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, "
+                                 "cr.CODIGOCAIXACONTA, c.RAZAOSOCIALCLIENTE, pf.NOME, cr.STATUSCR, ") +
+                  colunaChave +
+                  QStringLiteral(" from CONTARECEBER cr "
+                                 "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
+                                 "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
+                                 "where ") +
+                  chaves.Sql + u' ';
+    for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
+        if (c->IsEmpty()) continue;
+        sql += QStringLiteral("and ") + c->Sql + u' ';
+        valores += c->Valores;
+    }
+    sql += QStringLiteral("order by ") + ordem;
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    while (q.next()) {
+        TnMapperContaReceberRetorno c;
+        c.CodigoEscrit = q.value(0).toInt();
+        c.CodigoCliente = q.value(1).toInt();
+        c.ValorCR = Decimal::fromVariant(q.value(2), 2);
+        c.NumeroDctoCR = q.value(3).toString();
+        c.CodigoCaixaConta = q.value(4).toInt();
+        c.RazaoSocialCliente = q.value(5).toString();
+        c.NomeEscrit = q.value(6).toString();
+        c.StatusCR = q.value(7).isNull() ? -1 : q.value(7).toInt();
+        tomar(q.value(8), std::move(c));
+    }
 }
 
 TnEscolhaContaRetorno TTarvoRemDestRetorno::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)

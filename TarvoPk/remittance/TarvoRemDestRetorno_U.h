@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class TTarvoDMRemessa;
@@ -98,6 +99,9 @@ public:
 private:
     [[noreturn]] void recusar(const QString& mensagem, const larguraFixa::TnRegistroFixo& tabela,
                               const QString& campo) const;
+    // "<file>, linha <numero>: <motivo>", naming the field that tells the
+    // kind of `tabela`.
+    [[noreturn]] void recusarLinha(int numero, const QString& motivo, const larguraFixa::TnRegistroFixo& tabela) const;
     const larguraFixa::TnCampoFixo& campoTipo(const larguraFixa::TnRegistroFixo& tabela) const;
     QString descreverCampo(const larguraFixa::TnRegistroFixo& tabela) const;
     QString m_arquivo, m_campoTipo;
@@ -131,6 +135,14 @@ public:
     static TnEscolhaContaRetorno EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas);
     // How many our-numbers one query loads.
     static constexpr int TamanhoLoteNossoNumero = 1000;
+    // One query of the receivables a return matches: those where `chaves`
+    // holds (a condition over "cr"), among those `restricao` keeps and of
+    // the offices of `codigoEscrit` (blank: all), in the order `ordem`
+    // (columns of "cr"); each row is read whole and handed to `tomar` with
+    // the value of its column `colunaChave`.
+    static void LerContasReceber(const TnCondicao& chaves, const QString& colunaChave, const TnCondicao& restricao,
+                                 const QString& codigoEscrit, const QString& ordem,
+                                 const std::function<void(const QVariant&, TnMapperContaReceberRetorno&&)>& tomar);
     // The receivables of the cash accounts of bank `banco`, a condition over
     // "cr" for CarregarContasReceber.
     static TnCondicao CaixasContaBanco(int banco);

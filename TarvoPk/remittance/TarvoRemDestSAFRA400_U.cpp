@@ -24,74 +24,51 @@ QString digitosSafra(const QString& t) { return LimparStrToInteger(t, QStringLit
 const TnRegistroFixo& headerSafra()
 {
     static const TnRegistroFixo r(kLeiauteSafra, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01COBRANCA"),
-                                      Brancos(20, 7),
-                                      Numero("agência", 27, 5),
-                                      Numero("conta", 32, 8),
-                                      Numero("dígito da conta", 40, 1),
-                                      Brancos(41, 6),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "422"),
-                                      Constante("nome do banco", 80, "BANCO SAFRA    "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 291),
-                                      Numero("número do arquivo", 392, 3),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("identificação do arquivo", 1, "01REMESSA01COBRANCA"),
+                                                     Brancos(20, 7),
+                                                     Numero("agência", 27, 5),
+                                                     Numero("conta", 32, 8),
+                                                     Numero("dígito da conta", 40, 1),
+                                                     Constante("código do banco", 77, "422"),
+                                                     Constante("nome do banco", 80, "BANCO SAFRA    "),
+                                                     Brancos(101, 291),
+                                                     Numero("número do arquivo", 392, 3),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheSafra()
 {
     static const TnRegistroFixo r(kLeiauteSafra, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Texto("tipo de inscrição da empresa", 2, 2),
-                                      // Zero-filled on the right, as the layout has it.
-                                      Numero("CNPJ/CPF do escritório", 4, 14).Direita(),
-                                      Numero("agência", 18, 5),
-                                      Numero("conta", 23, 8),
-                                      Numero("dígito da conta", 31, 1),
-                                      Brancos(32, 6),
-                                      Brancos(38, 25),
-                                      Numero("nosso número", 63, 9),
-                                      Brancos(72, 30),
-                                      Constante("código do IOF", 102, "0"),
-                                      Constante("código da moeda", 103, "00"),
-                                      Brancos(105, 1),
-                                      Numero("dias de protesto", 106, 2),
-                                      Texto("tipo de cobrança", 108, 1),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Constante("código do banco", 140, "422"),
-                                      Numero("agência cobradora", 143, 5),
-                                      Texto("espécie do título", 148, 2),
-                                      Texto("aceite", 150, 1),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("primeira instrução", 157, "01"),
-                                      Constante("segunda instrução", 159, "01"),
-                                      Valor("juros", 161, 13),
-                                      Zeros(174, 6),
-                                      Zeros(180, 39),
-                                      Texto("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 30).Cortado(),
-                                      Nome("complemento do pagador", 305, 10).Cortado(),
-                                      Nome("bairro do pagador", 315, 10).Cortado(),
-                                      Brancos(325, 2),
-                                      Numero("CEP do cliente", 327, 8),
-                                      Nome("cidade do pagador", 335, 15).Cortado(),
-                                      Texto("UF do pagador", 350, 2).Cortado(),
-                                      Brancos(352, 30),
-                                      Brancos(382, 7),
-                                      Numero("banco", 389, 3),
-                                      Numero("número do arquivo", 392, 3),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Texto("tipo de inscrição da empresa", 2, 2),
+                                                     // Zero-filled on the right, as the layout has it.
+                                                     Numero("CNPJ/CPF do escritório", 4, 14).Direita(),
+                                                     Numero("agência", 18, 5),
+                                                     Numero("conta", 23, 8),
+                                                     Numero("dígito da conta", 31, 1),
+                                                     Numero("nosso número", 63, 9),
+                                                     Constante("código do IOF", 102, "0"),
+                                                     Constante("código da moeda", 103, "00"),
+                                                     Numero("dias de protesto", 106, 2),
+                                                     Texto("tipo de cobrança", 108, 1),
+                                                     Constante("código do banco", 140, "422"),
+                                                     Numero("agência cobradora", 143, 5),
+                                                     Texto("espécie do título", 148, 2),
+                                                     Texto("aceite", 150, 1),
+                                                     Constante("primeira instrução", 157, "01"),
+                                                     Constante("segunda instrução", 159, "01"),
+                                                     Texto("tipo de inscrição do pagador", 219, 2),
+                                                     Nome("endereço do pagador", 275, 30).Cortado(),
+                                                     Nome("complemento do pagador", 305, 10).Cortado(),
+                                                     Nome("bairro do pagador", 315, 10).Cortado(),
+                                                     Brancos(325, 2),
+                                                     Numero("banco", 389, 3),
+                                                     Numero("número do arquivo", 392, 3),
+                                                 }));
     return r;
 }
 
@@ -112,21 +89,18 @@ const TnRegistroFixo& trailerSafra()
 const TnRegistroFixo& detalheRetornoSafra()
 {
     static const TnRegistroFixo r(kLeiauteSafra, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação da empresa", 1, 108),
-                                      Texto("ocorrência", 109, 2),
-                                      Texto("dados do título", 111, 16),
-                                      Numero("nosso número", 127, 9),
-                                      Texto("uso do banco", 136, 92),
-                                      // Amounts of 13 digits (9(11)V99) as the bank's manual has them.
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 2", 280, 16),
-                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
-                                      Texto("uso do banco 3", 302, 99),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação da empresa", 1, 108),
+                                                     Texto("dados do título", 111, 16),
+                                                     Numero("nosso número", 127, 9),
+                                                     Texto("uso do banco", 136, 92),
+                                                     // 228-279: the amounts of 13 digits (9(11)V99) as the
+                                                     // bank's manual has them, the common return's.
+                                                     Texto("uso do banco 2", 280, 16),
+                                                     Data("data do crédito", 296, TnFormatoData::DDMMAA),
+                                                     Texto("uso do banco 3", 302, 99),
+                                                 }));
     return r;
 }
 

@@ -33,160 +33,72 @@ const TnRegistroFixo& transmissaoPorCodigo()
     return r;
 }
 
-const TnRegistroFixo& headerArquivoSANTANDER240()
+const TnRegistrosCnab240& registrosSANTANDER240()
 {
-    static const TnRegistroFixo r(kSantander240, "header do arquivo", 240,
-                                  {
-                                      Numero("código do banco", 1, 3),
-                                      Constante("lote", 4, "0000"),
-                                      Constante("tipo de registro", 8, "0"),
-                                      Brancos(9, 8),
-                                      Texto("tipo de inscrição da empresa", 17, 1),
-                                      Numero("CNPJ/CPF da empresa", 18, 15),
-                                      Texto("código de transmissão", 33, 15),
-                                      Brancos(48, 25),
-                                      Nome("nome da empresa", 73, 30).Cortado(),
-                                      Constante("nome do banco", 103, QStringLiteral("BANCO SANTANDER").leftJustified(30)),
-                                      Brancos(133, 10),
-                                      Constante("código remessa", 143, "1"),
-                                      Data("data de geração", 144, TnFormatoData::DDMMAAAA),
-                                      Brancos(152, 6),
-                                      Numero("número do arquivo", 158, 6),
-                                      Constante("versão do leiaute", 164, "040"),
-                                      Brancos(167, 74),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& headerLoteSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "header do lote", 240,
-                                  {
-                                      Numero("código do banco", 1, 3),
-                                      Constante("lote", 4, "0001"),
-                                      Constante("tipo de registro", 8, "1"),
-                                      Constante("operação", 9, "R"),
-                                      Constante("serviço", 10, "01"),
-                                      Brancos(12, 2),
-                                      Constante("versão do leiaute do lote", 14, "030"),
-                                      Brancos(17, 1),
-                                      Texto("tipo de inscrição da empresa", 18, 1),
-                                      Numero("CNPJ/CPF da empresa", 19, 15),
-                                      Brancos(34, 20),
-                                      Texto("código de transmissão", 54, 15),
-                                      Brancos(69, 5),
-                                      Nome("nome da empresa", 74, 30).Cortado(),
-                                      Texto("mensagem", 104, 80).Cortado(),
-                                      Numero("número da remessa", 184, 8),
-                                      Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
-                                      Brancos(200, 41),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& segmentoPSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "segmento P", 240,
-                                  ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
-                                                              Numero("agência", 18, 4),
-                                                              Numero("dígito da agência", 22, 1),
-                                                              Numero("conta", 23, 9),
-                                                              Texto("dígito da conta", 32, 1).Direita(),
-                                                              Numero("conta cobrança", 33, 9),
-                                                              Texto("dígito da conta cobrança", 42, 1).Direita(),
-                                                              Brancos(43, 2),
-                                                              Numero("nosso número", 45, 13),
-                                                              Texto("carteira", 58, 1),
-                                                              Texto("tipo de cobrança", 59, 1),
-                                                              Constante("tipo de documento", 60, "1"),
-                                                              Brancos(61, 2),
-                                                              Texto("número do documento", 63, 15),
-                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-                                                              Valor("valor do título", 86, 15),
-                                                              Numero("agência cobradora", 101, 4),
-                                                              Numero("dígito da agência cobradora", 105, 1),
-                                                              Brancos(106, 1),
-                                                              Numero("espécie do título", 107, 2),
-                                                              Constante("aceite", 109, "N"),
-                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
-                                                              Texto("código do juro", 118, 1),
-                                                              Data("data do juro", 119, TnFormatoData::DDMMAAAA),
-                                                              Numero("juro", 127, 15),
-                                                              Constante("código do desconto", 142, "0"),
-                                                              Zeros(143, 53),
-                                                              Texto("uso da empresa", 196, 25),
-                                                              Texto("código de protesto", 221, 1),
-                                                              Numero("prazo de protesto", 222, 2),
-                                                              Texto("código de baixa", 224, 1),
-                                                              Constante("zero", 225, "0"),
-                                                              Numero("prazo de baixa", 226, 2),
-                                                              Constante("moeda", 228, "00"),
-                                                              Brancos(230, 11),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoQSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "segmento Q", 240,
-                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
-                                                              Numero("tipo de inscrição do pagador", 18, 1),
-                                                              Numero("CNPJ/CPF do pagador", 19, 15),
-                                                              Texto("nome do pagador", 34, 40),
-                                                              Nome("endereço do pagador", 74, 40).Cortado(),
-                                                              Nome("bairro do pagador", 114, 15).Cortado(),
-                                                              Numero("CEP do pagador", 129, 8),
-                                                              Nome("cidade do pagador", 137, 15).Cortado(),
-                                                              Texto("UF do pagador", 152, 2).Cortado(),
-                                                              Constante("tipo de inscrição do avalista", 154, "0"),
-                                                              Zeros(155, 15),
-                                                              Brancos(170, 40),
-                                                              Zeros(210, 12),
-                                                              Brancos(222, 19),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoRSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "segmento R", 240,
-                                  ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
-                                                              Zeros(18, 24),
-                                                              Brancos(42, 24),
-                                                              Texto("código da multa", 66, 1),
-                                                              Data("data da multa", 67, TnFormatoData::DDMMAAAA),
-                                                              Valor("multa", 75, 15),
-                                                              Brancos(90, 151),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerLoteSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "trailer do lote", 240,
-                                  {
-                                      Numero("código do banco", 1, 3),
-                                      Constante("lote", 4, "0001"),
-                                      Constante("tipo de registro", 8, "5"),
-                                      Brancos(9, 9),
-                                      Numero("quantidade de registros", 18, 6),
-                                      Brancos(24, 217),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& trailerArquivoSANTANDER240()
-{
-    static const TnRegistroFixo r(kSantander240, "trailer do arquivo", 240,
-                                  {
-                                      Numero("código do banco", 1, 3),
-                                      Constante("lote", 4, "9999"),
-                                      Constante("tipo de registro", 8, "9"),
-                                      Brancos(9, 9),
-                                      Constante("quantidade de lotes", 18, "000001"),
-                                      Numero("quantidade de registros", 24, 6),
-                                      Brancos(30, 211),
-                                  });
+    static const TnRegistrosCnab240 r(kSantander240, {
+        {TnRegistroCnab240::HeaderArquivo,
+         {
+             Texto("tipo de inscrição da empresa", 17, 1),
+             Numero("CNPJ/CPF da empresa", 18, 15),
+             Texto("código de transmissão", 33, 15),
+             Brancos(48, 25),
+             Constante("nome do banco", 103, QStringLiteral("BANCO SANTANDER").leftJustified(30)),
+             Brancos(152, 6),
+             Constante("versão do leiaute", 164, "040"),
+             Brancos(167, 74),
+         }},
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("versão do leiaute do lote", 14, "030"),
+             Brancos(34, 20),
+             Texto("código de transmissão", 54, 15),
+             Brancos(69, 5),
+             Texto("mensagem", 104, 80).Cortado(),
+             Brancos(200, 41),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Numero("agência", 18, 4),
+             Numero("dígito da agência", 22, 1),
+             Numero("conta", 23, 9),
+             Texto("dígito da conta", 32, 1).Direita(),
+             Numero("conta cobrança", 33, 9),
+             Texto("dígito da conta cobrança", 42, 1).Direita(),
+             Brancos(43, 2),
+             Numero("nosso número", 45, 13),
+             Texto("tipo de cobrança", 59, 1),
+             Brancos(61, 2),
+             Numero("agência cobradora", 101, 4),
+             Numero("dígito da agência cobradora", 105, 1),
+             Numero("juro", 127, 15),
+             Texto("código de baixa", 224, 1),
+             Constante("zero", 225, "0"),
+             Numero("prazo de baixa", 226, 2),
+             Constante("moeda", 228, "00"),
+             Brancos(230, 11),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         {
+             Numero("tipo de inscrição do pagador", 18, 1),
+             Texto("nome do pagador", 34, 40),
+             Numero("CEP do pagador", 129, 8),
+             Texto("UF do pagador", 152, 2).Cortado(),
+             Zeros(210, 12),
+         }},
+        {TnRegistroCnab240::SegmentoR,
+         {
+             Brancos(42, 24),
+             Brancos(90, 151),
+         }},
+        {TnRegistroCnab240::TrailerLote,
+         {
+             Brancos(24, 217),
+         }},
+        {TnRegistroCnab240::TrailerArquivo,
+         {
+             Brancos(30, 211),
+         }},
+    });
     return r;
 }
 
@@ -195,25 +107,19 @@ const TnRegistroFixo& trailerArquivoSANTANDER240()
 const TnRegistroFixo& segmentoTRetorno()
 {
     static const TnRegistroFixo r(kSantander240, "segmento T", 240,
-                                  {
-                                      Numero("código do banco", 1, 3),
-                                      Texto("lote", 4, 4),
-                                      Texto("tipo de registro", 8, 1),
-                                      Texto("sequência", 9, 5),
-                                      Texto("segmento", 14, 1),
-                                      Texto("uso exclusivo", 15, 1),
-                                      Texto("código de movimento", 16, 2),
-                                      Texto("agência", 18, 4),
-                                      Texto("dígito da agência", 22, 1),
-                                      Texto("conta", 23, 9),
-                                      Texto("dígito da conta", 32, 1),
-                                      Texto("uso do banco", 33, 8),
-                                      Texto("nosso número", 41, 12),
-                                      Texto("dígito do nosso número", 53, 1),
-                                      Texto("dados do título", 54, 140),
-                                      Texto("tarifa", 194, 15),
-                                      Texto("motivos", 209, 32).Opcional(),
-                                  });
+                                  SobreporCampos(SegmentoTRetornoCnab240().Campos(),
+                                                 {
+                                                     Texto("agência", 18, 4),
+                                                     Texto("dígito da agência", 22, 1),
+                                                     Texto("conta", 23, 9),
+                                                     Texto("dígito da conta", 32, 1),
+                                                     Texto("uso do banco", 33, 8),
+                                                     Texto("nosso número", 41, 12),
+                                                     Texto("dígito do nosso número", 53, 1),
+                                                     Texto("dados do título", 54, 140),
+                                                     Texto("tarifa", 194, 15),
+                                                     Texto("motivos", 209, 32).Opcional(),
+                                                 }));
     return r;
 }
 
@@ -278,7 +184,7 @@ QString TTarvoRemDestSANTANDER240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("data de geração", FDataArquivo)
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivoSANTANDER240().Escrever(v);
+    return registrosSANTANDER240().Registro(TnRegistroCnab240::HeaderArquivo).Escrever(v);
 }
 
 QString TTarvoRemDestSANTANDER240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -294,7 +200,7 @@ QString TTarvoRemDestSANTANDER240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("mensagem", a.Mensagem)
         .Set("número da remessa", FNumeroArquivo + 1)
         .Set("data de gravação", ::Date());
-    return headerLoteSANTANDER240().Escrever(v);
+    return registrosSANTANDER240().Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
@@ -330,7 +236,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         .Set("código de baixa", a.BxaDevolucao)
         .Set("prazo de baixa", baixa ? ouZero(a.BxaDevolucaoDias) : QStringLiteral("0"));
-    s << segmentoPSANTANDER240().Escrever(p);
+    s << registrosSANTANDER240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     const QString endereco = r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente) +
@@ -346,7 +252,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("CEP do pagador", ouZero(TirarMascaraCEP(r.CEPEnderCliente).left(8)))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado);
-    s << segmentoQSANTANDER240().Escrever(q);
+    s << registrosSANTANDER240().Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
 
     // The fine is written whatever its code, dated the days after the due
     // date the process names.
@@ -356,7 +262,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", r.DataVctoCR.addDays(FDiaCobrancaMulta))
         .Set("multa", r.TaxaMultaConta);
-    s << segmentoRSANTANDER240().Escrever(rr);
+    s << registrosSANTANDER240().Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
     return s;
 }
 
@@ -364,14 +270,14 @@ QString TTarvoRemDestSANTANDER240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return trailerLoteSANTANDER240().Escrever(v);
+    return registrosSANTANDER240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
 
 QString TTarvoRemDestSANTANDER240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivoSANTANDER240().Escrever(v);
+    return registrosSANTANDER240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -18,102 +18,60 @@ namespace {
 
 const QString kSicoob240 = QStringLiteral("SICOOB 240");
 
-QList<TnCampoFixo> controleSegmentoSICOOB240(const char* letra)
+const TnRegistrosCnab240& registrosSICOOB240()
 {
-    return {Constante("banco e lote", 1, "0000000"), Constante("tipo de registro", 8, "3"), Numero("sequência", 9, 5),
-            Constante("segmento", 14, QString::fromLatin1(letra)), Brancos(15, 1),
-            Constante("código de movimento", 16, "01")};
-}
-
-const TnRegistroFixo& headerLoteSICOOB240()
-{
-    static const TnRegistroFixo r(kSicoob240, "header do lote", 240,
-                                  {
-                                      Constante("código do banco", 1, "756"),
-                                      Constante("lote", 4, "0000"),
-                                      Constante("tipo de registro", 8, "1"),
-                                      Constante("operação", 9, "R"),
-                                      Constante("serviço", 10, "0000000"),
-                                      Brancos(17, 2),
-                                      Numero("agência", 19, 4),
-                                      Numero("tipo de cobrança", 23, 7),
-                                      Numero("conta", 30, 10),
-                                      Texto("dígito da conta", 40, 1),
-                                      Brancos(41, 30),
-                                      Nome("nome da empresa", 71, 30).Cortado(),
-                                      Brancos(101, 80),
-                                      Numero("número da remessa", 181, 8),
-                                      Data("data de gravação", 189, TnFormatoData::DDMMAAAA),
-                                      Zeros(197, 11),
-                                      Brancos(208, 33),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& segmentoPSICOOB240()
-{
-    static const TnRegistroFixo r(kSicoob240, "segmento P", 240,
-                                  controleSegmentoSICOOB240("P") + QList<TnCampoFixo>{
-                                                              Brancos(18, 23),
-                                                              Texto("nosso número", 41, 17),
-                                                              Constante("carteira", 58, "9"),
-                                                              Texto("espécie do título", 59, 2),
-                                                              Texto("emissão do boleto", 61, 1),
-                                                              Brancos(62, 1),
-                                                              Texto("número do documento", 63, 15),
-                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-                                                              Valor("valor do título", 86, 15),
-                                                              Zeros(101, 6),
-                                                              Constante("aceite", 107, "N"),
-                                                              Brancos(108, 2),
-                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
-                                                              Texto("código do juro", 118, 1),
-                                                              Valor("juro", 119, 15),
-                                                              Zeros(134, 32),
-                                                              Brancos(166, 15),
-                                                              Zeros(181, 15),
-                                                              Texto("uso da empresa", 196, 25),
-                                                              Constante("código de protesto", 221, "1"),
-                                                              Numero("prazo de protesto", 222, 2),
-                                                              Constante("baixa", 224, "0000"),
-                                                              Constante("moeda", 228, "09"),
-                                                              Zeros(230, 11),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoQSICOOB240()
-{
-    static const TnRegistroFixo r(kSicoob240, "segmento Q", 240,
-                                  controleSegmentoSICOOB240("Q") + QList<TnCampoFixo>{
-                                                              Numero("tipo de inscrição do pagador", 18, 2),
-                                                              Numero("CNPJ/CPF do pagador", 20, 14),
-                                                              Texto("nome do pagador", 34, 40),
-                                                              Texto("endereço do pagador", 74, 40),
-                                                              Texto("bairro do pagador", 114, 15),
-                                                              Texto("CEP do pagador", 129, 5),
-                                                              Texto("sufixo do CEP", 134, 3),
-                                                              Texto("cidade do pagador", 137, 15),
-                                                              Texto("UF do pagador", 152, 2),
-                                                              Constante("tipo de inscrição do avalista", 154, "00"),
-                                                              Zeros(156, 14),
-                                                              Brancos(170, 71),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerLoteSICOOB240()
-{
-    static const TnRegistroFixo r(kSicoob240, "trailer do lote", 240,
-                                  {
-                                      Constante("banco e lote", 1, "0000000"),
-                                      Constante("tipo de registro", 8, "5"),
-                                      Brancos(9, 9),
-                                      Numero("quantidade de registros", 18, 6),
-                                      Valor("valor total", 24, 17),
-                                      Zeros(41, 6),
-                                      Brancos(47, 194),
-                                  });
+    static const TnRegistrosCnab240 r(kSicoob240, {
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("código do banco", 1, "756"),
+             Constante("lote", 4, "0000"),
+             Constante("serviço", 10, "0000000"),
+             Brancos(17, 2),
+             Numero("agência", 19, 4),
+             Numero("tipo de cobrança", 23, 7),
+             Numero("conta", 30, 10),
+             Texto("dígito da conta", 40, 1),
+             Brancos(41, 30),
+             Nome("nome da empresa", 71, 30).Cortado(),
+             Brancos(101, 80),
+             Numero("número da remessa", 181, 8),
+             Data("data de gravação", 189, TnFormatoData::DDMMAAAA),
+             Zeros(197, 11),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Constante("banco e lote", 1, "0000000"),
+             Brancos(18, 23),
+             Texto("nosso número", 41, 17),
+             Constante("carteira", 58, "9"),
+             Texto("espécie do título", 59, 2),
+             Brancos(62, 1),
+             Zeros(101, 6),
+             Constante("aceite", 107, "N"),
+             Brancos(108, 2),
+             Valor("juro", 119, 15),
+             Zeros(134, 32),
+             Brancos(166, 15),
+             Constante("código de protesto", 221, "1"),
+             Constante("baixa", 224, "0000"),
+             Zeros(230, 11),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         PagadorSegmentoQSicoob() + QList<TnCampoFixo>{
+             Constante("banco e lote", 1, "0000000"),
+             Numero("tipo de inscrição do pagador", 18, 2),
+             Numero("CNPJ/CPF do pagador", 20, 14),
+             Constante("tipo de inscrição do avalista", 154, "00"),
+             Brancos(170, 71),
+         }},
+        {TnRegistroCnab240::TrailerLote,
+         {
+             Constante("banco e lote", 1, "0000000"),
+             Valor("valor total", 24, 17),
+             Zeros(41, 6),
+             Brancos(47, 194),
+         }},
+    });
     return r;
 }
 
@@ -168,7 +126,7 @@ QString TTarvoRemDestSICOOB240::MontarHeaderArquivo(const TnArgsRemessa& a)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date());
-    return headerLoteSICOOB240().Escrever(v);
+    return registrosSICOOB240().Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
@@ -193,7 +151,7 @@ QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
                                  : Decimal(0))
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoPSICOOB240().Escrever(p);
+    s << registrosSICOOB240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     const QString endereco =
@@ -215,7 +173,7 @@ QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", cep.mid(5, 3))
         .Set("cidade do pagador", TTarvoRemDestBANCOOB240::AjustarTexto(r.NomeMunic, 15))
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQSICOOB240().Escrever(q);
+    s << registrosSICOOB240().Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
     return s;
 }
 
@@ -223,7 +181,7 @@ QString TTarvoRemDestSICOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosLote()).Set("valor total", FTotalLote);
-    return trailerLoteSICOOB240().Escrever(v);
+    return registrosSICOOB240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

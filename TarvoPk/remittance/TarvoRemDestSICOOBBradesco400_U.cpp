@@ -15,75 +15,55 @@ const QString kLeiauteSICOOBBradesco400 = QStringLiteral("SICOOB 400 corresponde
 const TnRegistroFixo& headerSICOOBBradesco400()
 {
     static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "       COBRANCA"),
-                                      Numero("agência", 27, 13).Cortado(),
-                                      Numero("código do cedente", 40, 7),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "756"),
-                                      Constante("nome do banco", 80, "BANCOOB        "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 8),
-                                      Constante("identificação do sistema", 109, "SX"),
-                                      Numero("número do arquivo", 111, 7),
-                                      Brancos(118, 277),
-                                      Constante("sequência", 395, "000001"),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Constante("literal do serviço", 12, "       COBRANCA"),
+                                                     Numero("agência", 27, 13).Cortado(),
+                                                     Numero("código do cedente", 40, 7),
+                                                     Constante("código do banco", 77, "756"),
+                                                     Constante("nome do banco", 80, "BANCOOB        "),
+                                                     Constante("identificação do sistema", 109, "SX"),
+                                                     Constante("sequência", 395, "000001"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheSICOOBBradesco400()
 {
     static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Zeros(2, 19),
-                                      Numero("agência", 21, 10).Cortado(),
-                                      Numero("código do cedente", 31, 7),
-                                      Brancos(38, 25),
-                                      Zeros(63, 8),
-                                      Texto("identificação do título", 71, 11),
-                                      Texto("dígito do nosso número", 82, 1),
-                                      Zeros(83, 10),
-                                      Texto("emissão do boleto", 93, 1),
-                                      Constante("rateio", 94, "N"),
-                                      Brancos(95, 14),
-                                      // Kept as the layout has it: in Bradesco's own CNAB 400 "02"
-                                      // asks for a write-off; the correspondent's manual was not
-                                      // available to verify it.
-                                      Constante("ocorrência", 109, "02"),
-                                      Texto("número do documento", 111, 10),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Zeros(140, 8),
-                                      Numero("espécie do título", 148, 2),
-                                      Constante("aceite", 150, "A"),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Constante("primeira instrução", 157, "01"),
-                                      Constante("segunda instrução", 159, "01"),
-                                      Valor("juros", 161, 13),
-                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
-                                      Zeros(180, 39),
-                                      Numero("tipo de inscrição do cliente", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 40).Cortado(),
-                                      Brancos(315, 12),
-                                      Numero("CEP do cliente", 327, 8),
-                                      Brancos(335, 1),
-                                      Numero("CNPJ/CPF do sacador", 336, 14),
-                                      Numero("tipo de inscrição do sacador", 350, 2),
-                                      Nome("sacador", 352, 43).Cortado(),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheCnab400(),
+                                                 {
+                                                     Zeros(2, 19),
+                                                     Numero("agência", 21, 10).Cortado(),
+                                                     Numero("código do cedente", 31, 7),
+                                                     Zeros(63, 8),
+                                                     Texto("identificação do título", 71, 11),
+                                                     Texto("dígito do nosso número", 82, 1),
+                                                     Zeros(83, 10),
+                                                     Texto("emissão do boleto", 93, 1),
+                                                     Constante("rateio", 94, "N"),
+                                                     // Kept as the layout has it: in Bradesco's own CNAB 400 "02"
+                                                     // asks for a write-off; the correspondent's manual was not
+                                                     // available to verify it.
+                                                     Constante("ocorrência", 109, "02"),
+                                                     Texto("número do documento", 111, 10),
+                                                     Constante("aceite", 150, "A"),
+                                                     Constante("primeira instrução", 157, "01"),
+                                                     Constante("segunda instrução", 159, "01"),
+                                                     Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                                     Numero("tipo de inscrição do cliente", 219, 2),
+                                                     Brancos(315, 12),
+                                                     Brancos(335, 1),
+                                                     Numero("CNPJ/CPF do sacador", 336, 14),
+                                                     Numero("tipo de inscrição do sacador", 350, 2),
+                                                     Nome("sacador", 352, 43).Cortado(),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& trailerSICOOBBradesco400()
 {
-    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
@@ -106,25 +86,21 @@ const TnRegistroFixo& headerRetorno()
 const TnRegistroFixo& detalheRetorno()
 {
     static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação da empresa", 1, 75),
-                                      Numero("nosso número", 76, 6),
-                                      Texto("uso do banco", 82, 27),
-                                      Texto("ocorrência", 109, 2),
-                                      Texto("dados do título", 111, 42),
-                                      Valor("valor do título", 153, 13),
-                                      Texto("uso do banco 2", 166, 23),
-                                      Valor("tarifa", 189, 13),
-                                      Valor("juros", 202, 13),
-                                      Texto("uso do banco 3", 215, 13),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros de mora", 267, 13),
-                                      Texto("uso do banco 4", 280, 16),
-                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
-                                      Texto("uso do banco 5", 302, 99),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação da empresa", 1, 75),
+                                                     Numero("nosso número", 76, 6),
+                                                     Texto("uso do banco", 82, 27),
+                                                     Texto("dados do título", 111, 42),
+                                                     Texto("uso do banco 2", 166, 23),
+                                                     Valor("tarifa", 189, 13),
+                                                     Valor("juros", 202, 13),
+                                                     Texto("uso do banco 3", 215, 13),
+                                                     Valor("juros de mora", 267, 13),
+                                                     Texto("uso do banco 4", 280, 16),
+                                                     Data("data do crédito", 296, TnFormatoData::DDMMAA),
+                                                     Texto("uso do banco 5", 302, 99),
+                                                 }));
     return r;
 }
 

@@ -32,21 +32,17 @@ const QString kLeiauteSicredi = QStringLiteral("Sicredi 400");
 const TnRegistroFixo& headerSicredi()
 {
     static const TnRegistroFixo r(kLeiauteSicredi, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Numero("código do cedente", 27, 5),
-                                      Numero("CNPJ/CPF do cedente", 32, 14),
-                                      Brancos(46, 31),
-                                      Constante("número do banco", 77, "748"),
-                                      Constante("nome do banco", 80, "SICREDI        "),
-                                      Data("data da gravação", 95, TnFormatoData::AAAAMMDD),
-                                      Brancos(103, 8),
-                                      Numero("número da remessa", 111, 7),
-                                      Brancos(118, 273),
-                                      Constante("versão do sistema", 391, "2.00"),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Numero("código do cedente", 27, 5),
+                                                     Numero("CNPJ/CPF do cedente", 32, 14),
+                                                     Brancos(46, 31),
+                                                     Constante("número do banco", 77, "748"),
+                                                     Constante("nome do banco", 80, "SICREDI        "),
+                                                     Data("data da gravação", 95, TnFormatoData::AAAAMMDD),
+                                                     Numero("número da remessa", 111, 7),
+                                                     Constante("versão do sistema", 391, "2.00"),
+                                                 }));
     return r;
 }
 
@@ -139,29 +135,27 @@ const TnRegistroFixo& headerRetornoSicredi()
 const TnRegistroFixo& detalheRetornoSicredi()
 {
     static const TnRegistroFixo r(kLeiauteSicredi, "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 13),
-                                      Texto("tipo do registro", 14, 1),
-                                      Texto("uso do banco", 15, 35),
-                                      Texto("byte do nosso número", 50, 1),
-                                      Numero("sequência do nosso número", 51, 5),
-                                      Texto("uso do banco 2", 56, 53),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 36),
-                                      Valor("valor da tarifa", 153, 13).Opcional(),
-                                      Texto("uso do banco 3", 166, 10).Opcional(),
-                                      Valor("tarifa de cobrança", 176, 13).Opcional(),
-                                      Texto("uso do banco 4", 189, 39).Opcional(),
-                                      Valor("abatimento", 228, 13).Opcional(),
-                                      Valor("desconto", 241, 13).Opcional(),
-                                      Valor("valor pago", 254, 13).Opcional(),
-                                      Valor("juros", 267, 13).Opcional(),
-                                      Valor("multa", 280, 13).Opcional(),
-                                      Texto("uso do banco 5", 293, 26).Opcional(),
-                                      Texto("motivos", 319, 10).Opcional(),
-                                      Texto("uso do banco 6", 329, 72).Opcional(),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação do registro", 1, 13),
+                                                     Texto("tipo do registro", 14, 1),
+                                                     Texto("uso do banco", 15, 35),
+                                                     Texto("byte do nosso número", 50, 1),
+                                                     Numero("sequência do nosso número", 51, 5),
+                                                     Texto("uso do banco 2", 56, 53),
+                                                     Valor("valor da tarifa", 153, 13).Opcional(),
+                                                     Texto("uso do banco 3", 166, 10).Opcional(),
+                                                     Valor("tarifa de cobrança", 176, 13).Opcional(),
+                                                     Texto("uso do banco 4", 189, 39).Opcional(),
+                                                     Valor("abatimento", 228, 13).Opcional(),
+                                                     Valor("desconto", 241, 13).Opcional(),
+                                                     Valor("valor pago", 254, 13).Opcional(),
+                                                     Valor("juros", 267, 13).Opcional(),
+                                                     Valor("multa", 280, 13).Opcional(),
+                                                     Texto("uso do banco 5", 293, 26).Opcional(),
+                                                     Texto("motivos", 319, 10).Opcional(),
+                                                     Texto("uso do banco 6", 329, 72).Opcional(),
+                                                 }));
     return r;
 }
 

@@ -14,156 +14,73 @@ namespace {
 
 const QString kUnicred240 = QStringLiteral("Unicred 240");
 
-QList<TnCampoFixo> controleSegmentoUnicred240(const char* letra)
+const TnRegistrosCnab240& registrosUnicred240()
 {
-    return {Constante("banco e lote", 1, "1360001"), Constante("tipo de registro", 8, "3"), Numero("sequência", 9, 5),
-            Constante("segmento", 14, QString::fromLatin1(letra)), Brancos(15, 1),
-            Texto("código de movimento", 16, 2)};
-}
-
-const TnRegistroFixo& headerArquivoUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "header do arquivo", 240,
-                                  {
-                                      Constante("controle", 1, "13600000"),
-                                      Brancos(9, 9),
-                                      Texto("tipo de inscrição da empresa", 18, 1),
-                                      Numero("CNPJ/CPF da empresa", 19, 14),
-                                      Brancos(33, 20),
-                                      Numero("agência", 53, 5),
-                                      Texto("dígito da agência", 58, 1),
-                                      Numero("código do beneficiário", 59, 14),
-                                      Nome("nome da empresa", 73, 30).Cortado(),
-                                      Constante("nome do banco", 103, QStringLiteral("UNICRED DO BRASIL").leftJustified(30)),
-                                      Brancos(133, 10),
-                                      Constante("código remessa", 143, "1"),
-                                      Data("data de geração", 144, TnFormatoData::DDMMAAAA),
-                                      Numero("hora de geração", 152, 6),
-                                      Numero("número do arquivo", 158, 6),
-                                      Constante("versão do leiaute", 164, "085"),
-                                      Brancos(167, 5),
-                                      Constante("densidade", 172, "000"),
-                                      Brancos(175, 66),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& headerLoteUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "header do lote", 240,
-                                  {
-                                      Constante("controle", 1, "13600011R01"),
-                                      Brancos(12, 2),
-                                      Constante("versão do leiaute do lote", 14, "044"),
-                                      Brancos(17, 1),
-                                      Texto("tipo de inscrição da empresa", 18, 1),
-                                      Numero("CNPJ/CPF da empresa", 19, 15),
-                                      Brancos(34, 20),
-                                      Numero("agência", 54, 5),
-                                      Texto("dígito da agência", 59, 1),
-                                      Numero("código do beneficiário", 60, 14),
-                                      Nome("nome da empresa", 74, 30).Cortado(),
-                                      Brancos(104, 80),
-                                      Numero("número da remessa", 184, 8),
-                                      Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
-                                      Brancos(200, 8),
-                                      Constante("ocorrências", 208, "00"),
-                                      Brancos(210, 31),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& segmentoPUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "segmento P", 240,
-                                  controleSegmentoUnicred240("P") + QList<TnCampoFixo>{
-                                                              Numero("agência", 18, 5),
-                                                              Texto("dígito da agência", 23, 1),
-                                                              Numero("conta", 24, 12),
-                                                              Texto("dígito da conta", 36, 1),
-                                                              Constante("dígito da agência e conta", 37, "0"),
-                                                              Numero("nosso número", 38, 11),
-                                                              Brancos(49, 8),
-                                                              Constante("carteira", 57, "21"),
-                                                              Brancos(59, 4),
-                                                              Texto("número do documento", 63, 15),
-                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
-                                                              Valor("valor do título", 86, 15),
-                                                              Brancos(101, 6),
-                                                              Constante("espécie", 107, "N"),
-                                                              Brancos(108, 1),
-                                                              Constante("aceite", 109, "N"),
-                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
-                                                              Texto("código do juro", 118, 1),
-                                                              Brancos(119, 8),
-                                                              Valor("juro", 127, 15),
-                                                              Brancos(142, 79),
-                                                              Texto("código de protesto", 221, 1),
-                                                              Numero("prazo de protesto", 222, 2),
-                                                              Brancos(224, 4),
-                                                              Constante("moeda", 228, "09"),
-                                                              Brancos(230, 11),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoQUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "segmento Q", 240,
-                                  controleSegmentoUnicred240("Q") + QList<TnCampoFixo>{
-                                                              Texto("tipo de inscrição do pagador", 18, 1),
-                                                              Numero("CNPJ/CPF do pagador", 19, 15),
-                                                              Nome("nome do pagador", 34, 40).Cortado(),
-                                                              Nome("endereço do pagador", 74, 40).Cortado(),
-                                                              Nome("bairro do pagador", 114, 15).Cortado(),
-                                                              Numero("CEP do pagador", 129, 5),
-                                                              Numero("sufixo do CEP", 134, 3),
-                                                              Nome("cidade do pagador", 137, 15).Cortado().Direita(),
-                                                              Texto("UF do pagador", 152, 2),
-                                                              Brancos(154, 87),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& segmentoRUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "segmento R", 240,
-                                  controleSegmentoUnicred240("R") + QList<TnCampoFixo>{
-                                                              Brancos(18, 48),
-                                                              Texto("código da multa", 66, 1),
-                                                              Brancos(67, 8),
-                                                              Valor("multa", 75, 15),
-                                                              Brancos(90, 151),
-                                                          });
-    return r;
-}
-
-const TnRegistroFixo& trailerLoteUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "trailer do lote", 240,
-                                  {
-                                      Constante("controle", 1, "13600015"),
-                                      Brancos(9, 9),
-                                      Numero("quantidade de registros", 18, 6),
-                                      Numero("quantidade de títulos", 24, 6),
-                                      Valor("valor total", 30, 17),
-                                      Zeros(47, 77),
-                                      Brancos(124, 117),
-                                  });
-    return r;
-}
-
-const TnRegistroFixo& trailerArquivoUnicred240()
-{
-    static const TnRegistroFixo r(kUnicred240, "trailer do arquivo", 240,
-                                  {
-                                      Constante("controle", 1, "13699999"),
-                                      Brancos(9, 9),
-                                      Constante("quantidade de lotes", 18, "000001"),
-                                      Numero("quantidade de registros", 24, 6),
-                                      Constante("quantidade de contas", 30, "000001"),
-                                      Brancos(36, 205),
-                                  });
+    static const TnRegistrosCnab240 r(kUnicred240, {
+        {TnRegistroCnab240::HeaderArquivo,
+         {
+             Constante("controle", 1, "13600000"),
+             Brancos(33, 20),
+             Numero("código do beneficiário", 59, 14),
+             Constante("nome do banco", 103, QStringLiteral("UNICRED DO BRASIL").leftJustified(30)),
+             Constante("versão do leiaute", 164, "085"),
+             Brancos(167, 5),
+             Constante("densidade", 172, "000"),
+         }},
+        {TnRegistroCnab240::HeaderLote,
+         {
+             Constante("controle", 1, "13600011R01"),
+             Constante("versão do leiaute do lote", 14, "044"),
+             Brancos(34, 20),
+             Numero("código do beneficiário", 60, 14),
+             Brancos(200, 8),
+             Constante("ocorrências", 208, "00"),
+         }},
+        {TnRegistroCnab240::SegmentoP,
+         {
+             Constante("banco e lote", 1, "1360001"),
+             Texto("código de movimento", 16, 2),
+             Constante("dígito da agência e conta", 37, "0"),
+             Numero("nosso número", 38, 11),
+             Brancos(49, 8),
+             Constante("carteira", 57, "21"),
+             Brancos(59, 4),
+             Brancos(101, 6),
+             Constante("espécie", 107, "N"),
+             Brancos(108, 1),
+             Brancos(119, 8),
+             Brancos(142, 79),
+             Brancos(224, 4),
+             Brancos(230, 11),
+         }},
+        {TnRegistroCnab240::SegmentoQ,
+         {
+             Constante("banco e lote", 1, "1360001"),
+             Texto("código de movimento", 16, 2),
+             Numero("CEP do pagador", 129, 5),
+             Numero("sufixo do CEP", 134, 3),
+             Nome("cidade do pagador", 137, 15).Cortado().Direita(),
+             Brancos(154, 87),
+         }},
+        {TnRegistroCnab240::SegmentoR,
+         {
+             Constante("banco e lote", 1, "1360001"),
+             Texto("código de movimento", 16, 2),
+             Brancos(18, 48),
+             Brancos(67, 8),
+             Brancos(90, 151),
+         }},
+        {TnRegistroCnab240::TrailerLote,
+         {
+             Constante("controle", 1, "13600015"),
+             Zeros(47, 77),
+         }},
+        {TnRegistroCnab240::TrailerArquivo,
+         {
+             Constante("controle", 1, "13699999"),
+             Constante("quantidade de contas", 30, "000001"),
+         }},
+    });
     return r;
 }
 
@@ -222,7 +139,7 @@ QString TTarvoRemDestUnicred240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivoUnicred240().Escrever(v);
+    return registrosUnicred240().Registro(TnRegistroCnab240::HeaderArquivo).Escrever(v);
 }
 
 QString TTarvoRemDestUnicred240::MontarHeaderLote(const TnArgsRemessa&)
@@ -238,7 +155,7 @@ QString TTarvoRemDestUnicred240::MontarHeaderLote(const TnArgsRemessa&)
         // The file number as the account now holds it.
         .Set("número da remessa", FNumeroArquivo + 1)
         .Set("data de gravação", FDataArquivo);
-    return headerLoteUnicred240().Escrever(v);
+    return registrosUnicred240().Registro(TnRegistroCnab240::HeaderLote).Escrever(v);
 }
 
 QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
@@ -262,7 +179,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("juro", JuroDia(a.Juro.trimmed(), r.ValorCR, r.TaxaJuroConta))
         .Set("código de protesto", a.Protesto.trimmed())
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoPUnicred240().Escrever(p);
+    s << registrosUnicred240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
     ++m_titulos;
 
@@ -282,7 +199,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", LimparStrToInteger(cep.mid(5, 3), QStringLiteral("0")))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQUnicred240().Escrever(q);
+    s << registrosUnicred240().Registro(TnRegistroCnab240::SegmentoQ).Escrever(q);
 
     const QString codigoMulta = a.Multa.trimmed();
     Decimal multa(0);
@@ -293,7 +210,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código de movimento", m_ocorrencia)
         .Set("código da multa", codigoMulta)
         .Set("multa", multa);
-    s << segmentoRUnicred240().Escrever(rr);
+    s << registrosUnicred240().Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
     return s;
 }
 
@@ -301,14 +218,14 @@ QString TTarvoRemDestUnicred240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosLote()).Set("quantidade de títulos", m_titulos).Set("valor total", FTotalLote);
-    return trailerLoteUnicred240().Escrever(v);
+    return registrosUnicred240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
 
 QString TTarvoRemDestUnicred240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivoUnicred240().Escrever(v);
+    return registrosUnicred240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -15,20 +15,13 @@ namespace {
 const TnRegistroFixo& headerUnicred400()
 {
     static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Numero("código do cedente", 27, 20),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Numero("código do banco", 77, 3),
-                                      Constante("nome do banco", 80, "UNICRED        "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 7),
-                                      Texto("identificação do sistema", 108, 3),
-                                      Numero("número do arquivo", 111, 7),
-                                      Brancos(118, 277),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Numero("código do cedente", 27, 20),
+                                                     Numero("código do banco", 77, 3),
+                                                     Constante("nome do banco", 80, "UNICRED        "),
+                                                     Texto("identificação do sistema", 108, 3),
+                                                 }));
     return r;
 }
 
@@ -87,59 +80,44 @@ const TnRegistroFixo& detalheProprio()
 
 const TnRegistroFixo& trailerUnicred400()
 {
-    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
 const TnRegistroFixo& retornoBradesco()
 {
     static const TnRegistroFixo r(QStringLiteral("Unicred 400 (Bradesco)"), "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 24),
-                                      Numero("agência", 25, 5),
-                                      Numero("conta", 30, 13),
-                                      Texto("uso da empresa", 43, 66),
-                                      Texto("ocorrência", 109, 2),
-                                      Texto("uso do banco", 111, 16),
-                                      Numero("nosso número", 127, 20),
-                                      Data("data", 147, TnFormatoData::DDMMAA),
-                                      Valor("valor do título", 153, 13),
-                                      Texto("uso do banco 2", 166, 75),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 3", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("identificação do registro", 1, 24),
+                                                     Numero("agência", 25, 5),
+                                                     Numero("conta", 30, 13),
+                                                     Texto("uso da empresa", 43, 66),
+                                                     Texto("uso do banco", 111, 16),
+                                                     Numero("nosso número", 127, 20),
+                                                     Data("data", 147, TnFormatoData::DDMMAA),
+                                                     Texto("uso do banco 2", 166, 75),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& retornoProprio()
 {
     static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "detalhe do retorno", 400,
-                                  {
-                                      Texto("identificação do registro", 1, 17),
-                                      Numero("agência", 18, 4),
-                                      Texto("dígito da agência", 22, 1),
-                                      Numero("conta", 23, 8),
-                                      Texto("uso da empresa", 31, 7),
-                                      Texto("dígito da conta", 38, 1),
-                                      Texto("uso da empresa 2", 39, 7),
-                                      Numero("nosso número", 46, 16),
-                                      Texto("uso do banco", 62, 47),
-                                      Texto("ocorrência", 109, 2),
-                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
-                                      Texto("dados do título", 117, 36),
-                                      Valor("valor do título", 153, 13),
-                                      Texto("uso do banco 2", 166, 16),
-                                      Valor("tarifa", 182, 7),
-                                      Texto("uso do banco 3", 189, 39),
-                                      Valor("abatimento", 228, 13),
-                                      Valor("desconto", 241, 13),
-                                      Valor("valor pago", 254, 13),
-                                      Valor("juros", 267, 13),
-                                      Texto("uso do banco 4", 280, 121),
-                                  });
+                                  SobreporCampos(CamposDetalheRetornoCnab400(),
+                                                 {
+                                                     Texto("dígito da agência", 22, 1),
+                                                     Numero("conta", 23, 8),
+                                                     Texto("uso da empresa", 31, 7),
+                                                     Texto("dígito da conta", 38, 1),
+                                                     Texto("uso da empresa 2", 39, 7),
+                                                     Numero("nosso número", 46, 16),
+                                                     Texto("uso do banco", 62, 47),
+                                                     Texto("uso do banco 2", 166, 16),
+                                                     Valor("tarifa", 182, 7),
+                                                     Texto("uso do banco 3", 189, 39),
+                                                     Texto("uso do banco 4", 280, 121),
+                                                 }));
     return r;
 }
 

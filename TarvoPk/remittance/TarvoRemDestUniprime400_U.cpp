@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestUniprime400_U.h"
+#include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
@@ -19,75 +20,47 @@ QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral(
 const TnRegistroFixo& headerUniprime400()
 {
     static const TnRegistroFixo r(kLeiauteUniprime400, "header", 400,
-                                  {
-                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
-                                      Constante("literal do serviço", 12, "COBRANCA       "),
-                                      Brancos(27, 20),
-                                      Nome("nome da empresa", 47, 30).Cortado(),
-                                      Constante("código do banco", 77, "084"),
-                                      Constante("nome do banco", 80, "UNIPRIME       "),
-                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
-                                      Brancos(101, 8),
-                                      Constante("identificação do sistema", 109, "MX"),
-                                      Numero("número do arquivo", 111, 7),
-                                      Brancos(118, 277),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposHeaderCnab400(),
+                                                 {
+                                                     Brancos(27, 20),
+                                                     Constante("código do banco", 77, "084"),
+                                                     Constante("nome do banco", 80, "UNIPRIME       "),
+                                                     Constante("identificação do sistema", 109, "MX"),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& detalheUniprime400()
 {
     static const TnRegistroFixo r(kLeiauteUniprime400, "detalhe", 400,
-                                  {
-                                      Constante("identificação do registro", 1, "1"),
-                                      Brancos(2, 19),
-                                      Constante("zero", 21, "0"),
-                                      Numero("carteira", 22, 3),
-                                      Numero("agência", 25, 5),
-                                      Numero("conta", 30, 7),
-                                      Numero("dígito da conta", 37, 1),
-                                      Brancos(38, 25),
-                                      Zeros(63, 3),
-                                      Texto("campo de multa", 66, 1),
-                                      Valor("percentual de multa", 67, 4),
-                                      Numero("nosso número", 71, 11),
-                                      Zeros(82, 1),
-                                      Zeros(83, 10),
-                                      Texto("emissão do boleto", 93, 1),
-                                      Brancos(94, 15),
-                                      Constante("ocorrência", 109, "01"),
-                                      Texto("número do documento", 111, 10).Cortado(),
-                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
-                                      Valor("valor", 127, 13),
-                                      Zeros(140, 3),
-                                      Zeros(143, 5),
-                                      Texto("espécie do título", 148, 2),
-                                      Texto("aceite", 150, 1),
-                                      Data("emissão", 151, TnFormatoData::DDMMAA),
-                                      Zeros(157, 4),
-                                      Valor("juros", 161, 13),
-                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
-                                      Zeros(180, 13),
-                                      Zeros(193, 13),
-                                      Zeros(206, 13),
-                                      Texto("tipo de inscrição do pagador", 219, 2),
-                                      Numero("CNPJ/CPF do cliente", 221, 14),
-                                      Nome("nome do pagador", 235, 40).Cortado(),
-                                      Nome("endereço do pagador", 275, 30).Cortado(),
-                                      Nome("complemento do pagador", 305, 10).Cortado(),
-                                      Nome("bairro do pagador", 315, 12).Cortado(),
-                                      Numero("CEP do cliente", 327, 8),
-                                      Brancos(335, 60),
-                                      Numero("sequência", 395, 6),
-                                  });
+                                  SobreporCampos(CamposDetalheBradesco400(),
+                                                 {
+                                                     Brancos(38, 25),
+                                                     Texto("campo de multa", 66, 1),
+                                                     Zeros(82, 11),
+                                                     Texto("emissão do boleto", 93, 1),
+                                                     Constante("ocorrência", 109, "01"),
+                                                     Texto("número do documento", 111, 10).Cortado(),
+                                                     Valor("valor", 127, 13),
+                                                     Texto("espécie do título", 148, 2),
+                                                     Texto("aceite", 150, 1),
+                                                     Zeros(157, 4),
+                                                     Valor("juros", 161, 13),
+                                                     Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                                     Texto("tipo de inscrição do pagador", 219, 2),
+                                                     Numero("CNPJ/CPF do cliente", 221, 14),
+                                                     Nome("endereço do pagador", 275, 30).Cortado(),
+                                                     Nome("complemento do pagador", 305, 10).Cortado(),
+                                                     Nome("bairro do pagador", 315, 12).Cortado(),
+                                                     Numero("CEP do cliente", 327, 8),
+                                                     Brancos(335, 60),
+                                                 }));
     return r;
 }
 
 const TnRegistroFixo& trailerUniprime400()
 {
-    static const TnRegistroFixo r(kLeiauteUniprime400, "trailer", 400,
-                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    static const TnRegistroFixo r(kLeiauteUniprime400, "trailer", 400, CamposTrailerCnab400());
     return r;
 }
 
