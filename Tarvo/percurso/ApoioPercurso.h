@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -134,6 +136,9 @@ void DigitarNoEditor(QLineEdit* e, const QString& texto)
     QTest::keyClick(e, Qt::Key_Delete);
     Teclar(e, texto);
 }
+
+// Runs `f` on the process form once it opens (below).
+void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f);
 
 class PercursoPrimeiroDia : public TnTesteBanco {
 protected:
@@ -726,6 +731,30 @@ protected:
         ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("selecao"));
     }
+
+    // Runs a process opened by a menu entry: `preencher` fills it, then
+    // "Executar"; true when it ran. The process's message tree is kept.
+    bool RodarProcesso(const QStringList& menu, const std::function<void(TnFrmPowerParam*)>& preencher, const QString& foto)
+    {
+        bool rodou = false, feito = false;
+        QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
+            preencher(p);
+            Foto(foto);
+            Clicar(p, p->AcaoExecutar());
+            rodou = p->Sucesso();
+            m_mensagens.clear();
+            for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);
+            feito = true;
+            p->close();
+        });
+        Menu(menu);
+        for (int i = 0; i < 10 && !feito; ++i) Esperar([&] { return feito; });
+        return rodou;
+    }
+    // What went wrong: the errors shown, the messages, and the last
+    // process's message tree.
+    QString Erros() { return (Dlg().Erros + Dlg().Mensagens + m_mensagens).join(u'\n'); }
+    QStringList m_mensagens;
 
     QTemporaryDir m_pasta;
     QString m_fotos;

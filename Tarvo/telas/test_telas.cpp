@@ -18,6 +18,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -52,6 +53,20 @@ protected:
         TnTesteBanco::SetUp();
         ASSERT_TRUE(m_pasta.isValid());
         SetPastaPrograma(m_pasta.path());
+        // Office 1 chosen, with its financial configuration: the windows that
+        // open on the office's set-up (the opening balances) show their grid.
+        InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+        InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+        QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2026, 1, 1)}, {"CONTABILIZA", "0"},
+                        {"UTILCENTROCUSTO", "0"}};
+        for (const char* c : {"CONTAMULTACRED", "CODIGOHISTMULTACRED", "CONTAJUROSCRED", "CODIGOHISTJUROCRED", "CONTADESCONTOCRED",
+                              "CODIGOHISTDESCONTOCRED", "CONTATARIFACRED", "CODIGOHISTTARIFACRED", "CODIGOHISTCRED",
+                              "CODIGOHISTCONTCRED", "CONTAMULTADEB", "CODIGOHISTMULTADEB", "CONTAJUROSDEB", "CODIGOHISTJURODEB",
+                              "CONTADESCONTODEB", "CODIGOHISTDESCONTODEB", "CONTATARIFADEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB",
+                              "CODIGOHISTCONTDEB"})
+            cfg.insert(QString::fromLatin1(c), 1);
+        InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"), cfg);
+        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
         m_anteriores = &Dialogos();
         SetDialogos(&m_dialogos);
         // A window a module opens as a modal of its own is closed at once.
@@ -99,7 +114,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     ASSERT_GT(classes.size(), 50);
 
     // Grids read down a long list: ten rows in sight at least.
-    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa")};
+    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
     QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas;
     for (const QString& classe : classes) {
@@ -174,6 +189,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         }
     }
     EXPECT_GT(janelas, 50);
+    // The office's set-up is there: the opening balances open.
+    EXPECT_FALSE(falhas.join(u'\n').contains(QStringLiteral("TnDovraDPImplantarSaldo"))) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();

@@ -139,6 +139,12 @@ private:
     QString PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const;
     TnLinhas Ler(const QString& sql, const QVariantList& valores = {}) const;
     QDate FimDoMes() const;
+    // A phase that integrated nothing while the office has documents of its
+    // kind in the period says, beneath its message, what keeps them out:
+    // `contagem` counts them (office, first and last day bound in order),
+    // `semNota` (for receivables and receipts) counts those of no service
+    // invoice, which are never integrated.
+    void ExplicarNadaIntegrado(const QString& documentos, const QString& contagem, const QString& semNota = QString());
 
     bool FReceber = false;
     int FCodigoEstab = 0;

@@ -136,6 +136,7 @@ void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha
     area->setObjectName(QStringLiteral("nBlocos"));
     auto* colunas = new QVBoxLayout(area);
     colunas->setContentsMargins(0, 0, 0, 0);
+    m_colunasBlocos = colunas;
     pilha->addWidget(area);
     QHBoxLayout* lado = nullptr;
     const int c = m_painel->fontMetrics().averageCharWidth();
@@ -233,6 +234,7 @@ void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha
             lado = new QHBoxLayout;
             lado->setSpacing(c * 3);
             colunas->addLayout(lado);
+            m_blocosLadoALado << lado;
         }
         lado->addWidget(caixa, 0, Qt::AlignTop);
         m_secoes.append(secao);
@@ -317,8 +319,35 @@ void TnFrmCadastro::AcomodarDetalhes()
     m_scroll = nullptr;
 }
 
+void TnFrmCadastro::empilharBlocos(int largura)
+{
+    QLayout* raiz = layout();
+    if (!raiz || !m_colunasBlocos) return;
+    raiz->activate();
+    if (raiz->totalMinimumSize().width() <= largura) return;
+    for (QHBoxLayout* lado : std::as_const(m_blocosLadoALado)) {
+        QList<QWidget*> seguintes;
+        for (int i = 0; i < lado->count(); ++i)
+            if (QWidget* w = lado->itemAt(i)->widget()) seguintes << w;
+        if (seguintes.size() < 2) continue;
+        seguintes.removeFirst();
+        int posicao = m_colunasBlocos->indexOf(lado);
+        for (QWidget* w : std::as_const(seguintes)) {
+            lado->removeWidget(w);
+            auto* fila = new QHBoxLayout;
+            fila->addWidget(w, 0, Qt::AlignTop);
+            fila->addStretch(1);
+            m_colunasBlocos->insertLayout(++posicao, fila);
+        }
+    }
+    m_colunasBlocos->invalidate();
+    raiz->invalidate();
+    raiz->activate();
+}
+
 void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
 {
+    if (maximo.isValid()) empilharBlocos(maximo.width());
     if (m_scroll || !m_painel || Detalhes().isEmpty() || !maximo.isValid()) return;
     QBoxLayout* raiz = qobject_cast<QBoxLayout*>(layout());
     if (!raiz || raiz->totalMinimumSize().height() <= maximo.height()) return;
