@@ -723,7 +723,6 @@ TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
     Digitar(f, "SEQCR", QStringLiteral("1"));
     Digitar(f, "DATARCTOCR", QStringLiteral("20112026"));
     Digitar(f, "CODIGOCAIXACONTA", QStringLiteral("1"));
-    Digitar(f, "CODIGOCAIXAPLANOCR", QStringLiteral("31"));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     Fechar(f);

@@ -66,7 +66,6 @@ protected:
                               "CODIGOHISTCONTDEB"})
             cfg.insert(QString::fromLatin1(c), 1);
         InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"), cfg);
-        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
         m_anteriores = &Dialogos();
         SetDialogos(&m_dialogos);
         // A window a module opens as a modal of its own is closed at once.
@@ -104,6 +103,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     nSetMainForm(m_menu.get());
     m_menu->FormCreate();
     m_menu->show();
+    // the office chosen (the main window starts with none)
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
 
     QStringList classes;
     for (const auto& a : m_menu->ActionList().Actions()) {

@@ -350,14 +350,17 @@ void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
     if (maximo.isValid()) empilharBlocos(maximo.width());
     if (m_scroll || !m_painel || Detalhes().isEmpty() || !maximo.isValid()) return;
     QBoxLayout* raiz = qobject_cast<QBoxLayout*>(layout());
-    if (!raiz || raiz->totalMinimumSize().height() <= maximo.height()) return;
+    if (!raiz) return;
+    // Still wider than the screen, the fields scroll sideways as well.
+    const bool largo = raiz->totalMinimumSize().width() > maximo.width();
+    if (!largo && raiz->totalMinimumSize().height() <= maximo.height()) return;
     QWidget* corpo = m_painel->parentWidget();
     auto* pilha = corpo ? qobject_cast<QVBoxLayout*>(corpo->layout()) : nullptr;
     if (!pilha) return;
     const int indice = pilha->indexOf(m_painel);
     auto* rolagem = new TnRolagemAjustada(corpo);
     rolagem->setObjectName(QStringLiteral("nScrollBox"));
-    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->SetRolarNaLargura(largo);
     pilha->insertWidget(indice, rolagem, 1);
     rolagem->setWidget(m_painel);
     m_scroll = rolagem;
@@ -366,6 +369,8 @@ void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
     if (auto* campos = qobject_cast<QVBoxLayout*>(m_painel->layout())) campos->addStretch(1);
     // The window's least size follows at once (the form opens now).
     pilha->invalidate();
+    pilha->activate();
+    corpo->updateGeometry();
     raiz->invalidate();
     raiz->activate();
     setMinimumSize(raiz->totalMinimumSize());
