@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSet>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,7 +120,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     // Grids read down a long list: ten rows in sight at least.
     const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
-    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas;
+    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -163,6 +166,19 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                                           .arg(classe, grupo->objectName())
                                           .arg(grupo->height())
                                           .arg(grupo->layout()->totalHeightForWidth(grupo->width()));
+        // A field shows once: a display control of the module never takes
+        // the caption of a field's editor.
+        if (QWidget* painel = form->findChild<QWidget*>(QStringLiteral("nPainelCampos"))) {
+            QSet<QString> dosCampos;
+            QList<QLabel*> deExibicao;
+            for (QLabel* rotulo : form->findChildren<QLabel*>()) {
+                if (!rotulo->objectName().startsWith(QLatin1String("lbl")) || rotulo->text().trimmed().isEmpty()) continue;
+                if (painel->isAncestorOf(rotulo) && rotulo->buddy()) dosCampos.insert(rotulo->text().trimmed());
+                else if (!rotulo->buddy()) deExibicao << rotulo;
+            }
+            for (QLabel* rotulo : std::as_const(deExibicao))
+                if (dosCampos.contains(rotulo->text().trimmed())) camposRepetidos << QStringLiteral("%1: %2").arg(classe, rotulo->text());
+        }
         if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
@@ -197,11 +213,47 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
     EXPECT_TRUE(poucasLinhas.isEmpty()) << "grades com poucas linhas:\n" << poucasLinhas.join(u'\n').toStdString();
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
+    EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));
     nSetMainForm(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The office configuration's fields of the NFS-e integration API share two
+// captions with fields of the NFS-e system ("Responsável pela Retenção do
+// ISS", "Regime Especial Tributação"): each pair sits in two groups of
+// different titles.
+TEST_F(TelasNoNotebook, ConfiguracaoDoEscritorioSeparaOsCamposDaApiDeIntegracao)
+{
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(dm, nullptr);
+    std::unique_ptr<QDialog> form(CriarForm(dm));
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+    const auto grupo = [&](const char* campo) -> QString {
+        auto* rotulo = form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(campo));
+        if (!rotulo) return QStringLiteral("<sem rótulo>");
+        for (QWidget* w = rotulo->parentWidget(); w && w != form.get(); w = w->parentWidget())
+            if (auto* caixa = qobject_cast<QGroupBox*>(w)) return caixa->title();
+        return QString();
+    };
+    for (const auto& [api, sistema] : {std::pair{"RESPRETENCAOISSAPIDOCFIS", "RESPONSAVELRETENCAOISS"},
+                                      std::pair{"REGIMEESPECIALTRIBUTAPIDOCFIS", "REGIMEESPECIALTRIBUTACAO"}}) {
+        SCOPED_TRACE(api);
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(api))->text(),
+                  form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(sistema))->text());
+        EXPECT_EQ(grupo(api), QStringLiteral("Informações para a API de Integração NFS-e"));
+        EXPECT_EQ(grupo(sistema), QStringLiteral("Informações sobre NFSe/RPS/Fiscal"));
+    }
+    form.reset();
+    DestruirDMDefinitivo(dm);
 }
 
 } // namespace
