@@ -751,6 +751,31 @@ protected:
         for (int i = 0; i < 10 && !feito; ++i) Esperar([&] { return feito; });
         return rodou;
     }
+    // The invoice run of November 5th for one client, from its menu: paid
+    // at once into cash account `caixa` (on the chart's `contaCaixa`) or on
+    // term. True when it ran.
+    bool GerarNotaDoCliente(int cliente, bool aVista, int caixa, int contaCaixa)
+    {
+        return RodarProcesso(
+            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
+            [&](TnFrmPowerParam* p) {
+                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
+                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
+                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
+                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
+                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+                PreencherParametro(p, "pCliente", QString::number(cliente));
+                PreencherParametro(p, "pSerie", QStringLiteral("A"));
+                PreencherParametro(p, "pFormaPgto", aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
+                if (aVista) {
+                    PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
+                    PreencherParametro(p, "pCodigoCaixaPlano", QString::number(contaCaixa));
+                } else {
+                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
+                }
+            },
+            aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+    }
     // What went wrong: the errors shown, the messages, and the last
     // process's message tree.
     QString Erros() { return (Dlg().Erros + Dlg().Mensagens + m_mensagens).join(u'\n'); }

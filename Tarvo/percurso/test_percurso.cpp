@@ -687,25 +687,7 @@ TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
     for (const auto& n : notas) {
         SCOPED_TRACE(n.cliente);
         Dlg().Responder(1);   // no report of the run
-        const bool rodou = RodarProcesso(
-            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
-            [&](TnFrmPowerParam* p) {
-                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
-                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
-                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
-                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
-                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
-                PreencherParametro(p, "pCliente", QString::number(n.cliente));
-                PreencherParametro(p, "pSerie", QStringLiteral("A"));
-                PreencherParametro(p, "pFormaPgto", n.aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
-                if (n.aVista) {
-                    PreencherParametro(p, "pCodigoCaixaConta", QStringLiteral("1"));
-                    PreencherParametro(p, "pCodigoCaixaPlano", QStringLiteral("11"));
-                } else {
-                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
-                }
-            },
-            n.aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+        const bool rodou = GerarNotaDoCliente(n.cliente, n.aVista, 1, 11);
         ASSERT_TRUE(rodou) << Erros().toStdString();
     }
     ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);

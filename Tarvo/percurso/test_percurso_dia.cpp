@@ -127,25 +127,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     const struct { int cliente; bool aVista; } notas[] = {{clienteVista, true}, {clientePrazo, false}};
     for (const auto& n : notas) {
         SCOPED_TRACE(n.aVista ? "à vista" : "a prazo");
-        const bool rodou = RodarProcesso(
-            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
-            [&](TnFrmPowerParam* p) {
-                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
-                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
-                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
-                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
-                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
-                PreencherParametro(p, "pCliente", QString::number(n.cliente));
-                PreencherParametro(p, "pSerie", QStringLiteral("A"));
-                PreencherParametro(p, "pFormaPgto", n.aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
-                if (n.aVista) {
-                    PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
-                    PreencherParametro(p, "pCodigoCaixaPlano", QString::number(contaCaixa));
-                } else {
-                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
-                }
-            },
-            n.aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+        const bool rodou = GerarNotaDoCliente(n.cliente, n.aVista, caixa, contaCaixa);
         ASSERT_TRUE(rodou) << Erros().toStdString();
         EXPECT_EQ(Dlg().Pendentes(), 0) << Dlg().Perguntas.join(u'\n').toStdString();
     }
