@@ -337,8 +337,7 @@ QDate TTarvoDpIntegrarDuplicatas::FimDoMes() const
     return QDate(FDataFinal.year(), FDataFinal.month(), FDataFinal.daysInMonth());
 }
 
-void TTarvoDpIntegrarDuplicatas::ExplicarNadaIntegrado(const QString& documentos, const QString& contagem,
-                                                        const QString& semNota)
+void TTarvoDpIntegrarDuplicatas::ExplicarNadaIntegrado(const QString& documentos, const QString& contagem, bool soDeNota)
 {
     const QVariantList periodo{FCodigoEscrit, FDataInicial, FimDoMes()};
     const auto contar = [&](const QString& sql) {
@@ -359,7 +358,9 @@ void TTarvoDpIntegrarDuplicatas::ExplicarNadaIntegrado(const QString& documentos
         motivo = QStringLiteral("a empresa %1, estabelecimento %2, do escritório não tem a configuração do módulo Fiscal.")
                      .arg(FCodigoEmpresa)
                      .arg(FCodigoEstab);
-    } else if (!semNota.isEmpty() && contar(semNota) == existentes) {
+    } else if (soDeNota && contar(contagem + QStringLiteral(" and not exists (select 1 from SERVICONOTA SN where SN.CODIGOESCRIT = "
+                                                            "CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS and SN.NUMERONS = "
+                                                            "CR.NUMERONS)")) == existentes) {
         motivo = QStringLiteral("só são integradas as de nota fiscal de serviço, e nenhuma delas tem nota.");
     } else {
         return;
@@ -1017,10 +1018,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
         Msg(ntMsgAviso, QStringLiteral("Não há Contas a Receber para integração."));
         const QString deReceber = QStringLiteral("select count(*) from CONTARECEBER CR where CR.CODIGOESCRIT = ? and "
                                                  "CR.DATAEMISSAOCR >= ? and CR.DATAEMISSAOCR <= ?");
-        ExplicarNadaIntegrado(QStringLiteral("Contas a Receber"), deReceber,
-                              deReceber + QStringLiteral(" and not exists (select 1 from SERVICONOTA SN where "
-                                                         "SN.CODIGOESCRIT = CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS "
-                                                         "and SN.NUMERONS = CR.NUMERONS)"));
+        ExplicarNadaIntegrado(QStringLiteral("Contas a Receber"), deReceber, true);
     } else
         Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Contas a Receber integradas com sucesso."));
 }
@@ -1194,10 +1192,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
         const QString recebidas = QStringLiteral("select count(*) from CONTARECEBIDA CRB join CONTARECEBER CR on "
                                                  "CR.CODIGOESCRIT = CRB.CODIGOESCRIT and CR.NUMERODCTOCR = CRB.NUMERODCTOCR "
                                                  "where CRB.CODIGOESCRIT = ? and CRB.DATARCTOCR >= ? and CRB.DATARCTOCR <= ?");
-        ExplicarNadaIntegrado(QStringLiteral("Recebimentos"), recebidas,
-                              recebidas + QStringLiteral(" and not exists (select 1 from SERVICONOTA SN where "
-                                                         "SN.CODIGOESCRIT = CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS "
-                                                         "and SN.NUMERONS = CR.NUMERONS)"));
+        ExplicarNadaIntegrado(QStringLiteral("Recebimentos"), recebidas, true);
     } else
         Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Recebimentos integradas com sucesso."));
 }
