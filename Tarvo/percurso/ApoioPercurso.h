@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -134,6 +136,9 @@ void DigitarNoEditor(QLineEdit* e, const QString& texto)
     QTest::keyClick(e, Qt::Key_Delete);
     Teclar(e, texto);
 }
+
+// Runs `f` on the process form once it opens (below).
+void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f);
 
 class PercursoPrimeiroDia : public TnTesteBanco {
 protected:
@@ -726,6 +731,55 @@ protected:
         ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("selecao"));
     }
+
+    // Runs a process opened by a menu entry: `preencher` fills it, then
+    // "Executar"; true when it ran. The process's message tree is kept.
+    bool RodarProcesso(const QStringList& menu, const std::function<void(TnFrmPowerParam*)>& preencher, const QString& foto)
+    {
+        bool rodou = false, feito = false;
+        QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
+            preencher(p);
+            Foto(foto);
+            Clicar(p, p->AcaoExecutar());
+            rodou = p->Sucesso();
+            m_mensagens.clear();
+            for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);
+            feito = true;
+            p->close();
+        });
+        Menu(menu);
+        for (int i = 0; i < 10 && !feito; ++i) Esperar([&] { return feito; });
+        return rodou;
+    }
+    // The invoice run of November 5th for one client, from its menu: paid
+    // at once into cash account `caixa` (on the chart's `contaCaixa`) or on
+    // term. True when it ran.
+    bool GerarNotaDoCliente(int cliente, bool aVista, int caixa, int contaCaixa)
+    {
+        return RodarProcesso(
+            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
+            [&](TnFrmPowerParam* p) {
+                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
+                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
+                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
+                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
+                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+                PreencherParametro(p, "pCliente", QString::number(cliente));
+                PreencherParametro(p, "pSerie", QStringLiteral("A"));
+                PreencherParametro(p, "pFormaPgto", aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
+                if (aVista) {
+                    PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
+                    PreencherParametro(p, "pCodigoCaixaPlano", QString::number(contaCaixa));
+                } else {
+                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
+                }
+            },
+            aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+    }
+    // What went wrong: the errors shown, the messages, and the last
+    // process's message tree.
+    QString Erros() { return (Dlg().Erros + Dlg().Mensagens + m_mensagens).join(u'\n'); }
+    QStringList m_mensagens;
 
     QTemporaryDir m_pasta;
     QString m_fotos;

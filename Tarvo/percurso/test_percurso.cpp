@@ -680,77 +680,53 @@ TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
                                                      {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
                                                      {"ORIGEMDADO", 1}});
     }
-    // the run of each client: client 10 pays at once, client 11 on credit
-    const struct { int cliente; bool aVista; const char* numero; } notas[] = {{10, true, "1"}, {11, false, "2"}};
+    AbrirPrograma();
+    // the run of each client, from its menu: client 10 pays at once into
+    // cash account 1, client 11 on credit
+    const struct { int cliente; bool aVista; } notas[] = {{10, true}, {11, false}};
     for (const auto& n : notas) {
         SCOPED_TRACE(n.cliente);
-        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
-        auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
-        ASSERT_NE(dp, nullptr);
-        const auto p = [dp](const char* nome, const QVariant& v) { dp->Param(QString::fromLatin1(nome)).SetValue(v); };
-        p("pGerarValorServicoFixo", "1");
-        p("pGerarValoresServicoVariavel", "0");
-        p("pHonorarioBalanco", "0");
-        p("pDataBase", QDate(2026, 11, 5));
-        p("pDataEmissao", QDate(2026, 11, 5));
-        p("pCodigoEscrit", "1");
-        p("pCliente", QString::number(n.cliente));
-        p("pSerie", "A");
-        p("pNumeroInicialNota", QString::fromLatin1(n.numero));
-        p("pDesconsidDataVcto", "0");
-        p("pFormaPgto", n.aVista ? "1" : "2");
-        if (n.aVista) {
-            p("pCodigoCaixaConta", "1");
-            p("pCodigoCaixaPlano", "11");
-        }
         Dlg().Responder(1);   // no report of the run
-        ASSERT_TRUE(dp->ExecutarProcesso()) << Dlg().Erros.join(u'\n').toStdString();
+        const bool rodou = GerarNotaDoCliente(n.cliente, n.aVista, 1, 11);
+        ASSERT_TRUE(rodou) << Erros().toStdString();
     }
     ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
     const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
 
-    // the credit invoice's receivable received on the receipts form
-    {
-        auto* dm = dynamic_cast<TTarvoDMContaRecebida*>(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
-        ASSERT_NE(dm, nullptr);
-        TnDMGuard guarda(dm);
-        TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
-        dm->Abrir();
-        dm->nSetForm(&form);
-        dm->DepoisConfigurar(&form);
-        dm->nClientDataSet->Append();
-        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
-        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(documento);
-        dm->Campo(QStringLiteral("SEQCR"))->SetValue(1);
-        dm->SairCampo(*dm->Campo(QStringLiteral("NUMERODCTOCR")));
-        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(QDate(2026, 11, 20));
-        dm->Campo(QStringLiteral("CODIGOCAIXACONTA"))->SetValue(1);
-        dm->Gravar();
-        dm->nSetForm(nullptr);
-    }
-
+    // the credit invoice's receivable received on the receipts form, typed
+    // field by field
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Recebimentos")});
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMContaRecebida"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "NUMERODCTOCR", documento);
+    Digitar(f, "SEQCR", QStringLiteral("1"));
+    Digitar(f, "DATARCTOCR", QStringLiteral("20112026"));
+    Digitar(f, "CODIGOCAIXACONTA", QStringLiteral("1"));
+    Gravar(f, "recebimento");
+    Foto(QStringLiteral("recebimento"));
+    Fechar(f);
     EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
 
     // the ledger of November on the cash account: the cash sale's 1.000,00
     // on the day of issue
-    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConsultaConta")));
-    auto* razao = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+    TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
     ASSERT_NE(razao, nullptr);
-    razao->Param(QStringLiteral("pDataInicial")).SetValue(QDate(2026, 11, 1));
-    razao->Param(QStringLiteral("pDataFinal")).SetValue(QDate(2026, 11, 30));
-    razao->Param(QStringLiteral("pContaContabil")).SetValue(QStringLiteral("11"));
-    razao->ValidarDado();
-    razao->Executar();
-    TnClientDataSet* linhas = razao->FindDataSet(QStringLiteral("nClientDataSet"));
-    ASSERT_NE(linhas, nullptr);
+    DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+    DigitarParametro(razao, "pContaContabil", QStringLiteral("11"));
+    Clicar(razao, razao->AcaoExecutar());
+    ASSERT_TRUE(razao->Sucesso()) << Erros().toStdString();
     QStringList caixa;
-    for (linhas->First(); !linhas->Eof(); linhas->Next())
-        caixa << linhas->FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")) + u'|'
-                     + linhas->FieldByName(QStringLiteral("VALOR"))->AsString() + u'|' + linhas->FieldByName(QStringLiteral("SALDO"))->AsString();
+    for (const QString& l : LinhasDaGrade(razao, {"DATA", "VALOR", "SALDO"})) caixa << l;
     ASSERT_GE(caixa.size(), 3) << caixa.join(u'\n').toStdString();
     EXPECT_EQ(caixa.mid(0, 3), (QStringList{QStringLiteral("||"), QStringLiteral("31/10/2026||0,00D"),
                                             QStringLiteral("05/11/2026|1.000,00D|1.000,00D")}))
         << caixa.join(u'\n').toStdString();
+    FotoDaJanela(razao, QStringLiteral("razao_do_caixa"));
+    FecharJanela(razao, true);
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }

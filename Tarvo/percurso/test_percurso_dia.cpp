@@ -13,32 +13,7 @@
 
 namespace {
 
-class PercursoDoDia : public PercursoPrimeiroDia {
-protected:
-    // Runs a process opened by a menu entry: `preencher` fills it, then
-    // "Executar"; true when it ran.
-    bool RodarProcesso(const QStringList& menu, const std::function<void(TnFrmPowerParam*)>& preencher, const QString& foto)
-    {
-        bool rodou = false, feito = false;
-        QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
-            preencher(p);
-            Foto(foto);
-            Clicar(p, p->AcaoExecutar());
-            rodou = p->Sucesso();
-            m_mensagens.clear();
-            for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);
-            feito = true;
-            p->close();
-        });
-        Menu(menu);
-        for (int i = 0; i < 10 && !feito; ++i) Esperar([&] { return feito; });
-        return rodou;
-    }
-    // What went wrong: the errors shown, the messages, and the last
-    // process's message tree.
-    QString Erros() { return (Dlg().Erros + Dlg().Mensagens + m_mensagens).join(u'\n'); }
-    QStringList m_mensagens;
-};
+class PercursoDoDia : public PercursoPrimeiroDia {};
 
 } // namespace
 
@@ -152,25 +127,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     const struct { int cliente; bool aVista; } notas[] = {{clienteVista, true}, {clientePrazo, false}};
     for (const auto& n : notas) {
         SCOPED_TRACE(n.aVista ? "à vista" : "a prazo");
-        const bool rodou = RodarProcesso(
-            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
-            [&](TnFrmPowerParam* p) {
-                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
-                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
-                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
-                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
-                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
-                PreencherParametro(p, "pCliente", QString::number(n.cliente));
-                PreencherParametro(p, "pSerie", QStringLiteral("A"));
-                PreencherParametro(p, "pFormaPgto", n.aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
-                if (n.aVista) {
-                    PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
-                    PreencherParametro(p, "pCodigoCaixaPlano", QString::number(contaCaixa));
-                } else {
-                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
-                }
-            },
-            n.aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+        const bool rodou = GerarNotaDoCliente(n.cliente, n.aVista, caixa, contaCaixa);
         ASSERT_TRUE(rodou) << Erros().toStdString();
         EXPECT_EQ(Dlg().Pendentes(), 0) << Dlg().Perguntas.join(u'\n').toStdString();
     }
@@ -181,6 +138,25 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     EXPECT_EQ(Valor(QStringLiteral("select SERIENS || '/' || NUMERONS from CONTARECEBER")).toString(), QStringLiteral("A/2"));
     // due on the contract's day of the invoice's month
     EXPECT_EQ(Valor(QStringLiteral("select DATAVCTOCR from CONTARECEBER")).toDate(), QDate(2026, 11, 20));
+
+    // The invoices on their window, at the usual font and at a larger one
+    // (a desktop set to 130 %): the window lies on the screen.
+    {
+        const QFont usual = QApplication::font();
+        for (const double escala : {1.0, 1.3}) {
+            SCOPED_TRACE(escala);
+            QFont fonte = usual;
+            if (usual.pointSizeF() > 0) fonte.setPointSizeF(usual.pointSizeF() * escala);
+            else fonte.setPixelSize(qRound(usual.pixelSize() * escala));
+            QApplication::setFont(fonte);
+            Menu({QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Nota Fiscal")});
+            TnFrmCadastro* nota = FormCadastro(QStringLiteral("TTarvoDMServicoNota"));
+            ASSERT_NE(nota, nullptr);
+            FotoDaJanela(nota, escala > 1 ? QStringLiteral("nota_fiscal_fonte_maior") : QStringLiteral("nota_fiscal"));
+            Fechar(nota);
+            QApplication::setFont(usual);
+        }
+    }
 
     // The boleto of the term invoice's receivable, as a PDF file.
     const QString boleto = QDir(m_pasta.path()).filePath(QStringLiteral("boleto.pdf"));

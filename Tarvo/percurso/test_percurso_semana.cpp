@@ -630,6 +630,12 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         TnFrmPowerParam* transacao = FormDaTransacao();
         ASSERT_NE(transacao, nullptr);
+        {
+            // freshly opened, nothing done yet: its log says no change
+            QStringList aberta;
+            for (QTreeWidgetItemIterator i(transacao->ArvoreMensagens()); *i; ++i) aberta << (*i)->text(0);
+            EXPECT_FALSE(aberta.contains(QStringLiteral("Nenhum registro alterado."))) << aberta.join(u'|').toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(LancarNaGrade(transacao->findChild<QTableView*>(QStringLiteral("DbgOrigem")), contaReceita,
                                               QStringLiteral("80,00")));
         // The cheque's dialog opens as the cheques' account is left and its

@@ -18,7 +18,11 @@
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSet>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +56,19 @@ protected:
         TnTesteBanco::SetUp();
         ASSERT_TRUE(m_pasta.isValid());
         SetPastaPrograma(m_pasta.path());
+        // Office 1 chosen, with its financial configuration: the windows that
+        // open on the office's set-up (the opening balances) show their grid.
+        InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+        InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+        QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2026, 1, 1)}, {"CONTABILIZA", "0"},
+                        {"UTILCENTROCUSTO", "0"}};
+        for (const char* c : {"CONTAMULTACRED", "CODIGOHISTMULTACRED", "CONTAJUROSCRED", "CODIGOHISTJUROCRED", "CONTADESCONTOCRED",
+                              "CODIGOHISTDESCONTOCRED", "CONTATARIFACRED", "CODIGOHISTTARIFACRED", "CODIGOHISTCRED",
+                              "CODIGOHISTCONTCRED", "CONTAMULTADEB", "CODIGOHISTMULTADEB", "CONTAJUROSDEB", "CODIGOHISTJURODEB",
+                              "CONTADESCONTODEB", "CODIGOHISTDESCONTODEB", "CONTATARIFADEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB",
+                              "CODIGOHISTCONTDEB"})
+            cfg.insert(QString::fromLatin1(c), 1);
+        InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"), cfg);
         m_anteriores = &Dialogos();
         SetDialogos(&m_dialogos);
         // A window a module opens as a modal of its own is closed at once.
@@ -89,6 +106,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     nSetMainForm(m_menu.get());
     m_menu->FormCreate();
     m_menu->show();
+    // the office chosen (the main window starts with none)
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
 
     QStringList classes;
     for (const auto& a : m_menu->ActionList().Actions()) {
@@ -99,9 +118,9 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     ASSERT_GT(classes.size(), 50);
 
     // Grids read down a long list: ten rows in sight at least.
-    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa")};
+    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
-    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas;
+    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -147,6 +166,19 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                                           .arg(classe, grupo->objectName())
                                           .arg(grupo->height())
                                           .arg(grupo->layout()->totalHeightForWidth(grupo->width()));
+        // A field shows once: a display control of the module never takes
+        // the caption of a field's editor.
+        if (QWidget* painel = form->findChild<QWidget*>(QStringLiteral("nPainelCampos"))) {
+            QSet<QString> dosCampos;
+            QList<QLabel*> deExibicao;
+            for (QLabel* rotulo : form->findChildren<QLabel*>()) {
+                if (!rotulo->objectName().startsWith(QLatin1String("lbl")) || rotulo->text().trimmed().isEmpty()) continue;
+                if (painel->isAncestorOf(rotulo) && rotulo->buddy()) dosCampos.insert(rotulo->text().trimmed());
+                else if (!rotulo->buddy()) deExibicao << rotulo;
+            }
+            for (QLabel* rotulo : std::as_const(deExibicao))
+                if (dosCampos.contains(rotulo->text().trimmed())) camposRepetidos << QStringLiteral("%1: %2").arg(classe, rotulo->text());
+        }
         if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
@@ -174,16 +206,54 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         }
     }
     EXPECT_GT(janelas, 50);
+    // The office's set-up is there: the opening balances open.
+    EXPECT_FALSE(falhas.join(u'\n').contains(QStringLiteral("TnDovraDPImplantarSaldo"))) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
     EXPECT_TRUE(poucasLinhas.isEmpty()) << "grades com poucas linhas:\n" << poucasLinhas.join(u'\n').toStdString();
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
+    EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));
     nSetMainForm(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The office configuration's fields of the NFS-e integration API share two
+// captions with fields of the NFS-e system ("Responsável pela Retenção do
+// ISS", "Regime Especial Tributação"): each pair sits in two groups of
+// different titles.
+TEST_F(TelasNoNotebook, ConfiguracaoDoEscritorioSeparaOsCamposDaApiDeIntegracao)
+{
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(dm, nullptr);
+    std::unique_ptr<QDialog> form(CriarForm(dm));
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+    const auto grupo = [&](const char* campo) -> QString {
+        auto* rotulo = form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(campo));
+        if (!rotulo) return QStringLiteral("<sem rótulo>");
+        for (QWidget* w = rotulo->parentWidget(); w && w != form.get(); w = w->parentWidget())
+            if (auto* caixa = qobject_cast<QGroupBox*>(w)) return caixa->title();
+        return QString();
+    };
+    for (const auto& [api, sistema] : {std::pair{"RESPRETENCAOISSAPIDOCFIS", "RESPONSAVELRETENCAOISS"},
+                                      std::pair{"REGIMEESPECIALTRIBUTAPIDOCFIS", "REGIMEESPECIALTRIBUTACAO"}}) {
+        SCOPED_TRACE(api);
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(api))->text(),
+                  form->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(sistema))->text());
+        EXPECT_EQ(grupo(api), QStringLiteral("Informações para a API de Integração NFS-e"));
+        EXPECT_EQ(grupo(sistema), QStringLiteral("Informações sobre NFSe/RPS/Fiscal"));
+    }
+    form.reset();
+    DestruirDMDefinitivo(dm);
 }
 
 } // namespace

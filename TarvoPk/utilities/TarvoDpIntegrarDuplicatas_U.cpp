@@ -337,6 +337,39 @@ QDate TTarvoDpIntegrarDuplicatas::FimDoMes() const
     return QDate(FDataFinal.year(), FDataFinal.month(), FDataFinal.daysInMonth());
 }
 
+void TTarvoDpIntegrarDuplicatas::ExplicarNadaIntegrado(const QString& documentos, const QString& contagem, bool soDeNota)
+{
+    const QVariantList periodo{FCodigoEscrit, FDataInicial, FimDoMes()};
+    const auto contar = [&](const QString& sql) {
+        QSqlQuery q = nDMConexao().Executar(sql, periodo);
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    const int existentes = contar(contagem);
+    if (existentes < 1) return;
+    QString motivo;
+    if (FCodigoEmpresa == 0) {
+        motivo = QStringLiteral("o escritório %1 não está ligado a uma empresa e estabelecimento do módulo Fiscal "
+                                "(Empresa e Estabelecimento no cadastro do escritório).")
+                     .arg(FCodigoEscrit);
+    } else if (!nDMConexao()
+                    .Executar(QStringLiteral("select 1 from CFGEMPRESAFIS where CODIGOEMPRESA = ? and CODIGOESTAB = ?"),
+                              {FCodigoEmpresa, FCodigoEstab})
+                    .next()) {
+        motivo = QStringLiteral("a empresa %1, estabelecimento %2, do escritório não tem a configuração do módulo Fiscal.")
+                     .arg(FCodigoEmpresa)
+                     .arg(FCodigoEstab);
+    } else if (soDeNota && contar(contagem + QStringLiteral(" and not exists (select 1 from SERVICONOTA SN where SN.CODIGOESCRIT = "
+                                                            "CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS and SN.NUMERONS = "
+                                                            "CR.NUMERONS)")) == existentes) {
+        motivo = QStringLiteral("só são integradas as de nota fiscal de serviço, e nenhuma delas tem nota.");
+    } else {
+        return;
+    }
+    if (TnMensagem* ultima = MsgTree().Ultima())
+        TnMsgTree::AddFilho(*ultima, ntMsgInformacao,
+                            QStringLiteral("%1 %2 no período, mas %3").arg(existentes).arg(documentos, motivo));
+}
+
 void TTarvoDpIntegrarDuplicatas::ValidarDado()
 {
     TnDMPowerParam::ValidarDado();
@@ -754,9 +787,12 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
     ConfigurarProgressoParcial(int(lista.size()), QString());
     GerarDuplicatasEnt(lista, QStringLiteral("Pagar"));
     GravarComandos(QStringLiteral("Contas a Pagar"));
-    if (lista.size() < 1)
+    if (lista.size() < 1) {
         Msg(ntMsgAviso, QStringLiteral("Não há Contas a Pagar para integração."));
-    else
+        ExplicarNadaIntegrado(QStringLiteral("Contas a Pagar"),
+                              QStringLiteral("select count(*) from DOVRACONTAPAGAR where CODIGOESCRIT = ? and "
+                                             "DATALANCAMENTOPAG >= ? and DATALANCAMENTOPAG <= ?"));
+    } else
         Msg(ntMsgConfirmacao, QString::number(lista.size()) + QStringLiteral(" Contas a Pagar integradas com sucesso."));
 }
 
@@ -824,9 +860,12 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
         GerarPagamentoEnt(r);
     }
     GravarComandos(QStringLiteral("Pagamentos"));
-    if (lista.size() < 1)
+    if (lista.size() < 1) {
         Msg(ntMsgAviso, QStringLiteral("Não há Pagamentos para integração."));
-    else
+        ExplicarNadaIntegrado(QStringLiteral("Pagamentos"),
+                              QStringLiteral("select count(*) from DOVRACONTAPAGARBAIXA where CODIGOESCRIT = ? and "
+                                             "DATALANCAMENTOBAIXA >= ? and DATALANCAMENTOBAIXA <= ?"));
+    } else
         Msg(ntMsgConfirmacao, QString::number(lista.size()) + QStringLiteral(" Pagamentos integradas com sucesso."));
 }
 
@@ -975,9 +1014,12 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
         total += int(entradas.size());
     }
     GravarComandos(QStringLiteral("Conta a Receber"));
-    if (total < 1)
+    if (total < 1) {
         Msg(ntMsgAviso, QStringLiteral("Não há Contas a Receber para integração."));
-    else
+        const QString deReceber = QStringLiteral("select count(*) from CONTARECEBER CR where CR.CODIGOESCRIT = ? and "
+                                                 "CR.DATAEMISSAOCR >= ? and CR.DATAEMISSAOCR <= ?");
+        ExplicarNadaIntegrado(QStringLiteral("Contas a Receber"), deReceber, true);
+    } else
         Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Contas a Receber integradas com sucesso."));
 }
 
@@ -1145,9 +1187,13 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
         total += int(entradas.size());
     }
     GravarComandos(QStringLiteral("Recebimentos"));
-    if (total < 1)
+    if (total < 1) {
         Msg(ntMsgAviso, QStringLiteral("Não há Recebimentos para integração."));
-    else
+        const QString recebidas = QStringLiteral("select count(*) from CONTARECEBIDA CRB join CONTARECEBER CR on "
+                                                 "CR.CODIGOESCRIT = CRB.CODIGOESCRIT and CR.NUMERODCTOCR = CRB.NUMERODCTOCR "
+                                                 "where CRB.CODIGOESCRIT = ? and CRB.DATARCTOCR >= ? and CRB.DATARCTOCR <= ?");
+        ExplicarNadaIntegrado(QStringLiteral("Recebimentos"), recebidas, true);
+    } else
         Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Recebimentos integradas com sucesso."));
 }
 

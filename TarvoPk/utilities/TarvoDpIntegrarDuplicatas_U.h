@@ -139,6 +139,12 @@ private:
     QString PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const;
     TnLinhas Ler(const QString& sql, const QVariantList& valores = {}) const;
     QDate FimDoMes() const;
+    // A phase that integrated nothing while the office has documents of its
+    // kind in the period says, beneath its message, what keeps them out:
+    // `contagem` counts them (office, first and last day bound in order);
+    // with `soDeNota` (receivables and receipts, their receivable as CR)
+    // only those of a service invoice are integrated.
+    void ExplicarNadaIntegrado(const QString& documentos, const QString& contagem, bool soDeNota = false);
 
     bool FReceber = false;
     int FCodigoEstab = 0;

@@ -326,16 +326,25 @@ QSize TnRolagemAjustada::sizeHint() const
     const int barra = verticalScrollBar()->sizeHint().width();
     const int largura = viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width();
     const int altura = w->hasHeightForWidth() ? w->heightForWidth(largura) : w->sizeHint().height();
-    return QSize(w->sizeHint().width() + 2 * frameWidth() + barra, std::max(altura, 0) + 2 * frameWidth());
+    const int barraDeBaixo = m_rolarNaLargura ? horizontalScrollBar()->sizeHint().height() : 0;
+    return QSize(w->sizeHint().width() + 2 * frameWidth() + barra, std::max(altura, 0) + 2 * frameWidth() + barraDeBaixo);
 }
 
 QSize TnRolagemAjustada::minimumSizeHint() const
 {
     const QWidget* w = widget();
-    const int largura = w ? w->minimumSizeHint().width() : 0;
+    int largura = w ? w->minimumSizeHint().width() : 0;
+    if (m_rolarNaLargura) largura = std::min(largura, 40 * fontMetrics().averageCharWidth());
     const int linhas = 3 * (fontMetrics().height() + 10);
     const int barra = verticalScrollBar()->sizeHint().width();
     return QSize(largura + 2 * frameWidth() + barra, std::min(sizeHint().height(), linhas));
+}
+
+void TnRolagemAjustada::SetRolarNaLargura(bool rolar)
+{
+    m_rolarNaLargura = rolar;
+    setHorizontalScrollBarPolicy(rolar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateGeometry();
 }
 
 void nCaberNaTela(QWidget* janela)

@@ -71,6 +71,12 @@ public:
     explicit TnRolagemAjustada(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Content wider than the window allows scrolls sideways too: the area
+    // then asks for no more width than a few words.
+    void SetRolarNaLargura(bool rolar);
+
+private:
+    bool m_rolarNaLargura = false;
 };
 
 // The size and maximised state a user left a window at, kept per user and

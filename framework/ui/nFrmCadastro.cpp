@@ -136,6 +136,7 @@ void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha
     area->setObjectName(QStringLiteral("nBlocos"));
     auto* colunas = new QVBoxLayout(area);
     colunas->setContentsMargins(0, 0, 0, 0);
+    m_colunasBlocos = colunas;
     pilha->addWidget(area);
     QHBoxLayout* lado = nullptr;
     const int c = m_painel->fontMetrics().averageCharWidth();
@@ -233,6 +234,7 @@ void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha
             lado = new QHBoxLayout;
             lado->setSpacing(c * 3);
             colunas->addLayout(lado);
+            m_blocosLadoALado << lado;
         }
         lado->addWidget(caixa, 0, Qt::AlignTop);
         m_secoes.append(secao);
@@ -317,18 +319,48 @@ void TnFrmCadastro::AcomodarDetalhes()
     m_scroll = nullptr;
 }
 
+void TnFrmCadastro::empilharBlocos(int largura)
+{
+    QLayout* raiz = layout();
+    if (!raiz || !m_colunasBlocos) return;
+    raiz->activate();
+    if (raiz->totalMinimumSize().width() <= largura) return;
+    for (QHBoxLayout* lado : std::as_const(m_blocosLadoALado)) {
+        QList<QWidget*> seguintes;
+        for (int i = 0; i < lado->count(); ++i)
+            if (QWidget* w = lado->itemAt(i)->widget()) seguintes << w;
+        if (seguintes.size() < 2) continue;
+        seguintes.removeFirst();
+        int posicao = m_colunasBlocos->indexOf(lado);
+        for (QWidget* w : std::as_const(seguintes)) {
+            lado->removeWidget(w);
+            auto* fila = new QHBoxLayout;
+            fila->addWidget(w, 0, Qt::AlignTop);
+            fila->addStretch(1);
+            m_colunasBlocos->insertLayout(++posicao, fila);
+        }
+    }
+    m_colunasBlocos->invalidate();
+    raiz->invalidate();
+    raiz->activate();
+}
+
 void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
 {
+    if (maximo.isValid()) empilharBlocos(maximo.width());
     if (m_scroll || !m_painel || Detalhes().isEmpty() || !maximo.isValid()) return;
     QBoxLayout* raiz = qobject_cast<QBoxLayout*>(layout());
-    if (!raiz || raiz->totalMinimumSize().height() <= maximo.height()) return;
+    if (!raiz) return;
+    // Still wider than the screen, the fields scroll sideways as well.
+    const bool largo = raiz->totalMinimumSize().width() > maximo.width();
+    if (!largo && raiz->totalMinimumSize().height() <= maximo.height()) return;
     QWidget* corpo = m_painel->parentWidget();
     auto* pilha = corpo ? qobject_cast<QVBoxLayout*>(corpo->layout()) : nullptr;
     if (!pilha) return;
     const int indice = pilha->indexOf(m_painel);
     auto* rolagem = new TnRolagemAjustada(corpo);
     rolagem->setObjectName(QStringLiteral("nScrollBox"));
-    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->SetRolarNaLargura(largo);
     pilha->insertWidget(indice, rolagem, 1);
     rolagem->setWidget(m_painel);
     m_scroll = rolagem;
@@ -337,6 +369,8 @@ void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
     if (auto* campos = qobject_cast<QVBoxLayout*>(m_painel->layout())) campos->addStretch(1);
     // The window's least size follows at once (the form opens now).
     pilha->invalidate();
+    pilha->activate();
+    corpo->updateGeometry();
     raiz->invalidate();
     raiz->activate();
     setMinimumSize(raiz->totalMinimumSize());

@@ -58,7 +58,8 @@ protected:
     void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
     void AcomodarDetalhes() override;
-    // The record shown whole above its detail grids scrolls when the screen
+    // Blocks side by side wider than the screen go one under the other;
+    // the record shown whole above its detail grids scrolls when the screen
     // has no room for it and some rows of the grids.
     void AcomodarNaTela(const QSize& maximo) override;
     // Entering and leaving an editor reach the module (EntrarCampo,
@@ -122,6 +123,12 @@ private:
         int secao = 0;
     };
     QHash<QString, Vaga> m_vagas;
+    // The blocks' column and its rows of blocks set side by side.
+    QVBoxLayout* m_colunasBlocos = nullptr;
+    QList<QHBoxLayout*> m_blocosLadoALado;
+    // Blocks set side by side that together are wider than `largura` go
+    // one under the other.
+    void empilharBlocos(int largura);
     // Width of a field's editor, from its kind and size.
     int larguraEditor(TnEditorCampo* e) const;
     QList<Secao> m_secoes;

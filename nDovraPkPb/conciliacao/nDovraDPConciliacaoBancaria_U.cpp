@@ -1,4 +1,5 @@
 #include "nDovraDPConciliacaoBancaria_U.h"
+#include "campos/CAIXACONTA.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaDetalhe_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaParcial_U.h"
@@ -59,6 +60,21 @@ QString TnDovraDPConciliacaoBancaria::MsgContaNaoEhCaixa(int conta)
 {
     return QStringLiteral("A conta %1 não é uma conta caixa: informe uma conta analítica de modalidade caixa ou bancária.")
         .arg(conta);
+}
+QString TnDovraDPConciliacaoBancaria::ContaDoPlanoDaContaCaixa(int conta)
+{
+    // The code typed may be a cash account's own (of its registration),
+    // not its account in the chart: the message names the one to type.
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select %1, %2 from %3 where %4 = ?")
+            .arg(campos::CAIXACONTA::DESCRCAIXACONTA, campos::CAIXACONTA::CODIGOCAIXAPLANO, campos::CAIXACONTA::Tabela,
+                 campos::CAIXACONTA::CODIGOCAIXACONTA),
+        {conta});
+    if (!q.next() || q.value(1).isNull()) return QString();
+    return QStringLiteral(" %1 é o código da conta caixa \"%2\"; aqui se informa a conta dela no plano de contas: %3.")
+        .arg(conta)
+        .arg(q.value(0).toString().trimmed())
+        .arg(q.value(1).toInt());
 }
 QString TnDovraDPConciliacaoBancaria::MsgSucesso() { return QStringLiteral("Conciliação realizada com sucesso!"); }
 QString TnDovraDPConciliacaoBancaria::MsgConciliacaoAutomatica() { return QStringLiteral("Realizando conciliação automática.."); }
@@ -172,9 +188,9 @@ void TnDovraDPConciliacaoBancaria::ValidarDado()
             QStringLiteral("select TIPOCONTA, MODALIDADECONTA, CODIGOPESSOACONTA, CODIGOCONTABANC from DOVRACONTA "
                            "where CODIGOCONTA = ?"),
             {conta});
-        if (!q.next()) throw EnParam(QStringLiteral("pCodigoConta"), MsgContaCaixaNaoCadastrada(conta));
+        if (!q.next()) throw EnParam(QStringLiteral("pCodigoConta"), MsgContaCaixaNaoCadastrada(conta) + ContaDoPlanoDaContaCaixa(conta));
         if (q.value(0).toInt() != 2 || q.value(1).toInt() == 0)
-            throw EnParam(QStringLiteral("pCodigoConta"), MsgContaNaoEhCaixa(conta));
+            throw EnParam(QStringLiteral("pCodigoConta"), MsgContaNaoEhCaixa(conta) + ContaDoPlanoDaContaCaixa(conta));
         FCodigoPessoaFin = q.value(2).toInt();
         FContaBco = q.value(3).toInt();
         FCodigoConta = conta;

@@ -105,6 +105,9 @@ public:
     // The cash account typed is not in the chart / is no cash or bank account.
     static QString MsgContaCaixaNaoCadastrada(int conta);
     static QString MsgContaNaoEhCaixa(int conta);
+    // When `conta` is the code of a cash account's registration: the
+    // sentence naming its account in the chart (empty otherwise).
+    static QString ContaDoPlanoDaContaCaixa(int conta);
     // Progress caption while the statement and the cash are matched
     // automatically.
     static QString MsgConciliacaoAutomatica();

@@ -3,6 +3,7 @@
 // line reconciled by hand through "Incluir Item do Extrato", undoing, saving
 // (also a failed save) and cancelling; the partial dialog's remainder.
 #include "ApoioTesteConciliacaoTela.h"
+#include <tuple>
 
 namespace {
 
@@ -288,6 +289,45 @@ TEST_F(ConciliacaoTelaTeste, PropostaParcialEContaBancariaSemPlano)
     // An empty end date goes with any start date.
     m_tela->Param("pDataFinal").SetValue(QVariant());
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
+}
+
+// "Conta Caixa" wants the chart's account: a code that is no cash account
+// of the chart is refused, and when it is the code of a cash account's
+// registration the refusal names that account's chart account.
+TEST_F(ConciliacaoTelaTeste, ContaCaixaPedeAContaDoPlano)
+{
+    for (const auto& [codigo, descricao, plano] : {std::tuple{3, "BANCO DO BRASIL", 10}, std::tuple{7, "CAIXA LOJA", 10}})
+        Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", codigo}, {"DESCRCAIXACONTA", descricao}, {"CODIGOCAIXAPLANO", plano},
+                               {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    const struct {
+        int conta;
+        QString mensagem;
+    } casos[] = {
+        {10, QString()},
+        // an analytic account of no cash modality, no cash account's code
+        {30, TnDovraDPConciliacaoBancaria::MsgContaNaoEhCaixa(30)},
+        // a synthetic account of the chart that is also cash account 3's code
+        {3, TnDovraDPConciliacaoBancaria::MsgContaNaoEhCaixa(3)
+                + QStringLiteral(" 3 é o código da conta caixa \"BANCO DO BRASIL\"; aqui se informa a conta dela no plano de "
+                                 "contas: 10.")},
+        // no account of the chart, cash account 7's code
+        {7, TnDovraDPConciliacaoBancaria::MsgContaCaixaNaoCadastrada(7)
+                + QStringLiteral(" 7 é o código da conta caixa \"CAIXA LOJA\"; aqui se informa a conta dela no plano de contas: 10.")},
+        {99, TnDovraDPConciliacaoBancaria::MsgContaCaixaNaoCadastrada(99)},
+    };
+    m_tela->Param("pCaminhoArq").SetValue(ExtratoTelaConc("conta.ret", {{"05032024", "000000000000012345", "C", "TED"}}));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        m_tela->Param("pCodigoConta").SetValue(c.conta);
+        QString recusa;
+        try {
+            m_tela->ValidarDado();
+        } catch (const EnParam& e) {
+            EXPECT_EQ(e.ParamName(), QStringLiteral("pCodigoConta"));
+            recusa = e.Message();
+        }
+        EXPECT_EQ(recusa, c.mensagem);
+    }
 }
 
 TEST_F(ConciliacaoTelaTeste, RodarComLigacoesPendentesPerguntaSeGrava)

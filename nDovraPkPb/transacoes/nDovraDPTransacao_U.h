@@ -66,6 +66,10 @@ public:
     void ValidarDado() override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // A run opens (or reopens) the transaction on the screen; what it saves
+    // on the way, and every "Gravar", says itself what it saved: a run that
+    // saved nothing is not told so.
+    bool SomenteConsulta() const override { return true; }
     void actGravarExecute() override;
     void AoFecharForm() override;
 

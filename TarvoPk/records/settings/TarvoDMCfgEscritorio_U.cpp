@@ -170,9 +170,10 @@ void TTarvoDMCfgEscritorio::DepoisConfigurar(TnFormRegistro* form)
                                  &FControleImpostoPISCOFINSCSLL})
         c->CriarControleImposto(form);
     if (!form) return;
-    // Each complement shows beside it the text of its history code.
+    // Each complement shows the text of its history code, under a caption
+    // of its own (the complement's is its editor's).
     for (const auto& [complemento, codigo] : kComplementos) {
-        form->CriarControleExibicao(Campo(complemento)->Caption(), NomeControleHistorico(complemento));
+        form->CriarControleExibicao(QStringLiteral("Texto do ") + Campo(codigo)->Caption(), NomeControleHistorico(complemento));
         MostrarHistorico(complemento, codigo);
     }
     form->ConfigurarActionForm(nActFExcluir, false);

@@ -365,6 +365,56 @@ TEST_F(IntegrarDuplicatasTeste, PagamentosSemContasIntegradas)
     EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "SEQ"), QStringList{});
 }
 
+// A phase that finds nothing to integrate while the office has documents
+// of its kind in the period says what keeps them out; with none in the
+// period it says nothing more.
+TEST_F(IntegrarDuplicatasTeste, NadaIntegradoDizPorQue)
+{
+    const QString semEmpresa = QStringLiteral(
+        "no período, mas o escritório 12 não está ligado a uma empresa e estabelecimento do módulo Fiscal (Empresa e "
+        "Estabelecimento no cadastro do escritório).");
+    const QString semConfiguracao =
+        QStringLiteral("no período, mas a empresa 1, estabelecimento 1, do escritório não tem a configuração do módulo Fiscal.");
+    const QString semNota = QStringLiteral("no período, mas só são integradas as de nota fiscal de serviço, e nenhuma delas tem nota.");
+    const struct Caso {
+        const char* nome;
+        const char* mudanca;
+        const char* tipos;
+        QStringList mensagens;
+    } casos[] = {
+        {"escritório sem empresa", "update ESCRITORIO set CODIGOEMPRESA = null, CODIGOESTAB = null", "1;2;3;4",
+         {"Não há Contas a Pagar para integração.", "4 Contas a Pagar " + semEmpresa,
+          "Não há Contas a Receber para integração.", "3 Contas a Receber " + semEmpresa,
+          "Não há Pagamentos para integração.", "3 Pagamentos " + semEmpresa, "Não há Recebimentos para integração.",
+          "5 Recebimentos " + semEmpresa}},
+        {"empresa sem configuração fiscal", "delete from CFGEMPRESAFIS where CODIGOESTAB = 1", "1;2",
+         {"Não há Contas a Pagar para integração.", "4 Contas a Pagar " + semConfiguracao,
+          "Não há Contas a Receber para integração.", "3 Contas a Receber " + semConfiguracao}},
+        {"contas sem nota", "update CONTARECEBER set NUMERONS = null", "2;4",
+         {"Não há Contas a Receber para integração.", "3 Contas a Receber " + semNota,
+          "Não há Recebimentos para integração.", "5 Recebimentos " + semNota}},
+        // nothing in a period of 2023: the plain message
+        {"período vazio", "update ESCRITORIO set CODIGOEMPRESA = null, CODIGOESTAB = null", "1",
+         {"Não há Contas a Pagar para integração."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nDMConexao().StartTransaction();
+        nDMConexao().Executar(QString::fromLatin1(c.mudanca));
+        const bool vazio = QByteArray(c.nome) == "período vazio";
+        if (vazio) {
+            p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2023, 3, 1));
+            p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2023, 3, 31));
+        }
+        EXPECT_TRUE(Executar(c.tipos));
+        // the run wrote nothing: the framework's line closes the log
+        EXPECT_EQ(Mensagens(), c.mensagens + QStringList{QStringLiteral("Nenhum registro alterado.")});
+        EXPECT_EQ(Linhas("DUPLICATAENT", "CHAVEDUPLICATAENT"), QStringList{});
+        EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI"), QStringList{});
+        nDMConexao().RollBack();
+    }
+}
+
 // A period typed the wrong way round is refused naming its final date, and
 // nothing is integrated; the same day at both ends is a period.
 TEST_F(IntegrarDuplicatasTeste, PeriodoInvertidoRecusado)
