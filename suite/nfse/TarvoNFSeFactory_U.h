@@ -4,8 +4,9 @@
 //   CriarDPGerarLote         the process that generates (and sends) a lot;
 //   CriarDPConsulta          the process that queries a sent lot;
 //   PegarClasseCancelarNfse  the object that cancels an issued NFS-e.
-// The system-code table (TarvoSistemaNfse_U.h, one row per code) is the
-// factory's whole knowledge. Older providers are processes created by class name through
+// The system rows (TarvoSistemaNfse_U.h, one row per code, registered by
+// the library that holds the classes they name) are the factory's whole
+// knowledge. Older providers are processes created by class name through
 // the class registry (case ignored); object-model providers
 // (TarvoNfseClasses_U.h) are plain classes created through the creator map
 // below, which each provider unit fills when its library loads, and wrapped
@@ -90,7 +91,7 @@ public:
 };
 
 // Registers a class in the creator map for the life of its unit:
-//   static const TnRegistroGeradorLote<TnGeradorLoteMemory> r("TnGeradorLoteMemory");
+//   static const TnRegistroGeradorLote<TnGeradorLoteX> r("TnGeradorLoteX");
 template <class T, class Base, void (*Registrar)(const QString&, std::function<std::unique_ptr<Base>()>)>
 class TnRegistroClasseNfse {
 public:

@@ -1,11 +1,15 @@
 #pragma once
 // The NFS-e systems an office can be linked to (TnUtilNFSE::
-// PegarSistemaNFSeEscritorio; 0: none), one row per system code in the
-// factory's table (TarvoNFSeFactory_U.cpp): its name, the classes the
-// factory creates for it and what the processes ask of it. This is the one
-// place where systems differ: a process reads the row of the office's code
-// (TnSistemasNfse::Sistema) and never compares a code with a number. A new
-// system is one row plus its classes.
+// PegarSistemaNFSeEscritorio; 0: none), one row per system code: its name,
+// the classes the factory creates for it and what the processes ask of it.
+// This is the one place where systems differ: a process reads the row of the
+// office's code (TnSistemasNfse::Sistema) and never compares a code with a
+// number. A new system is one row plus its classes.
+//
+// The suite holds the row type and the look-up only; the rows live beside
+// the classes they name, in the library that holds those classes, which
+// registers them when it loads (TnRegistroSistemasNfse). Nothing here names a
+// class of a library above the suite.
 //
 // Every capability is off (or the standard behaviour) unless its row says
 // otherwise, and so for a code without a row.
@@ -58,7 +62,8 @@ struct TnPedidoCancelamentoNfse {
 };
 
 // ---- the lot query
-// The routine of the base lot-query process ("TTarvoDPConsultarLoteRPS").
+// The routine of the base lot-query process (the one lot-query process
+// several systems share, each with its routine).
 enum class TnRotinaConsultaLote { Nenhuma, Betha, BethaVersao2, NotaControl, GissOnline, Ipm, Dsf, Abrasf };
 // The Ginfes service the Ginfes classes talk to.
 enum class TnServicoGinfes { Padrao, FortalezaCE };
@@ -223,9 +228,11 @@ struct TnEntradaSistemaNfse {
 
 class NSUITE_EXPORT TnSistemasNfse {
 public:
-    // Every row, in code order.
+    // Every registered row, in code order. Raises while no library has
+    // registered its rows (the program did not load it), as do the look-ups
+    // of any code but 0.
     static std::span<const TnEntradaSistemaNfse> Tabela();
-    // The row of a code; null for a code the table does not list.
+    // The row of a code; null for a code the table does not list (0 included).
     static const TnEntradaSistemaNfse* Entrada(int sistemaNFSe);
     // The row of a code; for a code the table does not list (0 included) a
     // row with nothing and every capability off.
@@ -233,4 +240,26 @@ public:
     // The office is linked to an NFS-e system (any code but 0).
     static bool TemSistema(int sistemaNFSe) { return sistemaNFSe != SemSistema; }
     static constexpr int SemSistema = 0;
+
+    // The rows of a library, copied in (the texts they point to stay the
+    // library's). A code already registered, or 0, raises. A row found
+    // before a later registration or removal is not to be kept past it.
+    static void Registrar(std::span<const TnEntradaSistemaNfse> linhas);
+    // Takes the rows of those codes out.
+    static void Remover(std::span<const TnEntradaSistemaNfse> linhas);
+};
+
+// Registers a library's rows for the life of its unit:
+//   static const TnRegistroSistemasNfse r(kTabela);
+class TnRegistroSistemasNfse {
+public:
+    explicit TnRegistroSistemasNfse(std::span<const TnEntradaSistemaNfse> linhas) : m_linhas(linhas)
+    {
+        TnSistemasNfse::Registrar(m_linhas);
+    }
+    ~TnRegistroSistemasNfse() { TnSistemasNfse::Remover(m_linhas); }
+    TnRegistroSistemasNfse(const TnRegistroSistemasNfse&) = delete;
+    TnRegistroSistemasNfse& operator=(const TnRegistroSistemasNfse&) = delete;
+private:
+    std::span<const TnEntradaSistemaNfse> m_linhas;
 };

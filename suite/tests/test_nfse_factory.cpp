@@ -1,4 +1,4 @@
-// The NFS-e factory: the system-code table as the factory's whole knowledge,
+// The NFS-e factory: the system rows as the factory's whole knowledge,
 // processes created by name (case ignored), object-model classes from the
 // creator map, the adapters they are handed to, and the failures. The
 // processes and provider classes are doubles registered by the tests.
@@ -11,6 +11,9 @@
 #include "registration/nDMPowerParam.h"
 #include "xml/nXMLDocument.h"
 #include <QSet>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -149,50 +152,78 @@ protected:
 
 } // namespace
 
-TEST(NfseFabricaTabela, ContagemECodigosSemNada)
+// The rows are those the loaded libraries registered (here the tests'
+// own, ApoioSistemasNfse.cpp). With none registered a look-up of a system
+// raises: the program did not load the library of its systems. A code
+// registered twice, or 0, is refused whole; rows come back in code order and
+// leave when taken out.
+TEST(NfseSistemasRegistrados, SemLinhasAConsultaFalhaECadaCodigoUmaVez)
 {
-    int geracao = 0, consulta = 0, cancelador = 0;
-    QSet<int> semNada;
-    for (int c = 0; c <= 255; ++c) {
-        const TnEntradaSistemaNfse* e = TnNfseFactory::Entrada(c);
-        if (!e) {
-            semNada.insert(c);
-            continue;
-        }
-        geracao += e->Geracao != TnTipoGeracaoNfse::Nenhuma;
-        consulta += e->Consulta != TnTipoConsultaNfse::Nenhuma;
-        cancelador += e->Cancelador != TnTipoCanceladorNfse::Nenhum;
+    const std::vector<TnEntradaSistemaNfse> doPrograma(TnSistemasNfse::Tabela().begin(), TnSistemasNfse::Tabela().end());
+    ASSERT_FALSE(doPrograma.empty());
+    struct Devolve {
+        const std::vector<TnEntradaSistemaNfse>& linhas;
+        ~Devolve() { TnSistemasNfse::Registrar(linhas); }
+    };
+    {
+        TnSistemasNfse::Remover(doPrograma);
+        const Devolve devolve{doPrograma};
+        const std::function<void()> consultas[] = {
+            [] { TnSistemasNfse::Tabela(); },
+            [] { TnSistemasNfse::Entrada(2); },
+            [] { TnSistemasNfse::Sistema(9); },
+            [] { TnNfseFactory::CriarDPGerarLote(2, false); },
+        };
+        for (const auto& c : consultas) EXPECT_TRUE(MensagemDe(c).contains(QStringLiteral("não foi carregada")));
+        // Code 0 is no system: nothing to look up.
+        EXPECT_EQ(TnSistemasNfse::Entrada(TnSistemasNfse::SemSistema), nullptr);
+        EXPECT_EQ(TnSistemasNfse::Sistema(TnSistemasNfse::SemSistema).Geracao, TnTipoGeracaoNfse::Nenhuma);
     }
-    EXPECT_EQ(geracao, 72);
-    EXPECT_EQ(consulta, 52);
-    EXPECT_EQ(cancelador, 21);
-    // The values with none of the three, as the table lists them.
-    QSet<int> esperado{0, 9, 26, 27, 33, 39, 43, 45, 48, 50, 57, 60, 61, 68, 75, 77, 78, 81, 84, 107, 135, 155, 157, 158};
-    const std::initializer_list<std::pair<int, int>> faixas{{22, 24},   {52, 55},   {63, 65},   {70, 73},  {86, 94},
-                                                            {99, 101},  {103, 105}, {109, 121}, {123, 125}, {127, 133},
-                                                            {138, 147}, {149, 151}, {161, 255}};
-    for (auto [a, b] : faixas)
-        for (int c = a; c <= b; ++c) esperado.insert(c);
-    EXPECT_EQ(semNada, esperado);
+    EXPECT_EQ(TnSistemasNfse::Tabela().size(), doPrograma.size());
+
+    const TnEntradaSistemaNfse novos[] = {{.Codigo = 251, .Nome = "B"}, {.Codigo = 250, .Nome = "A"}};
+    TnSistemasNfse::Registrar(novos);
+    const auto t = TnSistemasNfse::Tabela();
+    EXPECT_TRUE(std::is_sorted(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.Codigo < b.Codigo; }));
+    ASSERT_NE(TnSistemasNfse::Entrada(250), nullptr);
+    EXPECT_STREQ(TnSistemasNfse::Entrada(250)->Nome, "A");
+    EXPECT_STREQ(TnSistemasNfse::Sistema(251).Nome, "B");
+    const struct {
+        const char* caso;
+        std::vector<TnEntradaSistemaNfse> linhas;
+    } recusados[] = {
+        {"a code registered before", {{.Codigo = 252, .Nome = "C"}, {.Codigo = 250, .Nome = "A de novo"}}},
+        {"a code twice in the rows", {{.Codigo = 252, .Nome = "C"}, {.Codigo = 252, .Nome = "C de novo"}}},
+        {"code 0", {{.Codigo = 252, .Nome = "C"}, {.Codigo = 0, .Nome = "Nenhum"}}},
+    };
+    for (const auto& r : recusados) {
+        EXPECT_THROW(TnSistemasNfse::Registrar(r.linhas), EnException) << r.caso;
+        EXPECT_EQ(TnSistemasNfse::Entrada(252), nullptr) << r.caso;
+        EXPECT_STREQ(TnSistemasNfse::Sistema(250).Nome, "A") << r.caso;
+    }
+    TnSistemasNfse::Remover(novos);
+    EXPECT_EQ(TnSistemasNfse::Entrada(250), nullptr);
+    EXPECT_EQ(TnSistemasNfse::Entrada(251), nullptr);
+    EXPECT_EQ(TnSistemasNfse::Tabela().size(), doPrograma.size());
 }
 
 TEST_F(FabricaNfseTeste, Codigo11ComESemEnvio)
 {
     Adaptadores();
-    Processo(QStringLiteral("TTarvoDPGerarArqRPSSC0137"));
-    Gerador(QStringLiteral("TnGeradorLoteJoinvilleSC"));
-    Transmissor(QStringLiteral("TnTransmitidorLoteJoinvilleSC"));
+    Processo(QStringLiteral("TDuploProcessoSemEnvio11"));
+    Gerador(QStringLiteral("TDuploGerador11"));
+    Transmissor(QStringLiteral("TDuploTransmissor11"));
 
     TnDMGuard semEnvio(TnNfseFactory::CriarDPGerarLote(11, true));
     auto* p = dynamic_cast<FabricaNfseProcesso*>(semEnvio.get());
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->Registrado, QStringLiteral("TTarvoDPGerarArqRPSSC0137"));
+    EXPECT_EQ(p->Registrado, QStringLiteral("TDuploProcessoSemEnvio11"));
 
     TnDMGuard comEnvio(TnNfseFactory::CriarDPGerarLote(11, false));
     auto* a = dynamic_cast<FabricaNfseAdaptadorGeracao*>(comEnvio.get());
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TnGeradorLoteJoinvilleSC"));
-    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseTransmissor*>(a->Transmissor.get())), QStringLiteral("TnTransmitidorLoteJoinvilleSC"));
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TDuploGerador11"));
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseTransmissor*>(a->Transmissor.get())), QStringLiteral("TDuploTransmissor11"));
     // Each call makes a new process, owned by the caller.
     TnDMGuard outro(TnNfseFactory::CriarDPGerarLote(11, false));
     EXPECT_NE(outro.get(), comEnvio.get());
@@ -201,36 +232,36 @@ TEST_F(FabricaNfseTeste, Codigo11ComESemEnvio)
 TEST_F(FabricaNfseTeste, GeracaoConsultaECancelamentoPorCodigo)
 {
     Adaptadores();
-    for (const char* n : {"TTarvoDPGerarArqRPSRS0326", "TTarvoDPConsultarLoteRPSMG0066", "TTarvoDPGerarArqRPSConam",
-                          "TTarvoDPConsultarLoteRPSGovDigitalWS"})
+    for (const char* n : {"TDuploGeracao66", "TDuploConsulta66", "TDuploGeracao47",
+                          "TDuploConsultaLoteRPS17"})
         Processo(QString::fromLatin1(n));
-    Consultor(QStringLiteral("TnConsultadorNfseConam"));
-    Gerador(QStringLiteral("TnGeradorLoteIntersol"));
-    Transmissor(QStringLiteral("TnTransmitidorLoteIntersol"));
-    Cancelador(QStringLiteral("TnCanceladorNfseIntersol"));
-    Gerador(QStringLiteral("TnGeradorLoteSIGISS"));
-    Consultor(QStringLiteral("TnConsultadorNfseSIGISS"));
-    Cancelador(QStringLiteral("TnCanceladorNfseSIGISS"));
+    Consultor(QStringLiteral("TDuploConsultor47e136"));
+    Gerador(QStringLiteral("TDuploGerador136"));
+    Transmissor(QStringLiteral("TDuploTransmissor136"));
+    Cancelador(QStringLiteral("TDuploCancelador136"));
+    Gerador(QStringLiteral("TDuploGerador40e160"));
+    Consultor(QStringLiteral("TDuploConsultor40e160"));
+    Cancelador(QStringLiteral("TDuploCancelador40e160"));
 
     // 66 generates with RS0326 and queries with MG0066.
     TnDMGuard g66(TnNfseFactory::CriarDPGerarLote(66, false));
-    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g66.get())->Registrado, QStringLiteral("TTarvoDPGerarArqRPSRS0326"));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g66.get())->Registrado, QStringLiteral("TDuploGeracao66"));
     TnDMGuard c66(TnNfseFactory::CriarDPConsulta(66));
-    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c66.get())->Registrado, QStringLiteral("TTarvoDPConsultarLoteRPSMG0066"));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c66.get())->Registrado, QStringLiteral("TDuploConsulta66"));
 
     // 47 and 136 share one consultant class; their generation and cancellation differ.
     for (int codigo : {47, 136}) {
         TnDMGuard c(TnNfseFactory::CriarDPConsulta(codigo));
         auto* a = dynamic_cast<FabricaNfseAdaptadorConsulta*>(c.get());
         ASSERT_NE(a, nullptr) << codigo;
-        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(a->Consultador.get())), QStringLiteral("TnConsultadorNfseConam"));
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(a->Consultador.get())), QStringLiteral("TDuploConsultor47e136"));
     }
     TnDMGuard g47(TnNfseFactory::CriarDPGerarLote(47, false));
-    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g47.get())->Registrado, QStringLiteral("TTarvoDPGerarArqRPSConam"));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g47.get())->Registrado, QStringLiteral("TDuploGeracao47"));
     TnDMGuard g136(TnNfseFactory::CriarDPGerarLote(136, false));
     auto* par = dynamic_cast<FabricaNfseAdaptadorGeracao*>(g136.get());
     ASSERT_NE(par, nullptr);
-    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(par->Gerador.get())), QStringLiteral("TnGeradorLoteIntersol"));
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(par->Gerador.get())), QStringLiteral("TDuploGerador136"));
 
     TnXMLDocument doc;
     auto x47 = TnNfseFactory::PegarClasseCancelarNfse(47, 5, QStringLiteral("/tmp/log"), &doc);
@@ -243,28 +274,28 @@ TEST_F(FabricaNfseTeste, GeracaoConsultaECancelamentoPorCodigo)
     auto* obj = dynamic_cast<FabricaNfseCanceladorObj*>(x136.get());
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(obj->CodigoEscrit(), 6);
-    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(obj->Cancelador.get())), QStringLiteral("TnCanceladorNfseIntersol"));
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(obj->Cancelador.get())), QStringLiteral("TDuploCancelador136"));
 
     // 40 and 160: a generator that sends by itself, no transmitter; SIGISS query and canceller.
     for (int codigo : {40, 160}) {
         TnDMGuard g(TnNfseFactory::CriarDPGerarLote(codigo, false));
         auto* a = dynamic_cast<FabricaNfseAdaptadorGeracao*>(g.get());
         ASSERT_NE(a, nullptr) << codigo;
-        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TnGeradorLoteSIGISS"));
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TDuploGerador40e160"));
         EXPECT_EQ(a->Transmissor.get(), nullptr);
         TnDMGuard c(TnNfseFactory::CriarDPConsulta(codigo));
         auto* ac = dynamic_cast<FabricaNfseAdaptadorConsulta*>(c.get());
         ASSERT_NE(ac, nullptr);
-        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(ac->Consultador.get())), QStringLiteral("TnConsultadorNfseSIGISS"));
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(ac->Consultador.get())), QStringLiteral("TDuploConsultor40e160"));
         auto x = TnNfseFactory::PegarClasseCancelarNfse(codigo, 1, QString(), &doc);
         auto* ox = dynamic_cast<FabricaNfseCanceladorObj*>(x.get());
         ASSERT_NE(ox, nullptr);
-        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(ox->Cancelador.get())), QStringLiteral("TnCanceladorNfseSIGISS"));
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(ox->Cancelador.get())), QStringLiteral("TDuploCancelador40e160"));
     }
 
-    // 17: the factory asks for "TTarvoDPConsultarLoteRpsGovDigitalWS".
+    // 17: the factory asks for "TDuploConsultaLoteRps17".
     TnDMGuard c17(TnNfseFactory::CriarDPConsulta(17));
-    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c17.get())->Registrado, QStringLiteral("TTarvoDPConsultarLoteRPSGovDigitalWS"));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c17.get())->Registrado, QStringLiteral("TDuploConsultaLoteRPS17"));
 }
 
 TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
@@ -285,14 +316,14 @@ TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
     }
     // A process or a provider class that no unit registered raises naming it.
     EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(2, false); }),
-              EnClasseNaoRegistrada(QStringLiteral("TTarvoDPGerarArqRPSBetha")).Message());
+              EnClasseNaoRegistrada(QStringLiteral("TDuploGeracao2")).Message());
     EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(35, false); }),
-              EnClasseNaoRegistrada(QStringLiteral("TnGeradorLotePublica")).Message());
+              EnClasseNaoRegistrada(QStringLiteral("TDuploGerador35")).Message());
     EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(11, 1, QString(), &doc); }),
-              EnClasseNaoRegistrada(QStringLiteral("TnCanceladorNfseJoinvilleSC")).Message());
+              EnClasseNaoRegistrada(QStringLiteral("TDuploCancelador11")).Message());
     // A class registered under the name that is not a process is refused.
-    nRegisterClass(QStringLiteral("TTarvoDPGerarArqRPSBetha"), [] { return new TnDataModule(); });
-    m_processos << QStringLiteral("TTarvoDPGerarArqRPSBetha");
+    nRegisterClass(QStringLiteral("TDuploGeracao2"), [] { return new TnDataModule(); });
+    m_processos << QStringLiteral("TDuploGeracao2");
     EXPECT_TRUE(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(2, false); }).contains(QStringLiteral("não é um processo")));
 }
 

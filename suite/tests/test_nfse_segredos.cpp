@@ -191,28 +191,6 @@ TEST_F(CfgNfseEscritorio, EscritorioLeSistemaEConfiguracao)
               FormatarTexto(SnCfgNfseInexistente, {QStringLiteral("8"), QStringLiteral("2")}));
 }
 
-TEST(SistemasNFSe, CodigosComImplementacao)
-{
-    // The codes with a generation, a lot query or a canceller.
-    const QSet<int> esperados{1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12,  13,  14,  15,  16,  17,  18,  19,
-                              20, 21, 25, 28, 29, 30, 31, 32, 34, 35, 36,  37,  38,  40,  41,  42,  44,  46,
-                              47, 49, 51, 56, 58, 59, 62, 66, 67, 69, 74,  76,  79,  80,  82,  83,  85,  95,
-                              96, 97, 98, 102, 106, 108, 122, 126, 134, 136, 137, 148, 152, 153, 154, 156, 159, 160};
-    ASSERT_EQ(esperados.size(), 72);
-    QSet<int> codigos;
-    int anterior = 0;
-    for (const TnSistemaNFSeInfo& s : SistemasNFSe()) {
-        codigos.insert(s.Codigo);
-        EXPECT_GT(s.Codigo, anterior) << "in code order, once each";
-        anterior = s.Codigo;
-    }
-    EXPECT_EQ(codigos, esperados);
-    const QStringList lista = NomesValoresSistemaNFSe();
-    EXPECT_EQ(lista.first(), QStringLiteral("Nenhum=0"));
-    EXPECT_EQ(lista.size(), 73);
-    EXPECT_TRUE(lista.contains(QStringLiteral("82 - Betha Versão 2=82")));
-}
-
 TEST(ConfiguradorCamposNFSe, ListasPorSistemaEVersao)
 {
     using C = TnConfiguradorCamposNFSe;

@@ -1,14 +1,17 @@
 // The table of NFS-e systems, the one place where systems differ: one row
-// per code, every class a row names registered once the libraries are
-// loaded (or knowingly still to come), and capabilities that fit together.
+// per code, registered by this library, every class a row names registered
+// once the libraries are loaded (or knowingly still to come), capabilities
+// that fit together, and no class of a plug-in named in the suite below.
 #include "nTestes.h"
 #include "core/nRegistro.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/nUtilNFSE.h"
 #include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -107,6 +110,44 @@ QStringList codigosDeSistema(const QString& fonte)
     return r;
 }
 
+// The class names the rows give (processes, object-model classes,
+// cancellers, the cancellation's service clients).
+QSet<QString> classesDasLinhas()
+{
+    QSet<QString> r;
+    for (const TnLinha& s : TnSistemasNfse::Tabela())
+        for (const char* c : {s.ClasseGeracao, s.ClasseTransmissor, s.ProcessoSemEnvio, s.ClasseConsulta,
+                              s.ClasseCancelador, s.ClienteCancelamento})
+            if (c) r.insert(nome(c).toUpper());
+    return r;
+}
+
+// The classes `fonte` defines (class or struct, an export macro allowed;
+// not a declaration alone).
+QSet<QString> classesDeclaradas(const QString& fonte)
+{
+    static const QRegularExpression declaracao(
+        QStringLiteral("\\b(?:class|struct)\\s+(?:[A-Z_]+_EXPORT\\s+)?(\\w+)\\s*(?:final\\s*)?[:{]"));
+    QSet<QString> r;
+    for (auto it = declaracao.globalMatch(fonte); it.hasNext();) r.insert(it.next().captured(1).toUpper());
+    return r;
+}
+
+// The places of `fonte` (comments and texts included) that name one of
+// `classes` (in upper case), each as "line: name".
+QStringList classesNomeadas(const QString& fonte, const QSet<QString>& classes)
+{
+    static const QRegularExpression palavra(QStringLiteral("\\b[A-Za-z_]\\w*"));
+    QStringList r;
+    const QStringList linhas = fonte.split(u'\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        for (auto it = palavra.globalMatch(linhas[i]); it.hasNext();) {
+            const QString p = it.next().captured();
+            if (classes.contains(p.toUpper())) r << QStringLiteral("%1: %2").arg(i + 1).arg(p);
+        }
+    return r;
+}
+
 bool rotinaPropria(TnRotinaCancelamentoNfse r)
 {
     return r != TnRotinaCancelamentoNfse::Cancelador && r != TnRotinaCancelamentoNfse::PelaGeracao;
@@ -136,6 +177,55 @@ TEST(TabelaSistemasNfse, UmaLinhaPorCodigoEmOrdemComNome)
     }
     EXPECT_FALSE(TnSistemasNfse::TemSistema(0));
     EXPECT_TRUE(TnSistemasNfse::TemSistema(9));
+}
+
+TEST(NfseFabricaTabela, ContagemECodigosSemNada)
+{
+    int geracao = 0, consulta = 0, cancelador = 0;
+    QSet<int> semNada;
+    for (int c = 0; c <= 255; ++c) {
+        const TnEntradaSistemaNfse* e = TnNfseFactory::Entrada(c);
+        if (!e) {
+            semNada.insert(c);
+            continue;
+        }
+        geracao += e->Geracao != TnTipoGeracaoNfse::Nenhuma;
+        consulta += e->Consulta != TnTipoConsultaNfse::Nenhuma;
+        cancelador += e->Cancelador != TnTipoCanceladorNfse::Nenhum;
+    }
+    EXPECT_EQ(geracao, 72);
+    EXPECT_EQ(consulta, 52);
+    EXPECT_EQ(cancelador, 21);
+    // The values with none of the three, as the table lists them.
+    QSet<int> esperado{0, 9, 26, 27, 33, 39, 43, 45, 48, 50, 57, 60, 61, 68, 75, 77, 78, 81, 84, 107, 135, 155, 157, 158};
+    const std::initializer_list<std::pair<int, int>> faixas{{22, 24},   {52, 55},   {63, 65},   {70, 73},  {86, 94},
+                                                            {99, 101},  {103, 105}, {109, 121}, {123, 125}, {127, 133},
+                                                            {138, 147}, {149, 151}, {161, 255}};
+    for (auto [a, b] : faixas)
+        for (int c = a; c <= b; ++c) esperado.insert(c);
+    EXPECT_EQ(semNada, esperado);
+}
+
+TEST(SistemasNFSe, CodigosComImplementacao)
+{
+    // The codes with a generation, a lot query or a canceller.
+    const QSet<int> esperados{1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12,  13,  14,  15,  16,  17,  18,  19,
+                              20, 21, 25, 28, 29, 30, 31, 32, 34, 35, 36,  37,  38,  40,  41,  42,  44,  46,
+                              47, 49, 51, 56, 58, 59, 62, 66, 67, 69, 74,  76,  79,  80,  82,  83,  85,  95,
+                              96, 97, 98, 102, 106, 108, 122, 126, 134, 136, 137, 148, 152, 153, 154, 156, 159, 160};
+    ASSERT_EQ(esperados.size(), 72);
+    QSet<int> codigos;
+    int anterior = 0;
+    for (const TnSistemaNFSeInfo& s : SistemasNFSe()) {
+        codigos.insert(s.Codigo);
+        EXPECT_GT(s.Codigo, anterior) << "in code order, once each";
+        anterior = s.Codigo;
+    }
+    EXPECT_EQ(codigos, esperados);
+    const QStringList lista = NomesValoresSistemaNFSe();
+    EXPECT_EQ(lista.first(), QStringLiteral("Nenhum=0"));
+    EXPECT_EQ(lista.size(), 73);
+    EXPECT_TRUE(lista.contains(QStringLiteral("82 - Betha Versão 2=82")));
 }
 
 TEST(TabelaSistemasNfse, ClassesRegistradasOuSabidamenteAusentes)
@@ -311,7 +401,7 @@ TEST(TabelaSistemasNfse, LeitorDeCodigosDeSistema)
 TEST(TabelaSistemasNfse, NenhumCodigoDeSistemaForaDaTabela)
 {
     const QDir raiz(QStringLiteral(TARVO_DADOS_TESTE_TARVOPK "/../../.."));
-    const QString tabela = QStringLiteral("suite/nfse/TarvoNFSeFactory_U.cpp");
+    const QString tabela = QStringLiteral("TarvoPk/nfse/TarvoSistemasNfse_U.cpp");
     ASSERT_TRUE(QFile::exists(raiz.filePath(tabela))) << raiz.absolutePath().toStdString();
     QStringList achados;
     int fontes = 0;
@@ -329,5 +419,52 @@ TEST(TabelaSistemasNfse, NenhumCodigoDeSistemaForaDaTabela)
     }
     EXPECT_GT(fontes, 100) << "the sources were not found";
     EXPECT_TRUE(achados.isEmpty()) << "NFS-e system codes outside the table (give the row a capability):\n"
+                                   << achados.join(u'\n').toStdString();
+}
+
+// What the check below looks for, and what it leaves alone.
+TEST(TabelaSistemasNfse, LeitorDeClassesNomeadas)
+{
+    const QSet<QString> classes{QStringLiteral("TTARVODPGERARARQRPSBETHA"), QStringLiteral("TNGERADORLOTEMEMORY")};
+    const struct {
+        const char* fonte;
+        int achados;
+    } casos[] = {
+        {"{.Codigo = 2, .ClasseGeracao = \"TTarvoDPGerarArqRPSBetha\"},", 1},
+        {"// e.g. TnGeradorLoteMemory, any letter case: ttarvodpgerararqrpsbetha", 2},
+        {"class TnGeradorLoteMemory : public TnGeradorLote {};", 1},
+        {"TTarvoDPGerarArqRPSBethaVersao2 x; TnGeradorLote* g; \"TnGeradorLoteMemoryX\"", 0},
+    };
+    for (const auto& c : casos) EXPECT_EQ(classesNomeadas(QString::fromUtf8(c.fonte), classes).size(), c.achados) << c.fonte;
+    EXPECT_EQ(classesDeclaradas(QStringLiteral("class NSUITE_EXPORT TnA : public B {}; struct TnB {}; class TnC final {}; class TnD;")),
+              (QSet<QString>{QStringLiteral("TNA"), QStringLiteral("TNB"), QStringLiteral("TNC")}));
+}
+
+// The suite sits below the plug-ins: no source of it (its tests included)
+// names a class of a plug-in that the system rows name. The rows live in the
+// library of their classes and are registered when it loads; a class of the
+// suite a row names (an ABRASF canceller, a service client) is the suite's
+// own.
+TEST(TabelaSistemasNfse, SuiteNaoNomeiaClassesDosPlugIns)
+{
+    const QDir suite(QStringLiteral(TARVO_DADOS_TESTE_TARVOPK "/../../../suite"));
+    QMap<QString, QString> fontes;
+    QDirIterator it(suite.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        fontes.insert(suite.relativeFilePath(caminho), QString::fromUtf8(f.readAll()));
+    }
+    ASSERT_GT(fontes.size(), 100) << "the sources were not found: " << suite.absolutePath().toStdString();
+    QSet<QString> daSuite;
+    for (const QString& f : fontes) daSuite.unite(classesDeclaradas(f));
+    const QSet<QString> dosPlugIns = classesDasLinhas().subtract(daSuite);
+    EXPECT_GT(dosPlugIns.size(), 100);
+    QStringList achados;
+    for (auto f = fontes.cbegin(); f != fontes.cend(); ++f)
+        for (const QString& a : classesNomeadas(f.value(), dosPlugIns)) achados << QStringLiteral("suite/") + f.key() + u':' + a;
+    EXPECT_TRUE(achados.isEmpty()) << "classes of the plug-ins named in the suite (the rows and their classes live in "
+                                      "the plug-in that holds them):\n"
                                    << achados.join(u'\n').toStdString();
 }

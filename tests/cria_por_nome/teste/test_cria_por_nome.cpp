@@ -24,8 +24,9 @@ namespace {
 
 const QString kFonte = QStringLiteral(TARVO_SOURCE_DIR);
 const QString kBuild = QStringLiteral(TARVO_BINARY_DIR);
-// The source that holds the NFS-e system table.
-const QString kTabelaNfse = QStringLiteral("TarvoNFSeFactory_U.cpp");
+// The source that holds the NFS-e system table (its rows, registered when
+// their library loads).
+const QString kTabelaNfse = QStringLiteral("TarvoSistemasNfse_U.cpp");
 
 struct Biblioteca {
     QString Nome;
@@ -317,7 +318,7 @@ TEST(CriacaoPorNomeManifesto, CadaBibliotecaDeclaraOQueCriaPeloNome)
                 if (QFileInfo(f).fileName() == kTabelaNfse) tabela << b->Nome;
         }
     }
-    EXPECT_EQ(tabela.join(u' ').toStdString(), "suite");
+    EXPECT_EQ(tabela.join(u' ').toStdString(), "TarvoPk");
 }
 
 // Each class of the list is still created somewhere and still missing there:
