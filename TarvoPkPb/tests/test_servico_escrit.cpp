@@ -2,6 +2,7 @@
 // previous price, CNAE field by the office's NFS-e system, and the variable
 // services view.
 #include "ApoioTesteServicoEscrit.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 
 TEST_F(ServicoEscritTeste, TipoServicoLigaEDesligaOsSeteImpostos)
 {
@@ -120,6 +121,11 @@ TEST_F(ServicoEscritTeste, ValorAnteriorEIntegracaoFiscal)
 
 TEST_F(ServicoEscritTeste, CNAEPeloSistemaNFSeDoEscritorio)
 {
+    // This program does not load the library of the NFS-e systems: the rows
+    // read are the test's own, one with the CNAE by service, one without.
+    const TnEntradaSistemaNfse sistemas[] = {{.Codigo = 5, .Nome = "CNAE do complemento"},
+                                              {.Codigo = 82, .Nome = "CNAE do serviço", .CnaeDoServico = true}};
+    const TnRegistroSistemasNfse registro(sistemas);
     TTarvoDMServicoEscrit::SistemaNFSeEscritorio = [](int escrit) { return escrit == 1 ? 82 : 5; };
     TnFormRegistroTeste form;
     m_dm->nSetForm(&form);
