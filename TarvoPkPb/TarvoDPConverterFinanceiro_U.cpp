@@ -198,9 +198,13 @@ bool TTarvoDPConverterFinanceiro::mostrarDialogo(const QString& classe, int larg
     if (!dm) return false;
     bool mostrado = false;
     try {
-        if (auto* p = dynamic_cast<TnDMPowerParam*>(dm))
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(dm)) {
             mostrado = nMostrarProcessoModal(*p, largura, altura);
-        else
+            // What a dialog that closes on saving said it saved stays in
+            // this run's messages.
+            for (const TnMensagem& m : p->MsgTree().Itens())
+                if (m.Tipo == ntMsgConfirmacao) Msg(ntMsgConfirmacao, m.Texto);
+        } else
             mostrado = nMostrarFormModal(dm);
     } catch (...) {
         DestruirDMDefinitivo(dm);

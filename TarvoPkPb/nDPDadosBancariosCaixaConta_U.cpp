@@ -140,6 +140,7 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
     m_tabela->CheckBrowseMode();
     auto& con = nDMConexao();
     con.StartTransaction();
+    int contas = 0;
     try {
         m_tabela->First();
         while (!m_tabela->Eof()) {
@@ -154,6 +155,7 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
                                      {QStringLiteral("pNUMEROCONTA"), m_tabela->FieldByName(kContaCaixaConta)->Value()},
                                      {QStringLiteral("pDIGITOCONTA"), m_tabela->FieldByName(kDigito)->Value()},
                                      {QStringLiteral("pCODIGOCAIXACONTA"), m_tabela->FieldByName(kCaixa)->AsInteger()}});
+            ++contas;
             m_tabela->Next();
         }
         con.Commit();
@@ -163,5 +165,7 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
     }
     FGravouDB = true;
     m_temAlteracao = false;
+    if (contas > 0) Msg(ntMsgConfirmacao, MsgGravados().arg(contas));
+    else Msg(ntMsgInformacao, MsgNenhumaConta());
     if (Form()) Form()->Fechar();
 }

@@ -30,8 +30,11 @@ public:
     bool TemAlteracao() const { return m_temAlteracao; }
 
     // Writes every row to CAIXACONTA in one transaction; a row without a
-    // bank code stops the save and nothing of it stays.
+    // bank code stops the save and nothing of it stays. Says how many
+    // accounts it wrote, then closes the form.
     void actGravarExecute() override;
+    static QString MsgGravados() { return QStringLiteral("Dados bancários gravados em %1 conta(s) caixa."); }
+    static QString MsgNenhumaConta() { return QStringLiteral("Nenhuma conta caixa sem dados bancários a gravar."); }
     // Closing saves; a row without bank data keeps the form open.
     void AoFecharForm() override;
 

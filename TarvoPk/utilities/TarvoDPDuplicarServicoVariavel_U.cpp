@@ -327,6 +327,12 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
     g.EnableControls();
     --m_interno;
 
+    if (copias.empty()) {
+        Msg(ntMsgInformacao, MsgNenhumMarcado());
+        FCountDuplicar = 0;
+        avisar();
+        return;
+    }
     auto& con = nDMConexao();
     try {
         TnTransacaoScope transacao;

@@ -45,6 +45,7 @@ public:
     std::function<void()> OnEstadoAlterado;
 
     static QString MsgSucesso() { return QStringLiteral("Serviços variáveis duplicados com sucesso."); }
+    static QString MsgNenhumMarcado() { return QStringLiteral("Nenhum serviço variável marcado para duplicar."); }
     static QString MsgErro() { return QStringLiteral("Erro ao tentar suplicar os serviços variáveis, verifique!"); }
 
 private:

@@ -294,6 +294,11 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
         marcadas.push_back({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString(), valor(kEbProtocolo).toLongLong(),
                             valor(kEbSeqItem).toInt()});
     }
+    if (marcadas.empty()) {
+        Msg(ntMsgInformacao, MsgNenhumMarcado());
+        if (Form()) Form()->AtualizarMensagens();
+        return;
+    }
     auto& con = nDMConexao();
     {
         TnTransacaoScope transacao;
@@ -322,4 +327,6 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     g.First();
     g.EnableControls();
     atualizarGravar();
+    Msg(ntMsgConfirmacao, MsgExcluidos().arg(marcadas.size()));
+    if (Form()) Form()->AtualizarMensagens();
 }

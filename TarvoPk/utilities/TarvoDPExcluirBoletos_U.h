@@ -21,8 +21,10 @@ public:
     // Lists the receivables (writes nothing).
     void Executar() override;
     bool SomenteConsulta() const override { return true; }
-    // Clears the boletos of the marked rows.
+    // Clears the boletos of the marked rows and says how many.
     void actGravarExecute() override;
+    static QString MsgExcluidos() { return QStringLiteral("%1 boleto(s) excluído(s)."); }
+    static QString MsgNenhumMarcado() { return QStringLiteral("Nenhum boleto marcado para exclusão."); }
     // Unmarks every row.
     void actCancelarExecute();
 

@@ -3,6 +3,7 @@
 #include "nTestes.h"
 #include "ServicoProcessoTeste.h"
 #include "TarvoDPConverterFinanceiro_U.h"
+#include "nDPDadosBancariosCaixaConta_U.h"
 #include "nDPDadosBancariosPessoaContaBanc_U.h"
 #include "nFormTeste.h"
 #include "pessoas/nTrocarCodigoPessoa.h"
@@ -353,6 +354,35 @@ TEST_F(Conversao, Passo4GuardaOsEscritoriosQueODialogoDasContasBancariasDeu)
     // Step 5 made office 1's bank account from it.
     EXPECT_EQ(Contar("PESSOACONTABANC", "CODIGOPESSOAFIN = 1 and NRCONTABANC = '5555' and DGCONTABANC = '7'"), 1);
     EXPECT_EQ(Contar("DOVRACONTA", "CODIGOCONTA = 11 and MODALIDADECONTA = 4 and CODIGOPESSOACONTA = 1"), 1);
+}
+
+TEST_F(Conversao, OQueODialogoDasContasCaixaGravouFicaNasMensagens)
+{
+    BancoAntigo();
+    // The user completes the bank data of the cash account the cheques use.
+    m_servico->AoMostrarProcesso = [&](TnDMPowerParam& processo) {
+        auto* dp = dynamic_cast<TnDPDadosBancariosCaixaConta*>(&processo);
+        if (!dp) return false;
+        TnFormProcessoTeste form;
+        dp->nSetForm(&form);
+        dp->DepoisConfigurar(&form);
+        TnClientDataSet* t = dp->kbmMemTable();
+        t->First();
+        t->Edit();
+        t->FieldByName("CodigoBanco")->SetValue(1);
+        t->FieldByName("NumeroAgencia")->SetValue(100);
+        t->FieldByName("NumeroConta")->SetValue(4444);
+        t->Post();
+        dp->actGravarExecute();
+        dp->nSetForm(nullptr);
+        return true;
+    };
+    Processo p = Novo();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_TRUE(m_servico->Mostrados.contains("TnDPDadosBancariosCaixaConta"));
+    EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).contains("Dados bancários gravados em 1 conta(s) caixa."))
+        << p->MsgTree().TodosTextos().join(u'|').toStdString();
 }
 
 } // namespace

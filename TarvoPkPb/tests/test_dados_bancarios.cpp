@@ -244,6 +244,7 @@ TEST_F(CaixaContaBanco, CompletaAsContasDosChequesNumaTransacao)
     EXPECT_TRUE(dp->FGravouDB);
     EXPECT_FALSE(dp->TemAlteracao());
     EXPECT_EQ(m_form->Fechamentos, 1);
+    EXPECT_EQ(dp->MsgTree().Textos(ntMsgConfirmacao), QStringList{"Dados bancários gravados em 2 conta(s) caixa."});
 }
 
 class MenusContaCaixa : public TnTesteBanco {};

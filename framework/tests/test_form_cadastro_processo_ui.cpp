@@ -2,9 +2,11 @@
 // helpers.
 #include "ApoioTesteUiCadastro.h"
 #include "data/nClientDataSet.h"
+#include <QAction>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWindow>
 
 using namespace apoio_ui_cadastro;
@@ -51,6 +53,24 @@ private:
 };
 N_REGISTRAR_CLASSE(TTesteUiProcessoGrade);
 
+// A process with a save action that reports what it saved, and then fails
+// when told to.
+class TTesteUiProcessoGravar : public TnDMPowerParam {
+public:
+    bool Falhar = false;
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        SetActionGravar(true);
+    }
+    void actGravarExecute() override
+    {
+        Msg(ntMsgConfirmacao, QStringLiteral("2 linha(s) gravada(s)."));
+        if (Falhar) throw EnException(QStringLiteral("Falhou depois de gravar."));
+    }
+};
+N_REGISTRAR_CLASSE(TTesteUiProcessoGravar);
+
 // A process opened as the main menu opens it (the form owns it and is freed
 // on closing) goes with its form, after the form's grid over its rows and
 // after what the form's part does on closing (untying itself from the
@@ -85,6 +105,34 @@ TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
         EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
         EXPECT_EQ(aoFechar, 1);
         EXPECT_EQ(liberadosAoFechar, 0);
+    }
+}
+
+// What a save reports is in the form's messages as soon as "Gravar" returns,
+// also when the save fails afterwards.
+TEST_F(FormProcesso, GravarMostraASuaMensagemLogo)
+{
+    for (const bool falhar : {false, true}) {
+        SCOPED_TRACE(falhar ? "falha" : "sucesso");
+        TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcessoGravar")));
+        auto* proc = dynamic_cast<TTesteUiProcessoGravar*>(p.get());
+        ASSERT_NE(proc, nullptr);
+        proc->Falhar = falhar;
+        std::unique_ptr<QDialog> dlg(CriarForm(proc));
+        auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+        ASSERT_NE(f, nullptr);
+        auto* gravar = f->findChild<QAction*>(QStringLiteral("actGravar"));
+        ASSERT_NE(gravar, nullptr);
+        QTreeWidget* arvore = f->ArvoreMensagens();
+        ASSERT_EQ(arvore->topLevelItemCount(), 0);
+        gravar->trigger();
+        ASSERT_EQ(arvore->topLevelItemCount(), 1);
+        ASSERT_EQ(arvore->topLevelItem(0)->childCount(), 1);
+        EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("2 linha(s) gravada(s)."));
+        EXPECT_EQ(Dlg().Erros, falhar ? QStringList{QStringLiteral("Falhou depois de gravar.")} : QStringList{});
+        Dlg().Erros.clear();
+        Dlg().Mensagens.clear();
+        dlg.reset();
     }
 }
 

@@ -595,12 +595,18 @@ void TnFrmPowerParam::Configurar()
         m_toolBar->insertAction(m_fechar, m_gravar);
         addAction(m_gravar);
         connect(m_gravar, &QAction::triggered, this, [this] {
+            // What the save said is shown at once (a save that closes its
+            // form leaves nothing to show).
+            const QPointer<TnFrmPowerParam> vivo(this);
             try {
                 encerrarEdicaoGrade();
                 m_dm->actGravarExecute();
             } catch (const std::exception& e) {
+                if (vivo) AtualizarMensagens();
                 nMostrarErro(e);
+                return;
             }
+            if (vivo) AtualizarMensagens();
         });
     }
     construirPainel();

@@ -812,7 +812,12 @@ void TnDovraDPNegociacao::listarMensagens()
 
 void TnDovraDPNegociacao::actGravarExecute()
 {
-    if (!m_temAlteracao) return;
+    if (!m_temAlteracao) {
+        LimparMsgLista();
+        Msg(ntMsgInformacao, nDovraSNegociacaoSemAlteracao);
+        if (Form()) Form()->AtualizarMensagens();
+        return;
+    }
     FNegociacao->ListaMensagens.clear();
     FNegociacao->Salvar();
     const bool sucesso = FNegociacao->OperacaoSucesso;

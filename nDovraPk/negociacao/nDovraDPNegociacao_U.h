@@ -25,6 +25,7 @@ inline const QString nDovraSNegociacaoJaCalculada = QStringLiteral(
     "Desejas confirmar a operação ?");
 inline const QString nDovraSImprimirBoletos = QStringLiteral("Desejas imprimir os boletos ?");
 inline const QString nDovraSRemoverNegociacao = QStringLiteral("Deseja remover a negociação ?");
+inline const QString nDovraSNegociacaoSemAlteracao = QStringLiteral("Nenhuma alteração na negociação a gravar.");
 
 // The grids of the page "Lançamentos".
 enum TGradeNegociacao : int { gnOrigem = 1, gnDestino = 2 };

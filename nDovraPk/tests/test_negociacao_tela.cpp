@@ -135,6 +135,7 @@ TEST_F(TesteNegociacaoTela, GravarReabrirEExcluir)
     EXPECT_EQ(m_dp->LabelPessoaOrigem(), QString());
     const int codigo = Valor("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and TIPOACERTO = 2").toInt();
     ASSERT_GT(codigo, 0);
+    EXPECT_TRUE(m_dp->MsgTree().Textos(ntMsgInformacao).contains(QStringLiteral("Negociação %1 gravada.").arg(codigo)));
 
     ASSERT_TRUE(Abrir(codigo));
     ASSERT_EQ(O().RecordCount(), 2);
@@ -153,6 +154,8 @@ TEST_F(TesteNegociacaoTela, GravarReabrirEExcluir)
     EXPECT_FALSE(m_dp->TemAlteracao());
     m_dp->actGravarExecute();
     EXPECT_EQ(Contar("DOVRAACERTO"), 1) << "a stored negotiation is never saved again";
+    ASSERT_EQ(m_dp->MsgTree().Itens().size(), 1);
+    EXPECT_EQ(m_dp->MsgTree().Itens().first().Texto, QStringLiteral("Nenhuma alteração na negociação a gravar."));
 
     Dlg().Responder(0);
     m_dp->ExcluirNegociacao();

@@ -77,6 +77,10 @@ QString TnDovraDPConciliacaoBancaria::ContaDoPlanoDaContaCaixa(int conta)
         .arg(q.value(1).toInt());
 }
 QString TnDovraDPConciliacaoBancaria::MsgSucesso() { return QStringLiteral("Conciliação realizada com sucesso!"); }
+QString TnDovraDPConciliacaoBancaria::MsgNenhumaLigacao()
+{
+    return QStringLiteral("Nenhum lançamento de caixa ligado ao extrato: nada foi conciliado.");
+}
 QString TnDovraDPConciliacaoBancaria::MsgConciliacaoAutomatica() { return QStringLiteral("Realizando conciliação automática.."); }
 
 TnConciliacaoBancaria& TnDovraDPConciliacaoBancaria::ent() const { return TnConciliacaoBancaria::GetInstance(); }
@@ -714,6 +718,12 @@ void TnDovraDPConciliacaoBancaria::RemoverCaixaExtrato()
 
 void TnDovraDPConciliacaoBancaria::actGravarExecute()
 {
+    if (ent().CaixasExtratos().isEmpty()) {
+        LimparMsgLista();
+        Msg(ntMsgInformacao, MsgNenhumaLigacao());
+        if (Form()) Form()->AtualizarMensagens();
+        return;
+    }
     const int iConta = CdsCaixaExtrato.FieldIndex(QStringLiteral("CodigoConta"));
     const int iEscrit = CdsCaixaExtrato.FieldIndex(QStringLiteral("CodigoEscrit"));
     for (int r = 0; r < CdsCaixaExtrato.RecordCount(); ++r) {

@@ -102,6 +102,8 @@ public:
     static QString MsgPendentes();
     static QString MsgRemoverLigacao();
     static QString MsgSucesso();
+    // A save with no cash entry linked to a statement line.
+    static QString MsgNenhumaLigacao();
     // The cash account typed is not in the chart / is no cash or bank account.
     static QString MsgContaCaixaNaoCadastrada(int conta);
     static QString MsgContaNaoEhCaixa(int conta);

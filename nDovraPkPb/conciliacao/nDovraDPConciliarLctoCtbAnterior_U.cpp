@@ -21,6 +21,8 @@ const QString Conciliar = QStringLiteral("Conciliar");
 N_REGISTRAR_CLASSE(TnDovraDPConciliarLctoCtbAnterior);
 
 QString TnDovraDPConciliarLctoCtbAnterior::MsgContaSintetica() { return QStringLiteral("Conta selecionada é sintética, verifique!"); }
+QString TnDovraDPConciliarLctoCtbAnterior::MsgConciliados() { return QStringLiteral("%1 lançamento(s) conciliado(s)."); }
+QString TnDovraDPConciliarLctoCtbAnterior::MsgNenhumMarcado() { return QStringLiteral("Nenhum lançamento marcado para conciliar."); }
 
 TnClientDataSet* TnDovraDPConciliarLctoCtbAnterior::FindDataSet(const QString& nome)
 {
@@ -136,7 +138,11 @@ void TnDovraDPConciliarLctoCtbAnterior::SelecionarTodos()
 
 void TnDovraDPConciliarLctoCtbAnterior::actGravarExecute()
 {
-    if (FCountAlteracao <= 0) return;
+    if (FCountAlteracao <= 0) {
+        Msg(ntMsgInformacao, MsgNenhumMarcado());
+        if (Form()) Form()->AtualizarMensagens();
+        return;
+    }
     const int iEscrit = nCdsLcto.FieldIndex(QStringLiteral("CodigoEscrit"));
     const int iCaixa = nCdsLcto.FieldIndex(QStringLiteral("CodigoCaixa"));
     const int iConc = nCdsLcto.FieldIndex(QStringLiteral("Conciliar"));
@@ -164,6 +170,8 @@ void TnDovraDPConciliarLctoCtbAnterior::actGravarExecute()
         if (nCdsLcto.Locate(QStringLiteral("CodigoEscrit;CodigoCaixa"), {escrit, caixa})) nCdsLcto.Delete();
     if (linha > 0 && linha <= nCdsLcto.RecordCount()) nCdsLcto.SetRecNo(linha);
     FCountAlteracao = 0;
+    Msg(ntMsgConfirmacao, MsgConciliados().arg(marcados.size()));
+    if (Form()) Form()->AtualizarMensagens();
 }
 
 void TnDovraDPConciliarLctoCtbAnterior::actCancelarExecute()

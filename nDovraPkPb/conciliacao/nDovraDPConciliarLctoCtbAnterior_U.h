@@ -26,6 +26,9 @@ public:
     int FCodigoConta = 0;
     bool Pendente() const { return FCountAlteracao > 0; }
     static QString MsgContaSintetica();
+    // What a save says: how many entries it reconciled, or that none was marked.
+    static QString MsgConciliados();
+    static QString MsgNenhumMarcado();
 };
 
 // The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).

@@ -33,6 +33,14 @@ QString TnDovraDPConfigurarTabelasContabeis::MsgAplicar()
 
 QString TnDovraDPConfigurarTabelasContabeis::MsgCarregandoPlano() { return QStringLiteral("Carregando Plano de Contas..."); }
 QString TnDovraDPConfigurarTabelasContabeis::MsgAtualizandoPlano() { return QStringLiteral("Atualizando Plano de Contas..."); }
+QString TnDovraDPConfigurarTabelasContabeis::MsgVinculosGravados()
+{
+    return QStringLiteral("%1 vínculo(s) de conta com tabela contábil gravado(s).");
+}
+QString TnDovraDPConfigurarTabelasContabeis::MsgNenhumVinculo()
+{
+    return QStringLiteral("Nenhuma conta com tabela contábil: nenhum vínculo gravado.");
+}
 
 void TnDovraDPConfigurarTabelasContabeis::DataModuleCreate()
 {
@@ -209,6 +217,9 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
         ds.Post();
     }
     m_temAlteracao = false;
+    Msg(vinculos.isEmpty() ? ntMsgInformacao : ntMsgConfirmacao,
+        vinculos.isEmpty() ? MsgNenhumVinculo() : MsgVinculosGravados().arg(vinculos.size()));
+    if (Form()) Form()->AtualizarMensagens();
 }
 
 void TnDovraDPConfigurarTabelasContabeis::actCancelarExecute()

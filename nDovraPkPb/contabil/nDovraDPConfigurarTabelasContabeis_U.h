@@ -41,6 +41,9 @@ public:
     // Progress captions of loading the accounts and of saving their tables.
     static QString MsgCarregandoPlano();
     static QString MsgAtualizandoPlano();
+    // What a save says: how many links of the type it wrote.
+    static QString MsgVinculosGravados();
+    static QString MsgNenhumVinculo();
 
 private:
     void espalhar();

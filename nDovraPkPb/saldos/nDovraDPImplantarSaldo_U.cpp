@@ -45,6 +45,8 @@ QString TnDovraDPImplantarSaldo::MsgNaturezaZero()
 {
     return QStringLiteral("Informe a natureza (Débito ou Crédito) do saldo inicial da conta %1.");
 }
+QString TnDovraDPImplantarSaldo::MsgSaldosGravados() { return QStringLiteral("%1 saldo(s) de implantação gravado(s)."); }
+QString TnDovraDPImplantarSaldo::MsgNenhumSaldoAlterado() { return QStringLiteral("Nenhum saldo alterado a gravar."); }
 
 void TnDovraDPImplantarSaldo::DataModuleCreate()
 {
@@ -349,6 +351,8 @@ void TnDovraDPImplantarSaldo::actGravarExecute()
     nCdsConta->EnableControls();
     m_carregando = false;
     m_temAlteracao = false;
+    if (feitas.size() > 0) Msg(ntMsgConfirmacao, MsgSaldosGravados().arg(feitas.size()));
+    else if (errosConta.isEmpty()) Msg(ntMsgInformacao, MsgNenhumSaldoAlterado());
     if (!errosConta.isEmpty() && !errosMoeda.isEmpty()) {
         Msg(ntMsgAviso, QStringLiteral("Erro nos lançamentos das contas: ") + errosConta.join(QStringLiteral("; ")) +
                             QStringLiteral("\r\nNão há cotações na data ") + FormatarData(FDataImplantacao) +

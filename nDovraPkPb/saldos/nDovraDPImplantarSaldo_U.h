@@ -39,6 +39,9 @@ public:
 
     static QString MsgSemConfiguracao();
     static QString MsgNaturezaZero();   // %1 account
+    // What a save says: how many balances it stored, or that none was changed.
+    static QString MsgSaldosGravados();   // %1 count
+    static QString MsgNenhumSaldoAlterado();
 
 private:
     void calcularDataImplantacao();

@@ -201,6 +201,12 @@ TEST_F(LctoAnteriorTeste, ListaMarcaESalvaSoOsMarcados)
     p->actGravarExecute();
     EXPECT_EQ(Contar("DOVRACAIXA", "LCTOCONCICAIXA = 1"), 1);
     EXPECT_EQ(p->nCdsLcto.RecordCount(), 3);
+    auto ultima = [&](TnTipoMensagem tipo, const QString& texto) {
+        ASSERT_NE(p->MsgTree().Ultima(), nullptr);
+        EXPECT_EQ(p->MsgTree().Ultima()->Tipo, tipo);
+        EXPECT_EQ(p->MsgTree().Ultima()->Texto, texto);
+    };
+    ultima(ntMsgInformacao, QStringLiteral("Nenhum lançamento marcado para conciliar."));
 
     ASSERT_TRUE(p->nCdsLcto.Locate("CodigoCaixa", {3}));
     p->Alternar();
@@ -209,6 +215,7 @@ TEST_F(LctoAnteriorTeste, ListaMarcaESalvaSoOsMarcados)
     EXPECT_EQ(Contar("DOVRACAIXA", "LCTOCONCICAIXA = 1 and CODIGOCAIXA = 3"), 1);
     EXPECT_EQ(p->nCdsLcto.RecordCount(), 2);
     EXPECT_FALSE(p->Pendente());
+    ultima(ntMsgConfirmacao, QStringLiteral("1 lançamento(s) conciliado(s)."));
 
     p->Param("pCodigoConta").SetValue(30);
     ASSERT_TRUE(p->ExecutarProcesso());

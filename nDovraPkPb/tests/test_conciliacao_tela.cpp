@@ -171,6 +171,22 @@ TEST_F(ConciliacaoTelaTeste, LinhaSemCaixaGanhaLancamentoPeloDetalheESalvaTransa
     EXPECT_EQ(Valor("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOCONTA = 10").toInt(), 1);
 }
 
+// With nothing linked a save says that nothing was reconciled, and writes nothing.
+TEST_F(ConciliacaoTelaTeste, SalvarSemLigacoesDizQueNadaFoiConciliado)
+{
+    Caixa(1, 1, "100.00");
+    Rodar(ExtratoTelaConc("nada.ret", {{"05032024", "000000000000007000", "C", "TED"}}));
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    m_tela->actGravarExecute();
+    ASSERT_EQ(m_tela->MsgTree().Itens().size(), 1);
+    EXPECT_EQ(m_tela->MsgTree().Itens().first().Tipo, ntMsgInformacao);
+    EXPECT_EQ(m_tela->MsgTree().Itens().first().Texto,
+              QStringLiteral("Nenhum lançamento de caixa ligado ao extrato: nada foi conciliado."));
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 1);
+}
+
 TEST_F(ConciliacaoTelaTeste, DesfazerLigacaoDeLancamentoNovoDevolveSoALinha)
 {
     Caixa(1, 1, "10.00");

@@ -119,14 +119,19 @@ TEST_F(TesteConfigurarTabelasCtb, CopiarColarEExcluir)
 
 TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
 {
+    // What each save said last.
+    auto ultima = [&] { return m_dp->MsgTree().Ultima() ? m_dp->MsgTree().Ultima()->Texto : QString(); };
     Tabela(2, 7);
     Dlg().Responder(1);   // "Não"
     m_dp->actGravarExecute();
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5"}));
     EXPECT_TRUE(m_dp->TemAlteracao());
+    EXPECT_EQ(ultima(), QString());
     Dlg().Responder(0);   // "Sim"
     m_dp->actGravarExecute();
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/1:7"}));
+    EXPECT_EQ(ultima(), QStringLiteral("2 vínculo(s) de conta com tabela contábil gravado(s)."));
+    EXPECT_EQ(m_dp->MsgTree().Ultima()->Tipo, ntMsgConfirmacao);
     EXPECT_FALSE(m_dp->TemAlteracao());
     EXPECT_FALSE(m_dp->LinhaAlterada(4));
     // Without any table the type keeps no link; the other types stay.
@@ -137,6 +142,7 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
     Dlg().Responder(0);
     m_dp->actGravarExecute();
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5"}));
+    EXPECT_EQ(ultima(), QStringLiteral("Nenhuma conta com tabela contábil: nenhum vínculo gravado."));
     m_dp->Executar();
     EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
 }

@@ -228,4 +228,15 @@ TEST_F(TesteExcluirTransacao, GravarExcluiMarcadasEMantemRecusadas)
     EXPECT_FALSE(m_dp->TemAlteracao());
 }
 
+TEST_F(TesteExcluirTransacao, GravarSemMarcadasDizQueNenhumaFoiMarcada)
+{
+    Listar({{"pCodigoAcerto", "57;60"}});
+    m_dp->actGravarExecute();
+    ASSERT_EQ(m_dp->MsgTree().Itens().size(), 1);
+    EXPECT_EQ(m_dp->MsgTree().Itens().first().Tipo, ntMsgInformacao);
+    EXPECT_EQ(m_dp->MsgTree().Itens().first().Texto, "Nenhuma transação marcada para exclusão.");
+    EXPECT_EQ(Codigos(), (QStringList{"57", "60"}));
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOACERTO in (57, 60)"), 2);
+}
+
 } // namespace

@@ -23,6 +23,7 @@ TEST_F(TesteImplantarSaldo, InsereAlteraEExcluiLancamentosDaVesperaDoInicio)
                                           "42 102 1 200.00 29/02/2024 Implantação de Saldo 1",
                                           "43 201 -1 300.00 29/02/2024 Implantação de Saldo 1"}));
     EXPECT_FALSE(m_dp->TemAlteracao());
+    EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgConfirmacao), QStringList{"3 saldo(s) de implantação gravado(s)."});
     EXPECT_EQ(Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOCONTA = 101 and DATACAIXA = ?",
                                          {QDate(2024, 2, 29)}), 2),
               D("1500.00"));
@@ -39,9 +40,15 @@ TEST_F(TesteImplantarSaldo, InsereAlteraEExcluiLancamentosDaVesperaDoInicio)
     m_dp->actGravarExecute();
     EXPECT_EQ(Implantados(), QStringList({"42 102 1 250.00 29/02/2024 Implantação de Saldo 1",
                                           "43 201 -1 300.00 29/02/2024 Implantação de Saldo 1"}));
+    EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgConfirmacao), QStringList{"2 saldo(s) de implantação gravado(s)."});
     Ir(101);
     EXPECT_EQ(G().FieldByName("DadoBanco")->AsInteger(), 0);
     EXPECT_TRUE(VerificarSaldoConta().isEmpty());
+    // Nothing changed since: the save says so and writes nothing.
+    m_dp->actGravarExecute();
+    EXPECT_TRUE(m_dp->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
+    EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgInformacao), QStringList{"Nenhum saldo alterado a gravar."});
+    EXPECT_EQ(Implantados().size(), 2);
 }
 
 TEST_F(TesteImplantarSaldo, RegrasDaLinha)
@@ -69,6 +76,7 @@ TEST_F(TesteImplantarSaldo, MoedaSemCotacaoFicaPendenteEAvisada)
     Digitar(102, "20.00", 1);
     m_dp->actGravarExecute();
     EXPECT_EQ(Implantados(), QStringList({"41 102 1 20.00 29/02/2024 Implantação de Saldo 1"}));
+    EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgConfirmacao), QStringList{"1 saldo(s) de implantação gravado(s)."});
     EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgAviso),
               QStringList{"Erro nos lançamentos das contas: 121\r\nNão há cotações na data 29/02/2024 para as moedas: "
                           "2 - Dólar\r\nFavor cadastrar, acesse o menu: Cadastros \\ Tabelas / Corações da Moedas"});

@@ -418,6 +418,7 @@ void TnDovraDPExcluirTransacao::actGravarExecute()
     LimparMsgLista();
     m_cds->DisableControls();
     int restantes = 0;
+    int marcadas = 0;
     m_cds->First();
     while (!m_cds->Eof()) {
         const bool marcada = m_cds->FieldByName(kMarca)->AsInteger() == 1;
@@ -425,6 +426,7 @@ void TnDovraDPExcluirTransacao::actGravarExecute()
             m_cds->Next();
             continue;
         }
+        ++marcadas;
         if (excluir(m_cds->FieldByName(campos::nDovraDPExcluirTransacao::CodigoAcerto)->AsInteger(),
                     m_cds->FieldByName(campos::nDovraDPExcluirTransacao::TipoOperacao)->AsInteger())) {
             m_cds->Delete();   // the cursor is on the next row
@@ -437,6 +439,8 @@ void TnDovraDPExcluirTransacao::actGravarExecute()
     m_cds->First();
     m_cds->EnableControls();
     FCountTransSelect = restantes;
+    // Each deletion said what it did; a save with nothing marked says so.
+    if (marcadas == 0) Msg(ntMsgInformacao, nDovraSNenhumaTransacaoMarcada);
     setTemAlteracao();
     if (Form()) Form()->AtualizarMensagens();
 }

@@ -18,6 +18,7 @@ inline const QString nDovraSTransacaoIntegracao = QStringLiteral(
     "Transações de integração não podem ser excluídas, essa operação deve ser feita no módulo de origem da mesma!");
 inline const QString nDovraSTransacaoRemovida =
     QStringLiteral("A Transação Nº %1 foi removida com o cancelamento dos cheques selecionados!");
+inline const QString nDovraSNenhumaTransacaoMarcada = QStringLiteral("Nenhuma transação marcada para exclusão.");
 inline const QString nDovraSErroRemoverTransacao = QStringLiteral("Erro ao tentar remover a transação Nº %1");
 
 class TnDovraDPExcluirTransacao : public TnDMPowerParam {

@@ -187,6 +187,21 @@ TEST_F(DuplicarServicoVariavelTeste, GravaMarcadasComSequenciaEOrigem)
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
+TEST_F(DuplicarServicoVariavelTeste, GravarSemMarcadasDizQueNadaFoiMarcado)
+{
+    Variavel(1, 10, 7, QDate(2024, 1, 10), 1, "1.00", "100.00");
+    Carregar(QStringLiteral("2"));
+    const QStringList antes = Grade();
+    ASSERT_EQ(antes.size(), 1);
+    p->actGravarExecute();
+    EXPECT_TRUE(Gravados().isEmpty());
+    EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
+    ASSERT_NE(p->MsgTree().Ultima(), nullptr);
+    EXPECT_EQ(p->MsgTree().Ultima()->Tipo, ntMsgInformacao);
+    EXPECT_EQ(p->MsgTree().Ultima()->Texto, QStringLiteral("Nenhum serviço variável marcado para duplicar."));
+    EXPECT_EQ(Grade(), antes);
+}
+
 TEST_F(DuplicarServicoVariavelTeste, FalhaDesfazTudoERecarrega)
 {
     Variavel(1, 10, 7, QDate(2024, 1, 10), 1, "1.00", "100.00");

@@ -165,6 +165,38 @@ TEST_F(ExcluirBoletosTeste, GravarLimpaBoletoECancelaProtocolo)
     EXPECT_FALSE(p->TemAlteracao());
 }
 
+TEST_F(ExcluirBoletosTeste, GravarDizQuantosExcluiuOuQueNadaFoiMarcado)
+{
+    Boleto("000123", 1);
+    Boleto("000124", 2);
+    Boleto("000125", 3);
+    PorNotas(1, 10);
+    // Each save marks the first rows the grid still holds.
+    const struct {
+        int marcar;
+        TnTipoMensagem tipo;
+        QString mensagem;
+        QStringList grade;
+    } casos[] = {
+        {0, ntMsgInformacao, QStringLiteral("Nenhum boleto marcado para exclusão."), {"000123", "000124", "000125"}},
+        {2, ntMsgConfirmacao, QStringLiteral("2 boleto(s) excluído(s)."), {"000125"}},
+        {1, ntMsgConfirmacao, QStringLiteral("1 boleto(s) excluído(s)."), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        for (int i = 1; i <= c.marcar; ++i) {
+            p->nClientDataSet()->SetRecNo(i);
+            p->MudarFlagExclusaoRegistroGrid();
+        }
+        p->actGravarExecute();
+        ASSERT_NE(p->MsgTree().Ultima(), nullptr);
+        EXPECT_EQ(p->MsgTree().Ultima()->Tipo, c.tipo);
+        EXPECT_EQ(p->MsgTree().Ultima()->Texto, c.mensagem);
+        EXPECT_EQ(Grade(), c.grade);
+    }
+    EXPECT_EQ(Receber(), (QStringList{"000123 -- -", "000124 -- -", "000125 -- -"}));
+}
+
 TEST_F(ExcluirBoletosTeste, FalhaNaGravacaoDesfazTudoEMantemAGrade)
 {
     Boleto("000123", 1);
