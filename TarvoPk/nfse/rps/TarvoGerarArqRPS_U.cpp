@@ -16,6 +16,7 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include <QDir>
+#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 #include <QFile>
@@ -112,6 +113,83 @@ QString nZelborNFSE_Interface::AssinarXmlLote(const QString& AXml, const QString
 }
 
 std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::make_shared<nZelborNFSE_Interface>(); }
+
+// ==== the rows of the invoice and complement cursors, a block at a time
+
+// The typed rows of a cursor whose dataset holds only the keys of its rows
+// (series and number, in the statement's order): the rows of a block of
+// keys around the one asked for, read by one ordered statement over the
+// block's numbers. The first block is read into a dataset, whose fields
+// (their types taken from the first row, as a cursor over the whole range
+// would take them) convert the values of the next blocks, read forward-only
+// by column position with the statement kept prepared.
+template <class Linha>
+class TnBlocosRps {
+public:
+    using LerDataSet = QList<Linha> (*)(TnClientDataSet&);
+    using LerConsulta = QList<Linha> (*)(QSqlQuery&, const TnClientDataSet&);
+    // `sql` ends with the block's numbers, "BETWEEN ? AND ?" after `valores`.
+    TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, LerConsulta lerConsulta)
+        : m_sql(std::move(sql)), m_valores(std::move(valores)), m_lerDataSet(lerDataSet), m_lerConsulta(lerConsulta)
+    {
+    }
+    ~TnBlocosRps()
+    {
+        if (m_modelo) nDMSQLDataSet().DestruirSQL(m_modelo);
+    }
+    TnBlocosRps(const TnBlocosRps&) = delete;
+    TnBlocosRps& operator=(const TnBlocosRps&) = delete;
+
+    // The row at `indice` (from 0) of the keys in `chaves`, whose column
+    // `colunaNumero` holds the number; an empty row outside them.
+    const Linha& Em(const TnClientDataSet& chaves, int colunaNumero, int indice)
+    {
+        static const Linha vazia{};
+        if (indice < 0 || indice >= chaves.RecordCount()) return vazia;
+        if (indice < m_inicio || indice >= m_inicio + int(m_linhas.size())) ler(chaves, colunaNumero, indice);
+        const int i = indice - m_inicio;
+        return i >= 0 && i < int(m_linhas.size()) ? m_linhas.at(i) : vazia;
+    }
+
+private:
+    static constexpr int kLinhasPorBloco = 256;
+
+    void ler(const TnClientDataSet& chaves, int colunaNumero, int indice)
+    {
+        const auto numero = [&](int linha) { return VarToIntDef(chaves.ValorNaLinha(linha, colunaNumero), 0); };
+        const int total = chaves.RecordCount();
+        // A block starts and ends where the number changes: the rows of one
+        // number (joins that repeat an invoice) come in one read.
+        int inicio = indice;
+        while (inicio > 0 && numero(inicio - 1) == numero(inicio)) --inicio;
+        int fim = std::min(inicio + kLinhasPorBloco, total);
+        while (fim < total && numero(fim) == numero(fim - 1)) ++fim;
+        QVariantList valores = m_valores;
+        valores << numero(inicio) << numero(fim - 1);
+        m_linhas.clear();
+        if (!m_modelo) {
+            m_modelo = nDMSQLDataSet().ExecutarSQL(m_sql, valores);
+            m_linhas = m_lerDataSet(*m_modelo);
+            m_modelo->nCarregar({});
+        } else {
+            QSqlQuery q = nDMConexao().ExecutarGuardado(m_sql, valores);
+            struct Terminar {
+                QSqlQuery& q;
+                ~Terminar() { if (q.isActive()) q.finish(); }
+            } terminar{q};
+            m_linhas = m_lerConsulta(q, *m_modelo);
+        }
+        m_inicio = inicio;
+    }
+
+    QString m_sql;
+    QVariantList m_valores;
+    LerDataSet m_lerDataSet;
+    LerConsulta m_lerConsulta;
+    TnClientDataSet* m_modelo = nullptr;
+    QList<Linha> m_linhas;
+    int m_inicio = 0;
+};
 
 // ==== the process
 
@@ -521,32 +599,46 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString sql = QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + QString::fromLatin1(kFromNotas)
-                        + QStringLiteral("WHERE CFGESCRITORIO.CODIGOESCRIT > 0 "
-                                         "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
-                                         "AND SERVICONOTA.SERIENS = ? "
-                                         "AND CFGESCRITORIO.CODIGOESCRIT = ? "
-                                         "ORDER BY SERVICONOTA.SERIENS, SERVICONOTA.NUMERONS ");
+    const QString deOnde = QString::fromLatin1(kFromNotas)
+                           + QStringLiteral("WHERE CFGESCRITORIO.CODIGOESCRIT > 0 "
+                                            "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
+                                            "AND SERVICONOTA.SERIENS = ? "
+                                            "AND CFGESCRITORIO.CODIGOESCRIT = ? ");
+    const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.SERIENS, SERVICONOTA.NUMERONS ");
+    const QVariantList valores{inicio, fim, serie, escrit};
+    FBlocosNotas.reset();
     if (curCFGESCRITORIO) nDMSQLDataSet().DestruirSQL(curCFGESCRITORIO);
-    curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(sql, {inicio, fim, serie, escrit});
+    // The cursor holds the keys of the invoices and their dates of issue;
+    // their rows are read a block at a time.
+    curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("SELECT SERVICONOTA.SERIENS AS SERIENS, SERVICONOTA.NUMERONS AS NUMERONS, "
+                       "SERVICONOTA.DATAEMISSAONS AS DATAEMISSAONS ")
+            + deOnde + ordem,
+        valores);
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
+    FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
+        QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde
+            + QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ") + ordem,
+        valores, static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
+        static_cast<QList<TnNotaRps> (*)(QSqlQuery&, const TnClientDataSet&)>(&LerNotasRps));
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
     FFaixaInicio = inicio;
     FFaixaFim = fim;
     // Items read before belong to the cursor this one replaces.
     FBlocoFim = std::numeric_limits<int>::min();
-    FNotas = LerNotasRps(*curCFGESCRITORIO);
     escolherBaseImpostos();
     QSet<int> selecionadas;
-    for (const TnNotaRps& n : FNotas) selecionadas.insert(n.Numero.Valor);
+    const int numero = curCFGESCRITORIO->FieldIndex(QStringLiteral("NUMERONS"));
+    for (int i = 0, n = curCFGESCRITORIO->RecordCount(); i < n; ++i)
+        selecionadas.insert(VarToIntDef(curCFGESCRITORIO->ValorNaLinha(i, numero), 0));
     reportarNotasForaDoCursor(selecionadas);
 }
 
 void TTarvoGerarArqRPS::escolherBaseImpostos()
 {
-    if (FNotas.isEmpty()) return;
-    const TnNotaRps& primeira = FNotas.first();
+    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) return;
+    const TnNotaRps& primeira = FBlocosNotas->Em(*curCFGESCRITORIO, 1, 0);
     for (auto base : {&TnNotaRps::BaseIss, &TnNotaRps::BaseIssRetido, &TnNotaRps::BaseIrrf, &TnNotaRps::BaseInss,
                       &TnNotaRps::BasePis, &TnNotaRps::BaseCofins, &TnNotaRps::BaseCsll})
         if ((primeira.*base).Valor > Decimal(0)) FBaseImpostos = base;
@@ -563,8 +655,22 @@ const Linha& linhaAtual(const TnClientDataSet* ds, const QList<Linha>& linhas)
 }
 } // namespace
 
-const TnNotaRps& TTarvoGerarArqRPS::Nota() const { return linhaAtual(curCFGESCRITORIO, FNotas); }
-const TnComplementoRps& TTarvoGerarArqRPS::Complemento() const { return linhaAtual(curSERVICONOTACOMPLEM, FComplementos); }
+namespace {
+// The row of the keys cursor's current row (its number in column 1).
+template <class Linha>
+const Linha& linhaDoBloco(const TnClientDataSet* ds, TnBlocosRps<Linha>* blocos)
+{
+    static const Linha vazia{};
+    if (!ds || !ds->Active() || !blocos) return vazia;
+    return blocos->Em(*ds, 1, ds->RecNo() - 1);
+}
+} // namespace
+
+const TnNotaRps& TTarvoGerarArqRPS::Nota() const { return linhaDoBloco(curCFGESCRITORIO, FBlocosNotas.get()); }
+const TnComplementoRps& TTarvoGerarArqRPS::Complemento() const
+{
+    return linhaDoBloco(curSERVICONOTACOMPLEM, FBlocosComplementos.get());
+}
 const TnItemRps& TTarvoGerarArqRPS::Item() const { return linhaAtual(curSERVICONOTAITEM, FItens); }
 
 bool TTarvoGerarArqRPS::LocalizarComplementoDaNota()
@@ -638,7 +744,7 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString sql = QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + QStringLiteral(
+    const QString deOnde = QStringLiteral(
         "FROM SERVICONOTACOMPLEM "
         "LEFT JOIN MUNICIPIO ON SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST = MUNICIPIO.SIGLAESTADO "
         "and SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST = MUNICIPIO.CODIGOMUNIC "
@@ -647,12 +753,24 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
         "LEFT JOIN ESTADO ESTADOTRIB ON ESTADOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB "
         "JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT "
         "WHERE SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? AND SERVICONOTACOMPLEM.SERIENS = ? "
-        "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? "
-        "ORDER BY SERVICONOTACOMPLEM.SERIENS, SERVICONOTACOMPLEM.NUMERONS ");
+        "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? ");
+    const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.SERIENS, SERVICONOTACOMPLEM.NUMERONS ");
+    const QVariantList valores{inicio, fim, serie, escrit};
+    FBlocosComplementos.reset();
     if (curSERVICONOTACOMPLEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTACOMPLEM);
-    curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(sql, {inicio, fim, serie, escrit});
+    // The cursor holds the keys of the complements; their rows are read a block at a time.
+    curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("SELECT SERVICONOTACOMPLEM.SERIENS AS SERIENS, SERVICONOTACOMPLEM.NUMERONS AS NUMERONS ") + deOnde
+            + ordem,
+        valores);
     curSERVICONOTACOMPLEM->Name = QStringLiteral("curSERVICONOTACOMPLEM");
-    FComplementos = LerComplementosRps(*curSERVICONOTACOMPLEM);
+    FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
+        QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde
+            + QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ") + ordem,
+        valores, static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
+        static_cast<QList<TnComplementoRps> (*)(QSqlQuery&, const TnClientDataSet&)>(&LerComplementosRps));
+    // The first block read now, the fields' types from the first row.
+    if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);
 }
 
 void TTarvoGerarArqRPS::AbrirCursorParcelas(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim)
@@ -703,12 +821,9 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
     while (FPosicaoBloco < total && FNumerosBloco[size_t(FPosicaoBloco)] < ANumero) ++FPosicaoBloco;
     std::vector<QVector<QVariant>> linhas;
     FItens.clear();
-    const int colunas = FBlocoItens->FieldCount();
     for (; FPosicaoBloco < total && FNumerosBloco[size_t(FPosicaoBloco)] == ANumero; ++FPosicaoBloco) {
-        QVector<QVariant> v;
-        v.reserve(colunas - 1);
-        for (int c = 0; c < colunas; ++c)
-            if (c != FColunaNumeroBloco) v.append(FBlocoItens->ValorNaLinha(FPosicaoBloco, c));
+        QVector<QVariant> v = std::move(FLinhasBloco[size_t(FPosicaoBloco)]);
+        v.remove(FColunaNumeroBloco);
         linhas.push_back(std::move(v));
         FItens.append(FItensBloco.at(FPosicaoBloco));
     }
@@ -720,9 +835,10 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
     const QVariantMap valores{{QStringLiteral("ESCRIT"), ACodigoEscrit}, {QStringLiteral("SERIE"), ASerie},
                               {QStringLiteral("INICIO"), AInicio}, {QStringLiteral("FIM"), AFim}};
     if (FBlocoItens) {
+        // The fields of the first read convert the values of the next ones,
+        // which are not loaded into the dataset.
         FBlocoItens->Params = valores;
-        FBlocoItens->Close();
-        FBlocoItens->Open();
+        FLinhasBloco = FBlocoItens->Provider()->LerTodas();
     } else {
         FBlocoItens = new TnClientDataSet();
         FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
@@ -743,17 +859,25 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
         DefinirExpressoesItemRps(*FBlocoItens);
         FBlocoItens->Open();
         FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
+        FLinhasBloco.clear();
+        const int linhas = FBlocoItens->RecordCount(), colunas = FBlocoItens->FieldCount();
+        FLinhasBloco.reserve(size_t(linhas));
+        for (int i = 0; i < linhas; ++i) {
+            QVector<QVariant> v(colunas);
+            for (int c = 0; c < colunas; ++c) v[c] = FBlocoItens->ValorNaLinha(i, c);
+            FLinhasBloco.push_back(std::move(v));
+        }
+        FBlocoItens->nCarregar({});
     }
     FBlocoEscrit = ACodigoEscrit;
     FBlocoSerie = ASerie;
     FBlocoFim = AFim;
     FBlocoUltimoNumero = AInicio - 1;
     FPosicaoBloco = 0;
-    FItensBloco = LerItensRps(*FBlocoItens);
+    FItensBloco = LerItensRps(FLinhasBloco, *FBlocoItens);
     FNumerosBloco.clear();
-    FNumerosBloco.reserve(size_t(FItensBloco.size()));
-    for (int i = 0, n = int(FItensBloco.size()); i < n; ++i)
-        FNumerosBloco.push_back(VarToIntDef(FBlocoItens->ValorNaLinha(i, FColunaNumeroBloco), 0));
+    FNumerosBloco.reserve(FLinhasBloco.size());
+    for (const QVector<QVariant>& v : FLinhasBloco) FNumerosBloco.push_back(VarToIntDef(v.at(FColunaNumeroBloco), 0));
     // The cursor of one invoice's items: the block's columns but its number.
     if (!curSERVICONOTAITEM) {
         curSERVICONOTAITEM = new TnClientDataSet();
@@ -774,11 +898,12 @@ void TTarvoGerarArqRPS::DestruirCursores()
     for (TnClientDataSet** c : {&curCFGESCRITORIO, &CurCONDICAOPAGAMENTO, &curSERVICONOTAITEM, &curSERVICONOTACOMPLEM,
                                 &FCdsExcecaoIss, &FBlocoItens})
         if (*c) nDMSQLDataSet().DestruirSQL(*c);
-    FNotas.clear();
-    FComplementos.clear();
+    FBlocosNotas.reset();
+    FBlocosComplementos.reset();
     FItens.clear();
     FParcelas.clear();
     FItensBloco.clear();
+    FLinhasBloco.clear();
     FNumerosBloco.clear();
     FPosicaoBloco = 0;
     FFaixaEscrit = 0;
@@ -921,12 +1046,13 @@ QDate TTarvoGerarArqRPS::PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS,
 void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal)
 {
     if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) return;
-    bool primeira = true;
-    for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
-        const QDate d = Nota().DataEmissao.Valor.date();
-        if (primeira || d < ADataInicial) ADataInicial = d;
-        if (primeira || d > ADataFinal) ADataFinal = d;
-        primeira = false;
+    // The dates come with the cursor's keys: no invoice row is read for them.
+    const int coluna = curCFGESCRITORIO->FieldIndex(QStringLiteral("DATAEMISSAONS"));
+    const TnField& campo = *curCFGESCRITORIO->Field(coluna);
+    for (int i = 0, n = curCFGESCRITORIO->RecordCount(); i < n; ++i) {
+        const QDate d = campo.nDataHora(curCFGESCRITORIO->ValorNaLinha(i, coluna)).date();
+        if (i == 0 || d < ADataInicial) ADataInicial = d;
+        if (i == 0 || d > ADataFinal) ADataFinal = d;
     }
 }
 

@@ -38,6 +38,8 @@
 #include <vector>
 
 class IDSAssinador;
+template <class Linha>
+class TnBlocosRps;
 class TnField;
 
 // Office settings of the run (CarregarCfgEscritorio).
@@ -181,8 +183,11 @@ public:
     std::function<void(int)> Esperar;
 
     // ---- the typed rows the generators read: the current row of each
-    // cursor (an empty row, every column null, when it stands on none),
-    // each filled once when its cursor opens
+    // cursor (an empty row, every column null, when it stands on none). The
+    // invoice and complement cursors hold the keys of their rows (SERIENS,
+    // NUMERONS); their rows are read a block of keys at a time, as the
+    // cursor reaches them, so that a reference to one lasts while the
+    // cursor stays on it
     const TnNotaRps& Nota() const;
     const TnComplementoRps& Complemento() const;
     const TnItemRps& Item() const;
@@ -369,18 +374,21 @@ private:
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;
     bool FAtividadeCnaeLinhas = false;
-    QList<TnNotaRps> FNotas;
-    QList<TnComplementoRps> FComplementos;
+    // The rows of the invoice and complement cursors, read a block at a time.
+    std::unique_ptr<TnBlocosRps<TnNotaRps>> FBlocosNotas;
+    std::unique_ptr<TnBlocosRps<TnComplementoRps>> FBlocosComplementos;
     QList<TnItemRps> FItens;
     QList<TnParcelaRps> FParcelas;
     // The range of the invoice cursor (AbrirCursorNotas) and the block of
-    // its invoices whose items were read at once: the rows, their typed
+    // its invoices whose items were read at once: the dataset whose fields
+    // convert them, the rows (the values its fields would hold), their typed
     // rows and invoice numbers, the row where the next invoice's start, the
     // last invoice served and the block's last number.
     void lerBlocoItens(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
     int FFaixaEscrit = 0, FFaixaInicio = 0, FFaixaFim = 0;
     QString FFaixaSerie;
     TnClientDataSet* FBlocoItens = nullptr;
+    std::vector<QVector<QVariant>> FLinhasBloco;
     QList<TnItemRps> FItensBloco;
     std::vector<int> FNumerosBloco;
     int FColunaNumeroBloco = -1;

@@ -8,6 +8,8 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -32,17 +34,21 @@ struct Coluna {
 
 QString nomeInformado(const char* nome) { return QLatin1String(nome) + QStringLiteral("_INFORMADO"); }
 
-// ---- a column's value, read from its field as the cursor gives it
-void ler(const TnField& f, TnValorRps<QString>& v) { v.Valor = v.Nulo ? QString() : f.AsString(); }
-void ler(const TnField& f, TnValorRps<int>& v) { v.Valor = VarToIntDef(f.Value(), 0); }
-void ler(const TnField& f, TnValorRps<qint64>& v) { v.Valor = f.AsLargeInt(); }
-void ler(const TnField& f, TnValorRps<QDate>& v) { v.Valor = f.AsDate(); }
-void ler(const TnField& f, TnValorRps<QDateTime>& v) { v.Valor = f.AsDateTime(); }
+// ---- a column's value, `armazenado` as the column's field holds it (the
+// field's conversion of the value the engine gave)
+bool nulo(const QVariant& armazenado) { return !armazenado.isValid() || armazenado.isNull(); }
+void ler(const TnField& f, const QVariant& armazenado, TnValorRps<QString>& v)
+{
+    v.Valor = v.Nulo ? QString() : f.nTexto(armazenado);
+}
+void ler(const TnField&, const QVariant& armazenado, TnValorRps<int>& v) { v.Valor = VarToIntDef(armazenado, 0); }
+void ler(const TnField& f, const QVariant& armazenado, TnValorRps<qint64>& v) { v.Valor = f.nInteiro(armazenado); }
+void ler(const TnField& f, const QVariant& armazenado, TnValorRps<QDate>& v) { v.Valor = f.nData(armazenado); }
+void ler(const TnField& f, const QVariant& armazenado, TnValorRps<QDateTime>& v) { v.Valor = f.nDataHora(armazenado); }
 // Amounts and rates as they are stored (a binary floating-point value of
 // SQLite through its shortest text); null and blank text count as 0.
-void ler(const TnField& f, TnValorRps<Decimal>& v)
+void ler(const TnField&, const QVariant& valor, TnValorRps<Decimal>& v)
 {
-    const QVariant valor = f.Value();
     if (v.Nulo || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty())) {
         v.Valor = Decimal();
         return;
@@ -108,17 +114,105 @@ QList<Linha> ler(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
         for (const Posicao& p : posicoes) {
             if (p.Indice < 0) continue;
             const TnField& f = *ds.Field(p.Indice);
+            const QVariant armazenado = f.Value();
             std::visit(
                 [&](auto m) {
                     auto& v = l.*m;
-                    v.Nulo = p.Informado >= 0 ? ds.Field(p.Informado)->AsInteger() == 0 : f.IsNull();
-                    ler(f, v);
+                    v.Nulo = p.Informado >= 0 ? ds.Field(p.Informado)->AsInteger() == 0 : nulo(armazenado);
+                    ler(f, armazenado, v);
                 },
                 *p.Destino);
         }
     }
     ds.First();
     return linhas;
+}
+
+// Every row of `q`, run forward-only over the columns `modelo` was opened
+// over: each column found by its position in the result and its value
+// converted as the field of its name in `modelo` converts a value it reads,
+// so that the rows are those `modelo` would hold.
+template <class Linha>
+QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas)
+{
+    struct Posicao {
+        int Coluna;
+        const TnField* Campo;
+        int Informado;
+        const TnField* CampoInformado;
+        const Membro<Linha>* Destino;
+    };
+    const QSqlRecord registro = q.record();
+    std::vector<Posicao> posicoes;
+    for (const Coluna<Linha>& c : colunas) {
+        const QString nome = QString::fromLatin1(c.Nome);
+        const int campo = modelo.FieldIndex(nome);
+        const int coluna = registro.indexOf(nome);
+        if (campo < 0 || coluna < 0) continue;
+        Posicao p{coluna, modelo.Field(campo), -1, nullptr, &c.Destino};
+        if (c.VazioNaoNulo) {
+            const QString informado = nomeInformado(c.Nome);
+            const int campoInformado = modelo.FieldIndex(informado);
+            p.Informado = registro.indexOf(informado);
+            if (campoInformado < 0 || p.Informado < 0) continue;
+            p.CampoInformado = modelo.Field(campoInformado);
+        }
+        posicoes.push_back(p);
+    }
+    QList<Linha> linhas;
+    while (q.next()) {
+        Linha& l = linhas.emplaceBack();
+        for (const Posicao& p : posicoes) {
+            const QVariant armazenado = p.Campo->ConverterArmazenado(q.value(p.Coluna));
+            std::visit(
+                [&](auto m) {
+                    auto& v = l.*m;
+                    v.Nulo = p.CampoInformado
+                                 ? int(p.CampoInformado->nInteiro(p.CampoInformado->ConverterArmazenado(q.value(p.Informado)))) == 0
+                                 : nulo(armazenado);
+                    ler(*p.Campo, armazenado, v);
+                },
+                *p.Destino);
+        }
+    }
+    return linhas;
+}
+
+// Every row of `linhas`, rows of values as the fields of `modelo` hold them
+// (one value per field, in the fields' order).
+template <class Linha>
+QList<Linha> ler(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo,
+                 const std::vector<Coluna<Linha>>& colunas)
+{
+    struct Posicao {
+        int Indice;
+        int Informado;
+        const Membro<Linha>* Destino;
+    };
+    std::vector<Posicao> posicoes;
+    for (const Coluna<Linha>& c : colunas) {
+        const int indice = modelo.FieldIndex(QString::fromLatin1(c.Nome));
+        if (indice < 0) continue;
+        posicoes.push_back({indice, c.VazioNaoNulo ? modelo.FieldIndex(nomeInformado(c.Nome)) : -1, &c.Destino});
+    }
+    QList<Linha> r;
+    r.reserve(qsizetype(linhas.size()));
+    for (const QVector<QVariant>& valores : linhas) {
+        Linha& l = r.emplaceBack();
+        for (const Posicao& p : posicoes) {
+            const TnField& f = *modelo.Field(p.Indice);
+            const QVariant& armazenado = valores.at(p.Indice);
+            std::visit(
+                [&](auto m) {
+                    auto& v = l.*m;
+                    v.Nulo = p.Informado >= 0 ? int(modelo.Field(p.Informado)->nInteiro(valores.at(p.Informado))) == 0
+                                              : nulo(armazenado);
+                    ler(f, armazenado, v);
+                },
+                *p.Destino);
+        }
+    }
+    return r;
 }
 
 // ---- the invoice cursor: the invoice, the office's settings, establishment
@@ -380,15 +474,36 @@ QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParce
 
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }
 
-QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
+QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo)
 {
-    QList<TnComplementoRps> linhas = linhas_rps::ler(ds, linhas_rps::colunasComplemento());
-    // The office's own nature of operation wins when it has one.
+    return linhas_rps::ler(q, modelo, linhas_rps::colunasNota());
+}
+
+namespace {
+// The office's own nature of operation wins when it has one.
+QList<TnComplementoRps> comNaturezaOperacao(QList<TnComplementoRps> linhas)
+{
     for (TnComplementoRps& c : linhas)
         c.NaturezaOperacao = c.NaturezaOperacaoMunicipio.Nulo ? c.NaturezaOperacaoNota : c.NaturezaOperacaoMunicipio;
     return linhas;
 }
+} // namespace
+
+QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
+{
+    return comNaturezaOperacao(linhas_rps::ler(ds, linhas_rps::colunasComplemento()));
+}
+
+QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo)
+{
+    return comNaturezaOperacao(linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento()));
+}
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }
+QList<TnItemRps> LerItensRps(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo)
+{
+    return linhas_rps::ler(linhas, modelo, linhas_rps::colunasItem());
+}
+
 void DefinirExpressoesItemRps(TnClientDataSet& ds) { linhas_rps::definirExpressoes(ds, linhas_rps::colunasItem()); }
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasParcela()); }

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVariant>
 #include <type_traits>
+#include <vector>
 
+class QSqlQuery;
 class TnClientDataSet;
 
 // A column's value: the value in the column's type (the type's empty value
@@ -234,6 +236,15 @@ QString SqlColunasParcelaRps();
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds);
 QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds);
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
+// Every row of `q`, run forward-only over the columns of a cursor `modelo`
+// was opened over, each column taken by its position in the result and its
+// value converted as `modelo`'s field of the column's name converts what it
+// reads: the rows `modelo` would hold, without a dataset row in between.
+QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo);
+QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo);
+// The rows of `linhas`, each a row of values as `modelo`'s fields hold
+// them (one per field, in the fields' order).
+QList<TnItemRps> LerItensRps(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo);
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
 // Defines, on a dataset not yet open over the item columns, the fields of
 // the columns that are expressions, each of its member's type, so that

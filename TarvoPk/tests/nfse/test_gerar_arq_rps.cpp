@@ -592,6 +592,54 @@ TEST_F(GerarArqRpsTeste, ItensDeCadaNotaDaFaixa)
     EXPECT_EQ(g->curSERVICONOTAITEM, nullptr);
 }
 
+// The invoices and complements of a range longer than one read of their
+// rows: the rows the cursors stand on are their own, forward, backward and
+// after jumps across the reads' borders, with every read's values as the
+// first read's (an amount, a date, the office's empty RPS series apart from
+// null, the complement's nature of operation).
+TEST_F(GerarArqRpsTeste, NotasEComplementosDeFaixaLonga)
+{
+    constexpr int kNotas = 300;
+    const QDate base(2025, 1, 1);
+    for (int n = 1; n <= kNotas; ++n) {
+        Nota("A", n, {{"VALORBRUTO", QString::number(n) + ".25"}, {"DATABASENS", base.addDays(n)}});
+        InserirLinha("SERVICONOTACOMPLEM",
+                     {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", n}, {"RPSSUBSTITUIDO", "0"}, {"INTERMSERVICO", "0"},
+                      {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"}, {"NATUREZAOPERACAO", n % 7 + 1},
+                      {"SIGLAESTADOLOCALTRIB", "SC"}, {"CODIGOMUNICLOCALTRIB", 10}, {"SIGLAESTADOLOCALPREST", "SC"},
+                      {"CODIGOMUNICLOCALPREST", 10}});
+    }
+    ExecutarOutroDesktop("update CFGESCRITORIO set SERIERPS = ''");
+    GeradorRps g = Gerador("A", 1, kNotas);
+    g->ValidarCarregarParametros();
+    g->AbrirCursorNotas();
+    g->AbrirCursorServicoNotaComplem();
+    TnClientDataSet* c = g->curCFGESCRITORIO;
+    ASSERT_EQ(c->RecordCount(), kNotas);
+    const auto esperada = [&](int n) {
+        return QStringLiteral("%1 %2.25 %3 '' %4").arg(n).arg(n).arg(base.addDays(n).toString(Qt::ISODate)).arg(n % 7 + 1);
+    };
+    const auto lida = [&] {
+        const TnNotaRps& nota = g->Nota();
+        const QString natureza = g->LocalizarComplementoDaNota() ? g->Complemento().NaturezaOperacao.Texto() : QStringLiteral("-");
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(nota.Numero.Valor)
+            .arg(nota.ValorBruto.Valor.toString(2), nota.DataBase.Valor.toString(Qt::ISODate),
+                 nota.SerieRps.Nulo ? QStringLiteral("null") : "'" + nota.SerieRps.Valor + "'", natureza);
+    };
+    QStringList esperadas, lidas;
+    for (c->First(); !c->Eof(); c->Next()) {
+        esperadas << esperada(c->RecNo());
+        lidas << lida();
+    }
+    for (int n : {300, 257, 256, 1, 299, 128}) {
+        c->SetRecNo(n);
+        esperadas << esperada(n);
+        lidas << lida();
+    }
+    EXPECT_EQ(lidas, esperadas);
+}
+
 // ==== values, taxes and texts
 
 TEST_F(GerarArqRpsTeste, AliquotaComExcecaoEPadraoDoEscritorio)
