@@ -241,24 +241,61 @@ QDate vencimento(const QVariant& primeiraParcela, const QVariant& emissao)
     return primeiraParcela.isNull() ? emissao.toDate() : primeiraParcela.toDate();
 }
 
-// The positions of the selection's columns by name, each found once.
-class TnEfColunas {
+// The selection's columns the files read, by their position in its rows
+// (found once).
+enum TnEfColuna {
+    ecSERIENS, ecNUMERONS, ecNFSENUMERO, ecDESCRPADRAOSERVICOS, ecINSCRFEDERAL, ecDATAEMISSAONS, ecVISTAPRAZO,
+    ecCANCELADANS, ecSIGLAESTADOCLIENTE, ecCODIGOMUNICCLIENTE, ecVALORISS, ecALIQISS, ecBASEISS,
+    ecBASEINSS, ecALIQINSS, ecVALORINSS, ecBASEIRRF, ecALIQIRRF, ecVALORIRRF, ecBASEPIS, ecALIQPIS, ecVALORPIS,
+    ecBASECOFINS, ecALIQCOFINS, ecVALORCOFINS, ecBASECSLL, ecALIQCSLL, ecVALORCSLL, ecBASEISSRETIDO, ecALIQISSRETIDO,
+    ecVALORISSRETIDO, ecVENCIMENTONS, ecOBSERVNOTA, ecTIPOINSCR, ecPRODUTRURAL, ecCODIGOCLIENTE, ecNOMEFANTASIACLIENTE,
+    ecRAZAOSOCIALCLIENTE, ecENDERECOCLIENTE, ecBAIRROENDERCLIENTE, ecCODIGOESTAD, ecNOMEMUNIC, ecCEPENDERCLIENTE,
+    ecDDDFONECLIENTE, ecNUMEROFONECLIENTE, ecINSCRPROD, ecINSCRESTAD, ecCODIGOSERVICOESCRIT, ecDESCRSERVICOESCRIT,
+    ecUNIDSERVICOESCRIT, ecISS, ecQTDADESERVNOTAITEM, ecVALORTOTALSERVNOTAITEM, ecTotal
+};
+const char* const kEfColunas[ecTotal] = {
+    "SERIENS", "NUMERONS", "NFSENUMERO", "DESCRPADRAOSERVICOS", "INSCRFEDERAL", "DATAEMISSAONS", "VISTAPRAZO",
+    "CANCELADANS", "SIGLAESTADOCLIENTE", "CODIGOMUNICCLIENTE", "VALORISS", "ALIQISS", "BASEISS",
+    "BASEINSS", "ALIQINSS", "VALORINSS", "BASEIRRF", "ALIQIRRF", "VALORIRRF", "BASEPIS", "ALIQPIS", "VALORPIS",
+    "BASECOFINS", "ALIQCOFINS", "VALORCOFINS", "BASECSLL", "ALIQCSLL", "VALORCSLL", "BASEISSRETIDO", "ALIQISSRETIDO",
+    "VALORISSRETIDO", "VENCIMENTONS", "OBSERVNOTA", "TIPOINSCR", "PRODUTRURAL", "CODIGOCLIENTE", "NOMEFANTASIACLIENTE",
+    "RAZAOSOCIALCLIENTE", "ENDERECOCLIENTE", "BAIRROENDERCLIENTE", "CODIGOESTAD", "NOMEMUNIC", "CEPENDERCLIENTE",
+    "DDDFONECLIENTE", "NUMEROFONECLIENTE", "INSCRPROD", "INSCRESTAD", "CODIGOSERVICOESCRIT", "DESCRSERVICOESCRIT",
+    "UNIDSERVICOESCRIT", "ISS", "QTDADESERVNOTAITEM", "VALORTOTALSERVNOTAITEM",
+};
+
+// The current row of the selection, read by the columns' positions.
+class TnEfLinha {
 public:
-    explicit TnEfColunas(const QSqlRecord& layout) : m_layout(layout) {}
-    int operator()(const char* coluna) { return achar(coluna).first; }
-    const QString& Nome(const char* coluna) { return achar(coluna).second; }
-private:
-    const std::pair<int, QString>& achar(const char* coluna)
+    TnEfLinha(const QSqlQuery& q) : m_q(q)
     {
-        auto it = m_pos.find(coluna);
-        if (it == m_pos.end()) {
-            const QString nome = QString::fromLatin1(coluna);
-            it = m_pos.emplace(coluna, std::pair{m_layout.indexOf(nome), nome}).first;
+        const QSqlRecord layout = q.record();
+        for (int c = 0; c < ecTotal; ++c) {
+            m_nomes[c] = QString::fromLatin1(kEfColunas[c]);
+            m_pos[c] = layout.indexOf(m_nomes[c]);
         }
-        return it->second;
     }
-    QSqlRecord m_layout;
-    std::unordered_map<const char*, std::pair<int, QString>> m_pos;
+    QVariant V(TnEfColuna c) const { return m_pos[c] < 0 ? QVariant() : m_q.value(m_pos[c]); }
+    QString T(TnEfColuna c) const { return efTexto(V(c)); }
+    int I(TnEfColuna c) const { return V(c).toInt(); }
+    Decimal D(TnEfColuna c) const { return Decimal::fromVariant(V(c), Decimal::Scale, m_nomes[c]); }
+private:
+    const QSqlQuery& m_q;
+    int m_pos[ecTotal];
+    QString m_nomes[ecTotal];
+};
+
+// The positions in a record's table of the fields a row sets, in the order
+// named (found once).
+class TnEfCampos {
+public:
+    TnEfCampos(const TnRegistroFixo& r, std::initializer_list<QString> nomes)
+    {
+        for (const QString& n : nomes) m_pos.push_back(r.Indice(n));
+    }
+    qsizetype operator[](int i) const { return m_pos[size_t(i)]; }
+private:
+    std::vector<qsizetype> m_pos;
 };
 
 } // namespace
@@ -508,7 +545,36 @@ QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
     return sql;
 }
 
-QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<std::pair<QString, int>>& apos, int limite)
+QString TTarvoDPExportFinFiscal::faixaNotas(const QString& tabela, const std::optional<TnChaveNota>& apos,
+                                            const std::optional<TnChaveNota>& ate, QVariantList& valores)
+{
+    // Row values: the key's index starts the read right after `apos` and
+    // stops at `ate`.
+    QString sql;
+    if (apos) {
+        sql += QStringLiteral(" and (%1.SERIENS, %1.NUMERONS) > (?, ?)").arg(tabela);
+        valores << apos->first << apos->second;
+    }
+    if (ate) {
+        sql += QStringLiteral(" and (%1.SERIENS, %1.NUMERONS) <= (?, ?)").arg(tabela);
+        valores << ate->first << ate->second;
+    }
+    return sql;
+}
+
+std::optional<TTarvoDPExportFinFiscal::TnChaveNota> TTarvoDPExportFinFiscal::chaveAdiante(const std::optional<TnChaveNota>& apos,
+                                                                                          int n) const
+{
+    QVariantList valores;
+    QString sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn") + filtroNotas(valores);
+    sql += faixaNotas(QStringLiteral("sn"), apos, std::nullopt, valores);
+    sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS limit 1 offset %1").arg(n - 1);
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    if (!q.next()) return std::nullopt;
+    return TnChaveNota{q.value(0).toString(), q.value(1).toInt()};
+}
+
+QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<TnChaveNota>& apos, const std::optional<TnChaveNota>& ate)
 {
     m_semEndereco.clear();
     m_semEnderecoVistos.clear();
@@ -538,14 +604,9 @@ QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<std::pair<QStr
         "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
     QVariantList valores;
     sql += filtroNotas(valores);
-    if (apos) {
-        // A row value: the key's index starts the read right after it.
-        sql += QStringLiteral(" and (sn.SERIENS, sn.NUMERONS) > (?, ?)");
-        valores << apos->first << apos->second;
-    }
+    sql += faixaNotas(QStringLiteral("sn"), apos, ate, valores);
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
-    if (limite > 0) sql += QStringLiteral(" limit %1").arg(limite);
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     const QSqlRecord layout = q.record();
     auto pos = [&](const char* coluna) { return layout.indexOf(QString::fromLatin1(coluna)); };
@@ -674,10 +735,10 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
     }
     // The invoice's values are read from the query's row.
     const QSqlQuery& r = q;
-    TnEfColunas col(q.record());
-    auto T = [&](const char* coluna) { return efTexto(r, col(coluna)); };
-    auto I = [&](const char* coluna) { return r.value(col(coluna)).toInt(); };
-    auto D = [&](const char* coluna) { return Decimal::fromVariant(r.value(col(coluna)), Decimal::Scale, col.Nome(coluna)); };
+    const TnEfLinha l(q);
+    auto T = [&](TnEfColuna c) { return l.T(c); };
+    auto I = [&](TnEfColuna c) { return l.I(c); };
+    auto D = [&](TnEfColuna c) { return l.D(c); };
     const QString pasta = FPastaDestino();
     if (!QDir(pasta).exists()) {
         const int resposta = nMessageDlg(QStringLiteral("A Pasta da Nota informada não existe, deseja criar?"), mtWarning,
@@ -700,12 +761,58 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
     const bool escritSC137 = efTexto(m_escritorio, "SIGLAESTADO").trimmed() == QStringLiteral("SC")
                              && efInteiro(m_escritorio, "CODIGOMUNIC") == 137;
 
+    // The fields each row sets, by their positions in the tables.
+    enum { nInscr, nEstado, nNatureza, nMunic, nNumero, nNumeroFinal, nSerie, nEmissao, nContabil, nAliqIss, nBaseIss,
+           nValorIss, nImpostos, nVencimento = nImpostos + 18, nCancelada, nObservacao };
+    const QString impostos[] = {QStringLiteral("INSS"), QStringLiteral("IRRF"), QStringLiteral("PIS"),
+                                QStringLiteral("COFINS"), QStringLiteral("CSLL"), QStringLiteral("ISS retido")};
+    const TnEfCampos fNota(*regNota, {QStringLiteral("inscrição federal"), QStringLiteral("estado"), QStringLiteral("natureza"),
+                                      QStringLiteral("município"), QStringLiteral("número"), QStringLiteral("número final"),
+                                      QStringLiteral("série"), QStringLiteral("emissão"), QStringLiteral("valor contábil"),
+                                      QStringLiteral("alíquota ISS"), QStringLiteral("base ISS"), QStringLiteral("valor ISS"),
+                                      QStringLiteral("base ") + impostos[0], QStringLiteral("alíquota ") + impostos[0],
+                                      QStringLiteral("valor ") + impostos[0], QStringLiteral("base ") + impostos[1],
+                                      QStringLiteral("alíquota ") + impostos[1], QStringLiteral("valor ") + impostos[1],
+                                      QStringLiteral("base ") + impostos[2], QStringLiteral("alíquota ") + impostos[2],
+                                      QStringLiteral("valor ") + impostos[2], QStringLiteral("base ") + impostos[3],
+                                      QStringLiteral("alíquota ") + impostos[3], QStringLiteral("valor ") + impostos[3],
+                                      QStringLiteral("base ") + impostos[4], QStringLiteral("alíquota ") + impostos[4],
+                                      QStringLiteral("valor ") + impostos[4], QStringLiteral("base ") + impostos[5],
+                                      QStringLiteral("alíquota ") + impostos[5], QStringLiteral("valor ") + impostos[5],
+                                      QStringLiteral("vencimento"), QStringLiteral("cancelada"), QStringLiteral("observação")});
+    enum { cCliente, cFantasia, cTipo, cInscr, cRazao, cEndereco, cBairro, cEstado, cCodigoEstad, cMunicipio, cCep, cTelefone,
+           cRural, cInscricao };
+    const TnEfCampos fCliente(*regCliente,
+                              {QStringLiteral("cliente"), QStringLiteral("nome fantasia"), QStringLiteral("tipo"),
+                               QStringLiteral("inscrição federal"), QStringLiteral("razão social"), QStringLiteral("endereço"),
+                               QStringLiteral("bairro"), QStringLiteral("estado"), QStringLiteral("código estadual do município"),
+                               QStringLiteral("município"), QStringLiteral("CEP"), QStringLiteral("telefone"),
+                               QStringLiteral("produtor rural"), QStringLiteral("inscrição")});
+    enum { sServico, sDescricao, sUnidade };
+    const TnEfCampos fServico(*regServico, {QStringLiteral("serviço"), QStringLiteral("descrição"), QStringLiteral("unidade")});
+    enum { iInscr, iNumero, iSerie, iServico, iQuantidade, iSequencia, iTotal, iAliqIss, iTotalFinal };
+    const TnEfCampos fItem(*regItem, {QStringLiteral("inscrição federal"), QStringLiteral("número"), QStringLiteral("série"),
+                                      QStringLiteral("serviço"), QStringLiteral("quantidade"), QStringLiteral("sequência"),
+                                      QStringLiteral("total"), QStringLiteral("alíquota ISS"), QStringLiteral("total final")});
+    const QString sim = QStringLiteral("S"), nao = QStringLiteral("N");
+
     try {
         TnEfArquivoTemporario cliente(pasta, kEfArquivoCliente);
         TnEfArquivoTemporario nota(pasta, kEfArquivoNota);
         TnEfArquivoTemporario servico(pasta, kEfArquivoServico);
         std::unique_ptr<TnEfArquivoTemporario> item;
         if (FGerarItensNota) item = std::make_unique<TnEfArquivoTemporario>(pasta, kEfArquivoNotaItem);
+        // One record's text and bytes, their buffers kept from record to
+        // record.
+        QString texto;
+        QByteArray bytes;
+        auto gravar = [&](TnEfArquivoTemporario& arquivo, const TnRegistroFixo& registro, const TnValoresFixos& valores) {
+            texto.truncate(0);
+            registro.Escrever(valores, texto);
+            bytes.truncate(0);
+            formato.Codificar(texto, bytes);
+            arquivo.Escrever(bytes);
+        };
 
         QString ultimaSerie;
         int ultimoNumero = 0;
@@ -718,8 +825,8 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
         TnValoresFixos v, c, s, i;
         do {
             IncProgressoParcial();
-            const QString serie = T("SERIENS");
-            const int numero = I("NUMERONS");
+            const QString serie = T(ecSERIENS);
+            const int numero = I(ecNUMERONS);
             const bool mesmaNota = temUltima && serie == ultimaSerie && numero == ultimoNumero;
             if (mesmaNota && pularNota) continue;
             const Decimal contabil = valorContabil(r);
@@ -729,91 +836,89 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                 if (negativas.isEmpty() || negativas.constLast() != n) negativas << n;
                 continue;
             }
-            const QString nfse = T("NFSENUMERO").trimmed();
+            const QString nfse = T(ecNFSENUMERO).trimmed();
             const int numeroExportado = nfse.isEmpty() ? numero : nServicosFiscais::FormatarNumeroNFSE(nfse);
             const QString serieExportada = PegarSerieExportacao(r);
-            const QString padrao = T("DESCRPADRAOSERVICOS").trimmed();
-            const QString inscr = T("INSCRFEDERAL");
+            const QString padrao = T(ecDESCRPADRAOSERVICOS).trimmed();
+            const QString inscr = T(ecINSCRFEDERAL);
+            const QString numeroTexto = QString::number(numeroExportado);
             try {
                 if (!mesmaNota) {
                     pularNota = false;
-                    const QDate emissao = r.value(col("DATAEMISSAONS")).toDate();
-                    const bool aVista = I("VISTAPRAZO") == 1;
-                    const bool cancelada = T("CANCELADANS").trimmed() != QStringLiteral("0")
-                                           && !T("CANCELADANS").trimmed().isEmpty();
-                    v.Set(QStringLiteral("inscrição federal"), inscr)
-                        .Set(QStringLiteral("estado"), T("SIGLAESTADOCLIENTE"))
-                        .Set(QStringLiteral("natureza"), aVista ? FNaturezaAVista : FNaturezaAPrazo)
-                        .Set(QStringLiteral("município"), T("CODIGOMUNICCLIENTE"))
-                        .Set(QStringLiteral("número"), QString::number(numeroExportado))
-                        .Set(QStringLiteral("número final"), QString::number(numeroExportado))
-                        .Set(QStringLiteral("série"), serieExportada)
-                        .Set(QStringLiteral("emissão"), emissao.toString(QStringLiteral("dd/MM/yyyy")))
-                        .Set(QStringLiteral("valor contábil"), efMontante(contabil, "00000000000.00"));
-                    const bool temIss = !D("VALORISS").isZero();
-                    v.Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? D("ALIQISS") : Decimal(), "00.00"))
-                        .Set(QStringLiteral("base ISS"), efMontante(temIss ? D("BASEISS") : Decimal(), "00000000000.00"))
-                        .Set(QStringLiteral("valor ISS"), efMontante(D("VALORISS"), "00000000000.00"));
-                    struct Imp { const char* nome; const char* base; const char* aliq; const char* valor; };
-                    const Imp imps[] = {{"INSS", "BASEINSS", "ALIQINSS", "VALORINSS"},
-                                        {"IRRF", "BASEIRRF", "ALIQIRRF", "VALORIRRF"},
-                                        {"PIS", "BASEPIS", "ALIQPIS", "VALORPIS"},
-                                        {"COFINS", "BASECOFINS", "ALIQCOFINS", "VALORCOFINS"},
-                                        {"CSLL", "BASECSLL", "ALIQCSLL", "VALORCSLL"},
-                                        {"ISS retido", "BASEISSRETIDO", "ALIQISSRETIDO", "VALORISSRETIDO"}};
-                    for (const Imp& imp : imps) {
-                        const QString n = QString::fromLatin1(imp.nome);
-                        const Decimal valor = D(imp.valor);
-                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.base), "0000000000.00"))
-                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : D(imp.aliq), "00.0000"))
-                            .Set(QStringLiteral("valor ") + n, efMontante(valor, "0000000000.00"));
+                    const QVariant emissao = l.V(ecDATAEMISSAONS);
+                    const bool aVista = I(ecVISTAPRAZO) == 1;
+                    const QString canceladaNs = T(ecCANCELADANS).trimmed();
+                    const bool cancelada = canceladaNs != QStringLiteral("0") && !canceladaNs.isEmpty();
+                    const QString estado = T(ecSIGLAESTADOCLIENTE);
+                    v.SetPos(fNota[nInscr], inscr)
+                        .SetPos(fNota[nEstado], estado)
+                        .SetPos(fNota[nNatureza], aVista ? FNaturezaAVista : FNaturezaAPrazo)
+                        .SetPos(fNota[nMunic], T(ecCODIGOMUNICCLIENTE))
+                        .SetPos(fNota[nNumero], numeroTexto)
+                        .SetPos(fNota[nNumeroFinal], numeroTexto)
+                        .SetPos(fNota[nSerie], serieExportada)
+                        .SetPos(fNota[nEmissao], emissao.toDate().toString(QStringLiteral("dd/MM/yyyy")))
+                        .SetPos(fNota[nContabil], efMontante(contabil, "00000000000.00"));
+                    const Decimal valorIss = D(ecVALORISS);
+                    const bool temIss = !valorIss.isZero();
+                    v.SetPos(fNota[nAliqIss], efMontante(temIss ? D(ecALIQISS) : Decimal(), "00.00"))
+                        .SetPos(fNota[nBaseIss], efMontante(temIss ? D(ecBASEISS) : Decimal(), "00000000000.00"))
+                        .SetPos(fNota[nValorIss], efMontante(valorIss, "00000000000.00"));
+                    // Base, rate and value of each tax, in the columns' order.
+                    for (int k = 0; k < 6; ++k) {
+                        const TnEfColuna base = TnEfColuna(ecBASEINSS + 3 * k);
+                        const Decimal valor = D(TnEfColuna(base + 2));
+                        v.SetPos(fNota[nImpostos + 3 * k], efMontante(valor.isZero() ? Decimal() : D(base), "0000000000.00"))
+                            .SetPos(fNota[nImpostos + 3 * k + 1],
+                                    efMontante(valor.isZero() ? Decimal() : D(TnEfColuna(base + 1)), "00.0000"))
+                            .SetPos(fNota[nImpostos + 3 * k + 2], efMontante(valor, "0000000000.00"));
                     }
-                    v.Set(QStringLiteral("vencimento"), vencimento(r.value(col("VENCIMENTONS")), r.value(col("DATAEMISSAONS"))).toString(QStringLiteral("dd/MM/yyyy")))
-                        .Set(QStringLiteral("cancelada"), cancelada ? QStringLiteral("S") : QStringLiteral("N"));
-                    const QString observ = T("OBSERVNOTA");
+                    v.SetPos(fNota[nVencimento],
+                             vencimento(l.V(ecVENCIMENTONS), emissao).toString(QStringLiteral("dd/MM/yyyy")))
+                        .SetPos(fNota[nCancelada], cancelada ? sim : nao);
+                    const QString observ = T(ecOBSERVNOTA);
                     QString observacao = observ;
                     if (escritSC137) {
                         QString marca;
                         if (cancelada)
                             marca = QStringLiteral("@C");
-                        else if (T("SIGLAESTADOCLIENTE").trimmed() == QStringLiteral("SC")
-                                 && I("CODIGOMUNICCLIENTE") == 137)
-                            marca = D("BASEISSRETIDO").sign() > 0 ? QStringLiteral("@S") : QStringLiteral("@P");
+                        else if (estado.trimmed() == QStringLiteral("SC") && I(ecCODIGOMUNICCLIENTE) == 137)
+                            marca = D(ecBASEISSRETIDO).sign() > 0 ? QStringLiteral("@S") : QStringLiteral("@P");
                         else
                             marca = QStringLiteral("@F");
                         observacao = marca + observ.left(48);
                     }
-                    v.Set(QStringLiteral("observação"), observacao);
-                    nota.Escrever(formato.Codificar(regNota->Escrever(v)));
+                    v.SetPos(fNota[nObservacao], observacao);
+                    gravar(nota, *regNota, v);
 
-                    const bool fisica = I("TIPOINSCR") == 1;
-                    const bool rural = T("PRODUTRURAL").trimmed() == QStringLiteral("1");
-                    c.Set(QStringLiteral("cliente"), T("CODIGOCLIENTE"))
-                        .Set(QStringLiteral("nome fantasia"), efPlano(T("NOMEFANTASIACLIENTE")))
-                        .Set(QStringLiteral("tipo"), fisica ? QStringLiteral("F") : QStringLiteral("J"))
-                        .Set(QStringLiteral("inscrição federal"), inscr)
-                        .Set(QStringLiteral("razão social"), efPlano(T("RAZAOSOCIALCLIENTE")))
-                        .Set(QStringLiteral("endereço"), efPlano(T("ENDERECOCLIENTE")))
-                        .Set(QStringLiteral("bairro"), efPlano(T("BAIRROENDERCLIENTE")))
-                        .Set(QStringLiteral("estado"), T("SIGLAESTADOCLIENTE"))
-                        .Set(QStringLiteral("código estadual do município"), T("CODIGOESTAD").trimmed())
-                        .Set(QStringLiteral("município"), efPlano(T("NOMEMUNIC")))
-                        .Set(QStringLiteral("CEP"), TirarMascaraCEP(T("CEPENDERCLIENTE")))
-                        .Set(QStringLiteral("telefone"), T("DDDFONECLIENTE") + T("NUMEROFONECLIENTE"))
-                        .Set(QStringLiteral("produtor rural"), rural ? QStringLiteral("S") : QStringLiteral("N"))
-                        .Set(QStringLiteral("inscrição"), rural ? T("INSCRPROD") : T("INSCRESTAD"));
-                    cliente.Escrever(formato.Codificar(regCliente->Escrever(c)));
+                    const bool fisica = I(ecTIPOINSCR) == 1;
+                    const bool rural = T(ecPRODUTRURAL).trimmed() == QStringLiteral("1");
+                    c.SetPos(fCliente[cCliente], T(ecCODIGOCLIENTE))
+                        .SetPos(fCliente[cFantasia], efPlano(T(ecNOMEFANTASIACLIENTE)))
+                        .SetPos(fCliente[cTipo], fisica ? QStringLiteral("F") : QStringLiteral("J"))
+                        .SetPos(fCliente[cInscr], inscr)
+                        .SetPos(fCliente[cRazao], efPlano(T(ecRAZAOSOCIALCLIENTE)))
+                        .SetPos(fCliente[cEndereco], efPlano(T(ecENDERECOCLIENTE)))
+                        .SetPos(fCliente[cBairro], efPlano(T(ecBAIRROENDERCLIENTE)))
+                        .SetPos(fCliente[cEstado], estado)
+                        .SetPos(fCliente[cCodigoEstad], T(ecCODIGOESTAD).trimmed())
+                        .SetPos(fCliente[cMunicipio], efPlano(T(ecNOMEMUNIC)))
+                        .SetPos(fCliente[cCep], TirarMascaraCEP(T(ecCEPENDERCLIENTE)))
+                        .SetPos(fCliente[cTelefone], T(ecDDDFONECLIENTE) + T(ecNUMEROFONECLIENTE))
+                        .SetPos(fCliente[cRural], rural ? sim : nao)
+                        .SetPos(fCliente[cInscricao], rural ? T(ecINSCRPROD) : T(ecINSCRESTAD));
+                    gravar(cliente, *regCliente, c);
 
                     if (FGerarItensNota && NotaAtiva(r)) {
                         if (!padrao.isEmpty())
-                            s.Set(QStringLiteral("serviço"), QStringLiteral("0").rightJustified(10, u' '))
-                                .Set(QStringLiteral("descrição"), efPlano(padrao))
-                                .Set(QStringLiteral("unidade"), QStringLiteral("UN8"));
+                            s.SetPos(fServico[sServico], QStringLiteral("0").rightJustified(10, u' '))
+                                .SetPos(fServico[sDescricao], efPlano(padrao))
+                                .SetPos(fServico[sUnidade], QStringLiteral("UN8"));
                         else
-                            s.Set(QStringLiteral("serviço"), T("CODIGOSERVICOESCRIT").rightJustified(10, u' '))
-                                .Set(QStringLiteral("descrição"), efPlano(T("DESCRSERVICOESCRIT")))
-                                .Set(QStringLiteral("unidade"), T("UNIDSERVICOESCRIT"));
-                        servico.Escrever(formato.Codificar(regServico->Escrever(s)));
+                            s.SetPos(fServico[sServico], T(ecCODIGOSERVICOESCRIT).rightJustified(10, u' '))
+                                .SetPos(fServico[sDescricao], efPlano(T(ecDESCRSERVICOESCRIT)))
+                                .SetPos(fServico[sUnidade], T(ecUNIDSERVICOESCRIT));
+                        gravar(servico, *regServico, s);
                     }
                     temUltima = true;
                     ultimaSerie = serie;
@@ -823,20 +928,19 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
                 if (FGerarItensNota) {
                     ++contador;
                     const bool porNota = !padrao.isEmpty();
-                    const bool temIss = T("ISS").trimmed() == QStringLiteral("1");
-                    const Decimal total = porNota ? contabil : D("VALORTOTALSERVNOTAITEM");
-                    i.Set(QStringLiteral("inscrição federal"), inscr)
-                        .Set(QStringLiteral("número"), QString::number(numeroExportado))
-                        .Set(QStringLiteral("série"), serieExportada)
-                        .Set(QStringLiteral("serviço"), (porNota ? QStringLiteral("0") : T("CODIGOSERVICOESCRIT"))
-                                                            .rightJustified(10, u' '))
-                        .Set(QStringLiteral("quantidade"),
-                             efMontante(porNota ? Decimal(1) : D("QTDADESERVNOTAITEM"), "000000.00000"))
-                        .Set(QStringLiteral("sequência"), efMontante(Decimal(porNota ? 1 : contador), "000"))
-                        .Set(QStringLiteral("total"), efMontante(total, "00000000000.00"))
-                        .Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? D("ALIQISS") : Decimal(), "00.00"))
-                        .Set(QStringLiteral("total final"), efMontante(total, "00000000000.00"));
-                    item->Escrever(formato.Codificar(regItem->Escrever(i)));
+                    const bool temIss = T(ecISS).trimmed() == QStringLiteral("1");
+                    const Decimal total = porNota ? contabil : D(ecVALORTOTALSERVNOTAITEM);
+                    const QString totalTexto = efMontante(total, "00000000000.00");
+                    i.SetPos(fItem[iInscr], inscr)
+                        .SetPos(fItem[iNumero], numeroTexto)
+                        .SetPos(fItem[iSerie], serieExportada)
+                        .SetPos(fItem[iServico], (porNota ? QStringLiteral("0") : T(ecCODIGOSERVICOESCRIT)).rightJustified(10, u' '))
+                        .SetPos(fItem[iQuantidade], efMontante(porNota ? Decimal(1) : D(ecQTDADESERVNOTAITEM), "000000.00000"))
+                        .SetPos(fItem[iSequencia], efMontante(Decimal(porNota ? 1 : contador), "000"))
+                        .SetPos(fItem[iTotal], totalTexto)
+                        .SetPos(fItem[iAliqIss], efMontante(temIss ? D(ecALIQISS) : Decimal(), "00.00"))
+                        .SetPos(fItem[iTotalFinal], totalTexto);
+                    gravar(*item, *regItem, i);
                     if (porNota) pularNota = true;
                 }
             } catch (const EnLarguraFixa& e) {
@@ -872,7 +976,7 @@ void TTarvoDPExportFinFiscal::exportarArquivo()
 }
 
 // The rows the postings copied.
-template QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord&) const;
-template bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord&) const;
-template Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord&, int) const;
-template Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord&) const;
+template QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QVariantList&) const;
+template bool TTarvoDPExportFinFiscal::NotaAtiva(const QVariantList&) const;
+template Decimal TTarvoDPExportFinFiscal::totalTipo(const QVariantList&, int) const;
+template Decimal TTarvoDPExportFinFiscal::valorContabil(const QVariantList&) const;

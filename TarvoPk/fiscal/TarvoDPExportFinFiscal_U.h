@@ -80,8 +80,17 @@ private:
     void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
     // The selected invoices' rows (one per item, in invoice order), read
     // forward only; with `apos`, only those of invoices after that (series,
-    // number); with `limite`, that many rows at most.
-    QSqlQuery abrirNotas(const std::optional<std::pair<QString, int>>& apos = std::nullopt, int limite = 0);
+    // number); with `ate`, only those up to that one.
+    using TnChaveNota = std::pair<QString, int>;
+    QSqlQuery abrirNotas(const std::optional<TnChaveNota>& apos = std::nullopt,
+                         const std::optional<TnChaveNota>& ate = std::nullopt);
+    // The key of the `n`-th selected invoice after `apos` (from the first
+    // with none); none when fewer follow.
+    std::optional<TnChaveNota> chaveAdiante(const std::optional<TnChaveNota>& apos, int n) const;
+    // The condition "(series, number) after `apos` and up to `ate`" on the
+    // invoice table of alias `tabela`, its values added (empty: none).
+    static QString faixaNotas(const QString& tabela, const std::optional<TnChaveNota>& apos,
+                              const std::optional<TnChaveNota>& ate, QVariantList& valores);
     // The selection's conditions (from " where"), their values added.
     QString filtroNotas(QVariantList& valores) const;
     // The number of rows proximaNota gives.

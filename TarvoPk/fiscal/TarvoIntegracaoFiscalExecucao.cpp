@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,17 +65,21 @@ const char* const kIfNomes[icTotal] = {
 // One invoice row read through the positions found once.
 class TnIfNota {
 public:
-    TnIfNota(const QSqlRecord& r, const int* pos) : m_r(r), m_pos(pos) {}
-    QVariant V(TnIfColuna c) const { return m_pos[c] < 0 ? QVariant() : m_r.value(m_pos[c]); }
+    TnIfNota(const QVariantList& r, const int* pos) : m_r(r), m_pos(pos) {}
+    const QVariant& V(TnIfColuna c) const
+    {
+        static const QVariant nulo;
+        return m_pos[c] < 0 ? nulo : m_r[m_pos[c]];
+    }
     QString T(TnIfColuna c) const
     {
-        const QVariant v = V(c);
+        const QVariant& v = V(c);
         return v.isNull() ? QString() : v.toString();
     }
     int I(TnIfColuna c) const { return V(c).toInt(); }
     Decimal D(TnIfColuna c) const
     {
-        const QVariant v = V(c);
+        const QVariant& v = V(c);
         if (v.isNull()) return Decimal();
         static const std::array<QString, icTotal> nomes = [] {
             std::array<QString, icTotal> a;
@@ -83,9 +88,9 @@ public:
         }();
         return Decimal::fromVariant(v, Decimal::Scale, nomes[size_t(c)]);
     }
-    const QSqlRecord& Registro() const { return m_r; }
+    const QVariantList& Registro() const { return m_r; }
 private:
-    const QSqlRecord& m_r;
+    const QVariantList& m_r;
     const int* m_pos;
 };
 
@@ -122,27 +127,47 @@ public:
     {
         if (m_linhas.empty()) return;
         auto& con = nDMConexao();
-        // Bound by placeholder name: the driver finds each by one lookup,
+        // One statement for the whole run, prepared at its first batch.
+        // Bound by placeholder name (the driver finds each by one lookup,
         // where binding by position formats the position's name anew at
-        // every value.
-        QStringList nomes;
-        for (int i = 0; i < m_colunas.size(); ++i) nomes << QStringLiteral(":v%1").arg(i);
-        const QString marcas = nomes.join(QStringLiteral(", "));
-        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_nome, m_colunas.join(QStringLiteral(", ")), marcas);
-        QSqlQuery q(con.Database());
-        if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
+        // every value), and only the values that differ from the ones the
+        // statement last ran with: the bound values stay from one run to
+        // the next.
+        if (!m_insert) {
+            QStringList nomes;
+            for (int i = 0; i < m_colunas.size(); ++i) nomes << QStringLiteral(":v%1").arg(i);
+            m_sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(m_nome, m_colunas.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")));
+            m_insert = std::make_unique<QSqlQuery>(con.Database());
+            if (!m_insert->prepare(m_sql)) {
+                const QString erro = m_insert->lastError().text();
+                m_insert.reset();
+                throw EnDatabaseError(erro, m_sql);
+            }
+            m_marcas = nomes;
+            m_ligados.clear();
+        }
+        QSqlQuery& q = *m_insert;
         const int iEmpresa = indice("CODIGOEMPRESA");
         for (const QVariantList& linha : m_linhas) {
             QString erro;
             try {
-                for (int i = 0; i < linha.size(); ++i) q.bindValue(nomes[i], TnDMConexao::ParaBind(linha[i]));
+                const bool primeira = m_ligados.isEmpty();
+                for (int i = 0; i < linha.size(); ++i) {
+                    const QVariant& v = linha[i];
+                    if (!primeira && mesmoValor(m_ligados[i], v)) continue;
+                    q.bindValue(m_marcas[i], TnDMConexao::ParaBind(v));
+                }
+                m_ligados = linha;
                 if (!q.exec()) erro = q.lastError().text();
             } catch (const EnException& e) {
                 erro = e.Message();
             }
             if (!erro.isEmpty()) {
+                // What is bound is no longer known.
+                m_ligados.clear();
                 processo.RegistrarErro(QStringLiteral("CodigoEmpresa:%1  %2: %3").arg(linha[iEmpresa].toString(), m_nome, erro));
-                throw EnDatabaseError(erro, sql);
+                throw EnDatabaseError(erro, m_sql);
             }
         }
         con.RegistrarTabelaAlterada(m_nome);
@@ -171,6 +196,18 @@ private:
     mutable std::unordered_map<const char*, int> m_porEndereco;
     std::vector<QVariantList> m_linhas;
     int m_gravadas = 0;
+    // The statement kept prepared, its placeholders and the values it last
+    // ran with (empty: none known).
+    std::unique_ptr<QSqlQuery> m_insert;
+    QString m_sql;
+    QStringList m_marcas;
+    QVariantList m_ligados;
+
+    // The same value of the same type (a null and an empty text differ).
+    static bool mesmoValor(const QVariant& a, const QVariant& b)
+    {
+        return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
+    }
 };
 
 // A failure of a write: the run is cancelled with it.
@@ -248,14 +285,15 @@ private:
     void notaConstruida();
 
     TTarvoDPExportFinFiscal& p;
-    // The block read and the position of its next invoice; the last
-    // invoice read (series, number) when more may follow.
-    static constexpr int kIfLinhasPorBloco = 1024;
-    std::vector<QSqlRecord> m_bloco;
+    // The block read (the invoices of a range of keys) and the position of
+    // its next invoice; the last invoice of the range read (series, number)
+    // when more may follow.
+    static constexpr int kIfNotasPorBloco = 256;
+    std::vector<QVariantList> m_bloco;
     size_t m_posBloco = 0;
-    std::optional<std::pair<QString, int>> m_apos;
+    std::optional<TTarvoDPExportFinFiscal::TnChaveNota> m_apos, m_inicioBloco, m_faixaBloco;
     bool m_fimSelecao = false;
-    std::vector<QSqlRecord> m_nota;
+    std::vector<QVariantList> m_nota;
     // The invoices of a batch: what is held between two writes.
     static constexpr int kIfNotasPorLote = 256;
     int m_notasNoLote = 0;
@@ -348,7 +386,8 @@ private:
     // before the NFS-e number came: their company and that key.
     QList<TnOrigemLancamento> m_origensAntigas;
     Decimal m_isentas, m_outras;
-    // The selection's tax lines, read once, by "series|number".
+    // The tax lines of the block's invoices, by "series|number", read at the
+    // first asked for.
     bool m_lidos = false;
     struct TnIfImposto {
         int Tipo;
@@ -633,19 +672,21 @@ void TnIntegracaoFiscalExecucao::linhasIss(TnIfTabela& t, const char* chave, con
 void TnIntegracaoFiscalExecucao::lerImpostos()
 {
     m_lidos = true;
-    QString filtro = QStringLiteral(" from SERVICONOTA SN where SN.CODIGOESCRIT = X.CODIGOESCRIT and SN.SERIENS = X.SERIENS "
-                                    "and SN.NUMERONS = X.NUMERONS");
     QVariantList valores{p.FCodigoEscrit};
     QString onde = QStringLiteral("X.CODIGOESCRIT = ?");
     if (!p.FSerieNS.isEmpty()) {
         onde += QStringLiteral(" and X.SERIENS = ?");
         valores << p.FSerieNS;
     }
+    // The invoices of the block's range of keys.
+    onde += TTarvoDPExportFinFiscal::faixaNotas(QStringLiteral("X"), m_inicioBloco, m_faixaBloco, valores);
+    onde += QStringLiteral(" and exists (select 1 from SERVICONOTA SN where SN.CODIGOESCRIT = X.CODIGOESCRIT "
+                           "and SN.SERIENS = X.SERIENS and SN.NUMERONS = X.NUMERONS");
     if (p.FDataInicial.isValid() || p.FDataFinal.isValid()) {
-        filtro += QStringLiteral(" and SN.DATAEMISSAONS between ? and ?");
+        onde += QStringLiteral(" and SN.DATAEMISSAONS between ? and ?");
         valores << p.FDataInicial << p.FDataFinal;
     }
-    onde += QStringLiteral(" and exists (select 1") + filtro + QStringLiteral(")");
+    onde += u')';
     QSqlQuery i = nDMConexao().Executar(QStringLiteral("select X.SERIENS, X.NUMERONS, X.TIPOIMPOSTO, X.CODIGOIMPOSTO, "
                                                        "X.VARIACAOIMPOSTO from SERVICONOTAIMPOSTO X where ")
                                             + onde + QStringLiteral(" order by X.SERIENS, X.NUMERONS, X.SEQNOTAIMPOSTO"),
@@ -841,11 +882,11 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
     m_primeiraSaida = chave;
     const int empresa = m_empresaEscrit, estab = m_estabEscrit;
     abrirNotas();
-    const std::vector<QSqlRecord>& notas = m_nota;
+    const std::vector<QVariantList>& notas = m_nota;
     while (proximaNota()) {
         const size_t i = 0, fim = notas.size();
         const TnIfNota n(notas[i], m_pos);
-        const QSqlRecord& r = notas[i];
+        const QVariantList& r = notas[i];
         const bool ativa = p.NotaAtiva(r);
         const bool itens = p.FGerarItensNota && ativa;
         const Decimal contabil = p.valorContabil(r);
@@ -1023,12 +1064,12 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
         m_primeiroRetido.insert(d.CodigoEmpresa, d.ChaveLctoRetido);
     }
     abrirNotas();
-    const std::vector<QSqlRecord>& notas = m_nota;
+    const std::vector<QVariantList>& notas = m_nota;
     while (proximaNota()) {
         notaConstruida();
         const size_t inicio = 0, fim = notas.size();
         const TnIfNota n(notas[inicio], m_pos);
-        const QSqlRecord& r = notas[inicio];
+        const QVariantList& r = notas[inicio];
         p.IncProgressoParcial(int(fim - inicio));
         if (!p.NotaAtiva(r)) continue;
         const int empresa = n.I(icCODIGOEMPRESA), estab = n.I(icCODIGOESTAB);
@@ -1187,45 +1228,44 @@ void TnIntegracaoFiscalExecucao::abrirNotas()
     m_bloco.clear();
     m_posBloco = 0;
     m_apos.reset();
+    m_inicioBloco.reset();
+    m_faixaBloco.reset();
     m_fimSelecao = false;
+    m_impostos.clear();
+    m_lidos = false;
 }
 
 bool TnIntegracaoFiscalExecucao::lerBloco()
 {
     m_bloco.clear();
     m_posBloco = 0;
-    auto chave = [this](const QSqlRecord& r) {
-        return std::pair{r.value(m_pos[icSERIENS]).toString(), r.value(m_pos[icNUMERONS]).toInt()};
-    };
-    for (int limite = kIfLinhasPorBloco; !m_fimSelecao;) {
-        QSqlQuery q = p.abrirNotas(m_apos, limite);
+    // The tax lines read are of the block before.
+    m_impostos.clear();
+    m_lidos = false;
+    while (!m_fimSelecao) {
+        // The block: the invoices after the last one read up to the key a
+        // block ahead (the rest of the selection when fewer follow), so
+        // that each read sorts no more than its own rows.
+        const auto ate = p.chaveAdiante(m_apos, kIfNotasPorBloco);
+        QSqlQuery q = p.abrirNotas(m_apos, ate);
         const QSqlRecord layout = q.record();
         for (int c = 0; c < icTotal; ++c) m_pos[c] = layout.indexOf(QString::fromLatin1(kIfNomes[c]));
-        int lidas = 0;
+        const int colunas = layout.count();
+        // The clients without a municipality were warned of before.
+        const int munic = p.m_posNota.Munic;
         while (q.next()) {
-            ++lidas;
-            QSqlRecord r = layout;
-            for (int c = 0, n = r.count(); c < n; ++c) r.setValue(c, q.value(c));
+            if (q.isNull(munic)) continue;
+            QVariantList r;
+            r.reserve(colunas);
+            for (int c = 0; c < colunas; ++c) r.append(q.value(c));
             m_bloco.push_back(std::move(r));
         }
         q.finish();
-        if (lidas < limite) {
-            m_fimSelecao = true;
-        } else {
-            // The last invoice may go on past the limit: it is read with
-            // the next block (or with a larger one, when it is the only one).
-            const auto ultima = chave(m_bloco.back());
-            while (!m_bloco.empty() && chave(m_bloco.back()) == ultima) m_bloco.pop_back();
-            if (m_bloco.empty()) {
-                limite *= 2;
-                continue;
-            }
-            m_apos = chave(m_bloco.back());
-        }
-        // The clients without a municipality were warned of before.
-        std::erase_if(m_bloco, [this](const QSqlRecord& r) { return r.isNull(p.m_posNota.Munic); });
+        m_inicioBloco = m_apos;
+        m_apos = ate;
+        m_fimSelecao = !ate;
+        m_faixaBloco = ate;
         if (!m_bloco.empty()) return true;
-        limite = kIfLinhasPorBloco;
     }
     return false;
 }

@@ -198,12 +198,40 @@ QString digitosData(std::pair<int, int> a, std::pair<int, int> b, std::pair<int,
 
 } // namespace
 
+qsizetype TnRegistroFixo::Indice(const QString& nome) const
+{
+    const auto it = m_indice.constFind(nome);
+    if (it == m_indice.constEnd()) Campo(nome);  // raises naming the field
+    return *it;
+}
+
 QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
 {
+    QString t;
+    t.reserve(c.Tamanho);
+    formatar(c, v, t);
+    return t;
+}
+
+namespace {
+
+// `t` laid in `tamanho` positions: filled with `enche` on the right, or on
+// the left when `esquerda`.
+void alinhar(QString& saida, QStringView t, qsizetype tamanho, QChar enche, bool esquerda)
+{
+    if (esquerda) saida.resize(saida.size() + tamanho - t.size(), enche);
+    saida.append(t);
+    if (!esquerda) saida.resize(saida.size() + tamanho - t.size(), enche);
+}
+
+} // namespace
+
+void TnRegistroFixo::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const
+{
     switch (c.Tipo) {
-    case TnTipoCampo::Constante: return c.Constante;
-    case TnTipoCampo::Brancos: return QString(c.Tamanho, u' ');
-    case TnTipoCampo::Zeros: return QString(c.Tamanho, u'0');
+    case TnTipoCampo::Constante: saida += c.Constante; return;
+    case TnTipoCampo::Brancos: saida.resize(saida.size() + c.Tamanho, u' '); return;
+    case TnTipoCampo::Zeros: saida.resize(saida.size() + c.Tamanho, u'0'); return;
     default: break;
     }
     if (!v)
@@ -212,79 +240,102 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
     const auto tipoErrado = [&] {
         recusar(c, QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(m_leiaute, m_nome, c.Nome));
     };
-    const auto naoCabe = [&](const QString& t) {
-        recusar(c, QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t).arg(c.Tamanho));
+    const auto naoCabe = [&](QStringView t) {
+        recusar(c, QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t.toString()).arg(c.Tamanho));
     };
 
     switch (c.Tipo) {
     case TnTipoCampo::Numero: {
-        QString t;
-        if (const auto* n = std::get_if<qint64>(v)) t = QString::number(*n);
-        else if (const auto* s = std::get_if<QString>(v)) t = *s;
-        else tipoErrado();
-        if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar) {
-            // Zeros on the left beyond the field say nothing.
-            qsizetype z = 0;
-            while (t.size() - z > c.Tamanho && t.at(z) == u'0') ++z;
-            t.remove(0, z);
+        QString numero;
+        QStringView t;
+        if (const auto* n = std::get_if<qint64>(v)) {
+            numero = QString::number(*n);
+            t = numero;
+        } else if (const auto* s = std::get_if<QString>(v)) {
+            t = *s;
+        } else {
+            tipoErrado();
         }
+        // Zeros on the left beyond the field say nothing.
+        if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar)
+            while (t.size() > c.Tamanho && t.front() == u'0') t = t.sliced(1);
         if (t.size() > c.Tamanho) {
             if (!c.Cortar) naoCabe(t);
-            t = t.left(c.Tamanho);
+            t = t.first(c.Tamanho);
         }
-        return c.AlinhadoDireita ? t.leftJustified(c.Tamanho, u'0') : t.rightJustified(c.Tamanho, u'0');
+        alinhar(saida, t, c.Tamanho, u'0', !c.AlinhadoDireita);
+        return;
     }
     case TnTipoCampo::Texto: {
         const auto* s = std::get_if<QString>(v);
         if (!s) tipoErrado();
-        QString t = c.Maiusculas ? LimparAcentuacao(*s).toUpper() : *s;
+        QString limpo;
+        QStringView t = *s;
+        if (c.Maiusculas) {
+            limpo = LimparAcentuacao(*s).toUpper();
+            t = limpo;
+        }
         if (t.size() > c.Tamanho) {
             if (!c.Cortar) naoCabe(t);
-            t = t.left(c.Tamanho);
+            t = t.first(c.Tamanho);
         }
-        return c.AlinhadoDireita ? t.rightJustified(c.Tamanho, u' ') : t.leftJustified(c.Tamanho, u' ');
+        alinhar(saida, t, c.Tamanho, u' ', c.AlinhadoDireita);
+        return;
     }
     case TnTipoCampo::Valor: {
         const auto* d = std::get_if<Decimal>(v);
         if (!d) tipoErrado();
-        if (c.BrancoSeZero && d->isZero()) return QString(c.Tamanho, u' ');
+        if (c.BrancoSeZero && d->isZero()) {
+            saida.resize(saida.size() + c.Tamanho, u' ');
+            return;
+        }
         const QString t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
         if (d->sign() < 0 || t.size() > c.Tamanho)
             recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
                            .arg(c.Nome, d->toStringBR(c.Decimais))
                            .arg(c.Tamanho));
-        return t.rightJustified(c.Tamanho, u'0');
+        alinhar(saida, t, c.Tamanho, u'0', true);
+        return;
     }
     case TnTipoCampo::Data: {
         const auto* d = std::get_if<QDate>(v);
         if (!d) tipoErrado();
-        if (!d->isValid()) return QString(c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
-        switch (c.Formato) {
-        case TnFormatoData::DDMMAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2});
-        case TnFormatoData::DDMMAAAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4});
-        case TnFormatoData::AAAAMMDD: return digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2});
+        if (!d->isValid()) {
+            saida.resize(saida.size() + c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
+            return;
         }
-        break;
+        switch (c.Formato) {
+        case TnFormatoData::DDMMAA: saida += digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2}); return;
+        case TnFormatoData::DDMMAAAA: saida += digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4}); return;
+        case TnFormatoData::AAAAMMDD: saida += digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2}); return;
+        }
+        return;
     }
     default: break;
     }
-    return QString();
 }
 
 QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
 {
     QString r;
     r.reserve(m_tamanho);
-    for (const TnCampoFixo& c : m_campos) {
+    Escrever(valores, r);
+    return r;
+}
+
+void TnRegistroFixo::Escrever(const TnValoresFixos& valores, QString& saida) const
+{
+    saida.reserve(saida.size() + m_tamanho);
+    for (qsizetype i = 0, n = m_campos.size(); i < n; ++i) {
+        const TnCampoFixo& c = m_campos.at(i);
         // The fields that take no value go straight into the record.
         switch (c.Tipo) {
-        case TnTipoCampo::Constante: r += c.Constante; break;
-        case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); break;
-        case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); break;
-        default: r += Formatar(c, valores.Valor(c.Nome)); break;
+        case TnTipoCampo::Constante: saida += c.Constante; break;
+        case TnTipoCampo::Brancos: saida.resize(saida.size() + c.Tamanho, u' '); break;
+        case TnTipoCampo::Zeros: saida.resize(saida.size() + c.Tamanho, u'0'); break;
+        default: formatar(c, valores.Valor(i, c.Nome), saida); break;
         }
     }
-    return r;
 }
 
 TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero, int seculo) const
@@ -458,9 +509,16 @@ const TnRegistroFixo* TnArquivoFixo::RegistroDa(const QString& linha) const
 
 QByteArray TnArquivoFixo::Codificar(const QString& registro, bool ultimo) const
 {
-    QByteArray b = m_codificacao == TnCodificacao::Utf8 ? registro.toUtf8() : ParaWindows1252(registro);
-    if (!(ultimo && UltimoSemFimDeLinha)) b += m_fimDeLinha;
+    QByteArray b;
+    Codificar(registro, b, ultimo);
     return b;
+}
+
+void TnArquivoFixo::Codificar(const QString& registro, QByteArray& saida, bool ultimo) const
+{
+    if (m_codificacao == TnCodificacao::Utf8) saida += registro.toUtf8();
+    else ParaWindows1252(registro, saida);
+    if (!(ultimo && UltimoSemFimDeLinha)) saida += m_fimDeLinha;
 }
 
 QString TnArquivoFixo::Decodificar(const QByteArray& bytes) const
@@ -626,9 +684,17 @@ qsizetype ForaDeWindows1252(const QString& texto)
 
 QByteArray ParaWindows1252(const QString& texto)
 {
+    QByteArray r;
+    ParaWindows1252(texto, r);
+    return r;
+}
+
+void ParaWindows1252(QStringView texto, QByteArray& r)
+{
     // One byte per character, written in place.
-    QByteArray r(texto.size(), Qt::Uninitialized);
-    char* saida = r.data();
+    const qsizetype antes = r.size();
+    r.resize(antes + texto.size());
+    char* saida = r.data() + antes;
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
     for (qsizetype k = 0, n = texto.size(); k < n; ++k) {
         const char16_t c = u[k];
@@ -644,7 +710,6 @@ QByteArray ParaWindows1252(const QString& texto)
             }
         saida[k] = b;
     }
-    return r;
 }
 
 QString DeWindows1252(const char* bytes, qsizetype n)

@@ -29,7 +29,9 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <variant>
+#include <vector>
 
 namespace larguraFixa {
 
@@ -102,10 +104,23 @@ private:
 };
 
 // The values of one record, by field name: text (for numbers too), whole
-// numbers, amounts and dates.
+// numbers, amounts and dates. A batch that writes many records of one table
+// sets them by the field's position in it instead (TnRegistroFixo::Indice,
+// found once): no name is looked up per field, and a value stays until it is
+// set again. A value set by position is taken before one set by name.
 class NSUITE_EXPORT TnValoresFixos {
 public:
     using TnValor = std::variant<QString, qint64, Decimal, QDate>;
+    TnValoresFixos& SetPos(qsizetype indice, const QString& v) { posicao(indice) = v; return *this; }
+    TnValoresFixos& SetPos(qsizetype indice, qint64 v) { posicao(indice) = v; return *this; }
+    TnValoresFixos& SetPos(qsizetype indice, const Decimal& v) { posicao(indice) = v; return *this; }
+    TnValoresFixos& SetPos(qsizetype indice, const QDate& v) { posicao(indice) = v; return *this; }
+    // The value of the field at `indice` of its table, named `campo`.
+    const TnValor* Valor(qsizetype indice, const QString& campo) const
+    {
+        if (size_t(indice) < m_pos.size() && m_pos[size_t(indice)]) return &*m_pos[size_t(indice)];
+        return m_v.isEmpty() ? nullptr : Valor(campo);
+    }
     TnValoresFixos& Set(const QString& campo, const QString& v) { m_v.insert(campo, v); return *this; }
     TnValoresFixos& Set(const QString& campo, qint64 v) { m_v.insert(campo, v); return *this; }
     TnValoresFixos& Set(const QString& campo, int v) { m_v.insert(campo, qint64(v)); return *this; }
@@ -118,7 +133,13 @@ public:
     }
     bool Contem(const QString& campo) const { return m_v.contains(campo); }
 private:
+    std::optional<TnValor>& posicao(qsizetype indice)
+    {
+        if (size_t(indice) >= m_pos.size()) m_pos.resize(size_t(indice) + 1);
+        return m_pos[size_t(indice)];
+    }
     QHash<QString, TnValor> m_v;
+    std::vector<std::optional<TnValor>> m_pos;
 };
 
 class TnRegistroFixo;
@@ -177,11 +198,16 @@ public:
     // The field of that name; raises when the table has none.
     const TnCampoFixo& Campo(const QString& nome) const;
     bool TemCampo(const QString& nome) const { return m_indice.contains(nome); }
+    // The position of the field of that name in Campos() (for
+    // TnValoresFixos::SetPos); raises when the table has none.
+    qsizetype Indice(const QString& nome) const;
 
     // The record of `valores`: exactly Tamanho() characters, or EnLarguraFixa
     // naming the field whose value is missing, does not fit (and is not to
     // be cut) or is not of its kind.
     QString Escrever(const TnValoresFixos& valores) const;
+    // The same record appended to `saida`.
+    void Escrever(const TnValoresFixos& valores, QString& saida) const;
     // Cuts line `numero` of `arquivo` by the table. A line longer than the
     // record is refused unless everything beyond it is blank; a shorter one
     // is padded with blanks only when the positions it lacks are blank
@@ -196,6 +222,7 @@ public:
     QString Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const;
 
 private:
+    void formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const;
     [[noreturn]] void recusar(const TnCampoFixo& c, const QString& mensagem) const;
     QString m_leiaute, m_nome;
     int m_tamanho = 0;
@@ -232,6 +259,8 @@ public:
     // A record's bytes in the file's encoding (characters outside it: '?'),
     // with the line end unless `ultimo` and UltimoSemFimDeLinha.
     QByteArray Codificar(const QString& registro, bool ultimo = false) const;
+    // The same bytes appended to `saida`.
+    void Codificar(const QString& registro, QByteArray& saida, bool ultimo = false) const;
     QString Decodificar(const QByteArray& bytes) const;
 
     // The lines of a file's bytes: CR LF, LF or CR end a line, a last line
@@ -274,6 +303,8 @@ private:
 
 // Windows-1252 text: characters outside it become '?'.
 NSUITE_EXPORT QByteArray ParaWindows1252(const QString& texto);
+// The same bytes appended to `saida`.
+NSUITE_EXPORT void ParaWindows1252(QStringView texto, QByteArray& saida);
 NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
 // The position of the first character of `texto` that Windows-1252 cannot
 // hold; -1 when it holds them all.

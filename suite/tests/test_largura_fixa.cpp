@@ -192,6 +192,49 @@ TEST(LarguraFixa, RegistroInteiroEValorQueNaoCabe)
               "Leiaute Banco Teste, registro detalhe: o campo documento (posições 6-10) não tem valor.");
 }
 
+// Values set by the fields' positions stay from one record to the next
+// until set again; each record is appended to the text given.
+TEST(LarguraFixa, ValoresMantidosDeRegistroEmRegistro)
+{
+    const TnRegistroFixo& r = Exemplo();
+    const qsizetype documento = r.Indice("documento"), valor = r.Indice("valor"), vencimento = r.Indice("vencimento");
+    TnValoresFixos v;
+    v.SetPos(r.Indice("agência"), qint64(12))
+        .SetPos(documento, QStringLiteral("A-1"))
+        .SetPos(r.Indice("pagador"), QStringLiteral("José Conceição"))
+        .SetPos(valor, Decimal::fromString("99.90"))
+        .SetPos(vencimento, QDate(2024, 12, 31));
+    struct TCaso {
+        const char* nome;
+        std::function<void(TnValoresFixos&)> mudar;
+        const char* escrito;
+    };
+    const TCaso casos[] = {
+        {"todos postos", [](TnValoresFixos&) {}, "10012A-1  JOSE C0009990311224 "},
+        {"só o documento muda", [&](TnValoresFixos& x) { x.SetPos(documento, QStringLiteral("B-22")); },
+         "10012B-22 JOSE C0009990311224 "},
+        {"valor e data mudam, o documento fica",
+         [&](TnValoresFixos& x) { x.SetPos(valor, Decimal::fromString("1.50")).SetPos(vencimento, QDate(2025, 1, 1)); },
+         "10012B-22 JOSE C0000150010125 "},
+    };
+    QString arquivo = QStringLiteral(">");
+    QString esperado = arquivo;
+    for (const TCaso& c : casos) {
+        c.mudar(v);
+        EXPECT_EQ(r.Escrever(v), QString::fromUtf8(c.escrito)) << c.nome;
+        r.Escrever(v, arquivo);
+        esperado += QString::fromUtf8(c.escrito);
+    }
+    EXPECT_EQ(arquivo, esperado);
+    // A field set neither by position nor by name is refused naming it; so
+    // is a name the table does not have.
+    TnValoresFixos so;
+    so.SetPos(r.Indice("agência"), qint64(1));
+    EXPECT_EQ(Excecao([&] { r.Escrever(so); }),
+              "Leiaute Banco Teste, registro detalhe: o campo documento (posições 6-10) não tem valor.");
+    EXPECT_EQ(Excecao([&] { r.Indice("conta"); }), "Leiaute Banco Teste, registro detalhe: não há campo conta.");
+}
+
 TEST(LarguraFixa, LinhaLidaCurtaLongaOuMalFormada)
 {
     const QString boa = QStringLiteral("10012A-1  JOSE C0009990311224 ");

@@ -449,6 +449,26 @@ TEST_F(IntegracaoFiscalRunTeste, MuitasNotasEmVariosLotesUmaPostagemPorNota)
     }
 }
 
+// The invoices are read a range of keys at a time: each invoice's tax codes
+// reach its withheld-tax rows on both sides, whatever range it falls in
+// (the last one of a range and the first one of the next included).
+TEST_F(IntegracaoFiscalRunTeste, CodigosDeImpostoDeCadaNotaEmTodosOsBlocos)
+{
+    QStringList esperado;
+    for (int numero = 2000; numero < 2600; ++numero) {
+        Nota(numero, 10, {{"VALORBRUTO", "100.00"}, {"BASEIRRF", "100.00"}, {"VALORIRRF", "1.50"}});
+        Item(numero, 1, 1, "1", "100.00");
+        Imposto(numero, 1, 3, 1000 + numero);
+        esperado << QStringLiteral("%1|%2").arg(numero).arg(1000 + numero);
+    }
+    ASSERT_TRUE(Executar("1;2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+    EXPECT_EQ(Linhas("LCTOFISSAIRETIDO r join LCTOFISSAI s on s.CODIGOEMPRESA = r.CODIGOEMPRESA "
+                     "and s.CHAVELCTOFISSAI = r.CHAVELCTOFISSAI",
+                     "s.NUMERONF,r.CODIGOIMPOSTOIRRF", "where s.NUMERONF >= 2000 order by s.NUMERONF"),
+              esperado);
+    EXPECT_EQ(Linhas("LCTOFISENTRETIDO", "NUMERONF,CODIGOIMPOSTOIRRF", "where NUMERONF >= 2000 order by NUMERONF"), esperado);
+}
+
 // A client whose federal registration stands for none (blank, zeros with
 // either mask or none) is never matched with a person of the same
 // registration: the run makes a person of its own.
