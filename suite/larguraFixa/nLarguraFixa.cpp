@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 namespace larguraFixa {
 
@@ -248,7 +249,18 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
         const auto* d = std::get_if<Decimal>(v);
         if (!d) tipoErrado();
         if (c.BrancoSeZero && d->isZero()) return QString(c.Tamanho, u' ');
-        const QString t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+        QString t;
+        if (d->mantissaHi() == 0 && d->mantissaLo() <= quint64(std::numeric_limits<qint64>::max()) &&
+            c.Decimais >= 0 && c.Decimais <= Decimal::Scale) {
+            // A positive amount of 64 bits: its mantissa divided down to the
+            // field's decimals, half away from zero.
+            const quint64 p = quint64(potenciaDez(Decimal::Scale - c.Decimais));
+            quint64 q = d->mantissaLo() / p;
+            if (2 * (d->mantissaLo() % p) >= p) ++q;
+            t = QString::number(q);
+        } else {
+            t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+        }
         if (d->sign() < 0 || t.size() > c.Tamanho)
             recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
                            .arg(c.Nome, d->toStringBR(c.Decimais))
@@ -273,15 +285,23 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
 
 QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
 {
+    // Each value to its field, once (a later value of a name takes its
+    // place; a name the table lacks is not written).
+    QVarLengthArray<const TnValoresFixos::TnValor*, 64> porCampo(m_campos.size(), nullptr);
+    for (const TnValoresFixos::TnItem& v : valores) {
+        const auto it = m_indice.constFind(v.Campo);
+        if (it != m_indice.constEnd()) porCampo[*it] = &v.Valor;
+    }
     QString r;
     r.reserve(m_tamanho);
-    for (const TnCampoFixo& c : m_campos) {
+    for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        const TnCampoFixo& c = m_campos.at(i);
         // The fields that take no value go straight into the record.
         switch (c.Tipo) {
         case TnTipoCampo::Constante: r += c.Constante; break;
         case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); break;
         case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); break;
-        default: r += Formatar(c, valores.Valor(c.Nome)); break;
+        default: r += Formatar(c, porCampo[i]); break;
         }
     }
     return r;
@@ -626,6 +646,8 @@ qsizetype ForaDeWindows1252(const QString& texto)
 
 QByteArray ParaWindows1252(const QString& texto)
 {
+    // Plain ASCII, as most records are: the same bytes.
+    if (QtPrivate::isAscii(QStringView(texto))) return texto.toLatin1();
     // One byte per character, written in place.
     QByteArray r(texto.size(), Qt::Uninitialized);
     char* saida = r.data();

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <memory>
 #include <variant>
@@ -102,23 +103,33 @@ private:
 };
 
 // The values of one record, by field name: text (for numbers too), whole
-// numbers, amounts and dates.
+// numbers, amounts and dates. A name set again takes the later value. Kept
+// in the order set, beside the object (a record's values are set, written
+// and dropped): the table finds each value's field when it writes them.
 class NSUITE_EXPORT TnValoresFixos {
 public:
     using TnValor = std::variant<QString, qint64, Decimal, QDate>;
-    TnValoresFixos& Set(const QString& campo, const QString& v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, qint64 v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, int v) { m_v.insert(campo, qint64(v)); return *this; }
-    TnValoresFixos& Set(const QString& campo, const Decimal& v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, const QDate& v) { m_v.insert(campo, v); return *this; }
+    struct TnItem {
+        QString Campo;
+        TnValor Valor;
+    };
+    TnValoresFixos& Set(const QString& campo, const QString& v) { m_v.append({campo, v}); return *this; }
+    TnValoresFixos& Set(const QString& campo, qint64 v) { m_v.append({campo, v}); return *this; }
+    TnValoresFixos& Set(const QString& campo, int v) { m_v.append({campo, qint64(v)}); return *this; }
+    TnValoresFixos& Set(const QString& campo, const Decimal& v) { m_v.append({campo, v}); return *this; }
+    TnValoresFixos& Set(const QString& campo, const QDate& v) { m_v.append({campo, v}); return *this; }
     const TnValor* Valor(const QString& campo) const
     {
-        const auto it = m_v.constFind(campo);
-        return it == m_v.constEnd() ? nullptr : &*it;
+        for (qsizetype i = m_v.size(); i-- > 0;)
+            if (m_v[i].Campo == campo) return &m_v[i].Valor;
+        return nullptr;
     }
-    bool Contem(const QString& campo) const { return m_v.contains(campo); }
+    bool Contem(const QString& campo) const { return Valor(campo) != nullptr; }
+    // The values in the order set.
+    const TnItem* begin() const { return m_v.begin(); }
+    const TnItem* end() const { return m_v.end(); }
 private:
-    QHash<QString, TnValor> m_v;
+    QVarLengthArray<TnItem, 32> m_v;
 };
 
 class TnRegistroFixo;
