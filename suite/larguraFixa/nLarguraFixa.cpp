@@ -199,57 +199,101 @@ QString digitosData(std::pair<int, int> a, std::pair<int, int> b, std::pair<int,
 
 } // namespace
 
-QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
+namespace {
+
+// The decimal digits of `n` at the end of `fim`; returns where they start.
+char16_t* digitos(quint64 n, char16_t* fim)
 {
+    do {
+        *--fim = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    return fim;
+}
+
+// `t` into `r`, filled with `enche` to `tamanho` on the left (or on the
+// right).
+void preencher(QString& r, QStringView t, qsizetype tamanho, QChar enche, bool aDireita)
+{
+    if (aDireita) r.append(t);
+    if (t.size() < tamanho) r.resize(r.size() + tamanho - t.size(), enche);
+    if (!aDireita) r.append(t);
+}
+
+// Formatar's text of field `c` of record `reg` appended to `r`.
+void acrescentarCampo(const TnRegistroFixo& reg, QString& r, const TnCampoFixo& c, const TnValoresFixos::TnValor* v)
+{
+    const auto recusar = [&](const QString& mensagem) { throw EnLarguraFixa(mensagem, reg.Leiaute(), reg.Nome(), c.Nome); };
     switch (c.Tipo) {
-    case TnTipoCampo::Constante: return c.Constante;
-    case TnTipoCampo::Brancos: return QString(c.Tamanho, u' ');
-    case TnTipoCampo::Zeros: return QString(c.Tamanho, u'0');
+    case TnTipoCampo::Constante: r += c.Constante; return;
+    case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); return;
+    case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); return;
     default: break;
     }
     if (!v)
-        recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) não tem valor.")
-                       .arg(m_leiaute, m_nome, c.Nome, posicoes(c)));
+        recusar(QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) não tem valor.")
+                       .arg(reg.Leiaute(), reg.Nome(), c.Nome, posicoes(c)));
     const auto tipoErrado = [&] {
-        recusar(c, QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(m_leiaute, m_nome, c.Nome));
+        recusar(QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(reg.Leiaute(), reg.Nome(), c.Nome));
     };
-    const auto naoCabe = [&](const QString& t) {
-        recusar(c, QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t).arg(c.Tamanho));
+    const auto naoCabe = [&](QStringView t) {
+        recusar(QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t).arg(c.Tamanho));
     };
+    char16_t buf[24];
+    char16_t* const fim = buf + std::size(buf);
 
     switch (c.Tipo) {
     case TnTipoCampo::Numero: {
-        QString t;
-        if (const auto* n = std::get_if<qint64>(v)) t = QString::number(*n);
-        else if (const auto* s = std::get_if<QString>(v)) t = *s;
-        else tipoErrado();
+        QStringView t;
+        if (const auto* n = std::get_if<qint64>(v)) {
+            // The sign, if any, before the digits.
+            const bool negativo = *n < 0;
+            char16_t* p = digitos(negativo ? 0 - quint64(*n) : quint64(*n), fim);
+            if (negativo) *--p = u'-';
+            t = QStringView(p, fim);
+        } else if (const auto* s = std::get_if<QString>(v)) {
+            t = *s;
+        } else {
+            tipoErrado();
+        }
         if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar) {
             // Zeros on the left beyond the field say nothing.
             qsizetype z = 0;
             while (t.size() - z > c.Tamanho && t.at(z) == u'0') ++z;
-            t.remove(0, z);
+            t = t.sliced(z);
         }
         if (t.size() > c.Tamanho) {
             if (!c.Cortar) naoCabe(t);
-            t = t.left(c.Tamanho);
+            t = t.first(c.Tamanho);
         }
-        return c.AlinhadoDireita ? t.leftJustified(c.Tamanho, u'0') : t.rightJustified(c.Tamanho, u'0');
+        preencher(r, t, c.Tamanho, u'0', c.AlinhadoDireita);
+        return;
     }
     case TnTipoCampo::Texto: {
         const auto* s = std::get_if<QString>(v);
         if (!s) tipoErrado();
-        QString t = c.Maiusculas ? LimparAcentuacao(*s).toUpper() : *s;
+        QString maiusculas;
+        QStringView t = *s;
+        if (c.Maiusculas) {
+            maiusculas = LimparAcentuacao(*s).toUpper();
+            t = maiusculas;
+        }
         if (t.size() > c.Tamanho) {
             if (!c.Cortar) naoCabe(t);
-            t = t.left(c.Tamanho);
+            t = t.first(c.Tamanho);
         }
-        return c.AlinhadoDireita ? t.rightJustified(c.Tamanho, u' ') : t.leftJustified(c.Tamanho, u' ');
+        preencher(r, t, c.Tamanho, u' ', !c.AlinhadoDireita);
+        return;
     }
     case TnTipoCampo::Valor: {
         const auto* d = std::get_if<Decimal>(v);
         if (!d) tipoErrado();
-        if (c.BrancoSeZero && d->isZero()) return QString(c.Tamanho, u' ');
-        QString t;
+        if (c.BrancoSeZero && d->isZero()) {
+            r.resize(r.size() + c.Tamanho, u' ');
+            return;
+        }
+        QString grande;
+        QStringView t;
         if (d->mantissaHi() == 0 && d->mantissaLo() <= quint64(std::numeric_limits<qint64>::max()) &&
             c.Decimais >= 0 && c.Decimais <= Decimal::Scale) {
             // A positive amount of 64 bits: its mantissa divided down to the
@@ -257,30 +301,44 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
             const quint64 p = quint64(potenciaDez(Decimal::Scale - c.Decimais));
             quint64 q = d->mantissaLo() / p;
             if (2 * (d->mantissaLo() % p) >= p) ++q;
-            t = QString::number(q);
+            t = QStringView(digitos(q, fim), fim);
         } else {
-            t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+            grande = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+            t = grande;
         }
         if (d->sign() < 0 || t.size() > c.Tamanho)
-            recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
+            recusar(QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
                            .arg(c.Nome, d->toStringBR(c.Decimais))
                            .arg(c.Tamanho));
-        return t.rightJustified(c.Tamanho, u'0');
+        preencher(r, t, c.Tamanho, u'0', false);
+        return;
     }
     case TnTipoCampo::Data: {
         const auto* d = std::get_if<QDate>(v);
         if (!d) tipoErrado();
-        if (!d->isValid()) return QString(c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
-        switch (c.Formato) {
-        case TnFormatoData::DDMMAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2});
-        case TnFormatoData::DDMMAAAA: return digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4});
-        case TnFormatoData::AAAAMMDD: return digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2});
+        if (!d->isValid()) {
+            r.resize(r.size() + c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
+            return;
         }
-        break;
+        switch (c.Formato) {
+        case TnFormatoData::DDMMAA: r += digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2}); return;
+        case TnFormatoData::DDMMAAAA: r += digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4}); return;
+        case TnFormatoData::AAAAMMDD: r += digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2}); return;
+        }
+        return;
     }
     default: break;
     }
-    return QString();
+}
+
+} // namespace
+
+QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
+{
+    QString t;
+    t.reserve(c.Tamanho);
+    acrescentarCampo(*this, t, c, v);
+    return t;
 }
 
 QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
@@ -301,7 +359,7 @@ QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
         case TnTipoCampo::Constante: r += c.Constante; break;
         case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); break;
         case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); break;
-        default: r += Formatar(c, porCampo[i]); break;
+        default: acrescentarCampo(*this, r, c, porCampo[i]); break;
         }
     }
     return r;
