@@ -232,7 +232,10 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
                                 e.Registro(), e.Campo());
         }
         for (const QString& s : segmentos) {
-            GravarRegistro(s, QStringLiteral("segmento do documento %1").arg(Registro.NumeroDctoCR), tamanho);
+            // The segment's name only for the message of a segment of
+            // another length.
+            GravarRegistro(s, s.size() == tamanho ? QString() : QStringLiteral("segmento do documento %1").arg(Registro.NumeroDctoCR),
+                           tamanho);
             ++FQtdDetalhes;
         }
     });

@@ -16,40 +16,51 @@ namespace {
 
 bool nulo(const QVariant& v) { return v.isNull() || !v.isValid(); }
 
-// The columns of the selection, in the order of its select list: the row's
-// values are taken by position (the names are checked once per run against
-// what the query returns).
-enum TnColuna : int {
+// The office, its establishment and the cash account with its bank: the
+// same for every title of the run, read once. In the order of their select
+// list: the values are taken by position (the names are checked once per run
+// against what the query returns).
+enum TnColunaFixa : int {
     cCODIGOBANCO, cTIPOINSCR, cINSCRFEDERAL, cDESCRTIPOLOGRAD, cNUMENDERESTAB, cENDERECOESTAB, cCEPENDERESTAB,
     cCOMPLENDERESTAB, cBAIRROENDERESTAB, cSIGLAESTADOESCRIT, cMUNICESCRIT, cCODIGOCAIXACONTA, cNUMEROAGENCIA,
     cNUMEROCONTA, cDIGITOCONTA, cNUMEROCONVENIOREMESSA, cNUMEROCONVENIO, cCODIGOCEDENTE, cDIGITOAGENCIA, cNOME,
-    cCODIGOESCRIT, cVALORCR, cNOMEBANCO, cBANCOPOSTOBENEF, cNOSSONUMERO, cNUMERODCTOCR, cDATAVCTOCR, cDATAEMISSAOCR,
-    cTAXAJUROCONTA, cTAXAMULTACONTA, cPOSTOBENEFICIARIO, cCODIGOCLIENTE, cTIPOINSCRCLI, cINSCRFEDERALCLI,
-    cRAZAOSOCIALCLIENTE, cLOGRADCLIENTE, cENDERECOCLIENTE, cNUMENDERCLIENTE, cCOMPLENDERCLIENTE, cBAIRROENDERCLIENTE,
-    cCEPENDERCLIENTE, cNOMEMUNICCLI, cSIGLAESTADOCLI, cNOMEMUNICCOB, cSIGLAESTADOCOB, cTARIFABANCARIA,
+    cCODIGOESCRIT, cNOMEBANCO, cBANCOPOSTOBENEF, cTAXAJUROCONTA, cTAXAMULTACONTA, cPOSTOBENEFICIARIO,
+    cTARIFABANCARIA, kQuantidadeColunasFixas
+};
+
+constexpr const char* kNomesColunasFixas[] = {
+    "CODIGOBANCO", "TIPOINSCR", "INSCRFEDERAL", "DESCRTIPOLOGRAD", "NUMENDERESTAB", "ENDERECOESTAB", "CEPENDERESTAB",
+    "COMPLENDERESTAB", "BAIRROENDERESTAB", "SIGLAESTADOESCRIT", "MUNICESCRIT", "CODIGOCAIXACONTA", "NUMEROAGENCIA",
+    "NUMEROCONTA", "DIGITOCONTA", "NUMEROCONVENIOREMESSA", "NUMEROCONVENIO", "CODIGOCEDENTE", "DIGITOAGENCIA", "NOME",
+    "CODIGOESCRIT", "NOMEBANCO", "BANCOPOSTOBENEF", "TAXAJUROCONTA", "TAXAMULTACONTA", "POSTOBENEFICIARIO",
+    "TARIFABANCARIA"};
+static_assert(std::size(kNomesColunasFixas) == kQuantidadeColunasFixas);
+
+// The columns of each title with its client, in the order of the select
+// list of the titles.
+enum TnColuna : int {
+    cVALORCR, cNOSSONUMERO, cNUMERODCTOCR, cDATAVCTOCR, cDATAEMISSAOCR, cCODIGOCLIENTE, cTIPOINSCRCLI,
+    cINSCRFEDERALCLI, cRAZAOSOCIALCLIENTE, cLOGRADCLIENTE, cENDERECOCLIENTE, cNUMENDERCLIENTE, cCOMPLENDERCLIENTE,
+    cBAIRROENDERCLIENTE, cCEPENDERCLIENTE, cNOMEMUNICCLI, cSIGLAESTADOCLI, cNOMEMUNICCOB, cSIGLAESTADOCOB,
     cLOGRADCOBRANCA, cENDERECOCOBRANCA, cNUMENDERCOBRANCA, cCOMPLENDERCOBRANCA, cBAIRROENDERCOBRANCA,
     cCEPENDERCOBRANCA, kQuantidadeColunas
 };
 
-// The result names of the columns, in the same order.
 constexpr const char* kNomesColunas[] = {
-    "CODIGOBANCO", "TIPOINSCR", "INSCRFEDERAL", "DESCRTIPOLOGRAD", "NUMENDERESTAB", "ENDERECOESTAB", "CEPENDERESTAB",
-    "COMPLENDERESTAB", "BAIRROENDERESTAB", "SIGLAESTADOESCRIT", "MUNICESCRIT", "CODIGOCAIXACONTA", "NUMEROAGENCIA",
-    "NUMEROCONTA", "DIGITOCONTA", "NUMEROCONVENIOREMESSA", "NUMEROCONVENIO", "CODIGOCEDENTE", "DIGITOAGENCIA", "NOME",
-    "CODIGOESCRIT", "VALORCR", "NOMEBANCO", "BANCOPOSTOBENEF", "NOSSONUMERO", "NUMERODCTOCR", "DATAVCTOCR",
-    "DATAEMISSAOCR", "TAXAJUROCONTA", "TAXAMULTACONTA", "POSTOBENEFICIARIO", "CODIGOCLIENTE", "TIPOINSCRCLI",
+    "VALORCR", "NOSSONUMERO", "NUMERODCTOCR", "DATAVCTOCR", "DATAEMISSAOCR", "CODIGOCLIENTE", "TIPOINSCRCLI",
     "INSCRFEDERALCLI", "RAZAOSOCIALCLIENTE", "LOGRADCLIENTE", "ENDERECOCLIENTE", "NUMENDERCLIENTE",
     "COMPLENDERCLIENTE", "BAIRROENDERCLIENTE", "CEPENDERCLIENTE", "NOMEMUNICCLI", "SIGLAESTADOCLI", "NOMEMUNICCOB",
-    "SIGLAESTADOCOB", "TARIFABANCARIA", "LOGRADCOBRANCA", "ENDERECOCOBRANCA", "NUMENDERCOBRANCA",
-    "COMPLENDERCOBRANCA", "BAIRROENDERCOBRANCA", "CEPENDERCOBRANCA"};
+    "SIGLAESTADOCOB", "LOGRADCOBRANCA", "ENDERECOCOBRANCA", "NUMENDERCOBRANCA", "COMPLENDERCOBRANCA",
+    "BAIRROENDERCOBRANCA", "CEPENDERCOBRANCA"};
 static_assert(std::size(kNomesColunas) == kQuantidadeColunas);
 
-void conferirColunas(const QSqlQuery& q)
+template <size_t N>
+void conferirColunas(const QSqlQuery& q, const char* const (&nomes)[N])
 {
     const QSqlRecord r = q.record();
-    bool ok = r.count() == kQuantidadeColunas;
-    for (int i = 0; ok && i < kQuantidadeColunas; ++i)
-        ok = r.fieldName(i).compare(QLatin1StringView(kNomesColunas[i]), Qt::CaseInsensitive) == 0;
+    bool ok = r.count() == int(N);
+    for (int i = 0; ok && i < int(N); ++i)
+        ok = r.fieldName(i).compare(QLatin1StringView(nomes[i]), Qt::CaseInsensitive) == 0;
     if (!ok) throw EnException(QStringLiteral("As colunas da seleção da remessa não estão na ordem esperada."));
 }
 
@@ -57,6 +68,9 @@ QString txt(const QSqlQuery& r, TnColuna c) { return r.value(c).toString(); }
 int inteiro(const QSqlQuery& r, TnColuna c) { return VarToIntDef(r.value(c), 0); }
 Decimal dec(const QSqlQuery& r, TnColuna c) { return Decimal::fromVariant(r.value(c), 2); }
 QDate data(const QSqlQuery& r, TnColuna c) { return r.value(c).toDate(); }
+QString txt(const QVariantList& f, TnColunaFixa c) { return f.at(c).toString(); }
+int inteiro(const QVariantList& f, TnColunaFixa c) { return VarToIntDef(f.at(c), 0); }
+Decimal dec(const QVariantList& f, TnColunaFixa c) { return Decimal::fromVariant(f.at(c), 2); }
 QString pad(const QString& t, int n) { return PreencherEsquerda(t, n, u'0'); }
 QString pad(qint64 n, int w) { return PreencherEsquerda(QString::number(n), w, u'0'); }
 
@@ -104,9 +118,11 @@ void TnOrigemRemessa::VerificarInformacoes(int conta)
     if (r != 0) Abort();
 }
 
-QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
+QSqlQuery TnOrigemRemessa::SelecionarFixos(int conta) const
 {
-    QString sql = QStringLiteral(
+    // One row at most: the office by its key, everything else joined by
+    // its key.
+    return nDMConexao().Executar(QStringLiteral(
         "select conta.CODIGOBANCO, "
         // An office without an establishment is known by its person's tax
         // id; the person's kinds are CNPJ 1 and CPF 2, the file's CPF 1 and
@@ -116,34 +132,44 @@ QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
         "estab.ENDERECOESTAB, estab.CEPENDERESTAB, estab.COMPLENDERESTAB, estab.BAIRROENDERESTAB, "
         "estab.SIGLAESTADO SIGLAESTADOESCRIT, municesc.NOMEMUNIC MUNICESCRIT, conta.CODIGOCAIXACONTA, "
         "conta.NUMEROAGENCIA, conta.NUMEROCONTA, conta.DIGITOCONTA, conta.NUMEROCONVENIOREMESSA, conta.NUMEROCONVENIO, "
-        "conta.CODIGOCEDENTE, agenc.DIGITOAGENCIA, pf.NOME, escrit.CODIGOESCRIT, contrec.VALORCR, banco.NOMEBANCO, "
-        "banco.POSTOBENEFICIARIO BANCOPOSTOBENEF, contrec.NOSSONUMERO, contrec.NUMERODCTOCR, contrec.DATAVCTOCR, "
-        "contrec.DATAEMISSAOCR, conta.TAXAJUROCONTA, conta.TAXAMULTACONTA, conta.POSTOBENEFICIARIO, clie.CODIGOCLIENTE, "
-        "clie.TIPOINSCR TIPOINSCRCLI, clie.INSCRFEDERAL INSCRFEDERALCLI, clie.RAZAOSOCIALCLIENTE, clie.LOGRADCLIENTE, "
-        "clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, clie.BAIRROENDERCLIENTE, "
-        "clie.CEPENDERCLIENTE, municcli.NOMEMUNIC NOMEMUNICCLI, municcli.SIGLAESTADO SIGLAESTADOCLI, "
-        "municcob.NOMEMUNIC NOMEMUNICCOB, municcob.SIGLAESTADO SIGLAESTADOCOB, conta.TARIFABANCARIA, "
-        "cobra.LOGRADCOBRANCA, cobra.ENDERECOCOBRANCA, cobra.NUMENDERCOBRANCA, cobra.COMPLENDERCOBRANCA, "
-        "cobra.BAIRROENDERCOBRANCA, cobra.CEPENDERCOBRANCA "
-        "from CONTARECEBER contrec "
-        "join ESCRITORIO escrit on escrit.CODIGOESCRIT = contrec.CODIGOESCRIT "
+        "conta.CODIGOCEDENTE, agenc.DIGITOAGENCIA, pf.NOME, escrit.CODIGOESCRIT, banco.NOMEBANCO, "
+        "banco.POSTOBENEFICIARIO BANCOPOSTOBENEF, conta.TAXAJUROCONTA, conta.TAXAMULTACONTA, conta.POSTOBENEFICIARIO, "
+        "conta.TARIFABANCARIA "
+        "from ESCRITORIO escrit "
         "left join PESSOAFINANCEIRO pf on escrit.CODIGOESCRIT = pf.CODIGOPESSOAFIN "
         "left join ESTAB estab on escrit.CODIGOESTAB = estab.CODIGOESTAB and escrit.CODIGOEMPRESA = estab.CODIGOEMPRESA "
         "left join TIPOLOGRADOURO TL on TL.CODIGOTIPOLOGRAD = estab.CODIGOTIPOLOGRAD "
         "left join CAIXACONTA conta on conta.CODIGOCAIXACONTA = ? "
         "left join AGENCIA agenc on conta.CODIGOBANCO = agenc.CODIGOBANCO and conta.NUMEROAGENCIA = agenc.NUMEROAGENCIA "
         "left join BANCO banco on agenc.CODIGOBANCO = banco.CODIGOBANCO "
+        "left join MUNICIPIO municesc on estab.CODIGOMUNIC = municesc.CODIGOMUNIC and estab.SIGLAESTADO = municesc.SIGLAESTADO "
+        "where escrit.CODIGOESCRIT = ?"),
+        {conta, FCodigoEscrit});
+}
+
+QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
+{
+    // The titles in the order of the office's key (office, document): read
+    // as the key's index gives them, without a sort.
+    QString sql = QStringLiteral(
+        "select contrec.VALORCR, contrec.NOSSONUMERO, contrec.NUMERODCTOCR, contrec.DATAVCTOCR, contrec.DATAEMISSAOCR, "
+        "clie.CODIGOCLIENTE, clie.TIPOINSCR TIPOINSCRCLI, clie.INSCRFEDERAL INSCRFEDERALCLI, clie.RAZAOSOCIALCLIENTE, "
+        "clie.LOGRADCLIENTE, clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, clie.BAIRROENDERCLIENTE, "
+        "clie.CEPENDERCLIENTE, municcli.NOMEMUNIC NOMEMUNICCLI, municcli.SIGLAESTADO SIGLAESTADOCLI, "
+        "municcob.NOMEMUNIC NOMEMUNICCOB, municcob.SIGLAESTADO SIGLAESTADOCOB, "
+        "cobra.LOGRADCOBRANCA, cobra.ENDERECOCOBRANCA, cobra.NUMENDERCOBRANCA, cobra.COMPLENDERCOBRANCA, "
+        "cobra.BAIRROENDERCOBRANCA, cobra.CEPENDERCOBRANCA "
+        "from CONTARECEBER contrec "
         "join CLIENTE clie on contrec.CODIGOCLIENTE = clie.CODIGOCLIENTE "
         "left join MUNICIPIO municcli on clie.CODIGOMUNIC = municcli.CODIGOMUNIC and clie.SIGLAESTADO = municcli.SIGLAESTADO "
         "left join CLIENTECOBRANCA cobra on clie.CODIGOCLIENTE = cobra.CODIGOCLIENTE "
         "left join MUNICIPIO municcob on cobra.CODIGOMUNIC = municcob.CODIGOMUNIC and cobra.SIGLAESTADO = municcob.SIGLAESTADO "
-        "left join MUNICIPIO municesc on estab.CODIGOMUNIC = municesc.CODIGOMUNIC and estab.SIGLAESTADO = municesc.SIGLAESTADO "
-        "where escrit.CODIGOESCRIT = ? and contrec.STATUSCR <> 3 ");
-    valores = {conta, FCodigoEscrit};
+        "where contrec.CODIGOESCRIT = ? and contrec.STATUSCR <> 3 ");
+    valores = {FCodigoEscrit};
     if (FFiltrarCliente) {
         // Only clients whose service contract names this cash account.
         sql += QStringLiteral("and exists (select 1 from SERVICOCONTRATO sc where sc.CODIGOCLIENTE = clie.CODIGOCLIENTE "
-                              "and sc.CODIGOCAIXACONTA = ? and sc.CODIGOESCRIT = escrit.CODIGOESCRIT) ");
+                              "and sc.CODIGOCAIXACONTA = ? and sc.CODIGOESCRIT = contrec.CODIGOESCRIT) ");
         valores << conta;
     }
     const QString serie = ParamTexto(QStringLiteral("pSerieNS"));
@@ -178,7 +204,7 @@ QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
         sql += QStringLiteral("and contrec.NUMERODCTOCR between ? and ? ");
         valores << dctoIni << dctoFim;
     }
-    sql += QStringLiteral("order by contrec.NUMERODCTOCR");
+    sql += QStringLiteral("order by contrec.CODIGOESCRIT, contrec.NUMERODCTOCR");
     return sql;
 }
 
@@ -188,29 +214,29 @@ QString TnOrigemRemessa::Base(const QSqlQuery& r, qint64 numero) const
     case 4:
         return pad(numero, 7);
     case 85:
-        return txt(r, cNUMEROCONTA) + txt(r, cDIGITOCONTA);
+        return txt(m_fixos, cNUMEROCONTA) + txt(m_fixos, cDIGITOCONTA);
     case 237:
         if (ParamInteiro(QStringLiteral("pCodigoBancoCorrespondente")) == 237)
             return pad(QString::number(FCarteira), 2) + data(r, cDATAEMISSAOCR).toString(QStringLiteral("yy")) +
                    pad(ParamTexto(QStringLiteral("pPrefixoNossoNumero")), 3);
         return FConvenio.toString();
     case 341:
-        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(txt(r, cNUMEROCONTA), 5) + pad(QString::number(FCarteira), 3);
+        return pad(txt(m_fixos, cNUMEROAGENCIA), 4) + pad(txt(m_fixos, cNUMEROCONTA), 5) + pad(QString::number(FCarteira), 3);
     case 389:
-        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(numero, 10);
+        return pad(txt(m_fixos, cNUMEROAGENCIA), 4) + pad(numero, 10);
     case 748: {
         // The post: the account's when the bank uses posts, else the
         // agency's digit.
-        const QString postoConta = txt(r, cPOSTOBENEFICIARIO).trimmed();
-        const QString posto = !postoConta.isEmpty() && txt(r, cBANCOPOSTOBENEF).trimmed() == QStringLiteral("1")
+        const QString postoConta = txt(m_fixos, cPOSTOBENEFICIARIO).trimmed();
+        const QString posto = !postoConta.isEmpty() && txt(m_fixos, cBANCOPOSTOBENEF).trimmed() == QStringLiteral("1")
                                   ? postoConta
-                                  : txt(r, cDIGITOAGENCIA).trimmed();
-        return pad(txt(r, cNUMEROAGENCIA), 4) + pad(posto, 2) + pad(txt(r, cCODIGOCEDENTE).left(5), 5) +
+                                  : txt(m_fixos, cDIGITOAGENCIA).trimmed();
+        return pad(txt(m_fixos, cNUMEROAGENCIA), 4) + pad(posto, 2) + pad(txt(m_fixos, cCODIGOCEDENTE).left(5), 5) +
                pad(QString::number(Date().year()), 2) + QString::number(ParamInteiro(QStringLiteral("pByte"), 2)) +
                pad(numero, 5);
     }
     case 756:
-        return txt(r, cNUMEROAGENCIA) + pad(LimparStrToInteger(txt(r, cCODIGOCEDENTE)), 10);
+        return txt(m_fixos, cNUMEROAGENCIA) + pad(LimparStrToInteger(txt(m_fixos, cCODIGOCEDENTE)), 10);
     default:
         return FConvenio.toString();
     }
@@ -277,42 +303,56 @@ QString TnOrigemRemessa::NossoNumeroMantido(const QSqlQuery& r, qint64 guardado)
                             int(ParamInteiro(QStringLiteral("pByte"), 2)));
 }
 
-void TnOrigemRemessa::CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero, int conta)
+void TnOrigemRemessa::LerFixos(int conta)
+{
+    m_fixos.clear();
+    TnRegistroRemessa& g = m_fixo;
+    g.Limpar();
+    QSqlQuery q = SelecionarFixos(conta);
+    conferirColunas(q, kNomesColunasFixas);
+    if (!q.next()) return;
+    m_fixos.reserve(kQuantidadeColunasFixas);
+    for (int i = 0; i < kQuantidadeColunasFixas; ++i) m_fixos << q.value(i);
+    q.finish();
+    const QVariantList& f = m_fixos;
+    g.CodigoBanco = inteiro(f, cCODIGOBANCO);
+    g.TipoInscr = inteiro(f, cTIPOINSCR);
+    g.InscrFederal = txt(f, cINSCRFEDERAL);
+    g.NumeroAgencia = inteiro(f, cNUMEROAGENCIA);
+    g.NumeroConta = f.at(cNUMEROCONTA).toLongLong();
+    g.DigitoConta = txt(f, cDIGITOCONTA);
+    g.NumeroConvenio = txt(f, cNUMEROCONVENIO);
+    g.NumeroConvenioRem = txt(f, cNUMEROCONVENIOREMESSA);
+    g.CodigoCedente = txt(f, cCODIGOCEDENTE);
+    g.DigitoAgencia = txt(f, cDIGITOAGENCIA);
+    g.NomeEscrit = txt(f, cNOME);
+    g.CodigoEscrit = inteiro(f, cCODIGOESCRIT);
+    g.NomeBanco = txt(f, cNOMEBANCO);
+    g.LogradEscrit = txt(f, cDESCRTIPOLOGRAD);
+    g.NumEnderEscrit = inteiro(f, cNUMENDERESTAB);
+    g.EnderecoEscrit = txt(f, cENDERECOESTAB);
+    g.CepEnderEscrit = txt(f, cCEPENDERESTAB);
+    g.ComplEnderEscrit = txt(f, cCOMPLENDERESTAB);
+    g.BairroEnderEscrit = txt(f, cBAIRROENDERESTAB);
+    g.SiglaEstadoEscrit = txt(f, cSIGLAESTADOESCRIT);
+    g.MunicEscrit = txt(f, cMUNICESCRIT);
+    g.TaxaJuroConta = dec(f, cTAXAJUROCONTA);
+    g.TaxaMultaConta = dec(f, cTAXAMULTACONTA);
+    g.TarifaBancaria = dec(f, cTARIFABANCARIA);
+    g.DescontoConta = Decimal(0);
+    g.CodigoCaixaConta = conta;
+}
+
+void TnOrigemRemessa::CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero)
 {
     TnRegistroRemessa& g = Registro;
-    g.Limpar();
-    g.CodigoBanco = inteiro(r, cCODIGOBANCO);
-    g.TipoInscr = inteiro(r, cTIPOINSCR);
-    g.InscrFederal = txt(r, cINSCRFEDERAL);
-    g.NumeroAgencia = inteiro(r, cNUMEROAGENCIA);
-    g.NumeroConta = r.value(cNUMEROCONTA).toLongLong();
-    g.DigitoConta = txt(r, cDIGITOCONTA);
-    g.NumeroConvenio = txt(r, cNUMEROCONVENIO);
-    g.NumeroConvenioRem = txt(r, cNUMEROCONVENIOREMESSA);
-    g.CodigoCedente = txt(r, cCODIGOCEDENTE);
-    g.DigitoAgencia = txt(r, cDIGITOAGENCIA);
-    g.NomeEscrit = txt(r, cNOME);
-    g.CodigoEscrit = inteiro(r, cCODIGOESCRIT);
-    g.NomeBanco = txt(r, cNOMEBANCO);
-    g.LogradEscrit = txt(r, cDESCRTIPOLOGRAD);
-    g.NumEnderEscrit = inteiro(r, cNUMENDERESTAB);
-    g.EnderecoEscrit = txt(r, cENDERECOESTAB);
-    g.CepEnderEscrit = txt(r, cCEPENDERESTAB);
-    g.ComplEnderEscrit = txt(r, cCOMPLENDERESTAB);
-    g.BairroEnderEscrit = txt(r, cBAIRROENDERESTAB);
-    g.SiglaEstadoEscrit = txt(r, cSIGLAESTADOESCRIT);
-    g.MunicEscrit = txt(r, cMUNICESCRIT);
+    g = m_fixo;
     g.ValorCR = dec(r, cVALORCR);
     g.NossoNumero = nossoNumero;
     g.SeqRegLote = FSeqRegLote;
     g.NumeroDctoCR = txt(r, cNUMERODCTOCR);
     g.DataVctoCR = data(r, cDATAVCTOCR);
     g.DataEmissaoCR = data(r, cDATAEMISSAOCR);
-    g.TaxaJuroConta = dec(r, cTAXAJUROCONTA);
-    g.TaxaMultaConta = dec(r, cTAXAMULTACONTA);
-    g.TarifaBancaria = dec(r, cTARIFABANCARIA);
-    g.DescontoConta = Decimal(0);
-    g.CodigoCaixaConta = conta;
     g.TipoInscrCli = inteiro(r, cTIPOINSCRCLI);
     g.InscrFederalCli = txt(r, cINSCRFEDERALCLI);
     g.RazaoSocialCliente = txt(r, cRAZAOSOCIALCLIENTE);
@@ -402,9 +442,11 @@ void TnOrigemRemessa::Gerar()
     m_numerosDados.clear();
     QVariantList valores;
     const QString sql = SqlSelecao(valores, conta);
+    // The office (and its account), once; without it there is no title.
+    LerFixos(conta);
     QSqlQuery r = nDMConexao().Executar(sql, valores);
-    conferirColunas(r);
-    while (r.next()) {
+    conferirColunas(r, kNomesColunas);
+    while (!m_fixos.isEmpty() && r.next()) {
         const QString dcto = txt(r, cNUMERODCTOCR);
         const QVariant nnv = r.value(cNOSSONUMERO);
         const qint64 guardado = nulo(nnv) ? 0 : nnv.toLongLong();
@@ -436,7 +478,7 @@ void TnOrigemRemessa::Gerar()
         }
         if (nosso == QStringLiteral("ERRO")) continue;
 
-        CopiarRegistro(r, nosso, conta);
+        CopiarRegistro(r, nosso);
         if (ValidarCEP(Registro.CEPEnderCliente)) {
             const QString m = MsgCEP().arg(Registro.CodigoCliente).arg(Registro.RazaoSocialCliente);
             if (!m_mensagensCep.contains(m)) {

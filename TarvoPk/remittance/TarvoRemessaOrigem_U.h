@@ -49,13 +49,22 @@ protected:
 
 private:
     void VerificarInformacoes(int conta);
+    // The office, its establishment and the cash account, the same for
+    // every title: one row, or none when the office does not exist.
+    QSqlQuery SelecionarFixos(int conta) const;
+    void LerFixos(int conta);
+    // The titles with their clients.
     QString SqlSelecao(QVariantList& valores, int conta) const;
     // The our-number base by the bank, built with the number the row uses.
     QString Base(const QSqlQuery& r, qint64 numero) const;
     QString NossoNumeroNovo(const QSqlQuery& r, int conta);
     QString NossoNumeroMantido(const QSqlQuery& r, qint64 guardado);
-    void CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero, int conta);
+    void CopiarRegistro(const QSqlQuery& r, const QString& nossoNumero);
 
+    // The values of SelecionarFixos (empty: no office), and the record's
+    // part they fill.
+    QVariantList m_fixos;
+    TnRegistroRemessa m_fixo;
     qint64 m_contador = 0;
     bool m_avisouSemNossoNumero = false;
     bool m_avisouColisao = false;

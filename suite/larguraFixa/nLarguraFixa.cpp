@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 namespace larguraFixa {
 
@@ -198,6 +199,19 @@ QString digitosData(std::pair<int, int> a, std::pair<int, int> b, std::pair<int,
 
 } // namespace
 
+void TnValoresFixos::compactar()
+{
+    // The last value of each name, in the order they were last set.
+    QVarLengthArray<TnItem, 32> ultimos;
+    for (qsizetype i = 0, n = m_v.size(); i < n; ++i) {
+        bool substituido = false;
+        for (qsizetype k = i + 1; k < n && !substituido; ++k) substituido = m_v[k].Campo == m_v[i].Campo;
+        if (!substituido) ultimos.append(m_v[i]);
+    }
+    m_v = std::move(ultimos);
+    m_limite = std::max<qsizetype>(64, 2 * m_v.size());
+}
+
 qsizetype TnRegistroFixo::Indice(const QString& nome) const
 {
     const auto it = m_indice.constFind(nome);
@@ -205,56 +219,68 @@ qsizetype TnRegistroFixo::Indice(const QString& nome) const
     return *it;
 }
 
-QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
-{
-    QString t;
-    t.reserve(c.Tamanho);
-    formatar(c, v, t);
-    return t;
-}
-
 namespace {
 
-// `t` laid in `tamanho` positions: filled with `enche` on the right, or on
-// the left when `esquerda`.
-void alinhar(QString& saida, QStringView t, qsizetype tamanho, QChar enche, bool esquerda)
+// The decimal digits of `n` at the end of `fim`; returns where they start.
+char16_t* digitos(quint64 n, char16_t* fim)
 {
-    if (esquerda) saida.resize(saida.size() + tamanho - t.size(), enche);
-    saida.append(t);
-    if (!esquerda) saida.resize(saida.size() + tamanho - t.size(), enche);
+    do {
+        *--fim = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    return fim;
 }
 
-} // namespace
-
-void TnRegistroFixo::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const
+// `t` into `r`, filled with `enche` to `tamanho` on the left (or on the
+// right).
+void preencher(QString& r, QStringView t, qsizetype tamanho, QChar enche, bool aDireita)
 {
+    if (aDireita) r.append(t);
+    if (t.size() < tamanho) r.resize(r.size() + tamanho - t.size(), enche);
+    if (!aDireita) r.append(t);
+}
+
+// Formatar's text of field `c` of record `reg` appended to `r`.
+void acrescentarCampo(const TnRegistroFixo& reg, QString& r, const TnCampoFixo& c, const TnValoresFixos::TnValor* v)
+{
+    const auto recusar = [&](const QString& mensagem) { throw EnLarguraFixa(mensagem, reg.Leiaute(), reg.Nome(), c.Nome); };
     switch (c.Tipo) {
-    case TnTipoCampo::Constante: saida += c.Constante; return;
-    case TnTipoCampo::Brancos: saida.resize(saida.size() + c.Tamanho, u' '); return;
-    case TnTipoCampo::Zeros: saida.resize(saida.size() + c.Tamanho, u'0'); return;
+    case TnTipoCampo::Constante: r += c.Constante; return;
+    case TnTipoCampo::Brancos: r.resize(r.size() + c.Tamanho, u' '); return;
+    case TnTipoCampo::Zeros: r.resize(r.size() + c.Tamanho, u'0'); return;
     default: break;
     }
     if (!v)
-        recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) não tem valor.")
-                       .arg(m_leiaute, m_nome, c.Nome, posicoes(c)));
+        recusar(QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) não tem valor.")
+                       .arg(reg.Leiaute(), reg.Nome(), c.Nome, posicoes(c)));
     const auto tipoErrado = [&] {
-        recusar(c, QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(m_leiaute, m_nome, c.Nome));
+        recusar(QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(reg.Leiaute(), reg.Nome(), c.Nome));
     };
     const auto naoCabe = [&](QStringView t) {
-        recusar(c, QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t.toString()).arg(c.Tamanho));
+        recusar(QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t).arg(c.Tamanho));
     };
+    char16_t buf[24];
+    char16_t* const fim = buf + std::size(buf);
 
     switch (c.Tipo) {
     case TnTipoCampo::Numero: {
-        QString numero;
         QStringView t;
         if (const auto* n = std::get_if<qint64>(v)) {
-            numero = QString::number(*n);
-            t = numero;
+            // The sign, if any, before the digits.
+            const bool negativo = *n < 0;
+            char16_t* p = digitos(negativo ? 0 - quint64(*n) : quint64(*n), fim);
+            if (negativo) *--p = u'-';
+            t = QStringView(p, fim);
         } else if (const auto* s = std::get_if<QString>(v)) {
             t = *s;
         } else {
             tipoErrado();
+        }
+        if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar) {
+            // Zeros on the left beyond the field say nothing.
+            qsizetype z = 0;
+            while (t.size() - z > c.Tamanho && t.at(z) == u'0') ++z;
+            t = t.sliced(z);
         }
         // Zeros on the left beyond the field say nothing.
         if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar)
@@ -263,56 +289,79 @@ void TnRegistroFixo::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValo
             if (!c.Cortar) naoCabe(t);
             t = t.first(c.Tamanho);
         }
-        alinhar(saida, t, c.Tamanho, u'0', !c.AlinhadoDireita);
+        preencher(r, t, c.Tamanho, u'0', c.AlinhadoDireita);
         return;
     }
     case TnTipoCampo::Texto: {
         const auto* s = std::get_if<QString>(v);
         if (!s) tipoErrado();
-        QString limpo;
+        QString maiusculas;
         QStringView t = *s;
         if (c.Maiusculas) {
-            limpo = LimparAcentuacao(*s).toUpper();
-            t = limpo;
+            maiusculas = LimparAcentuacao(*s).toUpper();
+            t = maiusculas;
         }
         if (t.size() > c.Tamanho) {
             if (!c.Cortar) naoCabe(t);
             t = t.first(c.Tamanho);
         }
-        alinhar(saida, t, c.Tamanho, u' ', c.AlinhadoDireita);
+        preencher(r, t, c.Tamanho, u' ', !c.AlinhadoDireita);
         return;
     }
     case TnTipoCampo::Valor: {
         const auto* d = std::get_if<Decimal>(v);
         if (!d) tipoErrado();
         if (c.BrancoSeZero && d->isZero()) {
-            saida.resize(saida.size() + c.Tamanho, u' ');
+            r.resize(r.size() + c.Tamanho, u' ');
             return;
         }
-        const QString t = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+        QString grande;
+        QStringView t;
+        if (d->mantissaHi() == 0 && d->mantissaLo() <= quint64(std::numeric_limits<qint64>::max()) &&
+            c.Decimais >= 0 && c.Decimais <= Decimal::Scale) {
+            // A positive amount of 64 bits: its mantissa divided down to the
+            // field's decimals, half away from zero.
+            const quint64 p = quint64(potenciaDez(Decimal::Scale - c.Decimais));
+            quint64 q = d->mantissaLo() / p;
+            if (2 * (d->mantissaLo() % p) >= p) ++q;
+            t = QStringView(digitos(q, fim), fim);
+        } else {
+            grande = (*d * escalaDecimais(c.Decimais)).round(0).toString(0);
+            t = grande;
+        }
         if (d->sign() < 0 || t.size() > c.Tamanho)
-            recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
+            recusar(QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
                            .arg(c.Nome, d->toStringBR(c.Decimais))
                            .arg(c.Tamanho));
-        alinhar(saida, t, c.Tamanho, u'0', true);
+        preencher(r, t, c.Tamanho, u'0', false);
         return;
     }
     case TnTipoCampo::Data: {
         const auto* d = std::get_if<QDate>(v);
         if (!d) tipoErrado();
         if (!d->isValid()) {
-            saida.resize(saida.size() + c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
+            r.resize(r.size() + c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
             return;
         }
         switch (c.Formato) {
-        case TnFormatoData::DDMMAA: saida += digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2}); return;
-        case TnFormatoData::DDMMAAAA: saida += digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4}); return;
-        case TnFormatoData::AAAAMMDD: saida += digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2}); return;
+        case TnFormatoData::DDMMAA: r += digitosData({d->day(), 2}, {d->month(), 2}, {d->year() % 100, 2}); return;
+        case TnFormatoData::DDMMAAAA: r += digitosData({d->day(), 2}, {d->month(), 2}, {d->year(), 4}); return;
+        case TnFormatoData::AAAAMMDD: r += digitosData({d->year(), 4}, {d->month(), 2}, {d->day(), 2}); return;
         }
         return;
     }
     default: break;
     }
+}
+
+} // namespace
+
+QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
+{
+    QString t;
+    t.reserve(c.Tamanho);
+    acrescentarCampo(*this, t, c, v);
+    return t;
 }
 
 QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
@@ -325,6 +374,15 @@ QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
 
 void TnRegistroFixo::Escrever(const TnValoresFixos& valores, QString& saida) const
 {
+    // Each value by name to its field, once (a later value of a name takes
+    // its place; a name the table lacks is not written); a value set by
+    // position before it.
+    QVarLengthArray<const TnValoresFixos::TnValor*, 64> porCampo(m_campos.size(), nullptr);
+    for (const TnValoresFixos::TnItem& v : valores) {
+        const auto it = m_indice.constFind(v.Campo);
+        if (it != m_indice.constEnd()) porCampo[*it] = &v.Valor;
+    }
+    const bool posicoes = valores.TemPosicoes();
     saida.reserve(saida.size() + m_tamanho);
     for (qsizetype i = 0, n = m_campos.size(); i < n; ++i) {
         const TnCampoFixo& c = m_campos.at(i);
@@ -333,7 +391,11 @@ void TnRegistroFixo::Escrever(const TnValoresFixos& valores, QString& saida) con
         case TnTipoCampo::Constante: saida += c.Constante; break;
         case TnTipoCampo::Brancos: saida.resize(saida.size() + c.Tamanho, u' '); break;
         case TnTipoCampo::Zeros: saida.resize(saida.size() + c.Tamanho, u'0'); break;
-        default: formatar(c, valores.Valor(i, c.Nome), saida); break;
+        default: {
+            const TnValoresFixos::TnValor* v = posicoes ? valores.ValorPos(i) : nullptr;
+            acrescentarCampo(*this, saida, c, v ? v : porCampo[i]);
+            break;
+        }
         }
     }
 }
@@ -684,6 +746,8 @@ qsizetype ForaDeWindows1252(const QString& texto)
 
 QByteArray ParaWindows1252(const QString& texto)
 {
+    // Plain ASCII, as most records are: the same bytes.
+    if (QtPrivate::isAscii(QStringView(texto))) return texto.toLatin1();
     QByteArray r;
     ParaWindows1252(texto, r);
     return r;
@@ -691,6 +755,10 @@ QByteArray ParaWindows1252(const QString& texto)
 
 void ParaWindows1252(QStringView texto, QByteArray& r)
 {
+    if (QtPrivate::isAscii(texto)) {
+        r.append(texto.toLatin1());
+        return;
+    }
     // One byte per character, written in place.
     const qsizetype antes = r.size();
     r.resize(antes + texto.size());

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -104,41 +105,62 @@ private:
 };
 
 // The values of one record, by field name: text (for numbers too), whole
-// numbers, amounts and dates. A batch that writes many records of one table
-// sets them by the field's position in it instead (TnRegistroFixo::Indice,
-// found once): no name is looked up per field, and a value stays until it is
-// set again. A value set by position is taken before one set by name.
+// numbers, amounts and dates. A name set again takes the later value; the
+// values by name are kept in the order set, beside the object, and the table
+// finds each one's field when it writes them. A batch that writes many
+// records of one table sets them by the field's position in it instead
+// (TnRegistroFixo::Indice, found once): no name is looked up per field, and
+// a value stays until it is set again. A value set by position is taken
+// before one set by name.
 class NSUITE_EXPORT TnValoresFixos {
 public:
     using TnValor = std::variant<QString, qint64, Decimal, QDate>;
+    struct TnItem {
+        QString Campo;
+        TnValor Valor;
+    };
     TnValoresFixos& SetPos(qsizetype indice, const QString& v) { posicao(indice) = v; return *this; }
     TnValoresFixos& SetPos(qsizetype indice, qint64 v) { posicao(indice) = v; return *this; }
     TnValoresFixos& SetPos(qsizetype indice, const Decimal& v) { posicao(indice) = v; return *this; }
     TnValoresFixos& SetPos(qsizetype indice, const QDate& v) { posicao(indice) = v; return *this; }
-    // The value of the field at `indice` of its table, named `campo`.
-    const TnValor* Valor(qsizetype indice, const QString& campo) const
+    // The value set by position for the field at `indice` of its table.
+    const TnValor* ValorPos(qsizetype indice) const
     {
-        if (size_t(indice) < m_pos.size() && m_pos[size_t(indice)]) return &*m_pos[size_t(indice)];
-        return m_v.isEmpty() ? nullptr : Valor(campo);
+        return size_t(indice) < m_pos.size() && m_pos[size_t(indice)] ? &*m_pos[size_t(indice)] : nullptr;
     }
-    TnValoresFixos& Set(const QString& campo, const QString& v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, qint64 v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, int v) { m_v.insert(campo, qint64(v)); return *this; }
-    TnValoresFixos& Set(const QString& campo, const Decimal& v) { m_v.insert(campo, v); return *this; }
-    TnValoresFixos& Set(const QString& campo, const QDate& v) { m_v.insert(campo, v); return *this; }
+    bool TemPosicoes() const { return !m_pos.empty(); }
+    TnValoresFixos& Set(const QString& campo, const QString& v) { return acrescentar(campo, v); }
+    TnValoresFixos& Set(const QString& campo, qint64 v) { return acrescentar(campo, v); }
+    TnValoresFixos& Set(const QString& campo, int v) { return acrescentar(campo, qint64(v)); }
+    TnValoresFixos& Set(const QString& campo, const Decimal& v) { return acrescentar(campo, v); }
+    TnValoresFixos& Set(const QString& campo, const QDate& v) { return acrescentar(campo, v); }
     const TnValor* Valor(const QString& campo) const
     {
-        const auto it = m_v.constFind(campo);
-        return it == m_v.constEnd() ? nullptr : &*it;
+        for (qsizetype i = m_v.size(); i-- > 0;)
+            if (m_v[i].Campo == campo) return &m_v[i].Valor;
+        return nullptr;
     }
-    bool Contem(const QString& campo) const { return m_v.contains(campo); }
+    bool Contem(const QString& campo) const { return Valor(campo) != nullptr; }
+    // The values in the order set.
+    const TnItem* begin() const { return m_v.begin(); }
+    const TnItem* end() const { return m_v.end(); }
 private:
     std::optional<TnValor>& posicao(qsizetype indice)
     {
         if (size_t(indice) >= m_pos.size()) m_pos.resize(size_t(indice) + 1);
         return m_pos[size_t(indice)];
     }
-    QHash<QString, TnValor> m_v;
+    TnValoresFixos& acrescentar(const QString& campo, TnValor v)
+    {
+        // A set of values kept from record to record keeps only the last
+        // value of each name once the list doubles.
+        if (m_v.size() >= m_limite) compactar();
+        m_v.append({campo, std::move(v)});
+        return *this;
+    }
+    void compactar();
+    QVarLengthArray<TnItem, 32> m_v;
+    qsizetype m_limite = 64;
     std::vector<std::optional<TnValor>> m_pos;
 };
 
@@ -222,7 +244,6 @@ public:
     QString Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const;
 
 private:
-    void formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const;
     [[noreturn]] void recusar(const TnCampoFixo& c, const QString& mensagem) const;
     QString m_leiaute, m_nome;
     int m_tamanho = 0;

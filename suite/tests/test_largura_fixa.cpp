@@ -235,6 +235,28 @@ TEST(LarguraFixa, ValoresMantidosDeRegistroEmRegistro)
     EXPECT_EQ(Excecao([&] { r.Indice("conta"); }), "Leiaute Banco Teste, registro detalhe: não há campo conta.");
 }
 
+TEST(LarguraFixa, ValoresPorNomeMantidosDeRegistroEmRegistro)
+{
+    // One set of values by name kept over many records: each record takes
+    // the last value of every name, however often the names were set again;
+    // a value set by position is taken before one set by name.
+    const TnRegistroFixo& r = Exemplo();
+    TnValoresFixos v;
+    v.Set("agência", 12).Set("pagador", QStringLiteral("José Conceição")).Set("vencimento", QDate(2024, 12, 31));
+    for (int i = 1; i <= 500; ++i) {
+        v.Set("documento", QStringLiteral("D-%1").arg(i)).Set("valor", Decimal::fromString(QString::number(i) + ".05"));
+        if (i == 7) {
+            EXPECT_EQ(r.Escrever(v), QStringLiteral("10012D-7  JOSE C0000705311224 "));
+            EXPECT_EQ(std::get<QString>(*v.Valor("documento")), QStringLiteral("D-7"));
+        }
+    }
+    EXPECT_EQ(r.Escrever(v), QStringLiteral("10012D-500JOSE C0050005311224 "));
+    EXPECT_EQ(std::distance(v.begin(), v.end()) < 200, true) << "values of names set again are let go";
+    v.SetPos(r.Indice("documento"), QStringLiteral("P-1"));
+    v.Set("documento", QStringLiteral("N-1"));
+    EXPECT_EQ(r.Escrever(v), QStringLiteral("10012P-1  JOSE C0050005311224 "));
+}
+
 TEST(LarguraFixa, LinhaLidaCurtaLongaOuMalFormada)
 {
     const QString boa = QStringLiteral("10012A-1  JOSE C0009990311224 ");
