@@ -135,7 +135,6 @@ void TTarvoRemDestBANCOOB240::PrepararRemessa(const TnArgsRemessa& a)
     if (negativa) m_diasProtesto = QString::number(NumeroDiasNegativacaoAutomatica);
     else m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     m_codigoProtesto = !opcoes.ProtestoInformado ? QStringLiteral("1") : negativa ? QStringLiteral("8") : a.Protesto.trimmed();
-    m_titulos = 0;
 }
 
 TnValoresFixos TTarvoRemDestBANCOOB240::ValoresEmpresa() const
@@ -204,7 +203,6 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto);
     s << registrosBANCOOB240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
-    ++m_titulos;
 
     const QString endereco =
         (r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
@@ -246,22 +244,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestBANCOOB240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco)
-        .Set("quantidade de registros", RegistrosLote())
-        .Set("quantidade de títulos", m_titulos)
-        .Set("valor total", FTotalLote);
-    return registrosBANCOOB240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestBANCOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return registrosBANCOOB240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -369,3 +352,5 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::Carre
     }
     return contas;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestBANCOOB240::Registros240() const { return &registrosBANCOOB240(); }

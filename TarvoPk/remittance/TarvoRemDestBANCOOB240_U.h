@@ -46,9 +46,8 @@ protected:
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q, R and S.
     int SegmentosPorTitulo() const override { return 4; }
+    const TnRegistrosCnab240* Registros240() const override;
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
-    QString MontarTrailerLote(const TnArgsRemessa& a) override;
-    QString MontarTrailerArquivo(const TnArgsRemessa& a) override;
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
@@ -65,7 +64,6 @@ protected:
 private:
     // Values of the run, worked out once.
     QString m_inscricao, m_carteira, m_diasProtesto, m_codigoProtesto;
-    int m_titulos = 0;
     // The return header's agency and account, and the agreement of their
     // cash account (for the our-number shown).
     int m_agenciaRetorno = 0;

@@ -183,19 +183,7 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestBB240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set(u"código do banco"_s, Registro.CodigoBanco).Set(u"quantidade de registros"_s, RegistrosLote()).Set(u"valor total"_s, FTotalLote);
-    return registrosBB240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestBB240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set(u"código do banco"_s, Registro.CodigoBanco).Set(u"quantidade de registros"_s, RegistrosArquivo());
-    return registrosBB240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -220,3 +208,5 @@ bool TTarvoRemDestBB240::LerTitulo(TnTituloRetorno240& t)
     // Nothing paid, charged or granted: nothing to show.
     return !(t.Pago.isZero() && t.Tarifa.isZero() && t.Desconto.isZero() && t.Juro.isZero());
 }
+
+const TnRegistrosCnab240* TTarvoRemDestBB240::Registros240() const { return &registrosBB240(); }

@@ -179,19 +179,7 @@ QStringList TTarvoRemDestCECRED240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestCECRED240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return registrosCECRED240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestCECRED240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return registrosCECRED240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -207,3 +195,5 @@ bool TTarvoRemDestCECRED240::LerTitulo(TnTituloRetorno240& t)
     t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
     return true;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestCECRED240::Registros240() const { return &registrosCECRED240(); }

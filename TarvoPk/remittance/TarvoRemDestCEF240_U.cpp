@@ -129,7 +129,6 @@ void TTarvoRemDestCEF240::PrepararRemessa(const TnArgsRemessa& a)
     m_registrada = inteiroCEF240(a.TipoCobranca) == 1;
     m_diasProtesto = a.Protesto == QStringLiteral("1") ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     m_diasDevolucao = a.BxaDevolucao == QStringLiteral("1") ? inteiroCEF240(a.BxaDevolucaoDias) : 0;
-    m_titulos = 0;
     const QString agencia = QString::number(r.NumeroAgencia).rightJustified(4, u'0');
     if (SIGCB) {
         m_codigo = r.CodigoCedente.trimmed();
@@ -251,7 +250,6 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("multa", multa);
     s << registrosCEF240(SIGCB).Registro(TnRegistroCnab240::SegmentoR).Escrever(rr);
 
-    ++m_titulos;
     FTotalLote = FTotalLote + r.ValorCR;
     return s;
 }
@@ -262,7 +260,7 @@ QString TTarvoRemDestCEF240::MontarTrailerLote(const TnArgsRemessa&)
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco)
         .Set("quantidade de registros", RegistrosLote())
-        .Set("quantidade de títulos", totais ? m_titulos : 0)
+        .Set("quantidade de títulos", totais ? FQtdTitulos : 0)
         .Set("valor total", totais ? FTotalLote : Decimal(0));
     return registrosCEF240(SIGCB).Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
 }
@@ -357,3 +355,5 @@ bool TTarvoRemDestCEF240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& c
     caixa.clear();
     return ok;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestCEF240::Registros240() const { return &registrosCEF240(SIGCB); }

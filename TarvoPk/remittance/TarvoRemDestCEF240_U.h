@@ -30,6 +30,7 @@ protected:
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q and R.
     int SegmentosPorTitulo() const override { return 3; }
+    const TnRegistrosCnab240* Registros240() const override;
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
     QString MontarTrailerLote(const TnArgsRemessa& a) override;
     QString MontarTrailerArquivo(const TnArgsRemessa& a) override;
@@ -61,5 +62,4 @@ private:
     bool m_sete = false, m_registrada = false;
     QString m_carteira, m_diasProtesto;
     int m_diasDevolucao = 0;
-    int m_titulos = 0;
 };

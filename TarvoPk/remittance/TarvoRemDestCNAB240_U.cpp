@@ -186,6 +186,7 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
 {
     FSeqLote = 1;
     FQtdDetalhes = 0;
+    FQtdTitulos = 0;
     FTotalLote = Decimal(0);
     const qint64 linhas = QuantidadeLinhas();
     if (linhas == 0) {
@@ -231,6 +232,7 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
             throw EnLarguraFixa(QStringLiteral("Documento %1: %2").arg(Registro.NumeroDctoCR, e.Message()), e.Leiaute(),
                                 e.Registro(), e.Campo());
         }
+        if (!segmentos.isEmpty()) ++FQtdTitulos;
         for (const QString& s : segmentos) {
             // The segment's name only for the message of a segment of
             // another length.
@@ -491,4 +493,28 @@ void TTarvoRemDestCNAB240::AplicarValoresRetorno(const TnDetalheRetorno& d, cons
     r.TarifaBancaria = TarifaDoTitulo(t);
     r.TaxaMultaConta = t.Multa;
     AplicarPagamentoTitulo(r, c.ValorCR, t);
+}
+
+QString TTarvoRemDestCNAB240::MontarTrailerLote(const TnArgsRemessa&)
+{
+    larguraFixa::TnValoresFixos v;
+    v.Set(QStringLiteral("código do banco"), Registro.CodigoBanco)
+        .Set(QStringLiteral("quantidade de registros"), RegistrosLote())
+        .Set(QStringLiteral("quantidade de títulos"), FQtdTitulos)
+        .Set(QStringLiteral("valor total"), FTotalLote);
+    return RegistrosDosTrailers().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
+}
+
+QString TTarvoRemDestCNAB240::MontarTrailerArquivo(const TnArgsRemessa&)
+{
+    larguraFixa::TnValoresFixos v;
+    v.Set(QStringLiteral("código do banco"), Registro.CodigoBanco).Set(QStringLiteral("quantidade de registros"), RegistrosArquivo());
+    return RegistrosDosTrailers().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
+}
+
+const TnRegistrosCnab240& TTarvoRemDestCNAB240::RegistrosDosTrailers() const
+{
+    const TnRegistrosCnab240* r = Registros240();
+    if (!r) throw EnException(QStringLiteral("O leiaute de remessa não declara os registros dos seus trailers."));
+    return *r;
 }

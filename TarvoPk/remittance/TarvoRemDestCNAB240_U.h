@@ -63,6 +63,7 @@ public:
     qint64 FNumeroArquivo = 0;      // the file number read (before it was advanced)
     int FSeqLote = 1;               // the sequence of the next segment in the lot
     int FQtdDetalhes = 0;           // segments written
+    int FQtdTitulos = 0;            // titles written
     Decimal FTotalLote;             // ValorCR of the titles written
 
     // An amount in cents, zero-filled to `largura`, rounded to the cent;
@@ -107,8 +108,16 @@ protected:
     // The segments of the current row, each numbered by Sequencia(); the
     // layout adds the title to FTotalLote.
     virtual QStringList MontarSegmentos(const TnArgsRemessa& a) = 0;
-    virtual QString MontarTrailerLote(const TnArgsRemessa& a) = 0;
-    virtual QString MontarTrailerArquivo(const TnArgsRemessa& a) = 0;
+    // The layout's standard records, for the trailers the frame writes (none:
+    // a layout of records of its own, which writes its own trailers).
+    virtual const TnRegistrosCnab240* Registros240() const { return nullptr; }
+    // The lot and file trailers of the layout's records, given the bank's
+    // code, the record counts, and the lot's titles and total (each record
+    // takes those of its fields it has); a layout whose trailers differ
+    // writes its own.
+    virtual QString MontarTrailerLote(const TnArgsRemessa& a);
+    virtual QString MontarTrailerArquivo(const TnArgsRemessa& a);
+    const TnRegistrosCnab240& RegistrosDosTrailers() const;
     // The next sequence number of a segment in the lot.
     int Sequencia() { return FSeqLote++; }
     // The file's records counted by the trailers: lot = segments + 2,

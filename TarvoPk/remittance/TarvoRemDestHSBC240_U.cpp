@@ -203,19 +203,7 @@ QStringList TTarvoRemDestHSBC240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestHSBC240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return registrosHSBC240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestHSBC240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return registrosHSBC240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -236,3 +224,5 @@ bool TTarvoRemDestHSBC240::LerTitulo(TnTituloRetorno240& t)
     t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
     return true;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestHSBC240::Registros240() const { return &registrosHSBC240(); }

@@ -191,19 +191,7 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestREAL240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    return registrosREAL240()
-        .Registro(TnRegistroCnab240::TrailerLote)
-        .Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosLote()));
-}
 
-QString TTarvoRemDestREAL240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    return registrosREAL240()
-        .Registro(TnRegistroCnab240::TrailerArquivo)
-        .Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosArquivo()));
-}
 
 // ------------------------------------------------------------------ return
 
@@ -239,3 +227,5 @@ bool TTarvoRemDestREAL240::LerTitulo(TnTituloRetorno240& t)
     t.Data = DataExigida(t.U, QStringLiteral("data do crédito"));
     return true;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestREAL240::Registros240() const { return &registrosREAL240(); }

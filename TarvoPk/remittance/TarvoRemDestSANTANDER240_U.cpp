@@ -266,19 +266,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestSANTANDER240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return registrosSANTANDER240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestSANTANDER240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return registrosSANTANDER240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -311,3 +299,5 @@ bool TTarvoRemDestSANTANDER240::LerTitulo(TnTituloRetorno240& t)
     t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
     return true;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestSANTANDER240::Registros240() const { return &registrosSANTANDER240(); }

@@ -29,9 +29,8 @@ protected:
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q and R.
     int SegmentosPorTitulo() const override { return 3; }
+    const TnRegistrosCnab240* Registros240() const override;
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
-    QString MontarTrailerLote(const TnArgsRemessa& a) override;
-    QString MontarTrailerArquivo(const TnArgsRemessa& a) override;
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override;
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }

@@ -276,3 +276,5 @@ Decimal TTarvoRemDestSICOOBBB240::CalcularValorRecebido(TnRegistroRemessa& r, co
 {
     return r.TaxaJuroConta.sign() > 0 ? t.Pago - r.TaxaJuroConta : t.Pago;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestSICOOB240::Registros240() const { return &registrosSICOOB240(); }

@@ -31,6 +31,7 @@ protected:
     QString MontarHeaderLote(const TnArgsRemessa&) override { return QString(); }
     // Segments P and Q.
     int SegmentosPorTitulo() const override { return 2; }
+    const TnRegistrosCnab240* Registros240() const override;
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
     QString MontarTrailerLote(const TnArgsRemessa&) override { return QString(); }
     QString MontarTrailerArquivo(const TnArgsRemessa& a) override;

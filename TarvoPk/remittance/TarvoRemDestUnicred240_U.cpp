@@ -123,7 +123,6 @@ void TTarvoRemDestUnicred240::PrepararRemessa(const TnArgsRemessa& a)
     const int protesto = inteiroUnicred240(a.Protesto);
     m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     m_ocorrencia = IdentificacaoOcorrencia.trimmed();
-    m_titulos = 0;
 }
 
 QString TTarvoRemDestUnicred240::MontarHeaderArquivo(const TnArgsRemessa&)
@@ -181,7 +180,6 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto);
     s << registrosUnicred240().Registro(TnRegistroCnab240::SegmentoP).Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
-    ++m_titulos;
 
     const QString endereco = r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
                              (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) +
@@ -214,19 +212,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
     return s;
 }
 
-QString TTarvoRemDestUnicred240::MontarTrailerLote(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("quantidade de registros", RegistrosLote()).Set("quantidade de títulos", m_titulos).Set("valor total", FTotalLote);
-    return registrosUnicred240().Registro(TnRegistroCnab240::TrailerLote).Escrever(v);
-}
 
-QString TTarvoRemDestUnicred240::MontarTrailerArquivo(const TnArgsRemessa&)
-{
-    TnValoresFixos v;
-    v.Set("quantidade de registros", RegistrosArquivo());
-    return registrosUnicred240().Registro(TnRegistroCnab240::TrailerArquivo).Escrever(v);
-}
 
 // ------------------------------------------------------------------ return
 
@@ -297,3 +283,5 @@ bool TTarvoRemDestUnicred240::ContaDoTitulo(const TnTituloRetorno240& t, QVarian
     }
     return false;
 }
+
+const TnRegistrosCnab240* TTarvoRemDestUnicred240::Registros240() const { return &registrosUnicred240(); }

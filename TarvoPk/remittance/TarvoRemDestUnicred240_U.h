@@ -24,9 +24,8 @@ protected:
     QString MontarHeaderLote(const TnArgsRemessa& a) override;
     // Segments P, Q and R.
     int SegmentosPorTitulo() const override { return 3; }
+    const TnRegistrosCnab240* Registros240() const override;
     QStringList MontarSegmentos(const TnArgsRemessa& a) override;
-    QString MontarTrailerLote(const TnArgsRemessa& a) override;
-    QString MontarTrailerArquivo(const TnArgsRemessa& a) override;
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
@@ -46,7 +45,6 @@ protected:
 private:
     // Values of the run, worked out once.
     QString m_inscricao, m_cedente, m_diasProtesto, m_ocorrencia;
-    int m_titulos = 0;
     int m_agenciaRetorno = 0;
     QString m_digitoAgenciaRetorno;
 };
