@@ -3,6 +3,7 @@
 // generator profiles and its cancellation's clients and requests. The rows
 // are registered with the suite's system look-up (TnSistemasNfse) when the
 // library loads.
+#include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 
 namespace {
@@ -345,6 +346,13 @@ const TnEntradaSistemaNfse kTabela[] = {
 };
 
 const TnRegistroSistemasNfse kRegistro(kTabela);
+
+// The adapters that run the object-model generators and lot queries of the
+// rows live here too.
+const bool kAdaptadores = [] {
+    TnNfseFactory::RegistrarAdaptadores(QStringLiteral("TTarvoDPGerarArqRPSObj"), QStringLiteral("TTarvoDPConsultarLoteRpsObj"));
+    return true;
+}();
 
 } // namespace tabela_sistemas
 

@@ -282,10 +282,41 @@ std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico> TnNfseFactory::PegarClasseCanc
     return nullptr;
 }
 
+namespace {
+
+struct TnAdaptadoresNfse {
+    QString Geracao, Consulta;
+};
+
+TnAdaptadoresNfse& adaptadoresNfse()
+{
+    static TnAdaptadoresNfse a;
+    return a;
+}
+
+QString adaptadorRegistrado(const QString& nome, const QString& papel)
+{
+    if (nome.isEmpty())
+        throw EnException(QStringLiteral("Nenhuma biblioteca carregada registrou o processo que %1 do modelo de objetos da "
+                                         "NFS-e.")
+                              .arg(papel));
+    return nome;
+}
+
+} // namespace
+
+void TnNfseFactory::RegistrarAdaptadores(const QString& geracao, const QString& consulta)
+{
+    adaptadoresNfse() = {geracao, consulta};
+}
+
+QString TnNfseFactory::AdaptadorGeracao() { return adaptadoresNfse().Geracao; }
+QString TnNfseFactory::AdaptadorConsulta() { return adaptadoresNfse().Consulta; }
+
 TnDMPowerParam* TnNfseFactory::CriarDPGerarLoteObj(std::unique_ptr<TnGeradorLote> gerador,
                                                    std::unique_ptr<TnTransmitidorLote> transmissor)
 {
-    const QString nome = QStringLiteral("TTarvoDPGerarArqRPSObj");
+    const QString nome = adaptadorRegistrado(AdaptadorGeracao(), QStringLiteral("gera os lotes"));
     TnDMPowerParam* p = criarProcesso(nome);
     InGeracaoLoteObj* a = adaptador<InGeracaoLoteObj>(p, nome);
     a->SetGeradorLote(std::move(gerador));
@@ -295,7 +326,7 @@ TnDMPowerParam* TnNfseFactory::CriarDPGerarLoteObj(std::unique_ptr<TnGeradorLote
 
 TnDMPowerParam* TnNfseFactory::CriarDPConsultaObj(std::unique_ptr<TnConsultadorNfse> consultador)
 {
-    const QString nome = QStringLiteral("TTarvoDPConsultarLoteRpsObj");
+    const QString nome = adaptadorRegistrado(AdaptadorConsulta(), QStringLiteral("consulta os lotes"));
     TnDMPowerParam* p = criarProcesso(nome);
     adaptador<InConsultaLoteObj>(p, nome)->SetConsultador(std::move(consultador));
     return p;

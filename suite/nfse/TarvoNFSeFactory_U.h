@@ -10,8 +10,8 @@
 // the class registry (case ignored); object-model providers
 // (TarvoNfseClasses_U.h) are plain classes created through the creator map
 // below, which each provider unit fills when its library loads, and wrapped
-// in an adapter: the generation process "TTarvoDPGerarArqRPSObj", the
-// lot-query process "TTarvoDPConsultarLoteRpsObj" (created by name) and the
+// in an adapter: the generation and lot-query processes that the library
+// holding them registers (RegistrarAdaptadores; created by name) and the
 // canceller "TTarvoDPCancelarNfseObj" (from the creator map). A name nobody
 // registered raises naming it.
 #include "nSuiteGlobal.h"
@@ -116,6 +116,12 @@ using TnRegistroCanceladorNfse = TnRegistroClasseNfse<T, TnCanceladorNfse, &TnCl
 
 class NSUITE_EXPORT TnNfseFactory {
 public:
+    // The class names of the adapter processes that run an object-model
+    // generator and lot query, registered by the library that holds them
+    // when it loads; empty until then.
+    static void RegistrarAdaptadores(const QString& geracao, const QString& consulta);
+    static QString AdaptadorGeracao();
+    static QString AdaptadorConsulta();
     // The table's entry of a code; null for a code it does not list.
     static const TnEntradaSistemaNfse* Entrada(int sistemaNFSe) { return TnSistemasNfse::Entrada(sistemaNFSe); }
 

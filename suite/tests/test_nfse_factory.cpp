@@ -108,13 +108,14 @@ protected:
     }
     void Adaptadores()
     {
-        // Registered in the spelling of the class, which differs in letter
-        // case from the name the factory asks for.
-        nRegisterClass(QStringLiteral("TTarvoDPGerarArqRpsObj"),
+        // Registered in another letter case than the names the factory is
+        // given: classes are found whatever their case.
+        nRegisterClass(QStringLiteral("TDuploAdaptadorGeracao"),
                        [] { return static_cast<TnDataModule*>(new FabricaNfseAdaptadorGeracao()); });
-        nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRpsObj"),
+        nRegisterClass(QStringLiteral("TDuploAdaptadorConsulta"),
                        [] { return static_cast<TnDataModule*>(new FabricaNfseAdaptadorConsulta()); });
-        m_processos << QStringLiteral("TTarvoDPGerarArqRpsObj") << QStringLiteral("TTarvoDPConsultarLoteRpsObj");
+        m_processos << QStringLiteral("TDuploAdaptadorGeracao") << QStringLiteral("TDuploAdaptadorConsulta");
+        TnNfseFactory::RegistrarAdaptadores(QStringLiteral("TDUPLOADAPTADORGERACAO"), QStringLiteral("TDuploAdaptadorconsulta"));
         TnClassesNfse::RegistrarCanceladorAbrasf(QStringLiteral("TTarvoDPCancelarNfseObj"), [](int e, const QString& p, TnXMLDocument* d) {
             return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(new FabricaNfseCanceladorObj(e, p, d));
         });

@@ -242,8 +242,10 @@ TEST(TabelaSistemasNfse, ClassesRegistradasOuSabidamenteAusentes)
     EXPECT_TRUE(naoPrevistas.isEmpty()) << "not registered: " << naoPrevistas.join(u' ').toStdString();
     EXPECT_TRUE(jaRegistradas.isEmpty()) << "registered now, leave the list: " << jaRegistradas.join(u' ').toStdString();
     // The adapters that run the object-model classes.
-    EXPECT_TRUE(nClasseRegistrada(QStringLiteral("TTarvoDPGerarArqRPSObj")));
-    EXPECT_TRUE(nClasseRegistrada(QStringLiteral("TTarvoDPConsultarLoteRpsObj")));
+    ASSERT_FALSE(TnNfseFactory::AdaptadorGeracao().isEmpty());
+    ASSERT_FALSE(TnNfseFactory::AdaptadorConsulta().isEmpty());
+    EXPECT_TRUE(nClasseRegistrada(TnNfseFactory::AdaptadorGeracao()));
+    EXPECT_TRUE(nClasseRegistrada(TnNfseFactory::AdaptadorConsulta()));
     EXPECT_TRUE(TnClassesNfse::Registrado(TnClasseNfse::CanceladorAbrasf, QStringLiteral("TTarvoDPCancelarNfseObj")));
 }
 
@@ -459,7 +461,8 @@ TEST(TabelaSistemasNfse, SuiteNaoNomeiaClassesDosPlugIns)
     ASSERT_GT(fontes.size(), 100) << "the sources were not found: " << suite.absolutePath().toStdString();
     QSet<QString> daSuite;
     for (const QString& f : fontes) daSuite.unite(classesDeclaradas(f));
-    const QSet<QString> dosPlugIns = classesDasLinhas().subtract(daSuite);
+    const QSet<QString> dosPlugIns = (classesDasLinhas() << TnNfseFactory::AdaptadorGeracao().toUpper() << TnNfseFactory::AdaptadorConsulta().toUpper())
+                                         .subtract(daSuite);
     EXPECT_GT(dosPlugIns.size(), 100);
     QStringList achados;
     for (auto f = fontes.cbegin(); f != fontes.cend(); ++f)
