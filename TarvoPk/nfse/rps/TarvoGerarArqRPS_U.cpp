@@ -122,15 +122,19 @@ std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::ma
 // block's numbers. The first block is read into a dataset, whose fields
 // (their types taken from the first row, as a cursor over the whole range
 // would take them) convert the values of the next blocks, read forward-only
-// by column position with the statement kept prepared.
+// by column position with the statement kept prepared. The next blocks may
+// run a statement of fewer columns (`sqlSeguintes`, the same rows): the
+// columns it lacks keep the values of the first block's first row.
 template <class Linha>
 class TnBlocosRps {
 public:
     using LerDataSet = QList<Linha> (*)(TnClientDataSet&);
-    using LerConsulta = QList<Linha> (*)(QSqlQuery&, const TnClientDataSet&);
+    using LerConsulta = QList<Linha> (*)(QSqlQuery&, const TnClientDataSet&, const Linha*);
     // `sql` ends with the block's numbers, "BETWEEN ? AND ?" after `valores`.
-    TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, LerConsulta lerConsulta)
-        : m_sql(std::move(sql)), m_valores(std::move(valores)), m_lerDataSet(lerDataSet), m_lerConsulta(lerConsulta)
+    TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, LerConsulta lerConsulta,
+                QString sqlSeguintes = {})
+        : m_sql(std::move(sql)), m_sqlSeguintes(std::move(sqlSeguintes)), m_valores(std::move(valores)),
+          m_lerDataSet(lerDataSet), m_lerConsulta(lerConsulta)
     {
     }
     ~TnBlocosRps()
@@ -171,22 +175,25 @@ private:
             m_modelo = nDMSQLDataSet().ExecutarSQL(m_sql, valores);
             m_linhas = m_lerDataSet(*m_modelo);
             m_modelo->nCarregar({});
+            if (!m_sqlSeguintes.isEmpty() && !m_linhas.isEmpty()) m_base = std::make_unique<Linha>(m_linhas.first());
         } else {
-            QSqlQuery q = nDMConexao().ExecutarGuardado(m_sql, valores);
+            const bool menor = m_base != nullptr;
+            QSqlQuery q = nDMConexao().ExecutarGuardado(menor ? m_sqlSeguintes : m_sql, valores);
             struct Terminar {
                 QSqlQuery& q;
                 ~Terminar() { if (q.isActive()) q.finish(); }
             } terminar{q};
-            m_linhas = m_lerConsulta(q, *m_modelo);
+            m_linhas = m_lerConsulta(q, *m_modelo, menor ? m_base.get() : nullptr);
         }
         m_inicio = inicio;
     }
 
-    QString m_sql;
+    QString m_sql, m_sqlSeguintes;
     QVariantList m_valores;
     LerDataSet m_lerDataSet;
     LerConsulta m_lerConsulta;
     TnClientDataSet* m_modelo = nullptr;
+    std::unique_ptr<Linha> m_base;
     QList<Linha> m_linhas;
     int m_inicio = 0;
 };
@@ -534,7 +541,10 @@ namespace {
 
 // The tables of the invoice cursor: every join as the statement has always
 // had them (an invoice whose rows one of the inner joins lacks is not
-// selected; AbrirCursorNotas reports it).
+// selected; AbrirCursorNotas reports it). The contract is joined on the
+// invoice's own office and client (the same rows the office's and client's
+// columns name): joined on those tables' columns, SQLite walked the
+// office's contracts first and, for each, every invoice of the range.
 const char* const kFromNotas =
     "FROM CFGESCRITORIO "
     "INNER JOIN ESCRITORIO ON (CFGESCRITORIO.CODIGOESCRIT = ESCRITORIO.CODIGOESCRIT) "
@@ -557,8 +567,8 @@ const char* const kFromNotas =
     "ESTAB.CODIGOMUNIC = MUNICIPIOESCRIT.CODIGOMUNIC "
     "JOIN ESTADO ESTADOESCRIT ON MUNICIPIOESCRIT.SIGLAESTADO = ESTADOESCRIT.SIGLAESTADO "
     "LEFT JOIN PAIS PAISESCRIT ON ESTADOESCRIT.CODIGOPAIS = PAISESCRIT.CODIGOPAIS "
-    "JOIN SERVICOCONTRATO ON SERVICOCONTRATO.CODIGOESCRIT = CFGESCRITORIO.CODIGOESCRIT "
-    "AND SERVICOCONTRATO.CODIGOCLIENTE = CLIENTE.CODIGOCLIENTE "
+    "JOIN SERVICOCONTRATO ON SERVICOCONTRATO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "
+    "AND SERVICOCONTRATO.CODIGOCLIENTE = SERVICONOTA.CODIGOCLIENTE "
     "LEFT JOIN LEITRANSPARENCIA TR ON TR.CODIGOLEITRANSP = CFGESCRITORIO.CODIGOLEITRANSP ";
 
 // The invoices of the range with what each of the inner joins finds for it
@@ -616,11 +626,14 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
             + deOnde + ordem,
         valores);
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
+    // The office's columns (one office, the same values on every invoice)
+    // are read with the first block only.
+    const QString porBloco = QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ") + ordem;
     FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
-        QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde
-            + QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ") + ordem,
-        valores, static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
-        static_cast<QList<TnNotaRps> (*)(QSqlQuery&, const TnClientDataSet&)>(&LerNotasRps));
+        QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
+        static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
+        static_cast<QList<TnNotaRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnNotaRps*)>(&LerNotasRps),
+        QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOnde + porBloco);
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
     FFaixaInicio = inicio;
@@ -768,7 +781,8 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
         QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde
             + QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ") + ordem,
         valores, static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
-        static_cast<QList<TnComplementoRps> (*)(QSqlQuery&, const TnClientDataSet&)>(&LerComplementosRps));
+        static_cast<QList<TnComplementoRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnComplementoRps*)>(
+            &LerComplementosRps));
     // The first block read now, the fields' types from the first row.
     if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);
 }

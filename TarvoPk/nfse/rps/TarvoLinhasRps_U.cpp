@@ -56,11 +56,28 @@ void ler(const TnField&, const QVariant& valor, TnValorRps<Decimal>& v)
     v.Valor = Decimal::fromVariant(valor, 6);
 }
 
+// True when `c` reads only the office's tables (or a constant): one row
+// for the whole run, the same value on every invoice of the cursor.
+bool doEscritorio(const Coluna<TnNotaRps>& c)
+{
+    static const QLatin1String kPrefixos[] = {
+        QLatin1String("CFGESCRITORIO."), QLatin1String("ESCRITORIO."),    QLatin1String("ESTAB."),
+        QLatin1String("TIPOLOGRADOURO."), QLatin1String("TR."),           QLatin1String("MUNICIPIOESCRIT."),
+        QLatin1String("ESTADOESCRIT."),  QLatin1String("CAST('"),         QLatin1String("CASE WHEN ESTADOESCRIT.")};
+    for (const QLatin1String& p : kPrefixos)
+        if (c.Expressao.startsWith(p)) return true;
+    return false;
+}
 template <class Linha>
-QString sql(const std::vector<Coluna<Linha>>& colunas)
+bool doEscritorio(const Coluna<Linha>&) { return false; }
+
+// The select list of `colunas`; `semEscritorio`: without the office's columns.
+template <class Linha>
+QString sql(const std::vector<Coluna<Linha>>& colunas, bool semEscritorio = false)
 {
     QStringList partes;
     for (const Coluna<Linha>& c : colunas) {
+        if (semEscritorio && doEscritorio(c)) continue;
         partes << c.Expressao + QStringLiteral(" AS ") + QLatin1String(c.Nome);
         if (c.VazioNaoNulo)
             partes << QStringLiteral("CASE WHEN ") + c.Expressao + QStringLiteral(" IS NULL THEN 0 ELSE 1 END AS ") +
@@ -133,7 +150,8 @@ QList<Linha> ler(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
 // converted as the field of its name in `modelo` converts a value it reads,
 // so that the rows are those `modelo` would hold.
 template <class Linha>
-QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas)
+QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas,
+                 const Linha* base)
 {
     struct Posicao {
         int Coluna;
@@ -161,7 +179,7 @@ QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<
     }
     QList<Linha> linhas;
     while (q.next()) {
-        Linha& l = linhas.emplaceBack();
+        Linha& l = base ? linhas.emplaceBack(*base) : linhas.emplaceBack();
         for (const Posicao& p : posicoes) {
             const QVariant armazenado = p.Campo->ConverterArmazenado(q.value(p.Coluna));
             std::visit(
@@ -467,16 +485,16 @@ const std::vector<Coluna<TnParcelaRps>>& colunasParcela()
 
 } // namespace linhas_rps
 
-QString SqlColunasNotaRps() { return linhas_rps::sql(linhas_rps::colunasNota()); }
+QString SqlColunasNotaRps(bool semEscritorio) { return linhas_rps::sql(linhas_rps::colunasNota(), semEscritorio); }
 QString SqlColunasComplementoRps() { return linhas_rps::sql(linhas_rps::colunasComplemento()); }
 QString SqlColunasItemRps() { return linhas_rps::sql(linhas_rps::colunasItem()); }
 QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParcela()); }
 
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }
 
-QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo)
+QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base)
 {
-    return linhas_rps::ler(q, modelo, linhas_rps::colunasNota());
+    return linhas_rps::ler(q, modelo, linhas_rps::colunasNota(), base);
 }
 
 namespace {
@@ -494,9 +512,9 @@ QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
     return comNaturezaOperacao(linhas_rps::ler(ds, linhas_rps::colunasComplemento()));
 }
 
-QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo)
+QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base)
 {
-    return comNaturezaOperacao(linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento()));
+    return comNaturezaOperacao(linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento(), base));
 }
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }

@@ -226,8 +226,10 @@ struct TnParcelaRps {
 };
 
 // ---- the cursors' columns (TarvoLinhasRps_U.cpp)
-// The select list of each cursor: "<expression> AS <name>, ...".
-QString SqlColunasNotaRps();
+// The select list of each cursor: "<expression> AS <name>, ...". The
+// invoice cursor's `semEscritorio`: without the columns of the office's
+// tables, the same on every invoice of one office.
+QString SqlColunasNotaRps(bool semEscritorio = false);
 QString SqlColunasComplementoRps();
 QString SqlColunasItemRps();
 QString SqlColunasParcelaRps();
@@ -240,8 +242,10 @@ QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
 // was opened over, each column taken by its position in the result and its
 // value converted as `modelo`'s field of the column's name converts what it
 // reads: the rows `modelo` would hold, without a dataset row in between.
-QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo);
-QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo);
+// Each row starts as a copy of `base` (when given): the columns `q` lacks
+// keep its values.
+QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base);
+QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base);
 // The rows of `linhas`, each a row of values as `modelo`'s fields hold
 // them (one per field, in the fields' order).
 QList<TnItemRps> LerItensRps(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo);
