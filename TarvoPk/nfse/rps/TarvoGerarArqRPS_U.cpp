@@ -172,11 +172,16 @@ private:
         valores << numero(inicio) << numero(fim - 1);
         m_linhas.clear();
         if (!m_modelo) {
-            m_modelo = nDMSQLDataSet().ExecutarSQL(m_sql, valores);
+            // The dataset reads the rows of the first number only: its
+            // fields take their types from the first row either way.
+            QVariantList primeiro = m_valores;
+            primeiro << numero(inicio) << numero(inicio);
+            m_modelo = nDMSQLDataSet().ExecutarSQL(m_sql, primeiro);
             m_linhas = m_lerDataSet(*m_modelo);
             m_modelo->nCarregar({});
             if (!m_sqlSeguintes.isEmpty() && !m_linhas.isEmpty()) m_base = std::make_unique<Linha>(m_linhas.first());
-        } else {
+        }
+        if (m_linhas.isEmpty() || numero(fim - 1) != numero(inicio)) {
             const bool menor = m_base != nullptr;
             QSqlQuery q = nDMConexao().ExecutarGuardado(menor ? m_sqlSeguintes : m_sql, valores);
             struct Terminar {
@@ -716,6 +721,16 @@ void TTarvoGerarArqRPS::reportarNotasForaDoCursor(const QSet<int>& selecionadas)
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
+    // Every invoice of the range in the cursor: nothing to tell.
+    {
+        QSqlQuery n = nDMConexao().ExecutarGuardado(
+            QStringLiteral("SELECT COUNT(*) FROM SERVICONOTA WHERE CODIGOESCRIT = ? AND SERIENS = ? "
+                           "AND NUMERONS BETWEEN ? AND ?"),
+            {escrit, serie, inicio, fim});
+        const qint64 naFaixa = n.next() ? n.value(0).toLongLong() : -1;
+        n.finish();
+        if (escrit > 0 && naFaixa == selecionadas.size()) return;
+    }
     QSqlQuery q = nDMConexao().Executar(QString::fromLatin1(kSqlDiagnosticoNotas), {escrit, serie, inicio, fim});
     QSet<int> relatadas;
     while (q.next()) {
@@ -869,19 +884,17 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
                 "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
                 "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM "
                 "ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
-        FBlocoItens->Params = valores;
+        // The dataset opens over the first invoice's items only (the fields
+        // are what it is for); the block is read as the next ones are.
+        QVariantMap primeira = valores;
+        primeira.insert(QStringLiteral("FIM"), AInicio);
+        FBlocoItens->Params = primeira;
         DefinirExpressoesItemRps(*FBlocoItens);
         FBlocoItens->Open();
         FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
-        FLinhasBloco.clear();
-        const int linhas = FBlocoItens->RecordCount(), colunas = FBlocoItens->FieldCount();
-        FLinhasBloco.reserve(size_t(linhas));
-        for (int i = 0; i < linhas; ++i) {
-            QVector<QVariant> v(colunas);
-            for (int c = 0; c < colunas; ++c) v[c] = FBlocoItens->ValorNaLinha(i, c);
-            FLinhasBloco.push_back(std::move(v));
-        }
         FBlocoItens->nCarregar({});
+        FBlocoItens->Params = valores;
+        FLinhasBloco = FBlocoItens->Provider()->LerTodas();
     }
     FBlocoEscrit = ACodigoEscrit;
     FBlocoSerie = ASerie;
