@@ -17,6 +17,7 @@
 #include "xml/nAssinador.h"
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <limits>
 #include <QFile>
@@ -826,6 +827,85 @@ constexpr int kNotasPorBlocoItens = 256;
 // The name of the invoice number in the block of items; the item cursor of
 // an invoice leaves it out.
 const char* const kNumeroNotaBloco = "NUMERONSBLOCORPS";
+// The tables of the item cursor (the items with their invoice, office
+// settings and service).
+const char* const kFromItens =
+    "FROM SERVICONOTA "
+    "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTA.CODIGOESCRIT "
+    "INNER JOIN SERVICONOTAITEM ON (SERVICONOTA.CODIGOESCRIT = SERVICONOTAITEM.CODIGOESCRIT) "
+    "AND (SERVICONOTA.SERIENS = SERVICONOTAITEM.SERIENS) "
+    "AND (SERVICONOTA.NUMERONS = SERVICONOTAITEM.NUMERONS) "
+    "INNER JOIN SERVICOESCRIT ON (SERVICONOTAITEM.CODIGOSERVICOESCRIT = SERVICOESCRIT.CODIGOSERVICOESCRIT) "
+    "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
+    "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM ";
+
+// The rows of the items of the invoices `valores` names (ESCRIT, SERIE,
+// INICIO, FIM), one value per field of `campos` (the dataset of the item
+// cursor's columns with the invoice's number), as its provider would read
+// them: the items' own columns by one query, their invoices' (the same on
+// every item of an invoice) by another, read once per invoice.
+std::vector<QVector<QVariant>> lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& valores)
+{
+    static const QString sqlNotas = QStringLiteral("SELECT SERVICONOTA.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
+                                    + QStringLiteral(", ") + SqlColunasItemRps(true)
+                                    + QStringLiteral(" FROM SERVICONOTA WHERE SERVICONOTA.CODIGOESCRIT = :ESCRIT "
+                                                     "AND SERVICONOTA.SERIENS = :SERIE "
+                                                     "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM "
+                                                     "ORDER BY SERVICONOTA.NUMERONS");
+    static const QString sqlItens = QStringLiteral("SELECT ") + SqlColunasItemRps(false)
+                                    + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
+                                    + QStringLiteral(" ") + QLatin1String(kFromItens)
+                                    + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
+    const int nCampos = campos.FieldCount();
+    // Each query's columns to the fields of their names.
+    struct Coluna {
+        int Campo;
+        const TnField* F;
+    };
+    const auto colunas = [&campos](const QSqlQuery& q) {
+        const QSqlRecord r = q.record();
+        std::vector<Coluna> c;
+        for (int i = 0; i < r.count(); ++i) {
+            const int campo = campos.FieldIndex(r.fieldName(i));
+            c.push_back({campo, campo >= 0 ? campos.Field(campo) : nullptr});
+        }
+        return c;
+    };
+    auto& con = nDMConexao();
+    struct Terminar {
+        QSqlQuery& q;
+        ~Terminar() { if (q.isActive()) q.finish(); }
+    };
+    // The invoices first, read to the end (PostgreSQL streams one result at a time).
+    std::vector<std::pair<int, QVector<QVariant>>> notas;
+    {
+        QSqlQuery q = con.ExecutarGuardado(sqlNotas, valores);
+        Terminar terminar{q};
+        const std::vector<Coluna> c = colunas(q);
+        while (q.next()) {
+            QVector<QVariant> v(nCampos);
+            for (size_t i = 1; i < c.size(); ++i)
+                if (c[i].F) v[c[i].Campo] = c[i].F->ConverterArmazenado(q.value(int(i)));
+            notas.emplace_back(VarToIntDef(q.value(0), 0), std::move(v));
+        }
+    }
+    std::vector<QVector<QVariant>> linhas;
+    QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
+    Terminar terminar{q};
+    const std::vector<Coluna> c = colunas(q);
+    const int colunaNumero = int(c.size()) - 1;
+    size_t nota = 0;
+    while (q.next()) {
+        const int numero = VarToIntDef(q.value(colunaNumero), 0);
+        while (nota < notas.size() && notas[nota].first < numero) ++nota;
+        QVector<QVariant> v = nota < notas.size() && notas[nota].first == numero ? notas[nota].second
+                                                                                 : QVector<QVariant>(nCampos);
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i].F) v[c[i].Campo] = c[i].F->ConverterArmazenado(q.value(int(i)));
+        linhas.push_back(std::move(v));
+    }
+    return linhas;
+}
 } // namespace
 
 void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero)
@@ -866,24 +946,15 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
     if (FBlocoItens) {
         // The fields of the first read convert the values of the next ones,
         // which are not loaded into the dataset.
-        FBlocoItens->Params = valores;
-        FLinhasBloco = FBlocoItens->Provider()->LerTodas();
+        FLinhasBloco = lerLinhasItens(*FBlocoItens, valores);
     } else {
         FBlocoItens = new TnClientDataSet();
         FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
         FBlocoItens->ReadOnly = true;
         FBlocoItens->LogChanges = false;
         FBlocoItens->CommandText = QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ")
-            + QLatin1String(kNumeroNotaBloco) + QStringLiteral(" ") + QStringLiteral(
-                "FROM SERVICONOTA "
-                "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTA.CODIGOESCRIT "
-                "INNER JOIN SERVICONOTAITEM ON (SERVICONOTA.CODIGOESCRIT = SERVICONOTAITEM.CODIGOESCRIT) "
-                "AND (SERVICONOTA.SERIENS = SERVICONOTAITEM.SERIENS) "
-                "AND (SERVICONOTA.NUMERONS = SERVICONOTAITEM.NUMERONS) "
-                "INNER JOIN SERVICOESCRIT ON (SERVICONOTAITEM.CODIGOSERVICOESCRIT = SERVICOESCRIT.CODIGOSERVICOESCRIT) "
-                "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
-                "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM "
-                "ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
+            + QLatin1String(kNumeroNotaBloco) + QStringLiteral(" ") + QLatin1String(kFromItens)
+            + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
         // The dataset opens over the first invoice's items only (the fields
         // are what it is for); the block is read as the next ones are.
         QVariantMap primeira = valores;
@@ -893,8 +964,7 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
         FBlocoItens->Open();
         FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
         FBlocoItens->nCarregar({});
-        FBlocoItens->Params = valores;
-        FLinhasBloco = FBlocoItens->Provider()->LerTodas();
+        FLinhasBloco = lerLinhasItens(*FBlocoItens, valores);
     }
     FBlocoEscrit = ACodigoEscrit;
     FBlocoSerie = ASerie;

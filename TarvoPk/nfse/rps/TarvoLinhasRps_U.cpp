@@ -71,6 +71,13 @@ bool doEscritorio(const Coluna<TnNotaRps>& c)
 template <class Linha>
 bool doEscritorio(const Coluna<Linha>&) { return false; }
 
+// True when the item column `c` is its invoice's (SERVICONOTA), the same on
+// every item of the invoice.
+bool daNota(const Coluna<TnItemRps>& c)
+{
+    return c.Expressao.contains(QLatin1String("SERVICONOTA.")) && !c.Expressao.contains(QLatin1String("SERVICONOTAITEM."));
+}
+
 // The select list of `colunas`; `semEscritorio`: without the office's columns.
 template <class Linha>
 QString sql(const std::vector<Coluna<Linha>>& colunas, bool semEscritorio = false)
@@ -488,6 +495,13 @@ const std::vector<Coluna<TnParcelaRps>>& colunasParcela()
 QString SqlColunasNotaRps(bool semEscritorio) { return linhas_rps::sql(linhas_rps::colunasNota(), semEscritorio); }
 QString SqlColunasComplementoRps() { return linhas_rps::sql(linhas_rps::colunasComplemento()); }
 QString SqlColunasItemRps() { return linhas_rps::sql(linhas_rps::colunasItem()); }
+QString SqlColunasItemRps(bool daNota)
+{
+    std::vector<linhas_rps::Coluna<TnItemRps>> parte;
+    for (const auto& c : linhas_rps::colunasItem())
+        if (linhas_rps::daNota(c) == daNota) parte.push_back(c);
+    return linhas_rps::sql(parte);
+}
 QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParcela()); }
 
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }

@@ -232,6 +232,8 @@ struct TnParcelaRps {
 QString SqlColunasNotaRps(bool semEscritorio = false);
 QString SqlColunasComplementoRps();
 QString SqlColunasItemRps();
+// The item cursor's columns of the invoice (`daNota`, SERVICONOTA's) or the others.
+QString SqlColunasItemRps(bool daNota);
 QString SqlColunasParcelaRps();
 // Every row of an open cursor, in the cursor's order, each column read into
 // its member by name (a column the cursor lacks stays null).
