@@ -592,6 +592,37 @@ TEST_F(GerarArqRpsTeste, ItensDeCadaNotaDaFaixa)
     EXPECT_EQ(g->curSERVICONOTAITEM, nullptr);
 }
 
+// Every item of an invoice carries its own invoice's amounts, in its typed
+// row and in the item cursor, on the first item and on the next ones; an
+// invoice without items between two with items takes none of theirs.
+TEST_F(GerarArqRpsTeste, ValoresDaNotaEmCadaItem)
+{
+    Nota("A", 1, {{"ALIQISS", "5"}, {"VALORISS", "7.5"}, {"VALORIRRF", "1.5"}});
+    Nota("A", 2, {{"ALIQISS", "2.5"}, {"VALORISS", "3.25"}, {"VALORIRRF", "0"}});
+    Nota("A", 3, {{"ALIQISS", "3"}});
+    Nota("A", 4, {{"ALIQISS", "4"}, {"VALORISS", "1"}, {"VALORIRRF", "0"}});
+    for (int n : {1, 2, 4})
+        for (int seq : {1, 2}) Item("A", n, seq, 10, "10.00");
+    GeradorRps g = Gerador("A", 1, 4);
+    g->ValidarCarregarParametros();
+    g->AbrirCursorNotas();
+    QStringList lidos;
+    for (int n : {1, 2, 3, 4}) {
+        g->AbrirCursorItensNota(1, "A", n);
+        QStringList itens;
+        TnClientDataSet* i = g->curSERVICONOTAITEM;
+        for (i->First(); !i->Eof(); i->Next()) {
+            const TnItemRps& item = g->Item();
+            const bool cursorIgual = Decimal::fromString(i->FieldByName("VALORISS")->AsString()) == item.ValorIss.Valor;
+            itens << item.AliqIss.Valor.toString(2) + "/" + item.ValorIss.Valor.toString(2) + "/"
+                         + item.ValorIrrf.Valor.toString(2) + (cursorIgual ? "" : "!");
+        }
+        lidos << QString::number(n) + ":" + itens.join(' ');
+    }
+    EXPECT_EQ(lidos, (QStringList{"1:5.00/7.50/1.50 5.00/7.50/1.50", "2:2.50/3.25/0.00 2.50/3.25/0.00", "3:",
+                                  "4:4.00/1.00/0.00 4.00/1.00/0.00"}));
+}
+
 // The invoices and complements of a range longer than one read of their
 // rows: the rows the cursors stand on are their own, forward, backward and
 // after jumps across the reads' borders, with every read's values as the
