@@ -119,8 +119,9 @@ public:
         for (qsizetype i = 0; i < m_campos.size(); ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
             const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
+            // The date format is read by date fields only.
             texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
-                            QString::fromLatin1(c.FormatoData));
+                            c.Tipo == TnTipoCampoRps::Data ? QString::fromLatin1(c.FormatoData) : QString());
         }
     }
 
