@@ -157,6 +157,21 @@ const QString kIdInserirSai =
                    "CHAVELCTOFISSAI, NFSENUMERO) values (?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
                    "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?)");
 
+// The deletes that open the statements of an outgoing duplicate: the
+// instalments "01" or "A" of its number left without an integrated header
+// (its values: company, establishment, number as stored), then, after its
+// header is updated or inserted, its instalment under the header's key (its
+// values: company, establishment, instalment, then kIdCondSai's).
+const QString kIdOrfasSai = QStringLiteral(
+    "delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? and "
+    "(NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D where D.CODIGOEMPRESA = "
+    "DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = "
+    "DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)");
+const QString kIdExcluirParcelaSai =
+    QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMEROPARCELA = ? and "
+                   "CHAVEDUPLICATASAI = ")
+    + kIdChaveSai;
+
 // The state of an instalment from its payments: 1 none (or nothing paid),
 // 3 paid plus discounts equal to its value, 2 otherwise. The key of the
 // instalment is given by `chave` (a value or a subquery).
@@ -515,6 +530,8 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     struct TnPreparado {
         TnIdPreparado* Consulta = nullptr;
         bool SoSemAnterior = false; // runs only when the statement before changed no rows
+        bool Orfas = false;         // kIdOrfasSai
+        bool ExcluiParcela = false; // kIdExcluirParcelaSai
     };
     QHash<const QChar*, TnPreparado> porCopia;
     const QString progresso = QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo;
@@ -525,7 +542,49 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATASAI"), QStringLiteral("CHAVEDUPLICATASAI"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
-        int anteriorMudou = 0; // rows the statement before changed
+        // Outgoing deletes whose rows cannot exist, read now that no other
+        // run writes these duplicates: by company and establishment, the
+        // numbers of the list that have instalments left without an
+        // integrated header (kIdOrfasSai deletes nothing for the others),
+        // and whether no instalment has a key above the greatest header key:
+        // then a header inserted here takes a key no instalment has (the
+        // greatest plus one), and the instalment delete after it
+        // (kIdExcluirParcelaSai) is left out. This list's own writes keep
+        // both true: its instalments go under keys of headers.
+        struct TnEstab {
+            QSet<QString> comOrfas;
+            bool chavesNovasLivres = false;
+        };
+        QHash<QPair<int, int>, TnEstab> estabs;
+        auto estab = [](const QVariantList& v) { return qMakePair(v.at(0).toInt(), v.at(1).toInt()); };
+        {
+            QHash<QPair<int, int>, QStringList> numeros;
+            for (const TnComandoSQL& c : lista)
+                if (c.Sql == kIdOrfasSai) numeros[estab(c.Valores)] << c.Valores.at(2).toString();
+            for (auto it = numeros.cbegin(); it != numeros.cend(); ++it) {
+                TnEstab& e = estabs[it.key()];
+                const TnCondicao porNumero = CondicaoEmLista(QStringLiteral("P.NUMERODUPLICATASAI"), it.value());
+                QSqlQuery q = con.Executar(
+                    QStringLiteral("select distinct P.NUMERODUPLICATASAI from DUPLICATASAIPARCELA P where P.CODIGOEMPRESA = ? "
+                                   "and P.CODIGOESTAB = ? and ")
+                        + porNumero.Sql
+                        + QStringLiteral(" and (P.NUMEROPARCELA = '01' or P.NUMEROPARCELA = 'A') and not exists (select 1 "
+                                         "from DUPLICATASAI D where D.CODIGOEMPRESA = P.CODIGOEMPRESA and D.CODIGOESTAB = "
+                                         "P.CODIGOESTAB and D.CHAVEDUPLICATASAI = P.CHAVEDUPLICATASAI and "
+                                         "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)"),
+                    QVariantList{it.key().first, it.key().second} + porNumero.Valores);
+                while (q.next()) e.comOrfas.insert(q.value(0).toString());
+                QSqlQuery m = con.Executar(
+                    QStringLiteral("select (select max(CHAVEDUPLICATASAI) from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? "
+                                   "and CODIGOESTAB = ?), (select max(CHAVEDUPLICATASAI) from DUPLICATASAI where "
+                                   "CODIGOEMPRESA = ? and CODIGOESTAB = ?)"),
+                    {it.key().first, it.key().second, it.key().first, it.key().second});
+                if (m.next())
+                    e.chavesNovasLivres = m.value(0).isNull() || (!m.value(1).isNull() && m.value(0).toLongLong() <= m.value(1).toLongLong());
+            }
+        }
+        int anteriorMudou = 0;       // rows the statement before changed
+        bool cabecalhoNovo = false; // the header statements before inserted the header
         for (const TnComandoSQL& c : lista) {
             IncProgressoParcial(progresso);
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
@@ -539,8 +598,18 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                 }
                 p.Consulta = porTexto;
                 p.SoSemAnterior = c.Sql == kIdInserirEnt || c.Sql == kIdInserirSai;
+                p.Orfas = c.Sql == kIdOrfasSai;
+                p.ExcluiParcela = c.Sql == kIdExcluirParcelaSai;
             }
-            if (p.SoSemAnterior && anteriorMudou > 0) {
+            if (p.SoSemAnterior) {
+                cabecalhoNovo = anteriorMudou <= 0;
+                if (!cabecalhoNovo) {
+                    anteriorMudou = 0;
+                    continue;
+                }
+            }
+            if ((p.Orfas && !estabs.value(estab(c.Valores)).comOrfas.contains(c.Valores.at(2).toString()))
+                || (p.ExcluiParcela && cabecalhoNovo && estabs.value(estab(c.Valores)).chavesNovasLivres)) {
                 anteriorMudou = 0;
                 continue;
             }
@@ -931,18 +1000,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
         "delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
         "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
         "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
-    static const QString sqlOrfas = QStringLiteral(
-        "delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = "
-        "? and (NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D "
-        "where D.CODIGOEMPRESA = DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = "
-        "DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and "
-        "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)");
     static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
                                                        "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
                                         + kIdCondSai;
-    static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
-                                                            "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
-                                             + kIdChaveSai;
     // The instalment takes its state from the payments already under its
     // key as it is written.
     static const QString sqlInserirParcela =
@@ -953,7 +1013,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
     if (!r.CHAVELCTOFISSAI.isEmpty())
         FBlocoComandoSQL->Add(sqlRetidos, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
-    FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    FBlocoComandoSQL->Add(kIdOrfasSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
     const QVariant chaveLcto =
         r.CHAVELCTOFISSAI.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(r.CHAVELCTOFISSAI.toLongLong());
     const QString nfse = r.NFSENUMERO.trimmed();
@@ -965,7 +1025,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     FBlocoComandoSQL->Add(kIdInserirSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA,
                                           r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
                                           chaveLcto, numeroNfse});
-    FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
+    FBlocoComandoSQL->Add(kIdExcluirParcelaSai, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
     FBlocoComandoSQL->Add(sqlInserirParcela,
                           QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
                               + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO,
