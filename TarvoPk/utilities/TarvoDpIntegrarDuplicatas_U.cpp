@@ -157,6 +157,11 @@ const QString kIdInserirSai =
                    "CHAVELCTOFISSAI, NFSENUMERO) values (?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
                    "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?)");
 
+// The start of every delete of the retained-tax payments of outgoing
+// duplicates: its first two values are the company and the establishment.
+const QString kIdExcluirRetidos =
+    QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+
 // The deletes that open the statements of an outgoing duplicate: the
 // instalments "01" or "A" of its number left without an integrated header
 // (its values: company, establishment, number as stored), then, after its
@@ -532,7 +537,15 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         bool SoSemAnterior = false; // runs only when the statement before changed no rows
         bool Orfas = false;         // kIdOrfasSai
         bool ExcluiParcela = false; // kIdExcluirParcelaSai
+        bool ExcluiRetidos = false; // deletes retained-tax payments (kIdExcluirRetidos)
+        bool GravaRetidos = false;  // writes them otherwise
     };
+    // Whether a company and establishment have retained-tax payments, read
+    // (under the lock of their numbering) the first time a delete of them
+    // comes: a delete where there are none is left out. A statement that
+    // writes them otherwise has them read again.
+    QHash<QPair<int, int>, bool> comRetidos;
+    const QString tabelaRetidos = QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO");
     QHash<const QChar*, TnPreparado> porCopia;
     const QString progresso = QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo;
     con.StartTransaction();
@@ -600,6 +613,24 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                 p.SoSemAnterior = c.Sql == kIdInserirEnt || c.Sql == kIdInserirSai;
                 p.Orfas = c.Sql == kIdOrfasSai;
                 p.ExcluiParcela = c.Sql == kIdExcluirParcelaSai;
+                p.ExcluiRetidos = c.Sql.startsWith(kIdExcluirRetidos) && c.Valores.size() >= 2;
+                p.GravaRetidos =
+                    !p.ExcluiRetidos && TnDMConexao::TabelaEscrita(c.Sql).compare(tabelaRetidos, Qt::CaseInsensitive) == 0;
+            }
+            if (p.GravaRetidos) comRetidos.clear();
+            if (p.ExcluiRetidos) {
+                const QPair<int, int> e = estab(c.Valores);
+                auto it = comRetidos.find(e);
+                if (it == comRetidos.end()) {
+                    QSqlQuery q = con.Executar(QStringLiteral("select 1 from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? "
+                                                              "and CODIGOESTAB = ? limit 1"),
+                                               {e.first, e.second});
+                    it = comRetidos.insert(e, q.next());
+                }
+                if (!*it) {
+                    anteriorMudou = 0;
+                    continue;
+                }
             }
             if (p.SoSemAnterior) {
                 cabecalhoNovo = anteriorMudou <= 0;
@@ -996,10 +1027,9 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
 void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
 {
     // The texts are built once: every duplicate's statements share them.
-    static const QString sqlRetidos = QStringLiteral(
-        "delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
-        "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
-        "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
+    static const QString sqlRetidos =
+        kIdExcluirRetidos + QStringLiteral(" and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
+                                           "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
     static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
                                                        "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
                                         + kIdCondSai;
@@ -1247,7 +1277,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
     // (given or not): each text built once, its receipts sharing it.
     QString sqlRetidos[4];
     for (int k = 0; k < 4; ++k) {
-        sqlRetidos[k] = QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+        sqlRetidos[k] = kIdExcluirRetidos;
         if (k & 1) sqlRetidos[k] += QStringLiteral(" and NUMEROPARCELA = ?");
         if (k & 2) sqlRetidos[k] += QStringLiteral(" and SEQDUPLICATA = ?");
         sqlRetidos[k] += QStringLiteral(" and CHAVEDUPLICATASAI = ?");
