@@ -372,8 +372,14 @@ int TTarvoDpIntegrarDuplicatas::TnLinhas::Pos(const char* coluna) const
 {
     const auto it = m_pos.find(coluna);
     if (it != m_pos.end()) return it->second;
-    const int i = int(Colunas.indexOf(QLatin1String(coluna)));
-    if (i < 0) qWarning("The selection has no column %s", coluna);
+    // PostgreSQL names the columns in lower case.
+    const QLatin1StringView nome(coluna);
+    int i = 0;
+    while (i < Colunas.size() && Colunas.at(i).compare(nome, Qt::CaseInsensitive) != 0) ++i;
+    if (i == Colunas.size()) {
+        i = -1;
+        qWarning("The selection has no column %s", coluna);
+    }
     m_pos.emplace(coluna, i);
     return i;
 }
