@@ -8,7 +8,8 @@
 // again as the run writes them, by plain prepared statements in one
 // transaction: each header updated by its number and inserted when the update
 // changed no row, its instalment and each receipt deleted by their key and
-// inserted. Prints, at each size, the medians and their ratio.
+// inserted. Prints, at each size, the medians and their ratio, and the peak
+// resident memory of each side during its iterations.
 #include "nBenchBanco.h"
 #include "nBenchEscritas.h"
 #include "nBenchMedida.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -35,6 +38,39 @@ nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 int g_linhas = 0;
 
 std::vector<nbench::TnTabelaEscrita> g_escritas;
+
+// A "Vm...:" line of /proc/self/status, in KiB (0 when missing).
+long StatusKiB(const std::string& campo)
+{
+    std::ifstream status("/proc/self/status");
+    std::string nome;
+    long valor = 0;
+    while (status >> nome) {
+        if (nome == campo && status >> valor) return valor;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// The peak resident memory during one side's iterations and how far above
+// the memory before them it rose, by size (the largest of the repetitions).
+struct TnPico {
+    long picoKiB = 0, acimaKiB = 0;
+};
+std::map<int, TnPico> g_picoRun, g_picoPiso;
+
+// Runs `medir` with the peak started again from what is resident now.
+template <class F>
+void MedirPico(std::map<int, TnPico>& picos, F&& medir)
+{
+    const long antes = StatusKiB("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    medir();
+    TnPico& p = picos[kContas];
+    const long pico = StatusKiB("VmHWM:");
+    p.picoKiB = std::max(p.picoKiB, pico);
+    p.acimaKiB = std::max(p.acimaKiB, pico - antes);
+}
 
 const char* const kTabelas[] = {"DUPLICATASAI", "DUPLICATASAIPARCELA", "DUPLICATASAIPGTO"};
 
@@ -107,7 +143,10 @@ TnDMPowerParam* processo()
 
 void lerEscritas() { g_escritas = nbench::LerEscritasDoProcesso(processo(), kTabelas, g_linhas); }
 
-void BM_IntegrarDuplicatas(benchmark::State& state) { nbench::MedirProcesso(state, processo(), g_tempoRun); }
+void BM_IntegrarDuplicatas(benchmark::State& state)
+{
+    MedirPico(g_picoRun, [&] { nbench::MedirProcesso(state, processo(), g_tempoRun); });
+}
 
 // The upsert of the floor for one table: `chave` names the columns the row
 // is found by; `atualizar` says the row is updated first (and inserted only
@@ -187,7 +226,7 @@ void conferirPiso()
 
 void BM_UpsertPreparado(benchmark::State& state)
 {
-    nbench::MedirPiso(state, g_tempoPiso, [] { return UpsertPreparado(g_escritas); });
+    MedirPico(g_picoPiso, [&] { nbench::MedirPiso(state, g_tempoPiso, [] { return UpsertPreparado(g_escritas); }); });
 }
 
 BENCHMARK(BM_IntegrarDuplicatas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -215,5 +254,11 @@ int main(int argc, char** argv)
                            "transaction (header: UPDATE by its number, INSERT when no row changed; instalment and "
                            "receipt: DELETE by their key, INSERT)",
                            g_tempoPiso, tamanhos);
+    for (const auto& [contas, p] : g_picoRun) {
+        const TnPico& piso = g_picoPiso[contas];
+        std::printf("duplicate integration of %d receivables: peak resident memory during the run %ld KiB, %ld KiB above "
+                    "the memory before it; during the floor %ld KiB, %ld KiB above\n",
+                    contas, p.picoKiB, p.acimaKiB, piso.picoKiB, piso.acimaKiB);
+    }
     return 0;
 }

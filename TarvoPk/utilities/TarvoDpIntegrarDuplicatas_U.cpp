@@ -19,9 +19,10 @@ namespace {
 // The text of the yes value of the default-address flag.
 const QString kIdSim = QStringLiteral("1");
 
-// The value of column `c` of a row. The rows of one selection share their
-// layout, so the position where a name was last found is tried first (and
-// checked) before the name is looked for among the columns.
+// The value of column `c` of a row of a check query. The rows of one
+// selection share their layout, so the position where a name was last found
+// is tried first (and checked) before the name is looked for among the
+// columns.
 QVariant idValor(const QSqlRecord& r, const char* c)
 {
     thread_local QHash<const char*, int> posicoes;
@@ -37,54 +38,61 @@ QVariant idValor(const QSqlRecord& r, const char* c)
     return r.value(i);
 }
 
-int idI(const QSqlRecord& r, const char* c) { return idValor(r, c).toInt(); }
+const QVariant& idValor(const TTarvoDpIntegrarDuplicatas::TnLinha& r, const char* c) { return r.Valor(c); }
 
-QString idT(const QSqlRecord& r, const char* c)
+template <class L>
+int idI(const L& r, const char* c)
 {
-    const QVariant v = idValor(r, c);
+    return idValor(r, c).toInt();
+}
+
+template <class L>
+QString idT(const L& r, const char* c)
+{
+    const QVariant& v = idValor(r, c);
     return v.isNull() ? QString() : v.toString();
 }
 
-Decimal idD(const QSqlRecord& r, const char* c)
+template <class L>
+Decimal idD(const L& r, const char* c)
 {
-    const QVariant v = idValor(r, c);
+    const QVariant& v = idValor(r, c);
     return v.isNull() ? Decimal() : Decimal::fromVariant(v, Decimal::Scale, QString::fromLatin1(c));
 }
 
-QDate idData(const QSqlRecord& r, const char* c)
+template <class L>
+QDate idData(const L& r, const char* c)
 {
-    const QVariant v = idValor(r, c);
+    const QVariant& v = idValor(r, c);
     return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-// "in (?, ?, ...)" for the distinct values of `v`, which go to `valores`.
-QString idEm(const QVariantList& v, QVariantList& valores)
+// "<coluna> is one of the texts" with the list bound as one value
+// (CondicaoEmLista): the statement is the same however many records a
+// check holds, so its chunks share one prepared text.
+QString idEmLista(const QString& coluna, const QStringList& textos, QVariantList& valores)
 {
-    QSet<QString> vistos;
-    QString r = QStringLiteral("in (");
-    for (const QVariant& x : v) {
-        if (vistos.contains(x.toString())) continue;
-        vistos.insert(x.toString());
-        if (vistos.size() > 1) r += QStringLiteral(", ");
-        r += u'?';
-        valores << x;
-    }
-    return r + u')';
+    const TnCondicao c = CondicaoEmLista(coluna, textos);
+    valores << c.Valores;
+    return c.Sql;
 }
 
-// "<pessoa> in (...) and trim(<colunaNumero>) in (...)" for the persons and
-// the numbers (`numero`, trimmed) of the records `t`.
+// The condition of the manual-entry checks of incoming records: their
+// persons and trimmed numbers (`numero`), compared with CODIGOPESSOA and
+// the trimmed number NUMEROAPARADO of the checked rows.
 template <class R, class M>
-QString idPessoaENumero(const QList<const R*>& t, M numero, const char* pessoa, const char* colunaNumero, QVariantList& v)
+QString idPessoaENumero(const QList<const R*>& t, M numero, QVariantList& v)
 {
-    QVariantList pessoas, numeros;
+    QList<qint64> pessoas;
+    QStringList numeros;
     for (const R* r : t) {
         pessoas << r->CODIGOPESSOA;
         numeros << (r->*numero).trimmed();
     }
     // The values go in the order of the marks.
-    const QString porPessoa = QLatin1String(pessoa) + QStringLiteral(" ") + idEm(pessoas, v);
-    return porPessoa + QStringLiteral(" and trim(%1) ").arg(QLatin1String(colunaNumero)) + idEm(numeros, v);
+    const TnCondicao porPessoa = CondicaoEmLista(QStringLiteral("CODIGOPESSOA"), pessoas);
+    v << porPessoa.Valores;
+    return porPessoa.Sql + QStringLiteral(" and ") + idEmLista(QStringLiteral("NUMEROAPARADO"), numeros, v);
 }
 
 // The comparisons of the manual-entry checks as the database makes them: a
@@ -148,6 +156,26 @@ const QString kIdInserirSai =
                    "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
                    "CHAVELCTOFISSAI, NFSENUMERO) values (?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
                    "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?)");
+
+// The start of every delete of the retained-tax payments of outgoing
+// duplicates: its first two values are the company and the establishment.
+const QString kIdExcluirRetidos =
+    QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+
+// The deletes that open the statements of an outgoing duplicate: the
+// instalments "01" or "A" of its number left without an integrated header
+// (its values: company, establishment, number as stored), then, after its
+// header is updated or inserted, its instalment under the header's key (its
+// values: company, establishment, instalment, then kIdCondSai's).
+const QString kIdOrfasSai = QStringLiteral(
+    "delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? and "
+    "(NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D where D.CODIGOEMPRESA = "
+    "DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = "
+    "DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)");
+const QString kIdExcluirParcelaSai =
+    QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMEROPARCELA = ? and "
+                   "CHAVEDUPLICATASAI = ")
+    + kIdChaveSai;
 
 // The state of an instalment from its payments: 1 none (or nothing paid),
 // 3 paid plus discounts equal to its value, 2 otherwise. The key of the
@@ -219,27 +247,43 @@ bool idInteiro(const QString& texto, qlonglong& v)
 // A statement prepared once and run with many sets of values. Its '?'
 // become ":p1", ":p2" ... and the values are bound by those names: by
 // position the driver formats each position's name anew at every value.
+// A bound value stays from one run to the next, so only the values that
+// differ from the ones it last ran with are bound again.
 struct TnIdPreparado {
     QSqlQuery Consulta;
     QStringList Nomes;
+    QVariantList Ligados; // the values it last ran with; empty: none known
 };
 
 // The statement of `sql`, prepared and kept at the end of `lista`.
 TnIdPreparado& idPreparar(std::deque<TnIdPreparado>& lista, const QString& sql)
 {
-    TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}});
+    TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}, {}});
     p.Consulta.setForwardOnly(true);
     p.Consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!p.Consulta.prepare(TnDMConexao::MarcasNomeadas(sql, p.Nomes))) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
     return p;
 }
 
+// The same value of the same type (a null and an empty text differ).
+bool idMesmoValor(const QVariant& a, const QVariant& b)
+{
+    return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
+}
+
 void idExecutar(TnIdPreparado& p, const QString& sql, const QVariantList& valores)
 {
     if (valores.size() != p.Nomes.size())
         throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
-    for (int i = 0; i < valores.size(); ++i) p.Consulta.bindValue(p.Nomes[i], TnDMConexao::ParaBind(valores[i]));
+    // What is bound is known again only once the statement ran.
+    QVariantList antes;
+    antes.swap(p.Ligados);
+    const bool todos = antes.size() != valores.size();
+    for (int i = 0; i < valores.size(); ++i)
+        if (todos || !idMesmoValor(antes.at(i), valores[i]))
+            p.Consulta.bindValue(p.Nomes[i], TnDMConexao::ParaBind(valores[i]));
     if (!p.Consulta.exec()) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
+    p.Ligados = valores;
 }
 
 } // namespace
@@ -324,11 +368,41 @@ void TTarvoDpIntegrarDuplicatas::DataModuleCreate()
     TnDMPowerParam::DataModuleCreate();
 }
 
+int TTarvoDpIntegrarDuplicatas::TnLinhas::Pos(const char* coluna) const
+{
+    const auto it = m_pos.find(coluna);
+    if (it != m_pos.end()) return it->second;
+    // PostgreSQL names the columns in lower case.
+    const QLatin1StringView nome(coluna);
+    int i = 0;
+    while (i < Colunas.size() && Colunas.at(i).compare(nome, Qt::CaseInsensitive) != 0) ++i;
+    if (i == Colunas.size()) {
+        i = -1;
+        qWarning("The selection has no column %s", coluna);
+    }
+    m_pos.emplace(coluna, i);
+    return i;
+}
+
+const QVariant& TTarvoDpIntegrarDuplicatas::TnLinha::Valor(const char* coluna) const
+{
+    static const QVariant nulo;
+    const int i = Tabela.Pos(coluna);
+    return i < 0 ? nulo : Valores[i];
+}
+
 TTarvoDpIntegrarDuplicatas::TnLinhas TTarvoDpIntegrarDuplicatas::Ler(const QString& sql, const QVariantList& valores) const
 {
     TnLinhas r;
     QSqlQuery q = nDMConexao().Executar(sql, valores);
-    while (q.next()) r.push_back(q.record());
+    const QSqlRecord colunas = q.record();
+    const int n = colunas.count();
+    for (int i = 0; i < n; ++i) r.Colunas << colunas.fieldName(i);
+    while (q.next()) {
+        QVariantList& l = r.Valores.emplace_back();
+        l.reserve(n);
+        for (int i = 0; i < n; ++i) l << q.value(i);
+    }
     return r;
 }
 
@@ -412,7 +486,7 @@ void TTarvoDpIntegrarDuplicatas::Executar()
         SetProgressoVisivel(true);
         ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Entradas..."));
         FLctoFisEnt.clear();
-        for (const QSqlRecord& r :
+        for (const TnLinha r :
              Ler(QStringLiteral("select CHAVELCTOFISENT, CODIGOEMPRESA, CODIGOESTAB, SERIENF, NUMERONF, CODIGOPESSOA, "
                                 "DATALCTOFIS from LCTOFISENT where DATALCTOFIS between ? and ? and ESPECIENF = 'NFS' and "
                                 "SUBSERIENF = 'RPS' and ORIGEMDADO = 1 and CHAVEORIGEM like 'FN|%' order by CODIGOEMPRESA, "
@@ -429,7 +503,7 @@ void TTarvoDpIntegrarDuplicatas::Executar()
         SetProgressoVisivel(true);
         ConfigurarProgressoParcial(5, QStringLiteral("Carregando parcelas de entrada..."));
         FChaveDuplicataEntParcela.clear();
-        for (const QSqlRecord& r :
+        for (const TnLinha r :
              Ler(QStringLiteral("select DU.CHAVEDUPLICATAENT, DU.CODIGOEMPRESA, DU.CODIGOESTAB, DU.CODIGOPESSOA, "
                                 "DU.NUMERODUPLICATAENT, PA.NUMEROPARCELA from DUPLICATAENT DU join DUPLICATAENTPARCELA PA on "
                                 "PA.CODIGOEMPRESA = DU.CODIGOEMPRESA and PA.CODIGOPESSOA = DU.CODIGOPESSOA and "
@@ -467,7 +541,17 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     struct TnPreparado {
         TnIdPreparado* Consulta = nullptr;
         bool SoSemAnterior = false; // runs only when the statement before changed no rows
+        bool Orfas = false;         // kIdOrfasSai
+        bool ExcluiParcela = false; // kIdExcluirParcelaSai
+        bool ExcluiRetidos = false; // deletes retained-tax payments (kIdExcluirRetidos)
+        bool GravaRetidos = false;  // writes them otherwise
     };
+    // Whether a company and establishment have retained-tax payments, read
+    // (under the lock of their numbering) the first time a delete of them
+    // comes: a delete where there are none is left out. A statement that
+    // writes them otherwise has them read again.
+    QHash<QPair<int, int>, bool> comRetidos;
+    const QString tabelaRetidos = QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO");
     QHash<const QChar*, TnPreparado> porCopia;
     const QString progresso = QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo;
     con.StartTransaction();
@@ -477,7 +561,49 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATASAI"), QStringLiteral("CHAVEDUPLICATASAI"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
-        int anteriorMudou = 0; // rows the statement before changed
+        // Outgoing deletes whose rows cannot exist, read now that no other
+        // run writes these duplicates: by company and establishment, the
+        // numbers of the list that have instalments left without an
+        // integrated header (kIdOrfasSai deletes nothing for the others),
+        // and whether no instalment has a key above the greatest header key:
+        // then a header inserted here takes a key no instalment has (the
+        // greatest plus one), and the instalment delete after it
+        // (kIdExcluirParcelaSai) is left out. This list's own writes keep
+        // both true: its instalments go under keys of headers.
+        struct TnEstab {
+            QSet<QString> comOrfas;
+            bool chavesNovasLivres = false;
+        };
+        QHash<QPair<int, int>, TnEstab> estabs;
+        auto estab = [](const QVariantList& v) { return qMakePair(v.at(0).toInt(), v.at(1).toInt()); };
+        {
+            QHash<QPair<int, int>, QStringList> numeros;
+            for (const TnComandoSQL& c : lista)
+                if (c.Sql == kIdOrfasSai) numeros[estab(c.Valores)] << c.Valores.at(2).toString();
+            for (auto it = numeros.cbegin(); it != numeros.cend(); ++it) {
+                TnEstab& e = estabs[it.key()];
+                const TnCondicao porNumero = CondicaoEmLista(QStringLiteral("P.NUMERODUPLICATASAI"), it.value());
+                QSqlQuery q = con.Executar(
+                    QStringLiteral("select distinct P.NUMERODUPLICATASAI from DUPLICATASAIPARCELA P where P.CODIGOEMPRESA = ? "
+                                   "and P.CODIGOESTAB = ? and ")
+                        + porNumero.Sql
+                        + QStringLiteral(" and (P.NUMEROPARCELA = '01' or P.NUMEROPARCELA = 'A') and not exists (select 1 "
+                                         "from DUPLICATASAI D where D.CODIGOEMPRESA = P.CODIGOEMPRESA and D.CODIGOESTAB = "
+                                         "P.CODIGOESTAB and D.CHAVEDUPLICATASAI = P.CHAVEDUPLICATASAI and "
+                                         "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)"),
+                    QVariantList{it.key().first, it.key().second} + porNumero.Valores);
+                while (q.next()) e.comOrfas.insert(q.value(0).toString());
+                QSqlQuery m = con.Executar(
+                    QStringLiteral("select (select max(CHAVEDUPLICATASAI) from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? "
+                                   "and CODIGOESTAB = ?), (select max(CHAVEDUPLICATASAI) from DUPLICATASAI where "
+                                   "CODIGOEMPRESA = ? and CODIGOESTAB = ?)"),
+                    {it.key().first, it.key().second, it.key().first, it.key().second});
+                if (m.next())
+                    e.chavesNovasLivres = m.value(0).isNull() || (!m.value(1).isNull() && m.value(0).toLongLong() <= m.value(1).toLongLong());
+            }
+        }
+        int anteriorMudou = 0;       // rows the statement before changed
+        bool cabecalhoNovo = false; // the header statements before inserted the header
         for (const TnComandoSQL& c : lista) {
             IncProgressoParcial(progresso);
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
@@ -491,8 +617,36 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                 }
                 p.Consulta = porTexto;
                 p.SoSemAnterior = c.Sql == kIdInserirEnt || c.Sql == kIdInserirSai;
+                p.Orfas = c.Sql == kIdOrfasSai;
+                p.ExcluiParcela = c.Sql == kIdExcluirParcelaSai;
+                p.ExcluiRetidos = c.Sql.startsWith(kIdExcluirRetidos) && c.Valores.size() >= 2;
+                p.GravaRetidos =
+                    !p.ExcluiRetidos && TnDMConexao::TabelaEscrita(c.Sql).compare(tabelaRetidos, Qt::CaseInsensitive) == 0;
             }
-            if (p.SoSemAnterior && anteriorMudou > 0) {
+            if (p.GravaRetidos) comRetidos.clear();
+            if (p.ExcluiRetidos) {
+                const QPair<int, int> e = estab(c.Valores);
+                auto it = comRetidos.find(e);
+                if (it == comRetidos.end()) {
+                    QSqlQuery q = con.Executar(QStringLiteral("select 1 from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? "
+                                                              "and CODIGOESTAB = ? limit 1"),
+                                               {e.first, e.second});
+                    it = comRetidos.insert(e, q.next());
+                }
+                if (!*it) {
+                    anteriorMudou = 0;
+                    continue;
+                }
+            }
+            if (p.SoSemAnterior) {
+                cabecalhoNovo = anteriorMudou <= 0;
+                if (!cabecalhoNovo) {
+                    anteriorMudou = 0;
+                    continue;
+                }
+            }
+            if ((p.Orfas && !estabs.value(estab(c.Valores)).comOrfas.contains(c.Valores.at(2).toString()))
+                || (p.ExcluiParcela && cabecalhoNovo && estabs.value(estab(c.Valores)).chavesNovasLivres)) {
                 anteriorMudou = 0;
                 continue;
             }
@@ -526,7 +680,8 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
         if (!membros.contains(chave)) grupos.append(g);
         membros[chave].append(i);
     }
-    // Chunks of the same size share one text: each text is prepared once.
+    // The chunks share one text (their values bound as lists): each text is
+    // prepared once.
     std::deque<TnIdPreparado> consultas;
     QHash<QString, TnIdPreparado*> preparados;
     for (const QVariantList& g : grupos) {
@@ -570,11 +725,12 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lis
 {
     validarManuais<TnInsDuplicataEnt>(
         lista, 1535,
-        QStringLiteral("select DE.CODIGOEMPRESA, DE.CODIGOPESSOA, DE.NUMERODUPLICATAENT from DUPLICATAENT DE where "
-                       "DE.CODIGOEMPRESA = ? and DE.SERIEDUPLICATAENT is null and coalesce(DE.ORIGEMDADO, 0) <> 3 and ("),
+        QStringLiteral("select CODIGOEMPRESA, CODIGOPESSOA, NUMERODUPLICATAENT from (select CODIGOEMPRESA, CODIGOPESSOA, "
+                       "NUMERODUPLICATAENT, trim(NUMERODUPLICATAENT) NUMEROAPARADO from DUPLICATAENT where CODIGOEMPRESA = ? "
+                       "and SERIEDUPLICATAENT is null and coalesce(ORIGEMDADO, 0) <> 3) M where ("),
         [](const TnInsDuplicataEnt& r) { return QVariantList{r.CODIGOEMPRESA}; },
         [](const QList<const TnInsDuplicataEnt*>& t, QVariantList& v) {
-            return idPessoaENumero(t, &TnInsDuplicataEnt::NUMERODUPLICATA, "DE.CODIGOPESSOA", "DE.NUMERODUPLICATAENT", v);
+            return idPessoaENumero(t, &TnInsDuplicataEnt::NUMERODUPLICATA, v);
         },
         QStringLiteral("Conta ") + tipo,
         [](const TnInsDuplicataEnt& r, const QSqlRecord& l) {
@@ -588,13 +744,14 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisSai(QList<TnInsDuplicataSai>& lis
 {
     validarManuais<TnInsDuplicataSai>(
         lista, 1535,
-        QStringLiteral("select NUMERODUPLICATASAI from DUPLICATASAI where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
-                       "SERIEDUPLICATASAI is null and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        QStringLiteral("select NUMERODUPLICATASAI from (select NUMERODUPLICATASAI, trim(NUMERODUPLICATASAI) NUMEROAPARADO "
+                       "from DUPLICATASAI where CODIGOEMPRESA = ? and CODIGOESTAB = ? and SERIEDUPLICATASAI is null and "
+                       "coalesce(ORIGEMDADO, 0) <> 3) M where ("),
         [](const TnInsDuplicataSai& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
         [](const QList<const TnInsDuplicataSai*>& t, QVariantList& v) {
-            QVariantList numeros;
+            QStringList numeros;
             for (const TnInsDuplicataSai* r : t) numeros << r->NUMERODUPLICATA.trimmed();
-            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
+            return idEmLista(QStringLiteral("NUMEROAPARADO"), numeros, v);
         },
         QStringLiteral("Conta receber"),
         [](const TnInsDuplicataSai& r, const QSqlRecord& l) {
@@ -607,11 +764,12 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPg
 {
     validarManuais<TnInsDuplicataEntPgto>(
         lista, 1535,
-        QStringLiteral("select CODIGOPESSOA, NUMERODUPLICATAENT, NUMEROPARCELA, SEQ from DUPLICATAENTPGTO where "
-                       "CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        QStringLiteral("select CODIGOPESSOA, NUMERODUPLICATAENT, NUMEROPARCELA, SEQ from (select CODIGOPESSOA, "
+                       "NUMERODUPLICATAENT, NUMEROPARCELA, SEQ, trim(NUMERODUPLICATAENT) NUMEROAPARADO from DUPLICATAENTPGTO "
+                       "where CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3) M where ("),
         [](const TnInsDuplicataEntPgto& r) { return QVariantList{r.CODIGOEMPRESA}; },
         [](const QList<const TnInsDuplicataEntPgto*>& t, QVariantList& v) {
-            return idPessoaENumero(t, &TnInsDuplicataEntPgto::NUMERODUPLICATAENT, "CODIGOPESSOA", "NUMERODUPLICATAENT", v);
+            return idPessoaENumero(t, &TnInsDuplicataEntPgto::NUMERODUPLICATAENT, v);
         },
         rotulo,
         [](const TnInsDuplicataEntPgto& r, const QSqlRecord& l) {
@@ -626,13 +784,14 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPg
 {
     validarManuais<TnInsDuplicataSaiPgto>(
         lista, 50,
-        QStringLiteral("select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and "
-                       "CODIGOESTAB = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        QStringLiteral("select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ from (select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ, "
+                       "trim(NUMERODUPLICATASAI) NUMEROAPARADO from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and "
+                       "CODIGOESTAB = ? and coalesce(ORIGEMDADO, 0) <> 3) M where ("),
         [](const TnInsDuplicataSaiPgto& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
         [](const QList<const TnInsDuplicataSaiPgto*>& t, QVariantList& v) {
-            QVariantList numeros;
+            QStringList numeros;
             for (const TnInsDuplicataSaiPgto* r : t) numeros << r->NUMERODUPLICATASAI.trimmed();
-            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
+            return idEmLista(QStringLiteral("NUMEROAPARADO"), numeros, v);
         },
         QStringLiteral("Recebimento"),
         [](const TnInsDuplicataSaiPgto& r, const QSqlRecord& l) {
@@ -654,7 +813,7 @@ QString TTarvoDpIntegrarDuplicatas::PegarChaveLctoFisEnt(const TnRecLctoFis& k, 
     return QString();
 }
 
-QString TTarvoDpIntegrarDuplicatas::PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const
+QString TTarvoDpIntegrarDuplicatas::PegarChaveLctoFisSai(const TnLinha& linha, int codigoPessoa) const
 {
     const QString nfse = idT(linha, "NFSENUMERO").trimmed();
     const int numero = nfse.isEmpty() ? idI(linha, "NUMERONS") : nServicosFiscais::FormatarNumeroNFSE(nfse);
@@ -759,7 +918,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
     ValidarPessoas(linhas);
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Contas a Pagar..."));
     QList<TnInsDuplicataEnt> lista;
-    for (const QSqlRecord& l : linhas) {
+    for (const TnLinha l : linhas) {
         TnInsDuplicataEnt r;
         TnRecLctoFis k;
         k.CodigoEmpresa = idI(l, "CODIGOEMPRESA");
@@ -821,7 +980,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
     ValidarPessoas(linhas);
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Pagamentos..."));
     QList<TnInsDuplicataEntPgto> lista;
-    for (const QSqlRecord& l : linhas) {
+    for (const TnLinha l : linhas) {
         TnInsDuplicataEntPgto r;
         r.CODIGOEMPRESA = idI(l, "CODIGOEMPRESA");
         r.CODIGOPESSOA = idI(l, "CODIGOPESSOA");
@@ -874,22 +1033,12 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
 void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
 {
     // The texts are built once: every duplicate's statements share them.
-    static const QString sqlRetidos = QStringLiteral(
-        "delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
-        "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
-        "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
-    static const QString sqlOrfas = QStringLiteral(
-        "delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = "
-        "? and (NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D "
-        "where D.CODIGOEMPRESA = DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = "
-        "DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and "
-        "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)");
+    static const QString sqlRetidos =
+        kIdExcluirRetidos + QStringLiteral(" and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
+                                           "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
     static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
                                                        "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
                                         + kIdCondSai;
-    static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
-                                                            "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
-                                             + kIdChaveSai;
     // The instalment takes its state from the payments already under its
     // key as it is written.
     static const QString sqlInserirParcela =
@@ -900,7 +1049,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
     if (!r.CHAVELCTOFISSAI.isEmpty())
         FBlocoComandoSQL->Add(sqlRetidos, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
-    FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    FBlocoComandoSQL->Add(kIdOrfasSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
     const QVariant chaveLcto =
         r.CHAVELCTOFISSAI.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(r.CHAVELCTOFISSAI.toLongLong());
     const QString nfse = r.NFSENUMERO.trimmed();
@@ -912,7 +1061,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     FBlocoComandoSQL->Add(kIdInserirSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA,
                                           r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
                                           chaveLcto, numeroNfse});
-    FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
+    FBlocoComandoSQL->Add(kIdExcluirParcelaSai, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
     FBlocoComandoSQL->Add(sqlInserirParcela,
                           QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
                               + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO,
@@ -947,7 +1096,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
         {kIdSim, FCodigoEscrit, FDataInicial, FimDoMes()});
     IncProgressoParcial(QStringLiteral("Carregando dados de Saídas..."));
     FLctoFisSai.clear();
-    for (const QSqlRecord& r :
+    for (const TnLinha r :
          Ler(QStringLiteral("select CHAVELCTOFISSAI, SERIENF, NUMERONF, CODIGOPESSOA, DATALCTOFIS from LCTOFISSAI where "
                             "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOFIS between ? and ? and ESPECIENF = 'NFS' and "
                             "SUBSERIENF = 'RPS' and ORIGEMDADO = 1 and CHAVEORIGEM like 'FN|%' order by SERIENF, NUMERONF, "
@@ -964,7 +1113,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Contas a Receber..."));
     QList<TnInsDuplicataSai> saidas;
     QList<TnInsDuplicataEnt> entradas;
-    for (const QSqlRecord& l : linhas) {
+    for (const TnLinha l : linhas) {
         auto preencher = [&](TnInsDuplicata& r, int empresa, int estab, int pessoa) {
             r.CODIGOEMPRESA = empresa;
             r.CODIGOESTAB = estab;
@@ -1050,7 +1199,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
         QString ChaveLcto, Parcela;
     };
     QHash<QString, TnChaveSai> chavesSai;
-    for (const QSqlRecord& r :
+    for (const TnLinha r :
          Ler(QStringLiteral("select DS.CHAVEDUPLICATASAI, DS.CHAVELCTOFISSAI, DS.NUMERODUPLICATASAI, max(DSP.NUMEROPARCELA) "
                             "NUMEROPARCELA from DUPLICATASAI DS join DUPLICATASAIPARCELA DSP on DSP.CODIGOEMPRESA = "
                             "DS.CODIGOEMPRESA and DSP.CODIGOESTAB = DS.CODIGOESTAB and DSP.CHAVEDUPLICATASAI = "
@@ -1065,7 +1214,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Recebimentos..."));
     QList<TnInsDuplicataSaiPgto> saidas;
     QList<TnInsDuplicataEntPgto> entradas;
-    for (const QSqlRecord& l : linhas) {
+    for (const TnLinha l : linhas) {
         auto preencher = [&](TnInsDuplicataPgto& r, int empresa, int estab) {
             r.CODIGOEMPRESA = empresa;
             r.CODIGOESTAB = estab;
@@ -1134,7 +1283,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
     // (given or not): each text built once, its receipts sharing it.
     QString sqlRetidos[4];
     for (int k = 0; k < 4; ++k) {
-        sqlRetidos[k] = QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+        sqlRetidos[k] = kIdExcluirRetidos;
         if (k & 1) sqlRetidos[k] += QStringLiteral(" and NUMEROPARCELA = ?");
         if (k & 2) sqlRetidos[k] += QStringLiteral(" and SEQDUPLICATA = ?");
         sqlRetidos[k] += QStringLiteral(" and CHAVEDUPLICATASAI = ?");
@@ -1202,7 +1351,9 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
 void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
 {
     QStringList semEndereco;
-    for (QSqlRecord& r : linhas) {
+    const int colunaPessoa = linhas.Pos("CODIGOPESSOA");
+    for (QVariantList& valores : linhas.Valores) {
+        const TnLinha r{linhas, valores};
         if (FReceber && idI(r, "CODIGOPESSOA") > 0) continue;
         const int fin = idI(r, "CODIGOPESSOAFIN");
         const QString uf = idT(r, "SIGLAESTADO").trimmed();
@@ -1212,7 +1363,7 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
             continue;
         }
         const int codigo = VincularPessoa(fin, idT(r, "INSCFEDERAL"), uf);
-        r.setValue(QStringLiteral("CODIGOPESSOA"), codigo);
+        if (colunaPessoa >= 0) valores[colunaPessoa] = codigo;
         if (FReceber) {
             auto& con = nDMConexao();
             con.StartTransaction();

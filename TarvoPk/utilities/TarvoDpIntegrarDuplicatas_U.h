@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One duplicate instalment to write.
@@ -108,8 +109,40 @@ public:
     int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
     int InserirPessoa(int codigoPessoaFin);
 
+    // The rows of a selection, each the list of its values in the order of
+    // its columns; a column is looked up by its name once per selection (by
+    // where the name is kept: a literal's address).
+    class TnLinhas;
+    struct TnLinha {
+        const TnLinhas& Tabela;
+        const QVariantList& Valores;
+        const QVariant& Valor(const char* coluna) const;
+    };
+    class TnLinhas {
+    public:
+        QStringList Colunas;
+        std::vector<QVariantList> Valores;
+        // The position of a column, -1 for none.
+        int Pos(const char* coluna) const;
+        struct Iterador {
+            const TnLinhas* t;
+            std::vector<QVariantList>::const_iterator i;
+            TnLinha operator*() const { return {*t, *i}; }
+            Iterador& operator++()
+            {
+                ++i;
+                return *this;
+            }
+            bool operator!=(const Iterador& o) const { return i != o.i; }
+        };
+        Iterador begin() const { return {this, Valores.begin()}; }
+        Iterador end() const { return {this, Valores.end()}; }
+
+    private:
+        mutable std::unordered_map<const char*, int> m_pos;
+    };
+
 private:
-    using TnLinhas = std::vector<QSqlRecord>;
     void IntegrarContasPagar();
     void IntegrarContasReceber();
     void IntegrarPagamentos();
@@ -136,7 +169,7 @@ private:
                         const QString& rotulo, const std::function<bool(const R&, const QSqlRecord&)>& casa,
                         const QString& colunaNumero);
     QString PegarChaveLctoFisEnt(const TnRecLctoFis& k, const QDate& emissao) const;
-    QString PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const;
+    QString PegarChaveLctoFisSai(const TnLinha& linha, int codigoPessoa) const;
     TnLinhas Ler(const QString& sql, const QVariantList& valores = {}) const;
     QDate FimDoMes() const;
     // A phase that integrated nothing while the office has documents of its

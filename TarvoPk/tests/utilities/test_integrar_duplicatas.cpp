@@ -486,6 +486,21 @@ TEST_F(IntegrarDuplicatasTeste, ContasIntegradasDeNovoTomamASituacaoDosRecebimen
               (QStringList{"5|1|1234-1|2", "5|2|1234-2|3"}));
 }
 
+// Outgoing instalments with no integrated header are replaced: one of
+// 1234-1 under key 7, and one of another number under key 1, the key that
+// 1234-1's new header takes (the first of the company).
+TEST_F(IntegrarDuplicatasTeste, ParcelasSemCabecalhoIntegradoSubstituidas)
+{
+    for (const auto& [chave, numero] : {std::pair{7, "1234-1"}, std::pair{1, "88"}})
+        Inserir(QStringLiteral("DUPLICATASAIPARCELA"),
+                {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"CHAVEDUPLICATASAI", chave}, {"NUMEROPARCELA", "01"},
+                 {"NUMERODUPLICATASAI", TTarvoDpIntegrarDuplicatas::NumeroDocumento(QString::fromLatin1(numero))},
+                 {"VALORPARCELA", "1.00"}});
+    ASSERT_TRUE(Executar("2")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Linhas("DUPLICATASAIPARCELA", "CHAVEDUPLICATASAI,NUMERODUPLICATASAI,#VALORPARCELA"),
+              (QStringList{"1|1234-1|600", "2|1234-2|400", "3|346|500"}));
+}
+
 TEST_F(IntegrarDuplicatasTeste, PessoaSemEnderecoParaSemGravar)
 {
     nDMConexao().Executar(QStringLiteral("delete from PESSOAENDERECO where CODIGOPESSOAFIN = 6"));
