@@ -172,7 +172,8 @@ Decimal TnDeltaRecord::AsDecimal(const QString& c) const
 // Prepared statements of one apply, by the shape of the statement.
 struct TnDataSetProvider::Cache {
     struct Comando {
-        QSqlQuery q;
+        std::shared_ptr<QSqlQuery> q; // kept by the connection (TnDMConexao::PrepararGravacao)
+        QString sql;
         std::vector<int> novos;   // fields bound from the new values, in order
         std::vector<int> antigos; // then fields bound from the old values
         QString de;               // a delete: "TABLE where ...", the rows it removes
@@ -196,13 +197,29 @@ struct TnDataSetProvider::Cache {
     QByteArray chave;
 };
 
-QString TnDataSetProvider::NomeTabela() const
+const TnDataSetProvider::Texto& TnDataSetProvider::texto() const
 {
-    if (!TableName.trimmed().isEmpty()) return TableName.trimmed();
-    return TnSQLTexto::TabelaDoFrom(m_ds->CommandText);
+    const QString& cmd = m_ds->CommandText;
+    if (!m_texto.lido || m_texto.comando != cmd) {
+        m_texto = Texto();
+        m_texto.comando = cmd;
+        m_texto.tabela = TnSQLTexto::TabelaDoFrom(cmd);
+        m_texto.alias = TnSQLTexto::AliasDoFrom(cmd);
+        m_texto.lido = true;
+    }
+    return m_texto;
 }
 
-QString TnDataSetProvider::AliasTabela() const { return TnSQLTexto::AliasDoFrom(m_ds->CommandText); }
+QString TnDataSetProvider::NomeTabela() const
+{
+    if (!TableName.isEmpty()) {
+        const QString t = TableName.trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return texto().tabela;
+}
+
+QString TnDataSetProvider::AliasTabela() const { return texto().alias; }
 
 void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 
@@ -271,9 +288,10 @@ std::vector<QVector<QVariant>> TnDataSetProvider::LerTodas()
 
 bool TnDataSetProvider::LeLinhasDaTabela() const
 {
-    const QString& cmd = m_ds->CommandText;
-    const QString doFrom = TnSQLTexto::TabelaDoFrom(cmd);
+    const Texto& t = texto();
+    const QString& doFrom = t.tabela;
     if (doFrom.isEmpty() || TnSQLTexto::NomeTabela(doFrom) != TnSQLTexto::NomeTabela(NomeTabela())) return false;
+    if (t.leLinhas >= 0) return t.leLinhas == 1;
     // Whatever makes a row of the result other than a row of the table.
     static const QLatin1String kRecusadas[] = {
         QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("DISTINCT"), QLatin1String("UNION"),
@@ -281,11 +299,15 @@ bool TnDataSetProvider::LeLinhasDaTabela() const
         QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("OVER"), QLatin1String("COUNT"),
         QLatin1String("SUM"), QLatin1String("MIN"), QLatin1String("MAX"), QLatin1String("AVG"),
         QLatin1String("TOTAL"), QLatin1String("STRING_AGG"), QLatin1String("GROUP_CONCAT"), QLatin1String("ARRAY_AGG")};
-    TnSQLTexto l(cmd);
+    TnSQLTexto l(t.comando);
+    m_texto.leLinhas = 1;
     while (l.Proxima() != TnSQLTexto::Peca::Fim) {
         if (l.Atual() != TnSQLTexto::Peca::Palavra || l.Profundidade() != 0) continue;
         for (const auto& k : kRecusadas)
-            if (l.EhPalavra(k)) return false;
+            if (l.EhPalavra(k)) {
+                m_texto.leLinhas = 0;
+                return false;
+            }
     }
     return true;
 }
@@ -296,7 +318,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::LerLinhas(const std::vector<Tn
     if (chaves.empty()) return linhas;
     const TnClientDataSet& ds = *m_ds;
     const QString alias = AliasTabela();
-    const QString prefixo = (alias.isEmpty() ? TnSQLTexto::TabelaDoFrom(ds.CommandText) : alias) + u'.';
+    const QString prefixo = (alias.isEmpty() ? texto().tabela : alias) + u'.';
     // Up to 100 keys a statement: "(P.A = ? and P.B = ?) or (...)".
     constexpr size_t kPorComando = 100;
     for (size_t ini = 0; ini < chaves.size(); ini += kPorComando) {
@@ -517,11 +539,9 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     const QVector<QVariant>& antigo = delta.m_antigo ? *delta.m_antigo : vazio;
     const TnUpdateKind kind = delta.UpdateKind();
 
-    auto preparar = [&](const QString& sql) {
-        QSqlQuery q(nDMConexao().Database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) nLancarErroBanco(q.lastError(), sql);
-        return q;
+    auto preparar = [&](Cache::Comando& c, const QString& sql) {
+        c.sql = sql;
+        c.q = nDMConexao().PrepararGravacao(sql);
     };
     auto gravavel = [&](const TnField* f) { return f->InUpdate && !f->Calculated; };
 
@@ -543,7 +563,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
             }
             if (c->novos.empty())
                 throw EnException(QStringLiteral("O dataset '%1' não tem campos a gravar").arg(ds.Name));
-            c->q = preparar(QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
+            preparar(*c, QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
             cache.insert = std::move(c);
         }
         cmd = cache.insert.get();
@@ -636,7 +656,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
             const QString sql = kind == TnUpdateKind::Modify
                                     ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
                                     : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
-            c->q = preparar(sql);
+            preparar(*c, sql);
             if (kind == TnUpdateKind::Delete) c->de = QStringLiteral("%1 where %2").arg(cache.tabela, whereDe);
             it = cache.comandos.insert(chave, c);
         }
@@ -649,11 +669,16 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
         for (int i : cmd->antigos) chave << valorEm(antigo, i);
         nDMConexao().AntesDeExcluir(cache.tabela, cmd->de, chave);
     }
-    QSqlQuery& q = cmd->q;
+    QSqlQuery& q = *cmd->q;
     int pos = 0;
     for (int i : cmd->novos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(novo, i)));
     for (int i : cmd->antigos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(antigo, i)));
-    if (!q.exec()) nLancarErroBanco(q.lastError(), q.lastQuery());
+    if (!q.exec()) {
+        // A failed statement lasts to the end of this apply: the next one
+        // prepares it anew.
+        nDMConexao().DescartarGravacao(cmd->sql);
+        nLancarErroBanco(q.lastError(), q.lastQuery());
+    }
     registrarLinha(cache, kind, novo, antigo);
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();
