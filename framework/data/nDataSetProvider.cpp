@@ -228,6 +228,37 @@ void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
     montarSelect(sql, valores, QString(), {});
 }
 
+namespace {
+// A query's text with its condition added and every parameter turned into
+// '?': read once per text (a registration reads its rows again after every
+// save), with what each mark takes, in order (an empty name: the next value
+// of the conditions).
+struct TnSelectMontado {
+    QString sql;
+    QStringList marcas;  // upper case
+    QStringList nomes;   // as written
+};
+
+const TnSelectMontado& selectMontado(const QString& comando, const QString& extra)
+{
+    thread_local QHash<QString, TnSelectMontado> montados;
+    QString chave = comando;
+    chave += QChar(0);
+    chave += extra;
+    auto it = montados.constFind(chave);
+    if (it != montados.cend()) return *it;
+    // Conditions made from varying lists start the set again.
+    if (montados.size() >= 256) montados.clear();
+    TnSelectMontado m;
+    m.sql = TnSQLTexto::TrocarParametros(TnSQLTexto::ComCondicao(comando, extra), [&](QStringView nome) {
+        m.nomes << nome.toString();
+        m.marcas << m.nomes.constLast().toUpper();
+        return QStringLiteral("?");
+    });
+    return *montados.insert(chave, std::move(m));
+}
+} // namespace
+
 void TnDataSetProvider::montarSelect(QString& sql, QVariantList& valores, const QString& condicao,
                                      const QVariantList& valoresCondicao) const
 {
@@ -239,30 +270,33 @@ void TnDataSetProvider::montarSelect(QString& sql, QVariantList& valores, const 
         extra = propria.isEmpty() ? condicao : QStringLiteral("(%1) and (%2)").arg(propria, condicao);
         valoresExtra += valoresCondicao;
     }
-    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, extra);
+    const TnSelectMontado& montado = selectMontado(ds.CommandText, extra);
     QHash<QString, QVariant> params;
-    for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
-        QString k = it.key().trimmed();
-        if (k.startsWith(u':')) k.remove(0, 1);
-        params.insert(k.toUpper(), it.value());
-    }
+    if (!ds.Params.isEmpty())
+        for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
+            QString k = it.key().trimmed();
+            if (k.startsWith(u':')) k.remove(0, 1);
+            params.insert(k.toUpper(), it.value());
+        }
     valores.clear();
+    valores.reserve(montado.marcas.size());
     int usados = 0;
-    sql = TnSQLTexto::TrocarParametros(texto, [&](QStringView nome) {
+    for (qsizetype i = 0; i < montado.marcas.size(); ++i) {
+        const QString& nome = montado.marcas[i];
         if (nome.isEmpty()) {
             if (usados >= valoresExtra.size())
                 throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
                                       .arg(ds.Name));
             valores << TnDMConexao::ParaBind(valoresExtra[usados++]);
         } else {
-            const auto it = params.constFind(nome.toString().toUpper());
+            const auto it = params.constFind(nome);
             if (it == params.cend())
                 throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
-                                      .arg(nome.toString(), ds.Name));
+                                      .arg(montado.nomes[i], ds.Name));
             valores << TnDMConexao::ParaBind(it.value());
         }
-        return QStringLiteral("?");
-    });
+    }
+    sql = montado.sql;
     if (usados != valoresExtra.size())
         throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
                               .arg(ds.Name)
