@@ -7,8 +7,12 @@
 // name. Each iteration inserts one receipt through the receipts registration
 // (the user's steps: office, document, sequence, date, value) and saves it;
 // the open receivables registration reads the receivable the save changed.
-// Beside it, the floor: the same INSERT of the receipt and UPDATE of the
-// receivable's status by prepared statements in one transaction. Prints, at
+// Beside it, the floor: what the save must do, by prepared statements: in
+// one transaction the same INSERT of the receipt, the receivable's status
+// computed from the sums of its receipts and its value (read inside the
+// transaction, as two desktops saving receipts of one receivable must) and
+// its UPDATE; after the commit, the receivable's row read again by its key
+// (the open registration showing the status written). Prints, at
 // each size, the medians and their ratio: a save costs the rows it writes,
 // so the time stays flat as the open registration grows.
 #include "registration/nProjeto.h"
@@ -26,6 +30,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -133,6 +138,16 @@ void BM_InsertUpdatePreparado(benchmark::State& state)
     QSqlQuery upd(con.Database());
     upd.setForwardOnly(true);
     upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+    QSqlQuery soma(con.Database());
+    soma.setForwardOnly(true);
+    soma.prepare(QStringLiteral("select sum(VALORRCTOCR), sum(DESCONTORCTOCR) from CONTARECEBIDA "
+                                "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+    QSqlQuery valor(con.Database());
+    valor.setForwardOnly(true);
+    valor.prepare(QStringLiteral("select VALORCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+    QSqlQuery linha(con.Database());
+    linha.setForwardOnly(true);
+    linha.prepare(QStringLiteral("select * from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
     const int n = int(g_documentos.size());
     for (auto _ : state) {
         const int i = g_proximoPlano++;
@@ -149,13 +164,28 @@ void BM_InsertUpdatePreparado(benchmark::State& state)
         ins.bindValue(6, QDateTime::currentDateTime());
         ins.bindValue(7, 2);
         const bool ok = ins.exec();
-        upd.bindValue(0, 2);
+        soma.bindValue(0, kEscritorioSelecao);
+        soma.bindValue(1, dcto);
+        bool ok3 = soma.exec() && soma.next();
+        const double recebido = ok3 ? soma.value(0).toDouble() + soma.value(1).toDouble() : 0;
+        soma.finish();
+        valor.bindValue(0, kEscritorioSelecao);
+        valor.bindValue(1, dcto);
+        ok3 = ok3 && valor.exec() && valor.next();
+        const double valorCR = ok3 ? valor.value(0).toDouble() : 0;
+        valor.finish();
+        upd.bindValue(0, recebido <= 0 ? 1 : recebido >= valorCR ? 3 : 2);
         upd.bindValue(1, kEscritorioSelecao);
         upd.bindValue(2, dcto);
         const bool ok2 = upd.exec();
         con.Commit();
+        linha.bindValue(0, kEscritorioSelecao);
+        linha.bindValue(1, dcto);
+        ok3 = ok3 && linha.exec() && linha.next();
+        for (int c = 0, n = linha.record().count(); c < n; ++c) benchmark::DoNotOptimize(linha.value(c));
+        linha.finish();
         const double s = nbench::SegundosDesde(t0);
-        if (!ok || !ok2) state.SkipWithError("prepared statement failed");
+        if (!ok || !ok2 || !ok3) state.SkipWithError("prepared statement failed");
         g_tempoPlano.Marcar(state, s);
     }
 }
@@ -191,8 +221,8 @@ int main(int argc, char** argv)
         });
     if (rc != 0) return rc;
     nbench::ImprimirRazoes("one receipt saved", "receivables open", "receipt saved", g_tempoSalvar,
-                           "the same INSERT of the receipt and UPDATE of the receivable's status by prepared "
-                           "statements in one transaction",
+                           "the same INSERT of the receipt, the receivable's status from the sums of its receipts "
+                           "and UPDATE in one transaction, its row read again, by prepared statements",
                            g_tempoPlano, tamanhos);
     const double pequeno = g_tempoSalvar.Em(tamanhos.front()).Mediana(), grande = g_tempoSalvar.Em(tamanhos.back()).Mediana();
     if (pequeno > 0 && grande > 0)

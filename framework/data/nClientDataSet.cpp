@@ -13,9 +13,12 @@ namespace {
 QStringList dividirNomes(const QString& campos)
 {
     QStringList r;
-    for (const QString& p : campos.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-        const QString t = p.trimmed();
+    qsizetype ini = 0;
+    for (qsizetype i = 0; i <= campos.size(); ++i) {
+        if (i < campos.size() && campos[i] != u';' && campos[i] != u',') continue;
+        const QString t = campos.mid(ini, i - ini).trimmed();
         if (!t.isEmpty()) r << t;
+        ini = i + 1;
     }
     return r;
 }

@@ -452,7 +452,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& val
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if (!m_guardados.empty() && mudaSchema(sql)) descartarGuardados();
+        if ((!m_guardados.empty() || !m_gravacoes.empty()) && mudaSchema(sql)) descartarGuardados();
     } else {
         if (!q.prepare(sql)) FalhaComando(q, sql);
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
@@ -467,7 +467,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if (!m_guardados.empty() && mudaSchema(sql)) descartarGuardados();
+        if ((!m_guardados.empty() || !m_gravacoes.empty()) && mudaSchema(sql)) descartarGuardados();
         EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
@@ -597,11 +597,33 @@ QSqlQuery TnDMConexao::ExecutarGuardado(const QString& sql, const QVariantMap& v
 
 void TnDMConexao::descartarGuardados()
 {
+    const bool falho = m_nivelFalho > 0 && m_tipo == TnTipoBanco::PostgreSQL;
     for (auto& [sql, g] : m_guardados)
-        if (g->m_abertura == m_abertura && g->m_abertura != 0 && m_nivelFalho > 0 && m_tipo == TnTipoBanco::PostgreSQL)
+        if (g->m_abertura == m_abertura && g->m_abertura != 0 && falho)
             m_comandosFalhos.emplace_back(m_nivelFalho, std::move(*g->m_q));
     m_guardados.clear();
+    if (falho)
+        for (auto& [sql, q] : m_gravacoes)
+            if (q.use_count() == 1) m_comandosFalhos.emplace_back(m_nivelFalho, std::move(*q));
+    m_gravacoes.clear();
 }
+
+std::shared_ptr<QSqlQuery> TnDMConexao::PrepararGravacao(const QString& sql)
+{
+    auto it = m_gravacoes.find(sql);
+    if (it != m_gravacoes.end()) return it->second;
+    auto q = std::make_shared<QSqlQuery>(Database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) nLancarErroBanco(q->lastError(), sql);
+    // An update's text differs by the columns it sets: the texts kept are
+    // bounded.
+    constexpr size_t kMaximo = 256;
+    if (m_gravacoes.size() >= kMaximo) m_gravacoes.clear();
+    m_gravacoes.emplace(sql, q);
+    return q;
+}
+
+void TnDMConexao::DescartarGravacao(const QString& sql) { m_gravacoes.erase(sql); }
 
 int TnDMConexao::ExecuteDirect(const QString& sql, const QVariantList& valores)
 {

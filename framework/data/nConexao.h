@@ -197,6 +197,14 @@ public:
     // a DELETE, run as Executar runs them.
     QSqlQuery ExecutarGuardado(const QString& sql, const QVariantList& valores = {});
     QSqlQuery ExecutarGuardado(const QString& sql, const QVariantMap& valores);
+    // The dataset provider's INSERT, UPDATE or DELETE of `sql` (its values
+    // bound by the caller), kept prepared for this open of the connection
+    // and dropped with the statements ExecutarGuardado keeps; the caller
+    // holds it for one apply of its rows.
+    std::shared_ptr<QSqlQuery> PrepararGravacao(const QString& sql);
+    // Drops the kept statement of `sql` (it failed): the next one is
+    // prepared anew.
+    void DescartarGravacao(const QString& sql);
     // Statement; rows changed.
     int ExecuteDirect(const QString& sql, const QVariantList& valores = {});
 
@@ -261,6 +269,7 @@ private:
     // The kept statement of `sql`; null when it is run as Executar runs it.
     TnComandoGuardado* guardado(const QString& sql);
     std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>> m_guardados;
+    std::unordered_map<QString, std::shared_ptr<QSqlQuery>> m_gravacoes;
 
     friend class TnComandoGuardado;
     bool m_principal = false;

@@ -172,7 +172,8 @@ Decimal TnDeltaRecord::AsDecimal(const QString& c) const
 // Prepared statements of one apply, by the shape of the statement.
 struct TnDataSetProvider::Cache {
     struct Comando {
-        QSqlQuery q;
+        std::shared_ptr<QSqlQuery> q; // kept by the connection (TnDMConexao::PrepararGravacao)
+        QString sql;
         std::vector<int> novos;   // fields bound from the new values, in order
         std::vector<int> antigos; // then fields bound from the old values
         QString de;               // a delete: "TABLE where ...", the rows it removes
@@ -196,13 +197,29 @@ struct TnDataSetProvider::Cache {
     QByteArray chave;
 };
 
-QString TnDataSetProvider::NomeTabela() const
+const TnDataSetProvider::Texto& TnDataSetProvider::texto() const
 {
-    if (!TableName.trimmed().isEmpty()) return TableName.trimmed();
-    return TnSQLTexto::TabelaDoFrom(m_ds->CommandText);
+    const QString& cmd = m_ds->CommandText;
+    if (!m_texto.lido || m_texto.comando != cmd) {
+        m_texto = Texto();
+        m_texto.comando = cmd;
+        m_texto.tabela = TnSQLTexto::TabelaDoFrom(cmd);
+        m_texto.alias = TnSQLTexto::AliasDoFrom(cmd);
+        m_texto.lido = true;
+    }
+    return m_texto;
 }
 
-QString TnDataSetProvider::AliasTabela() const { return TnSQLTexto::AliasDoFrom(m_ds->CommandText); }
+QString TnDataSetProvider::NomeTabela() const
+{
+    if (!TableName.isEmpty()) {
+        const QString t = TableName.trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return texto().tabela;
+}
+
+QString TnDataSetProvider::AliasTabela() const { return texto().alias; }
 
 void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 
@@ -210,6 +227,37 @@ void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
 {
     montarSelect(sql, valores, QString(), {});
 }
+
+namespace {
+// A query's text with its condition added and every parameter turned into
+// '?': read once per text (a registration reads its rows again after every
+// save), with what each mark takes, in order (an empty name: the next value
+// of the conditions).
+struct TnSelectMontado {
+    QString sql;
+    QStringList marcas;  // upper case
+    QStringList nomes;   // as written
+};
+
+const TnSelectMontado& selectMontado(const QString& comando, const QString& extra)
+{
+    thread_local QHash<QString, TnSelectMontado> montados;
+    QString chave = comando;
+    chave += QChar(0);
+    chave += extra;
+    auto it = montados.constFind(chave);
+    if (it != montados.cend()) return *it;
+    // Conditions made from varying lists start the set again.
+    if (montados.size() >= 256) montados.clear();
+    TnSelectMontado m;
+    m.sql = TnSQLTexto::TrocarParametros(TnSQLTexto::ComCondicao(comando, extra), [&](QStringView nome) {
+        m.nomes << nome.toString();
+        m.marcas << m.nomes.constLast().toUpper();
+        return QStringLiteral("?");
+    });
+    return *montados.insert(chave, std::move(m));
+}
+} // namespace
 
 void TnDataSetProvider::montarSelect(QString& sql, QVariantList& valores, const QString& condicao,
                                      const QVariantList& valoresCondicao) const
@@ -222,30 +270,33 @@ void TnDataSetProvider::montarSelect(QString& sql, QVariantList& valores, const 
         extra = propria.isEmpty() ? condicao : QStringLiteral("(%1) and (%2)").arg(propria, condicao);
         valoresExtra += valoresCondicao;
     }
-    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, extra);
+    const TnSelectMontado& montado = selectMontado(ds.CommandText, extra);
     QHash<QString, QVariant> params;
-    for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
-        QString k = it.key().trimmed();
-        if (k.startsWith(u':')) k.remove(0, 1);
-        params.insert(k.toUpper(), it.value());
-    }
+    if (!ds.Params.isEmpty())
+        for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
+            QString k = it.key().trimmed();
+            if (k.startsWith(u':')) k.remove(0, 1);
+            params.insert(k.toUpper(), it.value());
+        }
     valores.clear();
+    valores.reserve(montado.marcas.size());
     int usados = 0;
-    sql = TnSQLTexto::TrocarParametros(texto, [&](QStringView nome) {
+    for (qsizetype i = 0; i < montado.marcas.size(); ++i) {
+        const QString& nome = montado.marcas[i];
         if (nome.isEmpty()) {
             if (usados >= valoresExtra.size())
                 throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
                                       .arg(ds.Name));
             valores << TnDMConexao::ParaBind(valoresExtra[usados++]);
         } else {
-            const auto it = params.constFind(nome.toString().toUpper());
+            const auto it = params.constFind(nome);
             if (it == params.cend())
                 throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
-                                      .arg(nome.toString(), ds.Name));
+                                      .arg(montado.nomes[i], ds.Name));
             valores << TnDMConexao::ParaBind(it.value());
         }
-        return QStringLiteral("?");
-    });
+    }
+    sql = montado.sql;
     if (usados != valoresExtra.size())
         throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
                               .arg(ds.Name)
@@ -271,9 +322,10 @@ std::vector<QVector<QVariant>> TnDataSetProvider::LerTodas()
 
 bool TnDataSetProvider::LeLinhasDaTabela() const
 {
-    const QString& cmd = m_ds->CommandText;
-    const QString doFrom = TnSQLTexto::TabelaDoFrom(cmd);
+    const Texto& t = texto();
+    const QString& doFrom = t.tabela;
     if (doFrom.isEmpty() || TnSQLTexto::NomeTabela(doFrom) != TnSQLTexto::NomeTabela(NomeTabela())) return false;
+    if (t.leLinhas >= 0) return t.leLinhas == 1;
     // Whatever makes a row of the result other than a row of the table.
     static const QLatin1String kRecusadas[] = {
         QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("DISTINCT"), QLatin1String("UNION"),
@@ -281,11 +333,15 @@ bool TnDataSetProvider::LeLinhasDaTabela() const
         QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("OVER"), QLatin1String("COUNT"),
         QLatin1String("SUM"), QLatin1String("MIN"), QLatin1String("MAX"), QLatin1String("AVG"),
         QLatin1String("TOTAL"), QLatin1String("STRING_AGG"), QLatin1String("GROUP_CONCAT"), QLatin1String("ARRAY_AGG")};
-    TnSQLTexto l(cmd);
+    TnSQLTexto l(t.comando);
+    m_texto.leLinhas = 1;
     while (l.Proxima() != TnSQLTexto::Peca::Fim) {
         if (l.Atual() != TnSQLTexto::Peca::Palavra || l.Profundidade() != 0) continue;
         for (const auto& k : kRecusadas)
-            if (l.EhPalavra(k)) return false;
+            if (l.EhPalavra(k)) {
+                m_texto.leLinhas = 0;
+                return false;
+            }
     }
     return true;
 }
@@ -296,7 +352,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::LerLinhas(const std::vector<Tn
     if (chaves.empty()) return linhas;
     const TnClientDataSet& ds = *m_ds;
     const QString alias = AliasTabela();
-    const QString prefixo = (alias.isEmpty() ? TnSQLTexto::TabelaDoFrom(ds.CommandText) : alias) + u'.';
+    const QString prefixo = (alias.isEmpty() ? texto().tabela : alias) + u'.';
     // Up to 100 keys a statement: "(P.A = ? and P.B = ?) or (...)".
     constexpr size_t kPorComando = 100;
     for (size_t ini = 0; ini < chaves.size(); ini += kPorComando) {
@@ -517,11 +573,9 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     const QVector<QVariant>& antigo = delta.m_antigo ? *delta.m_antigo : vazio;
     const TnUpdateKind kind = delta.UpdateKind();
 
-    auto preparar = [&](const QString& sql) {
-        QSqlQuery q(nDMConexao().Database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) nLancarErroBanco(q.lastError(), sql);
-        return q;
+    auto preparar = [&](Cache::Comando& c, const QString& sql) {
+        c.sql = sql;
+        c.q = nDMConexao().PrepararGravacao(sql);
     };
     auto gravavel = [&](const TnField* f) { return f->InUpdate && !f->Calculated; };
 
@@ -543,7 +597,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
             }
             if (c->novos.empty())
                 throw EnException(QStringLiteral("O dataset '%1' não tem campos a gravar").arg(ds.Name));
-            c->q = preparar(QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
+            preparar(*c, QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
             cache.insert = std::move(c);
         }
         cmd = cache.insert.get();
@@ -636,7 +690,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
             const QString sql = kind == TnUpdateKind::Modify
                                     ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
                                     : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
-            c->q = preparar(sql);
+            preparar(*c, sql);
             if (kind == TnUpdateKind::Delete) c->de = QStringLiteral("%1 where %2").arg(cache.tabela, whereDe);
             it = cache.comandos.insert(chave, c);
         }
@@ -649,11 +703,16 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
         for (int i : cmd->antigos) chave << valorEm(antigo, i);
         nDMConexao().AntesDeExcluir(cache.tabela, cmd->de, chave);
     }
-    QSqlQuery& q = cmd->q;
+    QSqlQuery& q = *cmd->q;
     int pos = 0;
     for (int i : cmd->novos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(novo, i)));
     for (int i : cmd->antigos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(antigo, i)));
-    if (!q.exec()) nLancarErroBanco(q.lastError(), q.lastQuery());
+    if (!q.exec()) {
+        // A failed statement lasts to the end of this apply: the next one
+        // prepares it anew.
+        nDMConexao().DescartarGravacao(cmd->sql);
+        nLancarErroBanco(q.lastError(), q.lastQuery());
+    }
     registrarLinha(cache, kind, novo, antigo);
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();

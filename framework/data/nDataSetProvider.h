@@ -108,4 +108,15 @@ private:
     void registrarLinha(Cache& cache, TnUpdateKind kind, const QVector<QVariant>& novo, const QVector<QVariant>& antigo);
     TnClientDataSet* m_ds;
     std::shared_ptr<Cache> m_cache;
+    // What the CommandText says of its table, read once per text: every
+    // save, re-read and notification of a registration asks again.
+    struct Texto {
+        QString comando;
+        bool lido = false;
+        QString tabela;         // the first "from <table>"
+        QString alias;          // its alias
+        int leLinhas = -1;      // LeLinhasDaTabela's words check: -1 not yet read
+    };
+    mutable Texto m_texto;
+    const Texto& texto() const;
 };

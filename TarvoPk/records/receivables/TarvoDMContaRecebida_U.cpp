@@ -342,12 +342,19 @@ void TTarvoDMContaRecebida::LerConfiguracaoEscritorio(int codigoEscrit)
 
 void TTarvoDMContaRecebida::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
+    FRegraLida = {}; // a new row reads its office and document again
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     if (GetImportacao()) return;
     Campo(Recebida::DATARCTOCR)->SetValue(Date());
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0 && ds.RecordCount() > 0) Campo(Recebida::CODIGOESCRIT)->SetValue(escrit);
     LerConfiguracaoEscritorio(escrit);
+}
+
+void TTarvoDMContaRecebida::nClientDataSetBeforeEdit(TnClientDataSet& ds)
+{
+    FRegraLida = {};
+    TnDMClientDataSet::nClientDataSetBeforeEdit(ds);
 }
 
 // ------------------------------------------------------------------ document (B)
@@ -478,17 +485,35 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
 
     // The office's integration and the receivable's invoice decide the plan
     // columns; read them when a field they depend on changed.
-    static const QStringList dependentes{Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR,
-                                         Recebida::VALORRCTOCR, Recebida::MULTARCTOCR,
-                                         Recebida::JURORCTOCR, Recebida::VALORTARIFA,
-                                         Recebida::DESCONTORCTOCR};
+    static const QStringList chaves{Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR};
+    static const QStringList valores{Recebida::VALORRCTOCR, Recebida::MULTARCTOCR, Recebida::JURORCTOCR,
+                                     Recebida::VALORTARIFA, Recebida::DESCONTORCTOCR};
     bool nota = false;
-    const bool ler = !sender || dependentes.contains(nome);
+    const bool porValor = sender && valores.contains(nome);
+    const bool ler = !sender || porValor || chaves.contains(nome);
     if (ler && nClientDataSet->Active()) {
         TnField* escrit = Campo(Recebida::CODIGOESCRIT);
         TnField* dcto = Campo(Recebida::NUMERODCTOCR);
-        if (!escrit->IsNull() || !dcto->IsNull()) nota = DeNotaFiscal(escrit->AsInteger(), dcto->AsString());
-        if (!escrit->IsNull()) FUsaIntegracao = IntegraRecebimento(escrit->AsInteger());
+        TRegraLida agora;
+        agora.EscritNulo = escrit->IsNull();
+        agora.DctoNulo = dcto->IsNull();
+        agora.Escrit = agora.EscritNulo ? 0 : escrit->AsInteger();
+        agora.Dcto = agora.DctoNulo ? QString() : dcto->AsString();
+        // An amount typed on the same office and document: what was read
+        // when they were set still holds.
+        const TRegraLida& l = FRegraLida;
+        if (porValor && l.Lida && l.EscritNulo == agora.EscritNulo && l.DctoNulo == agora.DctoNulo
+            && l.Escrit == agora.Escrit && l.Dcto == agora.Dcto) {
+            nota = l.Nota;
+            if (!agora.EscritNulo) FUsaIntegracao = l.Integra;
+        } else {
+            if (!agora.EscritNulo || !agora.DctoNulo) nota = DeNotaFiscal(escrit->AsInteger(), dcto->AsString());
+            if (!agora.EscritNulo) FUsaIntegracao = IntegraRecebimento(agora.Escrit);
+            agora.Lida = true;
+            agora.Nota = nota;
+            agora.Integra = FUsaIntegracao;
+            FRegraLida = std::move(agora);
+        }
     }
 
     if (!GetImportacao() && PodeConfigurarVisual() && Form() && FPainelStatusUsuario >= 0)
@@ -667,6 +692,7 @@ void TTarvoDMContaRecebida::nClientDataSetBeforeDelete(TnClientDataSet& ds)
 void TTarvoDMContaRecebida::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    FRegraLida = {};
     delete FIntegracaoDovraRecebCR;
     FIntegracaoDovraRecebCR = nullptr;
     FErrosInserirRecebimento.clear();

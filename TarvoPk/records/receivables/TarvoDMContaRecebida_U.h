@@ -90,6 +90,7 @@ public:
     void DataModuleCreate() override;
     void DataModuleDestroy() override;
     void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeEdit(TnClientDataSet& ds) override;
     void nClientDataSetBeforePost(TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
@@ -198,6 +199,16 @@ protected:
     bool FUsaIntegracao = false;
     QString FPlanoJuroPadrao, FPlanoMultaPadrao, FPlanoDescontoPadrao, FPlanoTarifaPadrao;
     bool FRecalcularSomaValorRcdo = false;
+    // What the field rules last read of the row's office and document (the
+    // office's integration, the receivable's invoice): a typed amount
+    // changes neither, so its rules use them without reading them again.
+    struct TRegraLida {
+        bool Lida = false;
+        bool EscritNulo = true, DctoNulo = true;
+        int Escrit = 0;
+        QString Dcto;
+        bool Nota = false, Integra = false;
+    } FRegraLida;
     QDate FDataInicial, FDataFinal;
     bool FTemDataFinal = false;
     int FEscritLimite = -1;
