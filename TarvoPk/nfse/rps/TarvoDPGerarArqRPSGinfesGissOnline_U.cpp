@@ -7,7 +7,9 @@
 #include "data/nSQLDataSet.h"
 #include "nfse/TarvoWSDLGinfesBase_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "xml/nArquivoXml.h"
 #include "xml/nAssinador.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "xml/nXmlUtils.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGinfesGissOnline);
@@ -24,6 +26,32 @@ void DefinirGinfes(const TnXmlNode& pai, std::initializer_list<const char*> cami
 }
 
 QString doisDecimais(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
+
+// "yyyy-MM-ddTHH:mm:ss", the digits written in place (the format read once
+// per RPS costs more than the rest of its dates); empty when invalid.
+QString dataHoraGinfes(const QDateTime& dh)
+{
+    if (!dh.isValid()) return QString();
+    const QDate d = dh.date();
+    const QTime t = dh.time();
+    if (d.year() < 1 || d.year() > 9999) return dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    char s[19];
+    const auto digitos = [&s](int de, int valor, int n) {
+        for (int k = de + n - 1; k >= de; --k, valor /= 10) s[k] = char('0' + valor % 10);
+    };
+    digitos(0, d.year(), 4);
+    s[4] = '-';
+    digitos(5, d.month(), 2);
+    s[7] = '-';
+    digitos(8, d.day(), 2);
+    s[10] = 'T';
+    digitos(11, t.hour(), 2);
+    s[13] = ':';
+    digitos(14, t.minute(), 2);
+    s[16] = ':';
+    digitos(17, t.second(), 2);
+    return QString::fromLatin1(s, 19);
+}
 
 QString umOuDois(const QString& v) { return v.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"); }
 
@@ -114,10 +142,11 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     DefinirGinfes(lote, {"QuantidadeRps"}, QString());
     TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
 
-    // Each RPS is written out as soon as it is built and leaves the
-    // document, so the document holds one RPS, not the lot, while the next
-    // invoice's items are read.
-    QString rpsEscritos;
+    // Each RPS is built in a small tree of its own and written out at once,
+    // in the bytes of the file (ISO-8859-1), so the lot is held once, as the
+    // file will hold it, while the next invoice's items are read.
+    TnArvoreXmlLeve rps("p1");
+    QByteArray rpsEscritos;
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();
@@ -128,12 +157,10 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
         TnValoresRps v;
         v.TemComplemento = LocalizarComplementoDaNota();
-        TnXmlNode rps = lista.AddChild(QStringLiteral("p1:Rps"));
+        rps.Iniciar("Rps");
         ColetarValores(v);
-        GerarInfRps(rps.AddChild(QStringLiteral("p1:InfRps")), v);
-        TnXmlUtils::LimparNoVazio(rps);
-        rpsEscritos += rps.XML();
-        rps.Remove();
+        GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
+        rps.EscreverLatin1(rpsEscritos);
         ++quantidade;
     }
 
@@ -152,13 +179,18 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     if (quantidade > 0) lista.SetText(marca);
     TnXmlUtils::LimparNoVazio(raiz);
     QString xml = nXMLDocument1.XML();
-    if (quantidade > 0) {
-        const QString listaComMarca = lista.XML();
-        xml.replace(xml.lastIndexOf(listaComMarca) + listaComMarca.indexOf(marca), 1, rpsEscritos);
-    }
     const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
     if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
-    FPathArquivoGerado = SalvarArquivoXML(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
+    const QByteArray documento = BytesNaCodificacaoDeclarada(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"));
+    qsizetype lugar = documento.size();
+    if (quantidade > 0) {
+        const QByteArray listaComMarca = lista.XML().toLatin1();
+        lugar = documento.lastIndexOf(listaComMarca) + listaComMarca.indexOf(char(marca.unicode()));
+    }
+    const QByteArrayView antes = QByteArrayView(documento).first(lugar);
+    const QByteArrayView depois = QByteArrayView(documento).sliced(qMin(lugar + 1, documento.size()));
+    FPathArquivoGerado = SalvarArquivoXML({antes, QByteArrayView(rpsEscritos), depois},
+                                          QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
     Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FPathArquivoGerado);
     gravarLote();
     return true;
@@ -255,85 +287,85 @@ QString TTarvoDPGerarArqRPSGinfesGissOnline::PegarCodigoServico(Decimal& AAliquo
     return FormatarCodigoMunicipal(codigo);
 }
 
-void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v)
+void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvoreXmlLeve::TNo AInfRps,
+                                                      const TnValoresRps& v)
 {
     const TnNotaRps& nota = Nota();
     // Without a complement every column of it reads as empty.
     static const TnComplementoRps semComplemento{};
     const TnComplementoRps& c = v.TemComplemento ? Complemento() : semComplemento;
     const bool complem = v.TemComplemento;
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
-    DefinirGinfes(AInfRps, {"DataEmissao"},
-                  v.Emissao.isValid() ? v.Emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
+    f.Definir(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
+    f.Definir(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
+    f.Definir(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
+    f.Definir(AInfRps, {"DataEmissao"}, dataHoraGinfes(v.Emissao));
     if (complem) {
-        DefinirGinfes(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
-        DefinirGinfes(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());
-        DefinirGinfes(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c.OptanteSimplesNacional.Texto()));
-        DefinirGinfes(AInfRps, {"IncentivadorCultural"}, umOuDois(c.IncentivadorCultural.Texto()));
+        f.Definir(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
+        f.Definir(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());
+        f.Definir(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c.OptanteSimplesNacional.Texto()));
+        f.Definir(AInfRps, {"IncentivadorCultural"}, umOuDois(c.IncentivadorCultural.Texto()));
     }
-    DefinirGinfes(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    f.Definir(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
     if (complem && c.RpsSubstituido.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Numero"}, c.NumeroRpsSubstituido.Texto());
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Serie"}, c.SerieRpsSubstituido.Texto().trimmed());
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Tipo"}, c.TipoRpsSubstituido.Texto());
+        f.Definir(AInfRps, {"RpsSubstituido", "Numero"}, c.NumeroRpsSubstituido.Texto());
+        f.Definir(AInfRps, {"RpsSubstituido", "Serie"}, c.SerieRpsSubstituido.Texto().trimmed());
+        f.Definir(AInfRps, {"RpsSubstituido", "Tipo"}, c.TipoRpsSubstituido.Texto());
     }
-    const TnXmlNode servico = AInfRps.ChildNodes(QStringLiteral("p1:Servico"));
-    const TnXmlNode valores = servico.ChildNodes(QStringLiteral("p1:Valores"));
-    DefinirGinfes(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
-    DefinirGinfes(valores, {"ValorPis"}, doisDecimais(v.Pis));
-    DefinirGinfes(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
-    DefinirGinfes(valores, {"ValorInss"}, doisDecimais(v.Inss));
-    DefinirGinfes(valores, {"ValorIr"}, doisDecimais(v.Ir));
-    DefinirGinfes(valores, {"ValorCsll"}, doisDecimais(v.Csll));
-    DefinirGinfes(valores, {"IssRetido"}, v.IssRetido > Decimal(0) ? QStringLiteral("1") : QStringLiteral("2"));
-    DefinirGinfes(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
-    DefinirGinfes(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
-    DefinirGinfes(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
-    DefinirGinfes(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
-    DefinirGinfes(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
+    const TnArvoreXmlLeve::TNo servico = f.Filho(AInfRps, "Servico");
+    const TnArvoreXmlLeve::TNo valores = f.Filho(servico, "Valores");
+    f.Definir(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"ValorPis"}, doisDecimais(v.Pis));
+    f.Definir(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
+    f.Definir(valores, {"ValorInss"}, doisDecimais(v.Inss));
+    f.Definir(valores, {"ValorIr"}, doisDecimais(v.Ir));
+    f.Definir(valores, {"ValorCsll"}, doisDecimais(v.Csll));
+    f.Definir(valores, {"IssRetido"}, v.IssRetido > Decimal(0) ? QStringLiteral("1") : QStringLiteral("2"));
+    f.Definir(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
+    f.Definir(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
+    f.Definir(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
+    f.Definir(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
     QString item = v.CodigoServico;
     const qsizetype ponto = item.indexOf(QLatin1Char('.'));
     if (ponto >= 0) item.remove(ponto, 1);
     item = item.trimmed();
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
-    DefinirGinfes(servico, {"ItemListaServico"}, item);
-    if (complem) DefinirGinfes(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
-    DefinirGinfes(servico, {"Discriminacao"}, v.Descricao);
+    f.Definir(servico, {"ItemListaServico"}, item);
+    if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
+    f.Definir(servico, {"Discriminacao"}, v.Descricao);
     QString municipio = c.CodigoRaisLocalPrest.Texto().trimmed();
     if (municipio.isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
-    DefinirGinfes(servico, {"CodigoMunicipio"}, municipio);
-    DefinirGinfes(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
-    DefinirGinfes(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
+    f.Definir(servico, {"CodigoMunicipio"}, municipio);
+    f.Definir(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
+    f.Definir(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
 
-    const TnXmlNode tomador = AInfRps.ChildNodes(QStringLiteral("p1:Tomador"));
+    const TnArvoreXmlLeve::TNo tomador = f.Filho(AInfRps, "Tomador");
     const char* tipoDoc = nota.TomadorTipoInscr.Texto().trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
-    DefinirGinfes(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
-    DefinirGinfes(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
-    DefinirGinfes(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
-    DefinirGinfes(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
-    DefinirGinfes(tomador, {"Endereco", "Numero"},
+    f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
+    f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
+    f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
+    f.Definir(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
+    f.Definir(tomador, {"Endereco", "Numero"},
                   v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
-    DefinirGinfes(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
-    DefinirGinfes(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
-    DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
-    DefinirGinfes(tomador, {"Endereco", "Uf"}, v.TomadorUf);
-    DefinirGinfes(tomador, {"Endereco", "Cep"}, v.TomadorCep);
+    f.Definir(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
+    f.Definir(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
+    f.Definir(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
+    f.Definir(tomador, {"Endereco", "Uf"}, v.TomadorUf);
+    f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
     // The number cleaned the same way on every engine; the area code as its
     // digits, as the provider's phone takes at most 11 characters.
     QString fone = (SoDigitos(nota.TomadorDddFone.Texto()) + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
-    DefinirGinfes(tomador, {"Contato", "Telefone"}, fone);
-    DefinirGinfes(tomador, {"Contato", "Email"}, v.TomadorEmail);
+    f.Definir(tomador, {"Contato", "Telefone"}, fone);
+    f.Definir(tomador, {"Contato", "Email"}, v.TomadorEmail);
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
+        f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
+        f.Definir(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());
+        f.Definir(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
     }
     if (complem && c.ConstrucaoCivil.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c.CodigoObraConstrucaoCivil.Texto());
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
+        f.Definir(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c.CodigoObraConstrucaoCivil.Texto());
+        f.Definir(AInfRps, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
     }
 }
 

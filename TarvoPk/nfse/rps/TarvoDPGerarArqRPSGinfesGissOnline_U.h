@@ -14,6 +14,7 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include <memory>
 
+class TnArvoreXmlLeve;
 class TnWsdlGinfes;
 class TCfgNfse;
 
@@ -57,7 +58,7 @@ private:
     // Gathers the values of the current invoice, reporting its problems.
     void ColetarValores(TnValoresRps& v);
     QString PegarCodigoServico(Decimal& AAliquotaExcecao);
-    void GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v);
+    void GerarInfRps(TnArvoreXmlLeve& f, int AInfRps, const TnValoresRps& v);
     bool GerarLote();
 
     std::unique_ptr<TCfgNfse> FCfgNfse;

@@ -45,10 +45,13 @@ QString dinheiroBR(const Decimal& v) { return FormatarValor(v, QStringLiteral("#
 // that goes into a document.
 QString LimparString(const QString& s)
 {
+    const auto guarda = [](QChar c) { return c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t'; };
+    // Most texts have nothing to take out: they are kept as they are.
+    if (!s.isEmpty() && std::all_of(s.cbegin(), s.cend(), guarda)) return s;
     QString r;
     r.reserve(s.size());
     for (QChar c : s)
-        if (c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t') r.append(c);
+        if (guarda(c)) r.append(c);
     return r;
 }
 
@@ -1361,7 +1364,7 @@ QString TTarvoGerarArqRPS::NomeArquivoTemporal(const QString& ACaminho, const QS
                                    + QStringLiteral(".") + AExtensao);
 }
 
-QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const QString& nome)
+QString TTarvoGerarArqRPS::reservarNome(const QString& nome)
 {
     const QFileInfo info(nome);
     const QString pasta = info.absolutePath();
@@ -1376,11 +1379,16 @@ QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const 
             if (f.exists()) continue;
             throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(candidato), f.errorString()));
         }
-        f.close();
-        // Written in the encoding the text declares (UTF-8 when it declares none).
-        TnUtilNFSE::SalvarArquivoComoUTF8(conteudo, candidato);
         return candidato;
     }
+}
+
+QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const QString& nome)
+{
+    const QString arquivo = reservarNome(nome);
+    // Written in the encoding the text declares (UTF-8 when it declares none).
+    TnUtilNFSE::SalvarArquivoComoUTF8(conteudo, arquivo);
+    return arquivo;
 }
 
 QString TTarvoGerarArqRPS::CriarArquivoNomeTemporal(const QString& AConteudo, const QString& ACaminho,
@@ -1403,6 +1411,18 @@ QString TTarvoGerarArqRPS::CriarNomeArquivoXML(const QString& AFragmentoNomeArqu
 QString TTarvoGerarArqRPS::SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote)
 {
     return gravarSemSobrescrever(AConteudo, CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
+}
+
+QString TTarvoGerarArqRPS::SalvarArquivoXML(std::initializer_list<QByteArrayView> APartes, const QString& ANomeArquivo,
+                                            bool AConcatenarNroLote)
+{
+    const QString arquivo = reservarNome(CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
+    QFile f(arquivo);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (QByteArrayView parte : APartes)
+        ok = ok && f.write(parte.data(), parte.size()) == parte.size();
+    if (!ok) throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    return arquivo;
 }
 
 // ==== provider and taker data, codes and text utilities

@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -271,6 +272,10 @@ public:
     static QString NomeArquivoTemporal(const QString& ACaminho, const QString& AExtensao, const QString& APrefix);
     QString CriarNomeArquivoXML(const QString& AFragmentoNomeArquivo, bool AConcatenarNroLote);
     QString SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote);
+    // The same name; the parts written one after the other as they are (the
+    // bytes of a text in the encoding it declares).
+    QString SalvarArquivoXML(std::initializer_list<QByteArrayView> APartes, const QString& ANomeArquivo,
+                             bool AConcatenarNroLote);
     // APath ending with the platform's separator; an empty path stays empty.
     static QString ArrumarBarraPathArquivo(const QString& APath);
 
@@ -368,6 +373,8 @@ private:
     QString linhasDosServicos();
     // Writes `conteudo` to `nome`, or to the next free name, and returns it.
     QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
+    // Takes `nome`, or the next free name, by creating the file empty; returns it.
+    QString reservarNome(const QString& nome);
     void relatarCliente(const QString& texto);
 
     bool FIgnorarEnvio = false;
