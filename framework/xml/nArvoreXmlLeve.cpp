@@ -1,8 +1,18 @@
 #include "xml/nArvoreXmlLeve.h"
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// The characters below 128 that text never holds as themselves (a
+// character from 128 up is looked up by its low bits, and only its high
+// bits tell it apart: the switch below decides).
+constexpr auto kEscapado = [] {
+    std::array<bool, 128> t{};
+    t[u'<'] = t[u'>'] = t[u'&'] = t[u'\r'] = true;
+    return t;
+}();
 
 // The markup and text of the tree in ISO-8859-1 bytes: every character
 // beyond it as a decimal character reference. Written in place into room
@@ -25,6 +35,10 @@ public:
         const char16_t* const fim = c + texto.size();
         for (; c < fim; ++c) {
             const char16_t u = *c;
+            if (u < 0x100 && !kEscapado[u & 0x7f]) {
+                *o++ = char(u);
+                continue;
+            }
             switch (u) {
             case u'<': std::memcpy(o, "&lt;", 4); o += 4; continue;
             case u'>': std::memcpy(o, "&gt;", 4); o += 4; continue;
@@ -190,6 +204,9 @@ void TnArvoreXmlLeve::EscreverLatin1(QByteArray& destino)
     for (const TElemento& e : m_elementos)
         maximo += 2 * (m_prefixo.size() + e.tamanho) + 5 + TSaidaLatin1::MaximoTexto(e.texto.size());
     const qsizetype inicio = destino.size();
+    // The room grows by halves of what is held: a lot written RPS after RPS
+    // is copied a few times, not once per RPS.
+    if (destino.capacity() < inicio + maximo) destino.reserve(qMax(inicio + maximo, inicio + inicio / 2));
     destino.resize(inicio + maximo);
     TSaidaLatin1 saida(destino.data() + inicio);
     escrever(Raiz, saida);

@@ -11,6 +11,8 @@
 #include "xml/nAssinador.h"
 #include "xml/nArvoreXmlLeve.h"
 #include "xml/nXmlUtils.h"
+#include <QDir>
+#include <QFile>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGinfesGissOnline);
 
@@ -65,6 +67,64 @@ private:
     TnDMPowerParam& m_p;
 };
 
+// The RPS go to the file in blocks of about this many bytes.
+constexpr qsizetype kBlocoArquivoGinfes = 256 * 1024;
+
+// A file written under a provisional name: removed when it leaves unless
+// kept.
+class TnArquivoProvisorio {
+public:
+    explicit TnArquivoProvisorio(const QString& nome) : m_arquivo(nome)
+    {
+        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) falhar();
+    }
+    ~TnArquivoProvisorio()
+    {
+        if (m_manter) return;
+        m_arquivo.close();
+        QFile::remove(m_arquivo.fileName());
+    }
+    void Escrever(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty() && m_arquivo.write(bytes.data(), bytes.size()) != bytes.size()) falhar();
+    }
+    // Over the first bytes of the file.
+    void EscreverNoInicio(QByteArrayView bytes)
+    {
+        if (!m_arquivo.seek(0)) falhar();
+        Escrever(bytes);
+    }
+    // The file written again as `antes`, what follows its first `inicio`
+    // bytes, then `depois`.
+    void Reescrever(qsizetype inicio, QByteArrayView antes, QByteArrayView depois)
+    {
+        m_arquivo.close();
+        if (!m_arquivo.open(QIODevice::ReadOnly) || !m_arquivo.seek(inicio)) falhar();
+        const QByteArray meio = m_arquivo.readAll();
+        m_arquivo.close();
+        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) falhar();
+        Escrever(antes);
+        Escrever(meio);
+        Escrever(depois);
+    }
+    // Closes the file; its name.
+    QString Fechar()
+    {
+        m_arquivo.close();
+        return m_arquivo.fileName();
+    }
+    void Manter() { m_manter = true; }
+
+private:
+    [[noreturn]] void falhar()
+    {
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(m_arquivo.fileName()), m_arquivo.errorString()));
+    }
+    QFile m_arquivo;
+    bool m_manter = false;
+};
+
 } // namespace
 
 struct TTarvoDPGerarArqRPSGinfesGissOnline::TnValoresRps {
@@ -115,14 +175,8 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     AbrirCursorServicoNotaComplem();
 
     FCfgNfse = std::make_unique<TCfgNfse>(TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit));
-    nXMLDocument1.Clear();
-    nXMLDocument1.SetNome(QStringLiteral("Lote RPS"));
-    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
-    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
-    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"),
-                                                  FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), true));
-    raiz.DeclareNamespace(QStringLiteral("p1"), FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), true));
-    TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
+    FNsEnvio = FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), true);
+    FNsTipos = FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), true);
 
     ProgressoGinfes progresso(*this, curCFGESCRITORIO->RecordCount());
     curCFGESCRITORIO->First();
@@ -135,18 +189,19 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     }
     FInscrMunicPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
 
-    DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
-    DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
-    DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
-    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
-    DefinirGinfes(lote, {"QuantidadeRps"}, QString());
-    TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
-
-    // Each RPS is built in a small tree of its own and written out at once,
-    // in the bytes of the file (ISO-8859-1), so the lot is held once, as the
-    // file will hold it, while the next invoice's items are read.
+    // The lot goes to its file as it is built, under a provisional name
+    // (removed unless the lot is written): first the document up to its list
+    // of RPS as it reads with one RPS per invoice of the range, then each
+    // RPS, built in a small tree of its own, in the file's bytes. At the end
+    // the document's text around the list, with the RPS counted, takes the
+    // place of the provisional one when it has the same size (the count has
+    // as many digits), else the file is written again around the RPS.
+    const QString nomeLote = QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO");
+    TnArquivoProvisorio arquivo(ReservarNomeArquivo(CriarNomeArquivoXML(nomeLote, true) + QStringLiteral(".tmp")));
+    const TnPartesLote previsto = PartesDoLote(curCFGESCRITORIO->RecordCount());
+    arquivo.Escrever(previsto.Antes);
     TnArvoreXmlLeve rps("p1");
-    QByteArray rpsEscritos;
+    QByteArray bloco;
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();
@@ -160,9 +215,14 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         rps.Iniciar("Rps");
         ColetarValores(v);
         GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
-        rps.EscreverLatin1(rpsEscritos);
+        rps.EscreverLatin1(bloco);
         ++quantidade;
+        if (bloco.size() >= kBlocoArquivoGinfes) {
+            arquivo.Escrever(bloco);
+            bloco.resize(0);
+        }
     }
+    arquivo.Escrever(bloco);
 
     // The lot number is kept whether or not the file is written.
     const auto gravarLote = [this] { GravaLoteBanco(); };
@@ -171,29 +231,51 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         gravarLote();
         return false;
     }
-    DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(quantidade));
+    const TnPartesLote partes = PartesDoLote(quantidade);
+    if (partes.Antes.size() == previsto.Antes.size()) {
+        arquivo.Escrever(partes.Depois);
+        arquivo.EscreverNoInicio(partes.Antes);
+    } else {
+        arquivo.Reescrever(previsto.Antes.size(), partes.Antes, partes.Depois);
+    }
+    FPathArquivoGerado = NomearArquivoXML(arquivo.Fechar(), nomeLote, true);
+    arquivo.Manter();
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FPathArquivoGerado);
+    gravarLote();
+    return true;
+}
+
+TTarvoDPGerarArqRPSGinfesGissOnline::TnPartesLote TTarvoDPGerarArqRPSGinfesGissOnline::PartesDoLote(int AQuantidade)
+{
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetNome(QStringLiteral("Lote RPS"));
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"), FNsEnvio);
+    raiz.DeclareNamespace(QStringLiteral("p1"), FNsTipos);
+    TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
+    DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
+    DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
+    DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
+    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
+    DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(AQuantidade));
+    TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
     // The list, the last element of the lot, stands as one mark while the
-    // document is written; the RPS written take the mark's place. Without
-    // RPS the empty list is left out.
+    // document is written; the RPS take the mark's place. Without RPS the
+    // empty list is left out.
     const QChar marca = u'#';
-    if (quantidade > 0) lista.SetText(marca);
+    if (AQuantidade > 0) lista.SetText(marca);
     TnXmlUtils::LimparNoVazio(raiz);
     QString xml = nXMLDocument1.XML();
     const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
     if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
     const QByteArray documento = BytesNaCodificacaoDeclarada(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"));
     qsizetype lugar = documento.size();
-    if (quantidade > 0) {
+    if (AQuantidade > 0) {
         const QByteArray listaComMarca = lista.XML().toLatin1();
         lugar = documento.lastIndexOf(listaComMarca) + listaComMarca.indexOf(char(marca.unicode()));
     }
-    const QByteArrayView antes = QByteArrayView(documento).first(lugar);
-    const QByteArrayView depois = QByteArrayView(documento).sliced(qMin(lugar + 1, documento.size()));
-    FPathArquivoGerado = SalvarArquivoXML({antes, QByteArrayView(rpsEscritos), depois},
-                                          QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
-    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FPathArquivoGerado);
-    gravarLote();
-    return true;
+    return {documento.first(lugar), documento.sliced(qMin(lugar + 1, documento.size()))};
 }
 
 void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
@@ -229,7 +311,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
     v.TomadorBairro = PegarBairroTomador(0);  // reports an empty district
     v.TomadorUf = nota.TomadorUf.Texto();
     const Decimal bruto = nota.ValorBruto.Valor;
-    if (bruto <= Decimal(0))
+    if (bruto.sign() <= 0)
         relatar(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
 
     v.Descricao = MontarDiscriminacao();
@@ -240,10 +322,11 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
                 + QStringLiteral(" sem código municipal"));
 
     Decimal aliquota = nota.AliqIss.Valor;
-    if (aliquota <= Decimal(0)) aliquota = nota.AliqIssRetido.Valor;
-    if (aliquota <= Decimal(0)) aliquota = aliquotaExcecao;
-    if (aliquota <= Decimal(0)) aliquota = FCfgEscritorio.AliquotaIssPadrao;
-    v.Aliquota = aliquota / Decimal(100);
+    if (aliquota.sign() <= 0) aliquota = nota.AliqIssRetido.Valor;
+    if (aliquota.sign() <= 0) aliquota = aliquotaExcecao;
+    if (aliquota.sign() <= 0) aliquota = FCfgEscritorio.AliquotaIssPadrao;
+    static const Decimal cem(100);
+    v.Aliquota = aliquota / cem;
 
     v.ValorServicos = CalcularValorTotalNota();
     // The invoice's values come with every item.
@@ -319,7 +402,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(valores, {"ValorInss"}, doisDecimais(v.Inss));
     f.Definir(valores, {"ValorIr"}, doisDecimais(v.Ir));
     f.Definir(valores, {"ValorCsll"}, doisDecimais(v.Csll));
-    f.Definir(valores, {"IssRetido"}, v.IssRetido > Decimal(0) ? QStringLiteral("1") : QStringLiteral("2"));
+    f.Definir(valores, {"IssRetido"}, v.IssRetido.sign() > 0 ? QStringLiteral("1") : QStringLiteral("2"));
     f.Definir(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
     f.Definir(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
     f.Definir(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));

@@ -60,10 +60,17 @@ private:
     QString PegarCodigoServico(Decimal& AAliquotaExcecao);
     void GerarInfRps(TnArvoreXmlLeve& f, int AInfRps, const TnValoresRps& v);
     bool GerarLote();
+    // The bytes of the lot's document before and after its RPS, for
+    // AQuantidade RPS (none: the document whole, no list).
+    struct TnPartesLote {
+        QByteArray Antes, Depois;
+    };
+    TnPartesLote PartesDoLote(int AQuantidade);
 
     std::unique_ptr<TCfgNfse> FCfgNfse;
     QString FCnpjPrestador;
     QString FInscrMunicPrestador;
+    QString FNsEnvio, FNsTipos;   // the namespaces of the office's configuration
 };
 
 inline const QString SnGinfesLoteNaoGerado = QStringLiteral("Lote RPS não gerado");

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,8 @@ Decimal numero(const QVariant& v)
     return Decimal::fromVariant(v, 6);
 }
 
-QString dinheiroBR(const Decimal& v) { return FormatarValor(v, QStringLiteral("###,##0.00")); }
+// As FormatarValor(v, "###,##0.00") writes it.
+QString dinheiroBR(const Decimal& v) { return v.toStringBR(2); }
 
 // Control characters other than line breaks and tabs taken out of a text
 // that goes into a document.
@@ -1364,14 +1366,14 @@ QString TTarvoGerarArqRPS::NomeArquivoTemporal(const QString& ACaminho, const QS
                                    + QStringLiteral(".") + AExtensao);
 }
 
-QString TTarvoGerarArqRPS::reservarNome(const QString& nome)
+QString TTarvoGerarArqRPS::ReservarNomeArquivo(const QString& ANome)
 {
-    const QFileInfo info(nome);
+    const QFileInfo info(ANome);
     const QString pasta = info.absolutePath();
     const QString base = info.completeBaseName();
     const QString sufixo = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     for (int n = 0;; ++n) {
-        const QString candidato = n == 0 ? nome : QDir(pasta).filePath(base + QStringLiteral("_%1").arg(n) + sufixo);
+        const QString candidato = n == 0 ? ANome : QDir(pasta).filePath(base + QStringLiteral("_%1").arg(n) + sufixo);
         // The name is taken by creating the file: another desktop writing at
         // the same moment gets the next one.
         QFile f(candidato);
@@ -1385,7 +1387,7 @@ QString TTarvoGerarArqRPS::reservarNome(const QString& nome)
 
 QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const QString& nome)
 {
-    const QString arquivo = reservarNome(nome);
+    const QString arquivo = ReservarNomeArquivo(nome);
     // Written in the encoding the text declares (UTF-8 when it declares none).
     TnUtilNFSE::SalvarArquivoComoUTF8(conteudo, arquivo);
     return arquivo;
@@ -1413,15 +1415,18 @@ QString TTarvoGerarArqRPS::SalvarArquivoXML(const QString& AConteudo, const QStr
     return gravarSemSobrescrever(AConteudo, CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
 }
 
-QString TTarvoGerarArqRPS::SalvarArquivoXML(std::initializer_list<QByteArrayView> APartes, const QString& ANomeArquivo,
-                                            bool AConcatenarNroLote)
+QString TTarvoGerarArqRPS::NomearArquivoXML(const QString& AArquivo, const QString& ANomeArquivo, bool AConcatenarNroLote)
 {
-    const QString arquivo = reservarNome(CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
-    QFile f(arquivo);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    for (QByteArrayView parte : APartes)
-        ok = ok && f.write(parte.data(), parte.size()) == parte.size();
-    if (!ok) throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    const QString arquivo = ReservarNomeArquivo(CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
+    // Over the empty file that holds the name.
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(AArquivo.toStdU16String()),
+                            std::filesystem::path(arquivo.toStdU16String()), erro);
+    if (erro) {
+        QFile::remove(arquivo);
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(arquivo), QString::fromLocal8Bit(erro.message())));
+    }
     return arquivo;
 }
 

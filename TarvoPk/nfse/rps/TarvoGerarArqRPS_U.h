@@ -34,7 +34,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -272,10 +271,12 @@ public:
     static QString NomeArquivoTemporal(const QString& ACaminho, const QString& AExtensao, const QString& APrefix);
     QString CriarNomeArquivoXML(const QString& AFragmentoNomeArquivo, bool AConcatenarNroLote);
     QString SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote);
-    // The same name; the parts written one after the other as they are (the
-    // bytes of a text in the encoding it declares).
-    QString SalvarArquivoXML(std::initializer_list<QByteArrayView> APartes, const QString& ANomeArquivo,
-                             bool AConcatenarNroLote);
+    // Takes ANome, or the next free name as the writers do, by creating the
+    // file empty; returns the name taken.
+    QString ReservarNomeArquivo(const QString& ANome);
+    // Gives the file AArquivo, written and closed, the name SalvarArquivoXML
+    // writes to (the next free one: no file is overwritten); returns it.
+    QString NomearArquivoXML(const QString& AArquivo, const QString& ANomeArquivo, bool AConcatenarNroLote);
     // APath ending with the platform's separator; an empty path stays empty.
     static QString ArrumarBarraPathArquivo(const QString& APath);
 
@@ -373,8 +374,6 @@ private:
     QString linhasDosServicos();
     // Writes `conteudo` to `nome`, or to the next free name, and returns it.
     QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
-    // Takes `nome`, or the next free name, by creating the file empty; returns it.
-    QString reservarNome(const QString& nome);
     void relatarCliente(const QString& texto);
 
     bool FIgnorarEnvio = false;
