@@ -303,9 +303,31 @@ QString formatarSecao(const Decimal& valor, const std::vector<ItemMascara>& it, 
 
 } // namespace
 
+namespace {
+
+// A money mask ("#,##0.00", "###,##0.00"...): one section of '#' and ','
+// (a ',' at least) ending in "0.00". It writes what toStringBR(2) writes:
+// the lines of a batch format thousands of amounts with it, without reading
+// the mask each time.
+bool ehMascaraDinheiro(const QString& mascara)
+{
+    const qsizetype n = mascara.size();
+    if (n < 5 || !mascara.endsWith(QLatin1String("0.00"))) return false;
+    bool virgula = false;
+    for (qsizetype i = 0; i < n - 4; ++i) {
+        const QChar c = mascara.at(i);
+        if (c == u',') virgula = true;
+        else if (c != u'#') return false;
+    }
+    return virgula;
+}
+
+} // namespace
+
 QString FormatarValor(const Decimal& valor, const QString& mascara)
 {
     if (mascara.isEmpty()) return valor.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+    if (ehMascaraDinheiro(mascara)) return valor.toStringBR(2);
     const QStringList sec = secoes(mascara);
     const std::vector<ItemMascara> positiva = itens(sec[0]);
     const Decimal arredondado = valor.round(casasDecimais(positiva));

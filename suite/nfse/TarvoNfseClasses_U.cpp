@@ -184,6 +184,7 @@ TNFSeGeradaArray TnNfseUtils::CriarNFSeGeradaArray(const TnNfseResumoArray& resu
 QString TnNfseUtils::IntFormatFloat(const Decimal& valor, int casas)
 {
     const int c = qMax(0, casas);
-    // toString writes '.' and no separators whatever the locale.
-    return valor.round(c).toString(c);
+    // toString rounds to the places it writes, with '.' and no separators
+    // whatever the locale.
+    return valor.toString(c);
 }

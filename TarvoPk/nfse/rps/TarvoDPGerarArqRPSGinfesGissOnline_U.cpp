@@ -7,8 +7,12 @@
 #include "data/nSQLDataSet.h"
 #include "nfse/TarvoWSDLGinfesBase_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "xml/nArquivoXml.h"
 #include "xml/nAssinador.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "xml/nXmlUtils.h"
+#include <QDir>
+#include <QFile>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGinfesGissOnline);
 
@@ -25,6 +29,32 @@ void DefinirGinfes(const TnXmlNode& pai, std::initializer_list<const char*> cami
 
 QString doisDecimais(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
 
+// "yyyy-MM-ddTHH:mm:ss", the digits written in place (the format read once
+// per RPS costs more than the rest of its dates); empty when invalid.
+QString dataHoraGinfes(const QDateTime& dh)
+{
+    if (!dh.isValid()) return QString();
+    const QDate d = dh.date();
+    const QTime t = dh.time();
+    if (d.year() < 1 || d.year() > 9999) return dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    char s[19];
+    const auto digitos = [&s](int de, int valor, int n) {
+        for (int k = de + n - 1; k >= de; --k, valor /= 10) s[k] = char('0' + valor % 10);
+    };
+    digitos(0, d.year(), 4);
+    s[4] = '-';
+    digitos(5, d.month(), 2);
+    s[7] = '-';
+    digitos(8, d.day(), 2);
+    s[10] = 'T';
+    digitos(11, t.hour(), 2);
+    s[13] = ':';
+    digitos(14, t.minute(), 2);
+    s[16] = ':';
+    digitos(17, t.second(), 2);
+    return QString::fromLatin1(s, 19);
+}
+
 QString umOuDois(const QString& v) { return v.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"); }
 
 // Closes the process's partial progress when the run leaves.
@@ -35,6 +65,64 @@ public:
     void Passo() { m_p.IncProgressoParcial(); }
 private:
     TnDMPowerParam& m_p;
+};
+
+// The RPS go to the file in blocks of about this many bytes.
+constexpr qsizetype kBlocoArquivoGinfes = 256 * 1024;
+
+// A file written under a provisional name: removed when it leaves unless
+// kept.
+class TnArquivoProvisorio {
+public:
+    explicit TnArquivoProvisorio(const QString& nome) : m_arquivo(nome)
+    {
+        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) falhar();
+    }
+    ~TnArquivoProvisorio()
+    {
+        if (m_manter) return;
+        m_arquivo.close();
+        QFile::remove(m_arquivo.fileName());
+    }
+    void Escrever(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty() && m_arquivo.write(bytes.data(), bytes.size()) != bytes.size()) falhar();
+    }
+    // Over the first bytes of the file.
+    void EscreverNoInicio(QByteArrayView bytes)
+    {
+        if (!m_arquivo.seek(0)) falhar();
+        Escrever(bytes);
+    }
+    // The file written again as `antes`, what follows its first `inicio`
+    // bytes, then `depois`.
+    void Reescrever(qsizetype inicio, QByteArrayView antes, QByteArrayView depois)
+    {
+        m_arquivo.close();
+        if (!m_arquivo.open(QIODevice::ReadOnly) || !m_arquivo.seek(inicio)) falhar();
+        const QByteArray meio = m_arquivo.readAll();
+        m_arquivo.close();
+        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) falhar();
+        Escrever(antes);
+        Escrever(meio);
+        Escrever(depois);
+    }
+    // Closes the file; its name.
+    QString Fechar()
+    {
+        m_arquivo.close();
+        return m_arquivo.fileName();
+    }
+    void Manter() { m_manter = true; }
+
+private:
+    [[noreturn]] void falhar()
+    {
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(m_arquivo.fileName()), m_arquivo.errorString()));
+    }
+    QFile m_arquivo;
+    bool m_manter = false;
 };
 
 } // namespace
@@ -87,14 +175,8 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     AbrirCursorServicoNotaComplem();
 
     FCfgNfse = std::make_unique<TCfgNfse>(TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit));
-    nXMLDocument1.Clear();
-    nXMLDocument1.SetNome(QStringLiteral("Lote RPS"));
-    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
-    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
-    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"),
-                                                  FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), true));
-    raiz.DeclareNamespace(QStringLiteral("p1"), FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), true));
-    TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
+    FNsEnvio = FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), true);
+    FNsTipos = FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), true);
 
     ProgressoGinfes progresso(*this, curCFGESCRITORIO->RecordCount());
     curCFGESCRITORIO->First();
@@ -107,17 +189,19 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     }
     FInscrMunicPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
 
-    DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
-    DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
-    DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
-    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
-    DefinirGinfes(lote, {"QuantidadeRps"}, QString());
-    TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
-
-    // Each RPS is written out as soon as it is built and leaves the
-    // document, so the document holds one RPS, not the lot, while the next
-    // invoice's items are read.
-    QString rpsEscritos;
+    // The lot goes to its file as it is built, under a provisional name
+    // (removed unless the lot is written): first the document up to its list
+    // of RPS as it reads with one RPS per invoice of the range, then each
+    // RPS, built in a small tree of its own, in the file's bytes. At the end
+    // the document's text around the list, with the RPS counted, takes the
+    // place of the provisional one when it has the same size (the count has
+    // as many digits), else the file is written again around the RPS.
+    const QString nomeLote = QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO");
+    TnArquivoProvisorio arquivo(ReservarNomeArquivo(CriarNomeArquivoXML(nomeLote, true) + QStringLiteral(".tmp")));
+    const TnPartesLote previsto = PartesDoLote(curCFGESCRITORIO->RecordCount());
+    arquivo.Escrever(previsto.Antes);
+    TnArvoreXmlLeve rps("p1");
+    QByteArray bloco;
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();
@@ -128,14 +212,17 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
         TnValoresRps v;
         v.TemComplemento = LocalizarComplementoDaNota();
-        TnXmlNode rps = lista.AddChild(QStringLiteral("p1:Rps"));
+        rps.Iniciar("Rps");
         ColetarValores(v);
-        GerarInfRps(rps.AddChild(QStringLiteral("p1:InfRps")), v);
-        TnXmlUtils::LimparNoVazio(rps);
-        rpsEscritos += rps.XML();
-        rps.Remove();
+        GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
+        rps.EscreverLatin1(bloco);
         ++quantidade;
+        if (bloco.size() >= kBlocoArquivoGinfes) {
+            arquivo.Escrever(bloco);
+            bloco.resize(0);
+        }
     }
+    arquivo.Escrever(bloco);
 
     // The lot number is kept whether or not the file is written.
     const auto gravarLote = [this] { GravaLoteBanco(); };
@@ -144,24 +231,51 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         gravarLote();
         return false;
     }
-    DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(quantidade));
-    // The list, the last element of the lot, stands as one mark while the
-    // document is written; the RPS written take the mark's place. Without
-    // RPS the empty list is left out.
-    const QChar marca = u'#';
-    if (quantidade > 0) lista.SetText(marca);
-    TnXmlUtils::LimparNoVazio(raiz);
-    QString xml = nXMLDocument1.XML();
-    if (quantidade > 0) {
-        const QString listaComMarca = lista.XML();
-        xml.replace(xml.lastIndexOf(listaComMarca) + listaComMarca.indexOf(marca), 1, rpsEscritos);
+    const TnPartesLote partes = PartesDoLote(quantidade);
+    if (partes.Antes.size() == previsto.Antes.size()) {
+        arquivo.Escrever(partes.Depois);
+        arquivo.EscreverNoInicio(partes.Antes);
+    } else {
+        arquivo.Reescrever(previsto.Antes.size(), partes.Antes, partes.Depois);
     }
-    const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
-    if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
-    FPathArquivoGerado = SalvarArquivoXML(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
+    FPathArquivoGerado = NomearArquivoXML(arquivo.Fechar(), nomeLote, true);
+    arquivo.Manter();
     Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FPathArquivoGerado);
     gravarLote();
     return true;
+}
+
+TTarvoDPGerarArqRPSGinfesGissOnline::TnPartesLote TTarvoDPGerarArqRPSGinfesGissOnline::PartesDoLote(int AQuantidade)
+{
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetNome(QStringLiteral("Lote RPS"));
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"), FNsEnvio);
+    raiz.DeclareNamespace(QStringLiteral("p1"), FNsTipos);
+    TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
+    DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
+    DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
+    DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
+    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
+    DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(AQuantidade));
+    TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
+    // The list, the last element of the lot, stands as one mark while the
+    // document is written; the RPS take the mark's place. Without RPS the
+    // empty list is left out.
+    const QChar marca = u'#';
+    if (AQuantidade > 0) lista.SetText(marca);
+    TnXmlUtils::LimparNoVazio(raiz);
+    QString xml = nXMLDocument1.XML();
+    const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
+    if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
+    const QByteArray documento = BytesNaCodificacaoDeclarada(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"));
+    qsizetype lugar = documento.size();
+    if (AQuantidade > 0) {
+        const QByteArray listaComMarca = lista.XML().toLatin1();
+        lugar = documento.lastIndexOf(listaComMarca) + listaComMarca.indexOf(char(marca.unicode()));
+    }
+    return {documento.first(lugar), documento.sliced(qMin(lugar + 1, documento.size()))};
 }
 
 void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
@@ -197,7 +311,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
     v.TomadorBairro = PegarBairroTomador(0);  // reports an empty district
     v.TomadorUf = nota.TomadorUf.Texto();
     const Decimal bruto = nota.ValorBruto.Valor;
-    if (bruto <= Decimal(0))
+    if (bruto.sign() <= 0)
         relatar(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
 
     v.Descricao = MontarDiscriminacao();
@@ -208,10 +322,11 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
                 + QStringLiteral(" sem código municipal"));
 
     Decimal aliquota = nota.AliqIss.Valor;
-    if (aliquota <= Decimal(0)) aliquota = nota.AliqIssRetido.Valor;
-    if (aliquota <= Decimal(0)) aliquota = aliquotaExcecao;
-    if (aliquota <= Decimal(0)) aliquota = FCfgEscritorio.AliquotaIssPadrao;
-    v.Aliquota = aliquota / Decimal(100);
+    if (aliquota.sign() <= 0) aliquota = nota.AliqIssRetido.Valor;
+    if (aliquota.sign() <= 0) aliquota = aliquotaExcecao;
+    if (aliquota.sign() <= 0) aliquota = FCfgEscritorio.AliquotaIssPadrao;
+    static const Decimal cem(100);
+    v.Aliquota = aliquota / cem;
 
     v.ValorServicos = CalcularValorTotalNota();
     // The invoice's values come with every item.
@@ -255,85 +370,85 @@ QString TTarvoDPGerarArqRPSGinfesGissOnline::PegarCodigoServico(Decimal& AAliquo
     return FormatarCodigoMunicipal(codigo);
 }
 
-void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v)
+void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvoreXmlLeve::TNo AInfRps,
+                                                      const TnValoresRps& v)
 {
     const TnNotaRps& nota = Nota();
     // Without a complement every column of it reads as empty.
     static const TnComplementoRps semComplemento{};
     const TnComplementoRps& c = v.TemComplemento ? Complemento() : semComplemento;
     const bool complem = v.TemComplemento;
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
-    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
-    DefinirGinfes(AInfRps, {"DataEmissao"},
-                  v.Emissao.isValid() ? v.Emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
+    f.Definir(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
+    f.Definir(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
+    f.Definir(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
+    f.Definir(AInfRps, {"DataEmissao"}, dataHoraGinfes(v.Emissao));
     if (complem) {
-        DefinirGinfes(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
-        DefinirGinfes(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());
-        DefinirGinfes(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c.OptanteSimplesNacional.Texto()));
-        DefinirGinfes(AInfRps, {"IncentivadorCultural"}, umOuDois(c.IncentivadorCultural.Texto()));
+        f.Definir(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
+        f.Definir(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());
+        f.Definir(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c.OptanteSimplesNacional.Texto()));
+        f.Definir(AInfRps, {"IncentivadorCultural"}, umOuDois(c.IncentivadorCultural.Texto()));
     }
-    DefinirGinfes(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    f.Definir(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
     if (complem && c.RpsSubstituido.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Numero"}, c.NumeroRpsSubstituido.Texto());
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Serie"}, c.SerieRpsSubstituido.Texto().trimmed());
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Tipo"}, c.TipoRpsSubstituido.Texto());
+        f.Definir(AInfRps, {"RpsSubstituido", "Numero"}, c.NumeroRpsSubstituido.Texto());
+        f.Definir(AInfRps, {"RpsSubstituido", "Serie"}, c.SerieRpsSubstituido.Texto().trimmed());
+        f.Definir(AInfRps, {"RpsSubstituido", "Tipo"}, c.TipoRpsSubstituido.Texto());
     }
-    const TnXmlNode servico = AInfRps.ChildNodes(QStringLiteral("p1:Servico"));
-    const TnXmlNode valores = servico.ChildNodes(QStringLiteral("p1:Valores"));
-    DefinirGinfes(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
-    DefinirGinfes(valores, {"ValorPis"}, doisDecimais(v.Pis));
-    DefinirGinfes(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
-    DefinirGinfes(valores, {"ValorInss"}, doisDecimais(v.Inss));
-    DefinirGinfes(valores, {"ValorIr"}, doisDecimais(v.Ir));
-    DefinirGinfes(valores, {"ValorCsll"}, doisDecimais(v.Csll));
-    DefinirGinfes(valores, {"IssRetido"}, v.IssRetido > Decimal(0) ? QStringLiteral("1") : QStringLiteral("2"));
-    DefinirGinfes(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
-    DefinirGinfes(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
-    DefinirGinfes(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
-    DefinirGinfes(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
-    DefinirGinfes(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
+    const TnArvoreXmlLeve::TNo servico = f.Filho(AInfRps, "Servico");
+    const TnArvoreXmlLeve::TNo valores = f.Filho(servico, "Valores");
+    f.Definir(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"ValorPis"}, doisDecimais(v.Pis));
+    f.Definir(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
+    f.Definir(valores, {"ValorInss"}, doisDecimais(v.Inss));
+    f.Definir(valores, {"ValorIr"}, doisDecimais(v.Ir));
+    f.Definir(valores, {"ValorCsll"}, doisDecimais(v.Csll));
+    f.Definir(valores, {"IssRetido"}, v.IssRetido.sign() > 0 ? QStringLiteral("1") : QStringLiteral("2"));
+    f.Definir(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
+    f.Definir(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
+    f.Definir(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
+    f.Definir(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
     QString item = v.CodigoServico;
     const qsizetype ponto = item.indexOf(QLatin1Char('.'));
     if (ponto >= 0) item.remove(ponto, 1);
     item = item.trimmed();
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
-    DefinirGinfes(servico, {"ItemListaServico"}, item);
-    if (complem) DefinirGinfes(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
-    DefinirGinfes(servico, {"Discriminacao"}, v.Descricao);
+    f.Definir(servico, {"ItemListaServico"}, item);
+    if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
+    f.Definir(servico, {"Discriminacao"}, v.Descricao);
     QString municipio = c.CodigoRaisLocalPrest.Texto().trimmed();
     if (municipio.isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
-    DefinirGinfes(servico, {"CodigoMunicipio"}, municipio);
-    DefinirGinfes(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
-    DefinirGinfes(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
+    f.Definir(servico, {"CodigoMunicipio"}, municipio);
+    f.Definir(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
+    f.Definir(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
 
-    const TnXmlNode tomador = AInfRps.ChildNodes(QStringLiteral("p1:Tomador"));
+    const TnArvoreXmlLeve::TNo tomador = f.Filho(AInfRps, "Tomador");
     const char* tipoDoc = nota.TomadorTipoInscr.Texto().trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
-    DefinirGinfes(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
-    DefinirGinfes(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
-    DefinirGinfes(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
-    DefinirGinfes(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
-    DefinirGinfes(tomador, {"Endereco", "Numero"},
+    f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
+    f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
+    f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
+    f.Definir(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
+    f.Definir(tomador, {"Endereco", "Numero"},
                   v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
-    DefinirGinfes(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
-    DefinirGinfes(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
-    DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
-    DefinirGinfes(tomador, {"Endereco", "Uf"}, v.TomadorUf);
-    DefinirGinfes(tomador, {"Endereco", "Cep"}, v.TomadorCep);
+    f.Definir(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
+    f.Definir(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
+    f.Definir(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
+    f.Definir(tomador, {"Endereco", "Uf"}, v.TomadorUf);
+    f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
     // The number cleaned the same way on every engine; the area code as its
     // digits, as the provider's phone takes at most 11 characters.
     QString fone = (SoDigitos(nota.TomadorDddFone.Texto()) + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
-    DefinirGinfes(tomador, {"Contato", "Telefone"}, fone);
-    DefinirGinfes(tomador, {"Contato", "Email"}, v.TomadorEmail);
+    f.Definir(tomador, {"Contato", "Telefone"}, fone);
+    f.Definir(tomador, {"Contato", "Email"}, v.TomadorEmail);
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
+        f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
+        f.Definir(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());
+        f.Definir(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
     }
     if (complem && c.ConstrucaoCivil.Texto().trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c.CodigoObraConstrucaoCivil.Texto());
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
+        f.Definir(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c.CodigoObraConstrucaoCivil.Texto());
+        f.Definir(AInfRps, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include <memory>
 
+class TnArvoreXmlLeve;
 class TnWsdlGinfes;
 class TCfgNfse;
 
@@ -57,12 +58,19 @@ private:
     // Gathers the values of the current invoice, reporting its problems.
     void ColetarValores(TnValoresRps& v);
     QString PegarCodigoServico(Decimal& AAliquotaExcecao);
-    void GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v);
+    void GerarInfRps(TnArvoreXmlLeve& f, int AInfRps, const TnValoresRps& v);
     bool GerarLote();
+    // The bytes of the lot's document before and after its RPS, for
+    // AQuantidade RPS (none: the document whole, no list).
+    struct TnPartesLote {
+        QByteArray Antes, Depois;
+    };
+    TnPartesLote PartesDoLote(int AQuantidade);
 
     std::unique_ptr<TCfgNfse> FCfgNfse;
     QString FCnpjPrestador;
     QString FInscrMunicPrestador;
+    QString FNsEnvio, FNsTipos;   // the namespaces of the office's configuration
 };
 
 inline const QString SnGinfesLoteNaoGerado = QStringLiteral("Lote RPS não gerado");

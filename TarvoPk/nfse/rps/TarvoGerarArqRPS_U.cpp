@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +41,20 @@ Decimal numero(const QVariant& v)
     return Decimal::fromVariant(v, 6);
 }
 
-QString dinheiroBR(const Decimal& v) { return FormatarValor(v, QStringLiteral("###,##0.00")); }
+// As FormatarValor(v, "###,##0.00") writes it.
+QString dinheiroBR(const Decimal& v) { return v.toStringBR(2); }
 
 // Control characters other than line breaks and tabs taken out of a text
 // that goes into a document.
 QString LimparString(const QString& s)
 {
+    const auto guarda = [](QChar c) { return c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t'; };
+    // Most texts have nothing to take out: they are kept as they are.
+    if (!s.isEmpty() && std::all_of(s.cbegin(), s.cend(), guarda)) return s;
     QString r;
     r.reserve(s.size());
     for (QChar c : s)
-        if (c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t') r.append(c);
+        if (guarda(c)) r.append(c);
     return r;
 }
 
@@ -1458,14 +1463,14 @@ QString TTarvoGerarArqRPS::NomeArquivoTemporal(const QString& ACaminho, const QS
                                    + QStringLiteral(".") + AExtensao);
 }
 
-QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const QString& nome)
+QString TTarvoGerarArqRPS::ReservarNomeArquivo(const QString& ANome)
 {
-    const QFileInfo info(nome);
+    const QFileInfo info(ANome);
     const QString pasta = info.absolutePath();
     const QString base = info.completeBaseName();
     const QString sufixo = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     for (int n = 0;; ++n) {
-        const QString candidato = n == 0 ? nome : QDir(pasta).filePath(base + QStringLiteral("_%1").arg(n) + sufixo);
+        const QString candidato = n == 0 ? ANome : QDir(pasta).filePath(base + QStringLiteral("_%1").arg(n) + sufixo);
         // The name is taken by creating the file: another desktop writing at
         // the same moment gets the next one.
         QFile f(candidato);
@@ -1473,11 +1478,16 @@ QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const 
             if (f.exists()) continue;
             throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(candidato), f.errorString()));
         }
-        f.close();
-        // Written in the encoding the text declares (UTF-8 when it declares none).
-        TnUtilNFSE::SalvarArquivoComoUTF8(conteudo, candidato);
         return candidato;
     }
+}
+
+QString TTarvoGerarArqRPS::gravarSemSobrescrever(const QString& conteudo, const QString& nome)
+{
+    const QString arquivo = ReservarNomeArquivo(nome);
+    // Written in the encoding the text declares (UTF-8 when it declares none).
+    TnUtilNFSE::SalvarArquivoComoUTF8(conteudo, arquivo);
+    return arquivo;
 }
 
 QString TTarvoGerarArqRPS::CriarArquivoNomeTemporal(const QString& AConteudo, const QString& ACaminho,
@@ -1500,6 +1510,21 @@ QString TTarvoGerarArqRPS::CriarNomeArquivoXML(const QString& AFragmentoNomeArqu
 QString TTarvoGerarArqRPS::SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote)
 {
     return gravarSemSobrescrever(AConteudo, CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
+}
+
+QString TTarvoGerarArqRPS::NomearArquivoXML(const QString& AArquivo, const QString& ANomeArquivo, bool AConcatenarNroLote)
+{
+    const QString arquivo = ReservarNomeArquivo(CriarNomeArquivoXML(ANomeArquivo, AConcatenarNroLote));
+    // Over the empty file that holds the name.
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(AArquivo.toStdU16String()),
+                            std::filesystem::path(arquivo.toStdU16String()), erro);
+    if (erro) {
+        QFile::remove(arquivo);
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(arquivo), QString::fromLocal8Bit(erro.message())));
+    }
+    return arquivo;
 }
 
 // ==== provider and taker data, codes and text utilities

@@ -271,6 +271,12 @@ public:
     static QString NomeArquivoTemporal(const QString& ACaminho, const QString& AExtensao, const QString& APrefix);
     QString CriarNomeArquivoXML(const QString& AFragmentoNomeArquivo, bool AConcatenarNroLote);
     QString SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote);
+    // Takes ANome, or the next free name as the writers do, by creating the
+    // file empty; returns the name taken.
+    QString ReservarNomeArquivo(const QString& ANome);
+    // Gives the file AArquivo, written and closed, the name SalvarArquivoXML
+    // writes to (the next free one: no file is overwritten); returns it.
+    QString NomearArquivoXML(const QString& AArquivo, const QString& ANomeArquivo, bool AConcatenarNroLote);
     // APath ending with the platform's separator; an empty path stays empty.
     static QString ArrumarBarraPathArquivo(const QString& APath);
 

@@ -23,6 +23,7 @@
 #include "registration/nAction.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -338,6 +339,23 @@ TEST_F(GerarRpsGinfesTeste, LoteSemRps)
                              "<p1:NumeroLote>10</p1:NumeroLote><p1:Cnpj>11222333000181</p1:Cnpj>"
                              "<p1:InscricaoMunicipal>123456</p1:InscricaoMunicipal><p1:QuantidadeRps>0</p1:QuantidadeRps>"
                              "</p:LoteRps></p:EnviarLoteRpsEnvio>"));
+}
+
+// Ten invoices, the last without items: nine RPS, a count of one digit
+// fewer than the range's invoices; the file is the one the nine alone make,
+// and no other file is left in the folder.
+TEST_F(GerarRpsGinfesTeste, QuantidadeComMenosDigitosQueAsNotas)
+{
+    for (int n = 1; n <= 9; ++n) NotaGinfes(n);
+    InserirNota(1, "A", 10, {{"CODIGOCLIENTE", 12}});
+    Gerador(1, 9)->Executar();
+    const QString nove = LerLatin1(ArquivoLote());
+    ASSERT_TRUE(QFile::remove(ArquivoLote()));
+    EXPECT_EQ(nove.count(QStringLiteral("<p1:Rps>")), 9);
+    EXPECT_TRUE(nove.contains(QStringLiteral("<p1:QuantidadeRps>9</p1:QuantidadeRps>")));
+    Gerador(1, 10)->Executar();
+    EXPECT_EQ(LerLatin1(ArquivoLote()), nove);
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), QStringList{QFileInfo(ArquivoLote()).fileName()});
 }
 
 // Service codes as the list item: with or without the dot, short codes

@@ -1,0 +1,74 @@
+#pragma once
+// A small element tree written straight to text, for documents that repeat
+// one element many times (an RPS of a lot of thousands): no node of the XML
+// library per element, no name converted per element, and the tree's memory
+// kept from one element to the next.
+//
+// The tree gives the text the same steps give on a TnXmlNode of a
+// TnXMLDocument followed by TnXmlUtils::LimparNoVazio and XML():
+//   TnArvoreXmlLeve f("p1");                 // every element in prefix p1,
+//   f.Iniciar("Rps");                       // bound by an ancestor outside
+//   auto inf = f.Filho(TnArvoreXmlLeve::Raiz, "InfRps");
+//   f.Definir(inf, {"IdentificacaoRps", "Numero"}, QStringLiteral("5"));
+//   f.EscreverLatin1(lote);                 // <p1:Rps><p1:InfRps>...
+//   - a child is appended when first named and found when named again, so
+//     elements appear in the order they are first named;
+//   - setting a text replaces the element's content;
+//   - an element left without children whose text is blank or "{sub}" is
+//     left out, and its parent with it when nothing else is left in it; a
+//     text marked "{exc}...{/exc}" keeps its element, the marks taken out;
+//     the root is always written;
+//   - text escaped as &lt; &gt; &amp; and &#13; for a carriage return, every
+//     other character as itself; a text is cut at a NUL character, and a
+//     lone surrogate becomes what the UTF-8 form of the text makes of it.
+//
+// Names are local names, ASCII literals that outlive the fragment.
+#include "xml/nXmlGlobal.h"
+#include <QByteArray>
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+class NXML_EXPORT TnArvoreXmlLeve {
+public:
+    using TNo = int;
+    static constexpr TNo Raiz = 0;
+
+    explicit TnArvoreXmlLeve(const char* prefixo);
+
+    // Starts a new tree whose root is `nome`.
+    void Iniciar(const char* nome);
+    // The first child of `pai` named `nome`; appended when there is none.
+    TNo Filho(TNo pai, const char* nome);
+    // The element at the path below `pai` (each name as Filho).
+    TNo Caminho(TNo pai, std::initializer_list<const char*> nomes);
+    // Replaces the content of `no` by the text.
+    void DefinirTexto(TNo no, const QString& texto);
+    // Caminho, then DefinirTexto.
+    void Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& texto)
+    {
+        DefinirTexto(Caminho(pai, nomes), texto);
+    }
+
+    // Appends the tree's text in ISO-8859-1: a character beyond it as a
+    // decimal character reference (&#8364;), as a document declared
+    // ISO-8859-1 is written.
+    void EscreverLatin1(QByteArray& destino);
+    // The tree's text.
+    QString XML();
+
+private:
+    struct TElemento {
+        const char* nome;
+        int tamanho;            // of the name
+        QString texto;
+        TNo primeiro = -1, ultimo = -1, proximo = -1;
+        bool mantido = false;   // written (decided before writing)
+    };
+    bool decidir(TNo no);
+    template <class Saida>
+    void escrever(TNo no, Saida& saida) const;
+
+    QByteArray m_prefixo;   // "p1:", empty without a prefix
+    std::vector<TElemento> m_elementos;
+};
