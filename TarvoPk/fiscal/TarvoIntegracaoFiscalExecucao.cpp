@@ -1247,7 +1247,7 @@ bool TnIntegracaoFiscalExecucao::lerBloco()
         // block ahead (the rest of the selection when fewer follow), so
         // that each read sorts no more than its own rows.
         const auto ate = p.chaveAdiante(m_apos, kIfNotasPorBloco);
-        QSqlQuery q = p.abrirNotas(m_apos, ate);
+        QSqlQuery q = p.abrirNotas(m_apos, ate, TTarvoDPExportFinFiscal::TnColunasNotas::Integracao);
         const QSqlRecord layout = q.record();
         for (int c = 0; c < icTotal; ++c) m_pos[c] = layout.indexOf(QString::fromLatin1(kIfNomes[c]));
         const int colunas = layout.count();
