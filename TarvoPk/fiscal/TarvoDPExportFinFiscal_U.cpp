@@ -530,7 +530,7 @@ void TTarvoDPExportFinFiscal::anotarDestino(int empresa, int estab)
     m_destinos.insert(it, d);
 }
 
-QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
+QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores, bool aposChave) const
 {
     QString sql = QStringLiteral(" where sn.CODIGOESCRIT = ?");
     valores << FCodigoEscrit;
@@ -539,7 +539,11 @@ QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
         valores << FSerieNS;
     }
     if (FDataInicial.isValid() || FDataFinal.isValid()) {
-        sql += QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
+        // After a key the read starts at that key in the key's index; on
+        // the column itself the period would be read by the emission's
+        // index, over the whole period at each key.
+        sql += aposChave ? QStringLiteral(" and coalesce(sn.DATAEMISSAONS, sn.DATAEMISSAONS) between ? and ?")
+                         : QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
         valores << FDataInicial << FDataFinal;
     }
     return sql;
@@ -566,7 +570,7 @@ std::optional<TTarvoDPExportFinFiscal::TnChaveNota> TTarvoDPExportFinFiscal::cha
                                                                                           int n) const
 {
     QVariantList valores;
-    QString sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn") + filtroNotas(valores);
+    QString sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn") + filtroNotas(valores, apos.has_value());
     sql += faixaNotas(QStringLiteral("sn"), apos, std::nullopt, valores);
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS limit 1 offset %1").arg(n - 1);
     QSqlQuery q = nDMConexao().Executar(sql, valores);
@@ -622,7 +626,7 @@ QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<TnChaveNota>& 
     if (colunas != TnColunasNotas::Percurso)
         sql += QStringLiteral(" left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
     QVariantList valores;
-    sql += filtroNotas(valores);
+    sql += filtroNotas(valores, apos.has_value());
     sql += faixaNotas(QStringLiteral("sn"), apos, ate, valores);
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");

@@ -96,8 +96,9 @@ private:
     // invoice table of alias `tabela`, its values added (empty: none).
     static QString faixaNotas(const QString& tabela, const std::optional<TnChaveNota>& apos,
                               const std::optional<TnChaveNota>& ate, QVariantList& valores);
-    // The selection's conditions (from " where"), their values added.
-    QString filtroNotas(QVariantList& valores) const;
+    // The selection's conditions (from " where"), their values added;
+    // `aposChave`: the read starts after a key of the selection.
+    QString filtroNotas(QVariantList& valores, bool aposChave = false) const;
     // The number of rows proximaNota gives.
     int contarNotas() const;
     // Moves to the next row of a client with a municipality; the clients
