@@ -530,7 +530,7 @@ void TTarvoDPExportFinFiscal::anotarDestino(int empresa, int estab)
     m_destinos.insert(it, d);
 }
 
-QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
+QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores, bool aposChave) const
 {
     QString sql = QStringLiteral(" where sn.CODIGOESCRIT = ?");
     valores << FCodigoEscrit;
@@ -539,7 +539,11 @@ QString TTarvoDPExportFinFiscal::filtroNotas(QVariantList& valores) const
         valores << FSerieNS;
     }
     if (FDataInicial.isValid() || FDataFinal.isValid()) {
-        sql += QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
+        // After a key the read starts at that key in the key's index; on
+        // the column itself the period would be read by the emission's
+        // index, over the whole period at each key.
+        sql += aposChave ? QStringLiteral(" and coalesce(sn.DATAEMISSAONS, sn.DATAEMISSAONS) between ? and ?")
+                         : QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
         valores << FDataInicial << FDataFinal;
     }
     return sql;
@@ -566,7 +570,7 @@ std::optional<TTarvoDPExportFinFiscal::TnChaveNota> TTarvoDPExportFinFiscal::cha
                                                                                           int n) const
 {
     QVariantList valores;
-    QString sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn") + filtroNotas(valores);
+    QString sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn") + filtroNotas(valores, apos.has_value());
     sql += faixaNotas(QStringLiteral("sn"), apos, std::nullopt, valores);
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS limit 1 offset %1").arg(n - 1);
     QSqlQuery q = nDMConexao().Executar(sql, valores);
@@ -574,36 +578,55 @@ std::optional<TTarvoDPExportFinFiscal::TnChaveNota> TTarvoDPExportFinFiscal::cha
     return TnChaveNota{q.value(0).toString(), q.value(1).toInt()};
 }
 
-QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<TnChaveNota>& apos, const std::optional<TnChaveNota>& ate)
+QSqlQuery TTarvoDPExportFinFiscal::abrirNotas(const std::optional<TnChaveNota>& apos, const std::optional<TnChaveNota>& ate,
+                                              TnColunasNotas colunas)
 {
     m_semEndereco.clear();
     m_semEnderecoVistos.clear();
+    // The client, the office's settings and the invoice's keys: what every
+    // reading takes (the rows' order, the clients without a municipality,
+    // the destination companies).
     QString sql = QStringLiteral(
-        "select sn.CODIGOESCRIT, sn.SERIENS, sn.NUMERONS, sn.DATAEMISSAONS, sn.VISTAPRAZO, sn.VALORBRUTO, sn.VALORSERVICO, "
-        "sn.VALORLIQUIDO, sn.BASEIRRF, sn.BASECSLL, sn.BASEPIS, sn.BASECOFINS, sn.BASEISS, sn.BASEINSS, sn.BASEISSRETIDO, "
-        "sn.VALORIRRF, sn.VALORCSLL, sn.VALORPIS, sn.VALORCOFINS, sn.VALORISS, sn.VALORINSS, sn.VALORISSRETIDO, "
-        "sn.ALIQISSRETIDO, sn.OBSERVNOTA, sn.ALIQISS as ALIQISSNOTA, cl.CODIGOEMPRESA, cl.CODIGOESTAB, cl.CODIGOCLIENTE, "
-        "cl.CODIGOPESSOA, cl.RAZAOSOCIALCLIENTE, cl.NOMEFANTASIACLIENTE, cl.LOGRADCLIENTE, cl.ENDERECOCLIENTE, "
-        "cl.BAIRROENDERCLIENTE, cl.NUMENDERCLIENTE, cl.SIGLAESTADO as SIGLAESTADOCLIENTE, cl.CODIGOMUNIC as CODIGOMUNICCLIENTE, "
-        "cl.DDDFONECLIENTE, cl.NUMEROFONECLIENTE, cl.CEPENDERCLIENTE, cl.TIPOINSCR, cl.INSCRFEDERAL, cl.PRODUTRURAL, "
-        "cl.INSCRPROD, cl.INSCRESTAD, cfg.ALIQISS, cfg.ALIQIRRF, cfg.ALIQINSS, cfg.ALIQCSLL, cfg.ALIQPIS, cfg.ALIQCOFINS, "
-        "coalesce(cfg.DEDUZIRRESSARCIMENTOS, '0') as DEDUZIRRESSARCIMENTOS, cfg.SOMARDESCONTOS, cfg.DESCRPADRAOSERVICOS, "
-        "mu.NOMEMUNIC, mu.CODIGOESTAD, mu.VALORMINISSRETIDO, se.DESCRSERVICOESCRIT, se.CODIGOSERVICOESCRIT, "
-        "se.UNIDSERVICOESCRIT, se2.TIPOSERVICO, coalesce(se.INTEGRACAOFISCAL, 'O') as INTEGRACAOFISCAL, "
-        "sni.VALORTOTALSERVNOTAITEM, sni.VALORUNITSERVNOTAITEM, sni.QTDADESERVNOTAITEM, sn.CANCELADANS, se.ISS, "
-        "snc.NFSENUMERO, (select min(cr.DATAVCTOCR) from CONTARECEBER cr where cr.CODIGOESCRIT = sn.CODIGOESCRIT "
-        "and cr.SERIENS = sn.SERIENS and cr.NUMERONS = sn.NUMERONS) as VENCIMENTONS "
-        "from SERVICONOTA sn left outer join SERVICONOTAITEM sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT "
-        "and sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS "
-        "left outer join SERVICOESCRIT se on sni.CODIGOSERVICOESCRIT = se.CODIGOSERVICOESCRIT and se.TIPOSERVICO in (1, 2) "
-        "left outer join SERVICOESCRIT se2 on sni.CODIGOSERVICOESCRIT = se2.CODIGOSERVICOESCRIT "
-        "left join SERVICONOTACOMPLEM snc on snc.CODIGOESCRIT = sn.CODIGOESCRIT and snc.SERIENS = sn.SERIENS "
-        "and snc.NUMERONS = sn.NUMERONS "
+        "select sn.SERIENS, sn.NUMERONS, cl.CODIGOEMPRESA, cl.CODIGOESTAB, cl.CODIGOCLIENTE, cl.RAZAOSOCIALCLIENTE, "
+        "cl.SIGLAESTADO as SIGLAESTADOCLIENTE, cl.CODIGOMUNIC as CODIGOMUNICCLIENTE");
+    if (colunas != TnColunasNotas::Percurso) {
+        // What the postings take.
+        sql += QStringLiteral(
+            ", sn.CODIGOESCRIT, sn.DATAEMISSAONS, sn.VISTAPRAZO, sn.VALORBRUTO, sn.BASEIRRF, sn.BASECSLL, sn.BASEPIS, "
+            "sn.BASECOFINS, sn.BASEISS, sn.BASEINSS, sn.BASEISSRETIDO, sn.VALORIRRF, sn.VALORCSLL, sn.VALORPIS, sn.VALORCOFINS, "
+            "sn.VALORISS, sn.VALORINSS, sn.VALORISSRETIDO, sn.ALIQISSRETIDO, sn.ALIQISS as ALIQISSNOTA, cl.CODIGOPESSOA, "
+            "cl.INSCRFEDERAL, cl.INSCRESTAD, cfg.ALIQISS, cfg.ALIQIRRF, cfg.ALIQINSS, cfg.ALIQCSLL, cfg.ALIQPIS, cfg.ALIQCOFINS, "
+            "coalesce(cfg.DEDUZIRRESSARCIMENTOS, '0') as DEDUZIRRESSARCIMENTOS, cfg.SOMARDESCONTOS, cfg.DESCRPADRAOSERVICOS, "
+            "mu.NOMEMUNIC, se.DESCRSERVICOESCRIT, se.CODIGOSERVICOESCRIT, se.UNIDSERVICOESCRIT, se2.TIPOSERVICO, "
+            "coalesce(se.INTEGRACAOFISCAL, 'O') as INTEGRACAOFISCAL, sni.VALORTOTALSERVNOTAITEM, sni.QTDADESERVNOTAITEM, "
+            "sn.CANCELADANS, se.ISS, snc.NFSENUMERO, (select min(cr.DATAVCTOCR) from CONTARECEBER cr "
+            "where cr.CODIGOESCRIT = sn.CODIGOESCRIT and cr.SERIENS = sn.SERIENS and cr.NUMERONS = sn.NUMERONS) as VENCIMENTONS");
+    }
+    if (colunas == TnColunasNotas::Arquivos) {
+        // What the files take besides.
+        sql += QStringLiteral(
+            ", sn.VALORSERVICO, sn.VALORLIQUIDO, sn.OBSERVNOTA, cl.NOMEFANTASIACLIENTE, cl.LOGRADCLIENTE, cl.ENDERECOCLIENTE, "
+            "cl.BAIRROENDERCLIENTE, cl.NUMENDERCLIENTE, cl.DDDFONECLIENTE, cl.NUMEROFONECLIENTE, cl.CEPENDERCLIENTE, cl.TIPOINSCR, "
+            "cl.PRODUTRURAL, cl.INSCRPROD, mu.CODIGOESTAD, mu.VALORMINISSRETIDO, sni.VALORUNITSERVNOTAITEM");
+    }
+    sql += QStringLiteral(
+        " from SERVICONOTA sn left outer join SERVICONOTAITEM sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT "
+        "and sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS ");
+    // Joined by their keys: each gives a row at most, for the columns read.
+    if (colunas != TnColunasNotas::Percurso) {
+        sql += QStringLiteral(
+            "left outer join SERVICOESCRIT se on sni.CODIGOSERVICOESCRIT = se.CODIGOSERVICOESCRIT and se.TIPOSERVICO in (1, 2) "
+            "left outer join SERVICOESCRIT se2 on sni.CODIGOSERVICOESCRIT = se2.CODIGOSERVICOESCRIT "
+            "left join SERVICONOTACOMPLEM snc on snc.CODIGOESCRIT = sn.CODIGOESCRIT and snc.SERIENS = sn.SERIENS "
+            "and snc.NUMERONS = sn.NUMERONS ");
+    }
+    sql += QStringLiteral(
         "join CLIENTE cl on sn.CODIGOCLIENTE = cl.CODIGOCLIENTE "
-        "join CFGESCRITORIO cfg on sn.CODIGOESCRIT = cfg.CODIGOESCRIT "
-        "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
+        "join CFGESCRITORIO cfg on sn.CODIGOESCRIT = cfg.CODIGOESCRIT");
+    if (colunas != TnColunasNotas::Percurso)
+        sql += QStringLiteral(" left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC");
     QVariantList valores;
-    sql += filtroNotas(valores);
+    sql += filtroNotas(valores, apos.has_value());
     sql += faixaNotas(QStringLiteral("sn"), apos, ate, valores);
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
@@ -664,7 +687,7 @@ int TTarvoDPExportFinFiscal::percorrerNotas(bool destinos)
     // runs on the connection while the query is open.
     std::set<std::pair<int, int>> empresas;
     QSet<QString> municipios;
-    QSqlQuery q = abrirNotas();
+    QSqlQuery q = abrirNotas(std::nullopt, std::nullopt, TnColunasNotas::Percurso);
     while (proximaNota(q)) {
         ++linhas;
         if (!destinos) continue;

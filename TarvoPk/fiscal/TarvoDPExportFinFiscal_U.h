@@ -78,12 +78,17 @@ private:
     // configuration, natures and next keys (once).
     void anotarDestino(int empresa, int estab);
     void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
+    // The columns of the selection's rows read: the keys, client and
+    // company only (a pass that counts the rows and notes the companies and
+    // municipalities), those of the postings, or those of the files.
+    enum class TnColunasNotas { Percurso, Integracao, Arquivos };
     // The selected invoices' rows (one per item, in invoice order), read
     // forward only; with `apos`, only those of invoices after that (series,
     // number); with `ate`, only those up to that one.
     using TnChaveNota = std::pair<QString, int>;
     QSqlQuery abrirNotas(const std::optional<TnChaveNota>& apos = std::nullopt,
-                         const std::optional<TnChaveNota>& ate = std::nullopt);
+                         const std::optional<TnChaveNota>& ate = std::nullopt,
+                         TnColunasNotas colunas = TnColunasNotas::Arquivos);
     // The key of the `n`-th selected invoice after `apos` (from the first
     // with none); none when fewer follow.
     std::optional<TnChaveNota> chaveAdiante(const std::optional<TnChaveNota>& apos, int n) const;
@@ -91,8 +96,9 @@ private:
     // invoice table of alias `tabela`, its values added (empty: none).
     static QString faixaNotas(const QString& tabela, const std::optional<TnChaveNota>& apos,
                               const std::optional<TnChaveNota>& ate, QVariantList& valores);
-    // The selection's conditions (from " where"), their values added.
-    QString filtroNotas(QVariantList& valores) const;
+    // The selection's conditions (from " where"), their values added;
+    // `aposChave`: the read starts after a key of the selection.
+    QString filtroNotas(QVariantList& valores, bool aposChave = false) const;
     // The number of rows proximaNota gives.
     int contarNotas() const;
     // Moves to the next row of a client with a municipality; the clients

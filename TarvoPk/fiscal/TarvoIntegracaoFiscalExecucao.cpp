@@ -1243,11 +1243,22 @@ bool TnIntegracaoFiscalExecucao::lerBloco()
     m_impostos.clear();
     m_lidos = false;
     while (!m_fimSelecao) {
+        if (!m_apos) {
+            // The first block starts right before the selection's first
+            // invoice (the numbers are whole), so that every block is read
+            // from its key in the key's index.
+            const auto primeira = p.chaveAdiante(std::nullopt, 1);
+            if (!primeira) {
+                m_fimSelecao = true;
+                break;
+            }
+            m_apos = TTarvoDPExportFinFiscal::TnChaveNota{primeira->first, primeira->second - 1};
+        }
         // The block: the invoices after the last one read up to the key a
         // block ahead (the rest of the selection when fewer follow), so
         // that each read sorts no more than its own rows.
         const auto ate = p.chaveAdiante(m_apos, kIfNotasPorBloco);
-        QSqlQuery q = p.abrirNotas(m_apos, ate);
+        QSqlQuery q = p.abrirNotas(m_apos, ate, TTarvoDPExportFinFiscal::TnColunasNotas::Integracao);
         const QSqlRecord layout = q.record();
         for (int c = 0; c < icTotal; ++c) m_pos[c] = layout.indexOf(QString::fromLatin1(kIfNomes[c]));
         const int colunas = layout.count();

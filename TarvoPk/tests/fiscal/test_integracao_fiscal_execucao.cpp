@@ -469,6 +469,29 @@ TEST_F(IntegracaoFiscalRunTeste, CodigosDeImpostoDeCadaNotaEmTodosOsBlocos)
     EXPECT_EQ(Linhas("LCTOFISENTRETIDO", "NUMERONF,CODIGOIMPOSTOIRRF", "where NUMERONF >= 2000 order by NUMERONF"), esperado);
 }
 
+// Invoices of another month among those of the period, in key order: the
+// lowest key, every fifth one (across the ranges read at a time) and one
+// after the fixture's. Each invoice of the period is posted once on either
+// side, the first of them included; none of the other month.
+TEST_F(IntegracaoFiscalRunTeste, NotasDeOutroMesEntreAsDoPeriodo)
+{
+    QStringList esperado;
+    for (int numero = 10; numero <= 348; ++numero) {
+        // The fixture's, and the NFS-e numbers its 346 and 347 are posted under.
+        if ((numero >= 345 && numero <= 347) || numero == 77 || numero == 123) continue;
+        const bool doPeriodo = numero != 10 && numero != 348 && numero % 5 != 0;
+        Nota(numero, 10, {{"VALORBRUTO", "100.00"}, {"DATAEMISSAONS", doPeriodo ? QDate(2024, 3, 5) : QDate(2024, 2, 20)}});
+        Item(numero, 1, 1, "1", "100.00");
+        if (doPeriodo) esperado << QString::number(numero);
+    }
+    ASSERT_TRUE(Executar("1;2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+    const QString deste = QStringLiteral("where NUMERONF < 345 and CHAVEORIGEM not in ('FN|12|A|346|', 'FN|12|A|347|', "
+                                         "'FN|12|A|77|', 'FN|12|A|123|') order by NUMERONF");
+    EXPECT_EQ(Linhas("LCTOFISSAI", "NUMERONF", deste), esperado);
+    EXPECT_EQ(Linhas("LCTOFISENT", "NUMERONF", deste), esperado);
+    EXPECT_EQ(Linhas("LCTOFISSAI", "NUMERONF", "where NUMERONF = 348"), QStringList());
+}
+
 // A client whose federal registration stands for none (blank, zeros with
 // either mask or none) is never matched with a person of the same
 // registration: the run makes a person of its own.
