@@ -1,4 +1,7 @@
 #include "larguraFixa/nLarguraFixa.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <utility>
 #include "core/nTexto.h"
@@ -362,6 +365,17 @@ QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnV
     t.reserve(c.Tamanho);
     acrescentarCampo(*this, t, c, v);
     return t;
+}
+
+void TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const
+{
+    const qsizetype antes = saida.size();
+    try {
+        acrescentarCampo(*this, saida, c, v);
+    } catch (...) {
+        saida.truncate(antes);
+        throw;
+    }
 }
 
 QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
@@ -753,9 +767,41 @@ QByteArray ParaWindows1252(const QString& texto)
     return r;
 }
 
+namespace {
+// True when every character of `texto` is below 0x80 or from 0xA0 to 0xFF.
+bool soLatin1Comum(QStringView texto)
+{
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    qsizetype k = 0;
+#ifdef __SSE2__
+    // Eight characters at a time: a high byte, or 0x80-0x9F (0x80 once the
+    // low five bits are dropped).
+    const __m128i alto = _mm_set1_epi16(short(0xFF00));
+    const __m128i controles = _mm_set1_epi16(short(0xFFE0));
+    const __m128i c1 = _mm_set1_epi16(0x0080);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i fora = zero;
+    for (; k + 8 <= n; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
+        const __m128i semAlto = _mm_cmpeq_epi16(_mm_and_si128(v, alto), zero);
+        const __m128i controle = _mm_cmpeq_epi16(_mm_and_si128(v, controles), c1);
+        fora = _mm_or_si128(fora, _mm_or_si128(_mm_andnot_si128(semAlto, _mm_set1_epi16(-1)), controle));
+    }
+    if (_mm_movemask_epi8(fora) != 0) return false;
+#endif
+    for (; k < n; ++k)
+        if (!(u[k] < 0x80 || (u[k] >= 0xA0 && u[k] <= 0xFF))) return false;
+    return true;
+}
+} // namespace
+
 void ParaWindows1252(QStringView texto, QByteArray& r)
 {
-    if (QtPrivate::isAscii(texto)) {
+    // Every character in the range Latin-1 and Windows-1252 share (not the
+    // controls 0x80-0x9F, which Windows-1252 puts elsewhere): their bytes
+    // are Latin-1's.
+    if (soLatin1Comum(texto)) {
         r.append(texto.toLatin1());
         return;
     }

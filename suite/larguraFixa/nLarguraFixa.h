@@ -242,6 +242,9 @@ public:
     // One field's text for a value (the writer's rule, for a layout that
     // builds a part of a record by hand).
     QString Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const;
+    // The same text appended to `saida`; a value refused leaves `saida` as
+    // it was.
+    void Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v, QString& saida) const;
 
 private:
     [[noreturn]] void recusar(const TnCampoFixo& c, const QString& mensagem) const;

@@ -332,6 +332,40 @@ TEST(LarguraFixa, ArquivoSeparaLinhasECodifica)
     EXPECT_EQ(Excecao([&] { arq.Registro(&longo, {}); }), "Leiaute Teste: o registro longo tem 5 posições e o arquivo 4.");
 }
 
+// A text is encoded in blocks of characters: a character Windows-1252 puts
+// apart from Latin-1, or one it lacks, is found wherever it falls (in a
+// block or in the tail after the last one).
+TEST(LarguraFixa, CodificacaoAcharCaracteresForaDoLatin1EmQualquerPosicao)
+{
+    struct TCaso {
+        QString texto;
+        QByteArray bytes;
+    };
+    const TCaso casos[] = {
+        {QStringLiteral("Contábil Ação Ltda 0123"), QByteArray("Cont\xE1" "bil A\xE7\xE3o Ltda 0123")},
+        {QStringLiteral("€bcdefghijklmnopq"), QByteArray("\x80" "bcdefghijklmnopq")},
+        {QStringLiteral("abcdefghijklmnop—"), QByteArray("abcdefghijklmnop\x97")},
+        {QStringLiteral("abcdefg\u4E00ijk"), QByteArray("abcdefg?ijk")},
+        {QStringLiteral("abcdefgh\u00FF\u0100"), QByteArray("abcdefgh\xFF?")},
+    };
+    for (const TCaso& c : casos) EXPECT_EQ(ParaWindows1252(c.texto), c.bytes) << c.texto.toStdString();
+}
+
+// A field's text appended to a record being written; a value refused
+// leaves the record as it was.
+TEST(LarguraFixa, CampoAcrescentadoAoRegistro)
+{
+    const TnRegistroFixo& r = Exemplo();
+    QString saida = QStringLiteral("1");
+    const TnValoresFixos::TnValor agencia = qint64(12);
+    r.Formatar(r.Campo(QStringLiteral("agência")), &agencia, saida);
+    EXPECT_EQ(saida, QStringLiteral("10012"));
+    const TnValoresFixos::TnValor longo = QStringLiteral("123456");
+    EXPECT_EQ(Excecao([&] { r.Formatar(r.Campo(QStringLiteral("documento")), &longo, saida); }),
+              "Campo documento: '123456' não cabe nas 5 posições do arquivo.");
+    EXPECT_EQ(saida, QStringLiteral("10012"));
+}
+
 // A two-digit year falls in the century the line is read with, else in the
 // current date's; a field naming its century keeps it either way.
 TEST(LarguraFixa, SeculoDosAnosDeDoisDigitos)

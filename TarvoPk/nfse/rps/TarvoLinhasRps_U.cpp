@@ -49,8 +49,14 @@ void ler(const TnField& f, const QVariant& armazenado, TnValorRps<QDateTime>& v)
 // SQLite through its shortest text); null and blank text count as 0.
 void ler(const TnField&, const QVariant& valor, TnValorRps<Decimal>& v)
 {
-    if (v.Nulo || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty())) {
+    const int tipo = v.Nulo ? QMetaType::UnknownType : valor.typeId();
+    if (v.Nulo || (tipo == QMetaType::QString && valor.toString().trimmed().isEmpty())) {
         v.Valor = Decimal();
+        return;
+    }
+    // A double (SQLite's amounts) as fromVariant reads one, without its checks.
+    if (tipo == QMetaType::Double) {
+        v.Valor = Decimal::fromDouble(*static_cast<const double*>(valor.constData()), 6);
         return;
     }
     v.Valor = Decimal::fromVariant(valor, 6);

@@ -42,7 +42,7 @@ QString textoDe(const TnValorCampoRps& v)
 void TnTextoRps::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor& v)
 {
     try {
-        m_lote += registroDosCampos().Formatar(c, &v);
+        registroDosCampos().Formatar(c, &v, m_lote);
     } catch (const EnLarguraFixa& e) {
         m_gerador.RelatarProblemaGeracaoRPS(e.Message(), true);
         // The lot is not written; what stands in its place only keeps the
@@ -66,7 +66,22 @@ void TnTextoRps::NovaLinha() { m_lote += QStringLiteral("\r\n"); }
 
 void TnTextoRps::AdicionarData(const QDate& data, const QString& formato)
 {
-    m_lote += data.isValid() ? data.toString(formato) : QString(formato.size(), u'0');
+    if (!data.isValid()) {
+        m_lote.resize(m_lote.size() + formato.size(), u'0');
+        return;
+    }
+    const int ano = data.year();
+    if (ano >= 1 && ano <= 9999 && formato == QLatin1String("yyyyMMdd")) {
+        // The usual format by its digits.
+        char16_t d[8];
+        char16_t* p = d + 8;
+        for (int n = data.day(), i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
+        for (int n = data.month(), i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
+        for (int n = ano, i = 0; i < 4; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
+        m_lote.append(QStringView(d, 8));
+        return;
+    }
+    m_lote += data.toString(formato);
 }
 
 void TnTextoRps::AdicionarDataHora(const QDateTime& dataHora)
@@ -96,6 +111,28 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
                                             true);
         m_lote += QString(tamanho, u'?');
         return;
+    }
+    if (separador.isEmpty() && valor.mantissaHi() == 0 && decimais >= 0 && decimais <= Decimal::Scale) {
+        // An amount of 64 bits by its digits, rounded half away from zero
+        // to its decimals; one longer than its field takes the path below,
+        // which reports it.
+        quint64 p = 1;
+        for (int i = decimais; i < Decimal::Scale; ++i) p *= 10;
+        quint64 q = valor.mantissaLo() / p;
+        if (2 * (valor.mantissaLo() % p) >= p) ++q;
+        char16_t d[24];
+        char16_t* const fim = d + 24;
+        char16_t* i = fim;
+        do {
+            *--i = char16_t(u'0' + q % 10);
+            q /= 10;
+        } while (q);
+        const qsizetype n = fim - i;
+        if (tamanho > 0 && n <= tamanho) {
+            m_lote.resize(m_lote.size() + tamanho - n, u'0');
+            m_lote.append(QStringView(i, n));
+            return;
+        }
     }
     QString t = valor.round(decimais).toString(decimais);
     t.replace(u'.', separador);
@@ -179,7 +216,9 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         AdicionarDataHora(dh ? *dh : QDateTime());
         return;
     }
-    case TnTipoCampoRps::Brancos: m_lote += QString(tamanho, u' '); return;
+    case TnTipoCampoRps::Brancos:
+        if (tamanho > 0) m_lote.resize(m_lote.size() + tamanho, u' ');
+        return;
     }
 }
 

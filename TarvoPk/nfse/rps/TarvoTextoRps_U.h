@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <variant>
 
@@ -121,7 +122,9 @@ public:
             const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
             // The date format is read by date fields only.
             texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
-                            c.Tipo == TnTipoCampoRps::Data ? QString::fromLatin1(c.FormatoData) : QString());
+                            c.Tipo != TnTipoCampoRps::Data ? QString()
+                            : std::strcmp(c.FormatoData, "yyyyMMdd") == 0 ? QStringLiteral("yyyyMMdd")
+                                                                           : QString::fromLatin1(c.FormatoData));
         }
     }
 
