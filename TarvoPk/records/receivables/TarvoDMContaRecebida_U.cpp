@@ -306,6 +306,11 @@ void TTarvoDMContaRecebida::GerarPrincAction(TnActionList& lista, const TnHandle
 
 // ------------------------------------------------------------------ kept queries
 
+bool TTarvoDMContaRecebida::ContaLidaNaLinha(int codigoEscrit, const QString& numeroDcto) const
+{
+    return FContaLida.Lida && FContaLida.Escrit == codigoEscrit && FContaLida.Dcto == numeroDcto;
+}
+
 bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler)
 {
     TContaReceber& c = FContaReceber;
@@ -391,7 +396,7 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = dcto->AsString();
 
-    const bool existe = PosicionarContaReceber(escrit, numero, true);
+    const bool existe = PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
     FContaLida = {true, escrit, numero};
     // A new receipt names a receivable of this registration; a number of
     // the financial module's titles says where those are received.
@@ -451,9 +456,12 @@ void TTarvoDMContaRecebida::nClientDataSetVALORRCTOCRExit()
     const Decimal soma = SomaOutrosRecebimentos(escrit, numero, Campo(Recebida::SEQCR)->AsInteger());
     FSomaValor = soma;
     const Decimal recebido = valor->AsDecimal() + soma;
-    // The receivable of the document as it is now: the discount below is
-    // proposed from it, whatever document was chosen before on this form.
-    FValorConta = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
+    // The receivable of the document the row names now (as read for the row
+    // while its office and document stay): the discount below is proposed
+    // from it, whatever document was chosen before on this form.
+    PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
+    if (editando(nClientDataSet)) FContaLida = {true, escrit, numero};
+    FValorConta = FContaReceber.Valor;
     const Decimal valorCR = Decimal::fromVariant(FValorConta, 2);
     FValorDev = RoundValor(valorCR - recebido, 2);
     const Decimal valorDev = FValorDev;
@@ -532,7 +540,25 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
             nota = l.Nota;
             if (!agora.EscritNulo) FUsaIntegracao = l.Integra;
         } else {
-            if (!agora.EscritNulo || !agora.DctoNulo) nota = DeNotaFiscal(escrit->AsInteger(), dcto->AsString());
+            if (!agora.EscritNulo || !agora.DctoNulo) {
+                const int e = escrit->AsInteger();
+                const QString d = dcto->AsString();
+                if (!FLote && editando(nClientDataSet) && !agora.DctoNulo) {
+                    // The row's receivable, read whole: the document's exit
+                    // and the validation use it while the office and the
+                    // document stay.
+                    try {
+                        PosicionarContaReceber(e, d, true);
+                        FContaLida = {true, e, d};
+                        nota = FContaReceber.Nota;
+                    } catch (const EnException&) {
+                        FContaLida = {};
+                        nota = false;
+                    }
+                } else {
+                    nota = DeNotaFiscal(e, d);
+                }
+            }
             if (!agora.EscritNulo) {
                 if (FLote) {
                     FUsaIntegracao = IntegraRecebimento(agora.Escrit);
@@ -609,10 +635,9 @@ void TTarvoDMContaRecebida::ValidarDado()
     const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
     const bool importando = GetImportacao();
     // The receivable is read for the checks of typed receipts only.
-    // The document's exit read it for this row already, unless the office or
-    // the document changed since.
-    const bool lida = FContaLida.Lida && FContaLida.Escrit == escrit && FContaLida.Dcto == numero;
-    const bool temConta = !importando && PosicionarContaReceber(escrit, numero, !lida);
+    // Read for this row already, unless the office or the document changed
+    // since.
+    const bool temConta = !importando && PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
     // A new typed receipt needs its receivable (the document's exit said so
     // already; the user may have gone on).
     if (!importando && !temConta && nClientDataSet->State() == TnDataSetState::Insert && !numero.trimmed().isEmpty())

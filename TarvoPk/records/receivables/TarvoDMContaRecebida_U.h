@@ -167,6 +167,9 @@ protected:
     // unless it holds it already and reading it again was not asked; false
     // when there is none.
     bool PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler = false);
+    // FContaReceber was read for the row being edited with this office and
+    // document.
+    bool ContaLidaNaLinha(int codigoEscrit, const QString& numeroDcto) const;
     // The receivable belongs to an invoice.
     static bool ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto);
     static bool EscritorioIntegraRecebimento(int codigoEscrit);
@@ -216,8 +219,8 @@ protected:
         int Escrit = 0;
         bool Integra = false;
     } FCfgLida;
-    // The office and document whose receivable the document's exit read for
-    // the row being edited.
+    // The office and document whose receivable was read for the row being
+    // edited (by the field rules or the document's exit).
     struct TContaLida {
         bool Lida = false;
         int Escrit = 0;
