@@ -44,9 +44,10 @@ QString g_pastaPrograma;
 const QString kSqlSomaRecebido = QStringLiteral(
     "select sum(VALORRCTOCR) VALORCR, sum(DESCONTORCTOCR) DESCONTOCR from CONTARECEBIDA "
     "where CODIGOESCRIT = :pCodigoEscrit and NUMERODCTOCR = :pNumeroDctoCR ");
+// The receivable a receipt names, as TTarvoDMContaRecebida::TContaReceber holds it.
 const QString kSqlContaReceber = QStringLiteral(
-    "select CODIGOESCRIT, NUMERODCTOCR, DATAEMISSAOCR, DATAVCTOCR, VALORCR, STATUSCR from CONTARECEBER "
-    "where CODIGOESCRIT = :pCodigoEscrit and NUMERODCTOCR = :pNumeroDctoCR ORDER BY CODIGOESCRIT, NUMERODCTOCR ");
+    "select DATAEMISSAOCR, DATAVCTOCR, VALORCR, STATUSCR, CODIGOCLIENTE, CODIGOCAIXACONTA, SERIENS, NUMERONS "
+    "from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = ?");
 const QString kSqlVerificaServicoVariavel = QStringLiteral(
     "select SERIENS, NUMERONS from SERVICOVARIAVEL where CODIGOESCRIT = :pCodigoEscrit and "
     "CODIGOCLIENTE = :pCodigoCliente and CODIGOSERVICOESCRIT = :pCodigoServicoEscrit and "
@@ -286,7 +287,6 @@ void TTarvoDMContaRecebida::DataModuleCreate()
 void TTarvoDMContaRecebida::DataModuleDestroy()
 {
     TnDMClientDataSet::DataModuleDestroy();
-    nDMSQLDataSet().DestruirSQL(curContaReceber);
     nDMSQLDataSet().DestruirSQL(curVerificaServicoVariavel);
     delete FIntegracaoDovraRecebCR;
     FIntegracaoDovraRecebCR = nullptr;
@@ -306,26 +306,49 @@ void TTarvoDMContaRecebida::GerarPrincAction(TnActionList& lista, const TnHandle
 
 // ------------------------------------------------------------------ kept queries
 
+bool TTarvoDMContaRecebida::ContaLidaNaLinha(int codigoEscrit, const QString& numeroDcto) const
+{
+    return FContaLida.Lida && FContaLida.Escrit == codigoEscrit && FContaLida.Dcto == numeroDcto;
+}
+
 bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler)
 {
-    const QVariantMap valores{{QStringLiteral("pCodigoEscrit"), codigoEscrit},
-                              {QStringLiteral("pNumeroDctoCR"), numeroDcto}};
-    if (!curContaReceber) {
-        curContaReceber = nDMSQLDataSet().ExecutarSQL(kSqlContaReceber, valores);
-    } else {
-        const bool mesma = !curContaReceber->IsEmpty()
-            && curContaReceber->FieldByName(Receber::CODIGOESCRIT)->AsInteger() == codigoEscrit
-            && curContaReceber->FieldByName(Receber::NUMERODCTOCR)->AsString() == numeroDcto;
-        if (reler || !mesma) {
-            curContaReceber->Params = valores;
-            nDMSQLDataSet().RefreshSQL(curContaReceber);
-        }
+    TContaReceber& c = FContaReceber;
+    if (!reler && c.Existe && c.Escrit == codigoEscrit && c.Dcto == numeroDcto) return true;
+    c = {};
+    c.Escrit = codigoEscrit;
+    c.Dcto = numeroDcto;
+    QSqlQuery q = nDMConexao().ExecutarGuardado(kSqlContaReceber, QVariantList{codigoEscrit, numeroDcto});
+    if (q.next()) {
+        auto valor = [&q](int i) {
+            const QVariant v = q.value(i);
+            return ehNulo(v) ? QVariant() : v;
+        };
+        auto data = [&q](int i) {
+            const QVariant v = q.value(i);
+            return ehNulo(v) ? QDate() : v.toDate();
+        };
+        c.Existe = true;
+        c.Emissao = data(0);
+        c.Vencimento = data(1);
+        c.Valor = valor(2);
+        c.Status = VarToIntDef(q.value(3), 0);
+        c.Cliente = valor(4);
+        c.CaixaConta = valor(5);
+        c.Nota = EhDeNotaFiscal(q.value(6), q.value(7));
     }
-    return !curContaReceber->IsEmpty();
+    q.finish();
+    return c.Existe;
 }
 
 void TTarvoDMContaRecebida::LerConfiguracaoEscritorio(int codigoEscrit)
 {
+    // Read once for the row being edited while its office stays.
+    const bool linha = editando(nClientDataSet);
+    if (linha && FCfgLida.Lida && FCfgLida.Escrit == codigoEscrit) {
+        FUsaIntegracao = FCfgLida.Integra;
+        return;
+    }
     const QVariantList v = comoLista(
         PegarValorCampo(campos::CFGESCRITORIO::Tabela,
                         QStringLiteral("IntegrarRctoCaixa, CodigoCaixaPlanoRctoJuro, CodigoCaixaPlanoRctoMulta, "
@@ -336,6 +359,8 @@ void TTarvoDMContaRecebida::LerConfiguracaoEscritorio(int codigoEscrit)
     FPlanoMultaPadrao = ehNulo(v[2]) ? QString() : v[2].toString();
     FPlanoDescontoPadrao = ehNulo(v[3]) ? QString() : v[3].toString();
     FPlanoTarifaPadrao = ehNulo(v[4]) ? QString() : v[4].toString();
+    FCfgLida = {};
+    if (linha) FCfgLida = {true, codigoEscrit, FUsaIntegracao};
 }
 
 // ------------------------------------------------------------------ defaults (A)
@@ -343,6 +368,8 @@ void TTarvoDMContaRecebida::LerConfiguracaoEscritorio(int codigoEscrit)
 void TTarvoDMContaRecebida::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     FRegraLida = {}; // a new row reads its office and document again
+    FCfgLida = {};
+    FContaLida = {};
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     if (GetImportacao()) return;
     Campo(Recebida::DATARCTOCR)->SetValue(Date());
@@ -354,6 +381,8 @@ void TTarvoDMContaRecebida::nClientDataSetAfterInsert(TnClientDataSet& ds)
 void TTarvoDMContaRecebida::nClientDataSetBeforeEdit(TnClientDataSet& ds)
 {
     FRegraLida = {};
+    FCfgLida = {};
+    FContaLida = {};
     TnDMClientDataSet::nClientDataSetBeforeEdit(ds);
 }
 
@@ -367,13 +396,14 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = dcto->AsString();
 
-    const bool existe = PosicionarContaReceber(escrit, numero, true);
+    const bool existe = PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
+    FContaLida = {true, escrit, numero};
     // A new receipt names a receivable of this registration; a number of
     // the financial module's titles says where those are received.
     if (!existe && nClientDataSet->State() == TnDataSetState::Insert)
         throw EnField(dcto->FieldName(), RecusaDocumentoSemConta(escrit, numero));
     FSomaValor = SomaValorRecebido(escrit, numero);
-    FValorConta = existe ? curContaReceber->FieldByName(Receber::VALORCR)->Value() : QVariant();
+    FValorConta = FContaReceber.Valor;
     const Decimal valorConta = Decimal::fromVariant(FValorConta, 2);
     Decimal aReceber = valorConta - FSomaValor;
     if (aReceber.sign() < 0) aReceber = Decimal();
@@ -384,18 +414,18 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
 
     TnField* caixaConta = Campo(Recebida::CODIGOCAIXACONTA);
     caixaConta->Clear();
-    const QVariantList cr = comoLista(PegarValorCampo(Receber::Tabela,
-                                                      QStringLiteral("CODIGOCLIENTE, DATAVCTOCR, CODIGOCAIXACONTA"),
-                                                      condContaReceber(escrit, numero)), 3);
-    if (!ehNulo(cr[2])) {
-        caixaConta->SetValue(cr[2]);
-    } else if (!ehNulo(cr[0])) {
+    // The receivable's account, client and due date, from the row just read.
+    const TContaReceber& cr = FContaReceber;
+    if (!ehNulo(cr.CaixaConta)) {
+        caixaConta->SetValue(cr.CaixaConta);
+    } else if (!ehNulo(cr.Cliente)) {
         const QVariant contrato = PegarValorCampo(campos::SERVICOCONTRATO::Tabela, campos::SERVICOCONTRATO::CODIGOCAIXACONTA,
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND CODIGOCLIENTE = ?"),
-                                                             {escrit, cr[0]}));
+                                                             {escrit, cr.Cliente}));
         if (!ehNulo(contrato)) caixaConta->SetValue(contrato);
     }
-    if (!ehNulo(cr[1])) Campo(Recebida::DATARCTOCR)->SetValue(cr[1]);
+    if (cr.Vencimento.isValid()) Campo(Recebida::DATARCTOCR)->SetValue(cr.Vencimento);
+    const bool nota = cr.Nota;
 
     // The defaults of the receipt's own office.
     LerConfiguracaoEscritorio(escrit);
@@ -407,7 +437,7 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
     }
     // The value's plan account is asked for typed receivables of an office
     // that integrates receipts (the same rule as the field rules).
-    const bool exige = FUsaIntegracao && !ContaDeNotaFiscal(escrit, numero);
+    const bool exige = FUsaIntegracao && !nota;
     EdEnabledField(Recebida::CODIGOCAIXAPLANOCR, exige);
     EdRequiredField(Recebida::CODIGOCAIXAPLANOCR, exige);
 }
@@ -426,9 +456,12 @@ void TTarvoDMContaRecebida::nClientDataSetVALORRCTOCRExit()
     const Decimal soma = SomaOutrosRecebimentos(escrit, numero, Campo(Recebida::SEQCR)->AsInteger());
     FSomaValor = soma;
     const Decimal recebido = valor->AsDecimal() + soma;
-    // The receivable of the document as it is now: the discount below is
-    // proposed from it, whatever document was chosen before on this form.
-    FValorConta = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
+    // The receivable of the document the row names now (as read for the row
+    // while its office and document stay): the discount below is proposed
+    // from it, whatever document was chosen before on this form.
+    PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
+    if (editando(nClientDataSet)) FContaLida = {true, escrit, numero};
+    FValorConta = FContaReceber.Valor;
     const Decimal valorCR = Decimal::fromVariant(FValorConta, 2);
     FValorDev = RoundValor(valorCR - recebido, 2);
     const Decimal valorDev = FValorDev;
@@ -507,8 +540,32 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
             nota = l.Nota;
             if (!agora.EscritNulo) FUsaIntegracao = l.Integra;
         } else {
-            if (!agora.EscritNulo || !agora.DctoNulo) nota = DeNotaFiscal(escrit->AsInteger(), dcto->AsString());
-            if (!agora.EscritNulo) FUsaIntegracao = IntegraRecebimento(agora.Escrit);
+            if (!agora.EscritNulo || !agora.DctoNulo) {
+                const int e = escrit->AsInteger();
+                const QString d = dcto->AsString();
+                if (!FLote && editando(nClientDataSet) && !agora.DctoNulo) {
+                    // The row's receivable, read whole: the document's exit
+                    // and the validation use it while the office and the
+                    // document stay.
+                    try {
+                        PosicionarContaReceber(e, d, true);
+                        FContaLida = {true, e, d};
+                        nota = FContaReceber.Nota;
+                    } catch (const EnException&) {
+                        FContaLida = {};
+                        nota = false;
+                    }
+                } else {
+                    nota = DeNotaFiscal(e, d);
+                }
+            }
+            if (!agora.EscritNulo) {
+                if (FLote) {
+                    FUsaIntegracao = IntegraRecebimento(agora.Escrit);
+                } else {
+                    LerConfiguracaoEscritorio(agora.Escrit);
+                }
+            }
             agora.Lida = true;
             agora.Nota = nota;
             agora.Integra = FUsaIntegracao;
@@ -578,7 +635,9 @@ void TTarvoDMContaRecebida::ValidarDado()
     const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
     const bool importando = GetImportacao();
     // The receivable is read for the checks of typed receipts only.
-    const bool temConta = !importando && PosicionarContaReceber(escrit, numero, true);
+    // Read for this row already, unless the office or the document changed
+    // since.
+    const bool temConta = !importando && PosicionarContaReceber(escrit, numero, !ContaLidaNaLinha(escrit, numero));
     // A new typed receipt needs its receivable (the document's exit said so
     // already; the user may have gone on).
     if (!importando && !temConta && nClientDataSet->State() == TnDataSetState::Insert && !numero.trimmed().isEmpty())
@@ -595,7 +654,7 @@ void TTarvoDMContaRecebida::ValidarDado()
                                 desconto->AsDecimal());
 
     if (!importando && temConta && !data->IsNull()) {
-        const QDate emissao = curContaReceber->FieldByName(Receber::DATAEMISSAOCR)->AsDate();
+        const QDate emissao = FContaReceber.Emissao;
         if (emissao.isValid() && data->AsDate() < emissao) throw EnField(data->FieldName(), TarvoSRecebimentoAntesEmissao);
     }
 
@@ -1052,17 +1111,15 @@ void TTarvoDMContaRecebida::InserirValores()
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
     const bool achou = PosicionarContaReceber(escrit, numero, true);
-    auto data = [&](const QString& c) {
-        const QDate d = achou ? curContaReceber->FieldByName(c)->AsDate() : QDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    };
+    auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
     auto valor = [](const Decimal& v) { return v.isZero() ? QString() : FormatarValor(v, QStringLiteral("#0.00")); };
-    form->SetTextoControle(kCtlDataEmissao, data(Receber::DATAEMISSAOCR));
-    form->SetTextoControle(kCtlDataVencimento, data(Receber::DATAVCTOCR));
-    form->SetTextoControle(kCtlValorTotal, valor(achou ? curContaReceber->FieldByName(Receber::VALORCR)->AsDecimal() : Decimal()));
+    const TContaReceber& cr = FContaReceber;
+    form->SetTextoControle(kCtlDataEmissao, data(cr.Emissao));
+    form->SetTextoControle(kCtlDataVencimento, data(cr.Vencimento));
+    form->SetTextoControle(kCtlValorTotal, valor(achou ? Decimal::fromVariant(cr.Valor, 2).round(2) : Decimal()));
     form->SetTextoControle(kCtlValorRecebido, valor(SomaValorRecebido(escrit, numero)));
     static const QString situacoes[] = {QString(), QStringLiteral("Aberto"), QStringLiteral("Parcial"), QStringLiteral("Total")};
-    const int status = achou ? curContaReceber->FieldByName(Receber::STATUSCR)->AsInteger() : 0;
+    const int status = cr.Status;
     form->SetTextoControle(kCtlSituacao, status >= 1 && status <= 3 ? situacoes[status] : QString());
     form->SetTextoControle(kCtlInformacoes, QStringLiteral("Informações do Documento: ") + numero);
 }

@@ -163,9 +163,13 @@ protected:
     static Decimal SomaValorRecebido(int codigoEscrit, const QString& numeroDcto);
     // The same sum leaving out the receipt of sequence `seq`.
     static Decimal SomaOutrosRecebimentos(int codigoEscrit, const QString& numeroDcto, int seq);
-    // Brings the kept receivable row to the office and document, reading it
-    // again when asked; false when there is none.
+    // Reads the receivable of the office and document into FContaReceber,
+    // unless it holds it already and reading it again was not asked; false
+    // when there is none.
     bool PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler = false);
+    // FContaReceber was read for the row being edited with this office and
+    // document.
+    bool ContaLidaNaLinha(int codigoEscrit, const QString& numeroDcto) const;
     // The receivable belongs to an invoice.
     static bool ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto);
     static bool EscritorioIntegraRecebimento(int codigoEscrit);
@@ -209,10 +213,33 @@ protected:
         QString Dcto;
         bool Nota = false, Integra = false;
     } FRegraLida;
+    // The office's configuration read for the row being edited.
+    struct TCfgLida {
+        bool Lida = false;
+        int Escrit = 0;
+        bool Integra = false;
+    } FCfgLida;
+    // The office and document whose receivable was read for the row being
+    // edited (by the field rules or the document's exit).
+    struct TContaLida {
+        bool Lida = false;
+        int Escrit = 0;
+        QString Dcto;
+    } FContaLida;
     QDate FDataInicial, FDataFinal;
     bool FTemDataFinal = false;
     int FEscritLimite = -1;
-    TnClientDataSet* curContaReceber = nullptr;
+    // The receivable last read by PosicionarContaReceber (its office and
+    // document as asked).
+    struct TContaReceber {
+        bool Existe = false;
+        int Escrit = 0;
+        QString Dcto;
+        QDate Emissao, Vencimento;
+        QVariant Valor, Cliente, CaixaConta;
+        int Status = 0;
+        bool Nota = false; // of an invoice (series and number)
+    } FContaReceber;
     TnClientDataSet* curVerificaServicoVariavel = nullptr;
     TTarvoIntegracaoDovraRecebCR* FIntegracaoDovraRecebCR = nullptr;
     // The applied row as stored before it was written (changes and deletions).
