@@ -39,24 +39,8 @@ int g_linhas = 0;
 
 std::vector<nbench::TnTabelaEscrita> g_escritas;
 
-// A "Vm...:" line of /proc/self/status, in KiB (0 when missing).
-long StatusKiB(const std::string& campo)
-{
-    std::ifstream status("/proc/self/status");
-    std::string nome;
-    long valor = 0;
-    while (status >> nome) {
-        if (nome == campo && status >> valor) return valor;
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// The peak resident memory during one side's iterations and how far above
-// the memory before them it rose, by size (the largest of the repetitions).
-struct TnPico {
-    long picoKiB = 0, acimaKiB = 0;
-};
+using nbench::StatusKiB;
+using nbench::TnPico;
 std::map<int, TnPico> g_picoRun, g_picoPiso;
 
 // Runs `medir` with the peak started again from what is resident now.

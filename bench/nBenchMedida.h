@@ -21,12 +21,32 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace nbench {
+
+// A "Vm...:" line of /proc/self/status, in KiB (0 when missing).
+inline long StatusKiB(const std::string& campo)
+{
+    std::ifstream status("/proc/self/status");
+    std::string nome;
+    long valor = 0;
+    while (status >> nome) {
+        if (nome == campo && status >> valor) return valor;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// The peak resident memory during one side's iterations and how far above
+// the memory before them it rose.
+struct TnPico {
+    long picoKiB = 0, acimaKiB = 0;
+};
 
 // The clock of the timings: the wall clock, or, with TARVO_BENCH_CPU=1 in
 // the environment, the CPU time of the whole process (user and system), which
