@@ -199,6 +199,11 @@ TnDMConexao::~TnDMConexao()
             for (auto& par : m_guardados) guardadosAoFim->emplace(par.first, std::move(par.second));
             m_guardados.clear();
         }
+        if (!m_gravacoes.empty()) {
+            static auto* const gravacoesAoFim = new std::unordered_map<QString, std::shared_ptr<QSqlQuery>>();
+            for (auto& par : m_gravacoes) gravacoesAoFim->emplace(par.first, std::move(par.second));
+            m_gravacoes.clear();
+        }
         return;
     }
     try { Desconectar(); } catch (...) {}
