@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -60,6 +62,123 @@ void ler(const TnField&, const QVariant& valor, TnValorRps<Decimal>& v)
         return;
     }
     v.Valor = Decimal::fromVariant(valor, 6);
+}
+
+// ---- the common cases read straight into the member: a text of a text
+// field (kept as it comes or, CHAR, without its trailing blanks), a whole
+// number for a whole-number member of a whole-number or text field, a
+// number of a decimal or floating-point field. The value is the one the
+// field's conversion and the member's reading above give; any other value
+// (another type, a number out of range, a column with its null flag, a
+// field that changes the letter case) is read the general way.
+enum class Direto { Nao, Texto, Inteiro, Decimal, Real };
+
+template <class Linha>
+struct LeituraDireta {
+    Direto Modo = Direto::Nao;
+    bool Fixo = false; // CHAR: trailing blanks cut
+    int Casas = -1;
+    TnValorRps<QString> Linha::*Texto = nullptr;
+    TnValorRps<int> Linha::*Inteiro = nullptr;
+    TnValorRps<Decimal> Linha::*Numero = nullptr;
+};
+
+template <class Linha>
+LeituraDireta<Linha> leituraDireta(const TnField& f, const Membro<Linha>& destino, bool comInformado)
+{
+    LeituraDireta<Linha> r;
+    const TnFieldType tipo = f.DataType();
+    const bool texto = tipo == TnFieldType::String || tipo == TnFieldType::Memo;
+    if (comInformado || (texto && !f.Definicao.CharCase.isEmpty())) return r;
+    if (auto m = std::get_if<TnValorRps<QString> Linha::*>(&destino)) {
+        if (texto) {
+            r.Modo = Direto::Texto;
+            r.Fixo = f.FixedChar;
+            r.Texto = *m;
+        }
+    } else if (auto m = std::get_if<TnValorRps<int> Linha::*>(&destino)) {
+        if (texto || tipo == TnFieldType::Integer || tipo == TnFieldType::Smallint || tipo == TnFieldType::Largeint) {
+            r.Modo = Direto::Inteiro;
+            r.Inteiro = *m;
+        }
+    } else if (auto m = std::get_if<TnValorRps<Decimal> Linha::*>(&destino)) {
+        if (tipo == TnFieldType::Decimal || tipo == TnFieldType::Float) {
+            r.Modo = tipo == TnFieldType::Decimal ? Direto::Decimal : Direto::Real;
+            r.Numero = *m;
+            r.Casas = f.CasasDecimais();
+        }
+    }
+    return r;
+}
+
+// `v` as the engine gave it; false when it is not a common case.
+template <class Linha>
+bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
+{
+    const int tipo = v.typeId();
+    const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
+    const auto numeroInteiro = [&v, tipo]() -> qint64 {
+        return tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                      : *static_cast<const qlonglong*>(v.constData());
+    };
+    if (tipo == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        qsizetype n = s.size();
+        if (d.Fixo)
+            while (n > 0 && s[n - 1] == u' ') --n;
+        // An engine's null (SQLite's comes as a null text) and an empty
+        // text are null for every field kind read here.
+        if (n == 0) {
+            switch (d.Modo) {
+            case Direto::Texto: l.*d.Texto = {}; return true;
+            case Direto::Inteiro: l.*d.Inteiro = {}; return true;
+            case Direto::Decimal:
+            case Direto::Real: l.*d.Numero = {}; return true;
+            case Direto::Nao: return false;
+            }
+        }
+        if (d.Modo != Direto::Texto) return false;
+        auto& m = l.*d.Texto;
+        m.Valor = n == s.size() ? s : s.left(n);
+        m.Nulo = false;
+        return true;
+    }
+    switch (d.Modo) {
+    case Direto::Inteiro: {
+        if (!inteiro) return false;
+        const qint64 n = numeroInteiro();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        auto& m = l.*d.Inteiro;
+        m.Valor = int(n);
+        m.Nulo = false;
+        return true;
+    }
+    case Direto::Decimal:
+    case Direto::Real: {
+        double x = 0;
+        if (tipo == QMetaType::Double) x = *static_cast<const double*>(v.constData());
+        else if (inteiro) x = double(numeroInteiro());
+        else return false;
+        if (!std::isfinite(x)) return false;
+        Decimal n;
+        if (d.Modo == Direto::Real) {
+            // The field keeps the double; the member reads it to 6 places.
+            n = Decimal::fromDouble(x, 6);
+        } else if (inteiro) {
+            n = Decimal(static_cast<long long>(numeroInteiro()));
+        } else {
+            n = Decimal::fromDouble(x, d.Casas < 0 ? Decimal::Scale : d.Casas);
+            if (d.Casas >= 0) n = n.round(d.Casas);
+        }
+        auto& m = l.*d.Numero;
+        m.Valor = n;
+        m.Nulo = false;
+        return true;
+    }
+    case Direto::Texto:
+    case Direto::Nao: break;
+    }
+    return false;
 }
 
 // True when `c` reads only the office's tables (or a constant): one row
@@ -172,6 +291,7 @@ QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<
         int Informado;
         const TnField* CampoInformado;
         const Membro<Linha>* Destino;
+        LeituraDireta<Linha> Direta;
     };
     const QSqlRecord registro = q.record();
     std::vector<Posicao> posicoes;
@@ -180,7 +300,8 @@ QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<
         const int campo = modelo.FieldIndex(nome);
         const int coluna = registro.indexOf(nome);
         if (campo < 0 || coluna < 0) continue;
-        Posicao p{coluna, modelo.Field(campo), -1, nullptr, &c.Destino};
+        Posicao p{coluna, modelo.Field(campo), -1, nullptr, &c.Destino,
+                  leituraDireta<Linha>(*modelo.Field(campo), c.Destino, c.VazioNaoNulo)};
         if (c.VazioNaoNulo) {
             const QString informado = nomeInformado(c.Nome);
             const int campoInformado = modelo.FieldIndex(informado);
@@ -194,7 +315,9 @@ QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<
     while (q.next()) {
         Linha& l = base ? linhas.emplaceBack(*base) : linhas.emplaceBack();
         for (const Posicao& p : posicoes) {
-            const QVariant armazenado = p.Campo->ConverterArmazenado(q.value(p.Coluna));
+            const QVariant valor = q.value(p.Coluna);
+            if (p.Direta.Modo != Direto::Nao && lerDireto(p.Direta, valor, l)) continue;
+            const QVariant armazenado = p.Campo->ConverterArmazenado(valor);
             std::visit(
                 [&](auto m) {
                     auto& v = l.*m;
