@@ -844,12 +844,19 @@ const char* const kFromItens =
     "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
     "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM ";
 
-// The rows of the items of the invoices `valores` names (ESCRIT, SERIE,
-// INICIO, FIM), one value per field of `campos` (the dataset of the item
-// cursor's columns with the invoice's number), as its provider would read
-// them: the items' own columns by one query, their invoices' (the same on
-// every item of an invoice) by another, read once per invoice.
-std::vector<QVector<QVariant>> lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& valores)
+// The items of the invoices `valores` names (ESCRIT, SERIE, INICIO, FIM):
+// each as a typed row and as one value per field of `campos` (the dataset
+// of the item cursor's columns with the invoice's number), as its provider
+// would read them, with the invoice's number of each. The items' own
+// columns come by one query, their invoices' (the same on every item of an
+// invoice) by another, read once per invoice.
+struct TnItensLidos {
+    std::vector<QVector<QVariant>> Linhas;
+    QList<TnItemRps> Itens;
+    std::vector<int> Numeros;
+};
+
+TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& valores)
 {
     static const QString sqlNotas = QStringLiteral("SELECT SERVICONOTA.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
                                     + QStringLiteral(", ") + SqlColunasItemRps(true)
@@ -862,54 +869,43 @@ std::vector<QVector<QVariant>> lerLinhasItens(const TnClientDataSet& campos, con
                                     + QStringLiteral(" ") + QLatin1String(kFromItens)
                                     + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
     const int nCampos = campos.FieldCount();
-    // Each query's columns to the fields of their names.
-    struct Coluna {
-        int Campo;
-        const TnField* F;
-    };
-    const auto colunas = [&campos](const QSqlQuery& q) {
-        const QSqlRecord r = q.record();
-        std::vector<Coluna> c;
-        for (int i = 0; i < r.count(); ++i) {
-            const int campo = campos.FieldIndex(r.fieldName(i));
-            c.push_back({campo, campo >= 0 ? campos.Field(campo) : nullptr});
-        }
-        return c;
-    };
     auto& con = nDMConexao();
     struct Terminar {
         QSqlQuery& q;
         ~Terminar() { if (q.isActive()) q.finish(); }
     };
     // The invoices first, read to the end (PostgreSQL streams one result at a time).
-    std::vector<std::pair<int, QVector<QVariant>>> notas;
+    struct Nota {
+        int Numero;
+        TnItemRps Item;
+        QVector<QVariant> Valores;
+    };
+    std::vector<Nota> notas;
     {
         QSqlQuery q = con.ExecutarGuardado(sqlNotas, valores);
         Terminar terminar{q};
-        const std::vector<Coluna> c = colunas(q);
+        const TnLeitorItensRps leitor(q, campos);
         while (q.next()) {
-            QVector<QVariant> v(nCampos);
-            for (size_t i = 1; i < c.size(); ++i)
-                if (c[i].F) v[c[i].Campo] = c[i].F->ConverterArmazenado(q.value(int(i)));
-            notas.emplace_back(VarToIntDef(q.value(0), 0), std::move(v));
+            Nota& n = notas.emplace_back(Nota{VarToIntDef(q.value(0), 0), {}, QVector<QVariant>(nCampos)});
+            leitor.Ler(q, n.Item, n.Valores);
         }
     }
-    std::vector<QVector<QVariant>> linhas;
+    TnItensLidos r;
     QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
     Terminar terminar{q};
-    const std::vector<Coluna> c = colunas(q);
-    const int colunaNumero = int(c.size()) - 1;
+    const TnLeitorItensRps leitor(q, campos);
+    const int colunaNumero = q.record().count() - 1;
     size_t nota = 0;
     while (q.next()) {
         const int numero = VarToIntDef(q.value(colunaNumero), 0);
-        while (nota < notas.size() && notas[nota].first < numero) ++nota;
-        QVector<QVariant> v = nota < notas.size() && notas[nota].first == numero ? notas[nota].second
-                                                                                 : QVector<QVariant>(nCampos);
-        for (size_t i = 0; i < c.size(); ++i)
-            if (c[i].F) v[c[i].Campo] = c[i].F->ConverterArmazenado(q.value(int(i)));
-        linhas.push_back(std::move(v));
+        while (nota < notas.size() && notas[nota].Numero < numero) ++nota;
+        const bool daNota = nota < notas.size() && notas[nota].Numero == numero;
+        QVector<QVariant>& v = r.Linhas.emplace_back(daNota ? notas[nota].Valores : QVector<QVariant>(nCampos));
+        TnItemRps& item = daNota ? r.Itens.emplaceBack(notas[nota].Item) : r.Itens.emplaceBack();
+        leitor.Ler(q, item, v);
+        r.Numeros.push_back(numero);
     }
-    return linhas;
+    return r;
 }
 } // namespace
 
@@ -948,10 +944,11 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
 {
     const QVariantMap valores{{QStringLiteral("ESCRIT"), ACodigoEscrit}, {QStringLiteral("SERIE"), ASerie},
                               {QStringLiteral("INICIO"), AInicio}, {QStringLiteral("FIM"), AFim}};
+    TnItensLidos lidos;
     if (FBlocoItens) {
         // The fields of the first read convert the values of the next ones,
         // which are not loaded into the dataset.
-        FLinhasBloco = lerLinhasItens(*FBlocoItens, valores);
+        lidos = lerLinhasItens(*FBlocoItens, valores);
     } else {
         FBlocoItens = new TnClientDataSet();
         FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
@@ -969,17 +966,16 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
         FBlocoItens->Open();
         FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
         FBlocoItens->nCarregar({});
-        FLinhasBloco = lerLinhasItens(*FBlocoItens, valores);
+        lidos = lerLinhasItens(*FBlocoItens, valores);
     }
+    FLinhasBloco = std::move(lidos.Linhas);
+    FItensBloco = std::move(lidos.Itens);
+    FNumerosBloco = std::move(lidos.Numeros);
     FBlocoEscrit = ACodigoEscrit;
     FBlocoSerie = ASerie;
     FBlocoFim = AFim;
     FBlocoUltimoNumero = AInicio - 1;
     FPosicaoBloco = 0;
-    FItensBloco = LerItensRps(FLinhasBloco, *FBlocoItens);
-    FNumerosBloco.clear();
-    FNumerosBloco.reserve(FLinhasBloco.size());
-    for (const QVector<QVariant>& v : FLinhasBloco) FNumerosBloco.push_back(VarToIntDef(v.at(FColunaNumeroBloco), 0));
     // The cursor of one invoice's items: the block's columns but its number.
     if (!curSERVICONOTAITEM) {
         curSERVICONOTAITEM = new TnClientDataSet();

@@ -76,6 +76,7 @@ enum class Direto { Nao, Texto, Inteiro, Decimal, Real };
 template <class Linha>
 struct LeituraDireta {
     Direto Modo = Direto::Nao;
+    TnFieldType TipoCampo = TnFieldType::String;
     bool Fixo = false; // CHAR: trailing blanks cut
     int Casas = -1;
     TnValorRps<QString> Linha::*Texto = nullptr;
@@ -88,6 +89,7 @@ LeituraDireta<Linha> leituraDireta(const TnField& f, const Membro<Linha>& destin
 {
     LeituraDireta<Linha> r;
     const TnFieldType tipo = f.DataType();
+    r.TipoCampo = tipo;
     const bool texto = tipo == TnFieldType::String || tipo == TnFieldType::Memo;
     if (comInformado || (texto && !f.Definicao.CharCase.isEmpty())) return r;
     if (auto m = std::get_if<TnValorRps<QString> Linha::*>(&destino)) {
@@ -111,9 +113,11 @@ LeituraDireta<Linha> leituraDireta(const TnField& f, const Membro<Linha>& destin
     return r;
 }
 
-// `v` as the engine gave it; false when it is not a common case.
+// `v` as the engine gave it; false when it is not a common case. When
+// `armazenado` is given it takes the value as the field holds it (what the
+// field's conversion gives).
 template <class Linha>
-bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
+bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVariant* armazenado = nullptr)
 {
     const int tipo = v.typeId();
     const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
@@ -129,6 +133,7 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
         // An engine's null (SQLite's comes as a null text) and an empty
         // text are null for every field kind read here.
         if (n == 0) {
+            if (armazenado && d.Modo != Direto::Nao) *armazenado = QVariant();
             switch (d.Modo) {
             case Direto::Texto: l.*d.Texto = {}; return true;
             case Direto::Inteiro: l.*d.Inteiro = {}; return true;
@@ -141,6 +146,7 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
         auto& m = l.*d.Texto;
         m.Valor = n == s.size() ? s : s.left(n);
         m.Nulo = false;
+        if (armazenado) *armazenado = n == s.size() ? v : QVariant(m.Valor);
         return true;
     }
     switch (d.Modo) {
@@ -151,6 +157,11 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
         auto& m = l.*d.Inteiro;
         m.Valor = int(n);
         m.Nulo = false;
+        if (armazenado) {
+            if (d.TipoCampo == TnFieldType::Largeint) *armazenado = QVariant(qlonglong(n));
+            else if (d.TipoCampo == TnFieldType::String || d.TipoCampo == TnFieldType::Memo) *armazenado = QString::number(n);
+            else *armazenado = QVariant(int(n));
+        }
         return true;
     }
     case Direto::Decimal:
@@ -173,6 +184,7 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l)
         auto& m = l.*d.Numero;
         m.Valor = n;
         m.Nulo = false;
+        if (armazenado) *armazenado = d.Modo == Direto::Real ? QVariant(x) : QVariant::fromValue(n);
         return true;
     }
     case Direto::Texto:
@@ -277,31 +289,32 @@ QList<Linha> ler(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
     return linhas;
 }
 
-// Every row of `q`, run forward-only over the columns `modelo` was opened
-// over: each column found by its position in the result and its value
-// converted as the field of its name in `modelo` converts a value it reads,
-// so that the rows are those `modelo` would hold.
+// A column of a query over (some of) a cursor's columns: its position in
+// the result, the field of its name in the cursor `modelo` was opened over
+// and the member that takes it.
 template <class Linha>
-QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas,
-                 const Linha* base)
+struct PosicaoConsulta {
+    int Coluna;
+    int Campo;
+    const TnField* F;
+    int Informado;
+    const TnField* CampoInformado;
+    const Membro<Linha>* Destino;
+    LeituraDireta<Linha> Direta;
+};
+
+template <class Linha>
+std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QSqlRecord& registro, const TnClientDataSet& modelo,
+                                                     const std::vector<Coluna<Linha>>& colunas)
 {
-    struct Posicao {
-        int Coluna;
-        const TnField* Campo;
-        int Informado;
-        const TnField* CampoInformado;
-        const Membro<Linha>* Destino;
-        LeituraDireta<Linha> Direta;
-    };
-    const QSqlRecord registro = q.record();
-    std::vector<Posicao> posicoes;
+    std::vector<PosicaoConsulta<Linha>> posicoes;
     for (const Coluna<Linha>& c : colunas) {
         const QString nome = QString::fromLatin1(c.Nome);
         const int campo = modelo.FieldIndex(nome);
         const int coluna = registro.indexOf(nome);
         if (campo < 0 || coluna < 0) continue;
-        Posicao p{coluna, modelo.Field(campo), -1, nullptr, &c.Destino,
-                  leituraDireta<Linha>(*modelo.Field(campo), c.Destino, c.VazioNaoNulo)};
+        PosicaoConsulta<Linha> p{coluna, campo, modelo.Field(campo), -1, nullptr, &c.Destino,
+                                 leituraDireta<Linha>(*modelo.Field(campo), c.Destino, c.VazioNaoNulo)};
         if (c.VazioNaoNulo) {
             const QString informado = nomeInformado(c.Nome);
             const int campoInformado = modelo.FieldIndex(informado);
@@ -311,62 +324,46 @@ QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<
         }
         posicoes.push_back(p);
     }
-    QList<Linha> linhas;
-    while (q.next()) {
-        Linha& l = base ? linhas.emplaceBack(*base) : linhas.emplaceBack();
-        for (const Posicao& p : posicoes) {
-            const QVariant valor = q.value(p.Coluna);
-            if (p.Direta.Modo != Direto::Nao && lerDireto(p.Direta, valor, l)) continue;
-            const QVariant armazenado = p.Campo->ConverterArmazenado(valor);
-            std::visit(
-                [&](auto m) {
-                    auto& v = l.*m;
-                    v.Nulo = p.CampoInformado
-                                 ? int(p.CampoInformado->nInteiro(p.CampoInformado->ConverterArmazenado(q.value(p.Informado)))) == 0
-                                 : nulo(armazenado);
-                    ler(*p.Campo, armazenado, v);
-                },
-                *p.Destino);
-        }
-    }
-    return linhas;
+    return posicoes;
 }
 
-// Every row of `linhas`, rows of values as the fields of `modelo` hold them
-// (one value per field, in the fields' order).
+// The current row of `q` into `l`, each value converted as the field of
+// its column converts a value it reads; `armazenados` (when given, one per
+// field of the cursor) takes the values as the fields hold them.
 template <class Linha>
-QList<Linha> ler(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo,
-                 const std::vector<Coluna<Linha>>& colunas)
+void lerLinhaConsulta(const QSqlQuery& q, const std::vector<PosicaoConsulta<Linha>>& posicoes, Linha& l,
+                      QVector<QVariant>* armazenados = nullptr)
 {
-    struct Posicao {
-        int Indice;
-        int Informado;
-        const Membro<Linha>* Destino;
-    };
-    std::vector<Posicao> posicoes;
-    for (const Coluna<Linha>& c : colunas) {
-        const int indice = modelo.FieldIndex(QString::fromLatin1(c.Nome));
-        if (indice < 0) continue;
-        posicoes.push_back({indice, c.VazioNaoNulo ? modelo.FieldIndex(nomeInformado(c.Nome)) : -1, &c.Destino});
+    for (const PosicaoConsulta<Linha>& p : posicoes) {
+        const QVariant valor = q.value(p.Coluna);
+        QVariant* destino = armazenados ? &(*armazenados)[p.Campo] : nullptr;
+        if (p.Direta.Modo != Direto::Nao && lerDireto(p.Direta, valor, l, destino)) continue;
+        const QVariant armazenado = p.F->ConverterArmazenado(valor);
+        std::visit(
+            [&](auto m) {
+                auto& v = l.*m;
+                v.Nulo = p.CampoInformado
+                             ? int(p.CampoInformado->nInteiro(p.CampoInformado->ConverterArmazenado(q.value(p.Informado)))) == 0
+                             : nulo(armazenado);
+                ler(*p.F, armazenado, v);
+            },
+            *p.Destino);
+        if (destino) *destino = armazenado;
     }
-    QList<Linha> r;
-    r.reserve(qsizetype(linhas.size()));
-    for (const QVector<QVariant>& valores : linhas) {
-        Linha& l = r.emplaceBack();
-        for (const Posicao& p : posicoes) {
-            const TnField& f = *modelo.Field(p.Indice);
-            const QVariant& armazenado = valores.at(p.Indice);
-            std::visit(
-                [&](auto m) {
-                    auto& v = l.*m;
-                    v.Nulo = p.Informado >= 0 ? int(modelo.Field(p.Informado)->nInteiro(valores.at(p.Informado))) == 0
-                                              : nulo(armazenado);
-                    ler(f, armazenado, v);
-                },
-                *p.Destino);
-        }
-    }
-    return r;
+}
+
+// Every row of `q`, run forward-only over the columns `modelo` was opened
+// over: each column found by its position in the result and its value
+// converted as the field of its name in `modelo` converts a value it reads,
+// so that the rows are those `modelo` would hold.
+template <class Linha>
+QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas,
+                 const Linha* base)
+{
+    const std::vector<PosicaoConsulta<Linha>> posicoes = posicoesConsulta(q.record(), modelo, colunas);
+    QList<Linha> linhas;
+    while (q.next()) lerLinhaConsulta(q, posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
+    return linhas;
 }
 
 // ---- the invoice cursor: the invoice, the office's settings, establishment
@@ -661,9 +658,22 @@ QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& 
 }
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }
-QList<TnItemRps> LerItensRps(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo)
+
+struct TnLeitorItensRps::Dados {
+    std::vector<linhas_rps::PosicaoConsulta<TnItemRps>> Posicoes;
+};
+
+TnLeitorItensRps::TnLeitorItensRps(const QSqlQuery& q, const TnClientDataSet& modelo)
+    : d(std::make_unique<Dados>())
 {
-    return linhas_rps::ler(linhas, modelo, linhas_rps::colunasItem());
+    d->Posicoes = linhas_rps::posicoesConsulta(q.record(), modelo, linhas_rps::colunasItem());
+}
+
+TnLeitorItensRps::~TnLeitorItensRps() = default;
+
+void TnLeitorItensRps::Ler(const QSqlQuery& q, TnItemRps& item, QVector<QVariant>& valores) const
+{
+    linhas_rps::lerLinhaConsulta(q, d->Posicoes, item, &valores);
 }
 
 void DefinirExpressoesItemRps(TnClientDataSet& ds) { linhas_rps::definirExpressoes(ds, linhas_rps::colunasItem()); }

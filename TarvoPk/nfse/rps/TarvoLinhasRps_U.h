@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -248,10 +249,23 @@ QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
 // keep its values.
 QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base);
 QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base);
-// The rows of `linhas`, each a row of values as `modelo`'s fields hold
-// them (one per field, in the fields' order).
-QList<TnItemRps> LerItensRps(const std::vector<QVector<QVariant>>& linhas, const TnClientDataSet& modelo);
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
+// Reads the rows of a query over some of the item cursor's columns (found
+// by name): each row's values into a typed item and, for the cursor's
+// dataset, into one value per field of `modelo` as the field holds it (the
+// fields of the columns the query lacks keep what they had).
+class TnLeitorItensRps {
+public:
+    TnLeitorItensRps(const QSqlQuery& q, const TnClientDataSet& modelo);
+    ~TnLeitorItensRps();
+    TnLeitorItensRps(const TnLeitorItensRps&) = delete;
+    TnLeitorItensRps& operator=(const TnLeitorItensRps&) = delete;
+    void Ler(const QSqlQuery& q, TnItemRps& item, QVector<QVariant>& valores) const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
 // Defines, on a dataset not yet open over the item columns, the fields of
 // the columns that are expressions, each of its member's type, so that
 // every row of a read of several invoices' items keeps its value (the
