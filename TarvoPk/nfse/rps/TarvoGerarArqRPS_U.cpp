@@ -125,7 +125,9 @@ std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::ma
 // The typed rows of a cursor whose dataset holds only the keys of its rows
 // (series and number, in the statement's order): the rows of a block of
 // keys around the one asked for, read by one ordered statement over the
-// block's numbers. The first block is read into a dataset, whose fields
+// block's numbers, without an ORDER BY (an engine would sort the joined
+// rows of each block: SQLite walks the one-row tables of the office first)
+// and put in the numbers' order here. The first block is read into a dataset, whose fields
 // (their types taken from the first row, as a cursor over the whole range
 // would take them) convert the values of the next blocks, read forward-only
 // by column position with the statement kept prepared. The next blocks may
@@ -195,6 +197,10 @@ private:
                 ~Terminar() { if (q.isActive()) q.finish(); }
             } terminar{q};
             m_linhas = m_lerConsulta(q, *m_modelo, menor ? m_base.get() : nullptr);
+            // In the numbers' order, the rows of one number as they came.
+            const auto antes = [](const Linha& a, const Linha& b) { return a.Numero.Valor < b.Numero.Valor; };
+            if (!std::is_sorted(m_linhas.cbegin(), m_linhas.cend(), antes))
+                std::stable_sort(m_linhas.begin(), m_linhas.end(), antes);
         }
         m_inicio = inicio;
     }
@@ -552,35 +558,44 @@ namespace {
 
 // The tables of the invoice cursor: every join as the statement has always
 // had them (an invoice whose rows one of the inner joins lacks is not
-// selected; AbrirCursorNotas reports it). The contract is joined on the
-// invoice's own office and client (the same rows the office's and client's
-// columns name): joined on those tables' columns, SQLite walked the
-// office's contracts first and, for each, every invoice of the range.
+// selected; AbrirCursorNotas reports it). The office's tables come first:
+// each joins one row (by its key) of the one office, the same for every
+// invoice. The invoice's own joins follow (kJoinsDaNota), the contract
+// joined on the invoice's own office and client (the same rows the
+// office's and client's columns name): joined on those tables' columns,
+// SQLite walked the office's contracts first and, for each, every invoice
+// of the range.
+#define N_JOINS_DA_NOTA                                                                                               \
+    "INNER JOIN CLIENTE ON (SERVICONOTA.CODIGOCLIENTE = CLIENTE.CODIGOCLIENTE) "                                     \
+    "LEFT JOIN ESTAB ESTABCLIENTE ON (CLIENTE.CODIGOEMPRESA = ESTABCLIENTE.CODIGOEMPRESA) "                          \
+    "AND (CLIENTE.CODIGOESTAB = ESTABCLIENTE.CODIGOESTAB) "                                                           \
+    "JOIN ESTADO ON ESTADO.SIGLAESTADO = CLIENTE.SIGLAESTADO "                                                        \
+    "INNER JOIN MUNICIPIO ON (CLIENTE.CODIGOMUNIC = MUNICIPIO.CODIGOMUNIC and CLIENTE.SIGLAESTADO = MUNICIPIO.SIGLAESTADO) " \
+    "AND (CLIENTE.SIGLAESTADO = MUNICIPIO.SIGLAESTADO) "                                                              \
+    "LEFT JOIN PAIS PAISCLIENTE ON ESTADO.CODIGOPAIS = PAISCLIENTE.CODIGOPAIS "                                       \
+    "LEFT OUTER JOIN PESSOA ON (CLIENTE.CODIGOPESSOA = PESSOA.CODIGOPESSOA) "                                         \
+    "AND (MUNICIPIO.CODIGOMUNIC = PESSOA.CODIGOMUNIC) "                                                               \
+    "AND (MUNICIPIO.SIGLAESTADO = PESSOA.SIGLAESTADO) "                                                               \
+    "LEFT JOIN PESSOA PESSOACLIENTE ON CLIENTE.CODIGOPESSOA = PESSOACLIENTE.CODIGOPESSOA "                            \
+    "JOIN SERVICOCONTRATO ON SERVICOCONTRATO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "                                \
+    "AND SERVICOCONTRATO.CODIGOCLIENTE = SERVICONOTA.CODIGOCLIENTE "
 const char* const kFromNotas =
     "FROM CFGESCRITORIO "
     "INNER JOIN ESCRITORIO ON (CFGESCRITORIO.CODIGOESCRIT = ESCRITORIO.CODIGOESCRIT) "
-    "INNER JOIN SERVICONOTA ON (CFGESCRITORIO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT) "
     "INNER JOIN ESTAB ON (ESCRITORIO.CODIGOEMPRESA = ESTAB.CODIGOEMPRESA) "
     "AND (ESCRITORIO.CODIGOESTAB = ESTAB.CODIGOESTAB) "
     "JOIN TIPOLOGRADOURO ON (TIPOLOGRADOURO.CODIGOTIPOLOGRAD = ESTAB.CODIGOTIPOLOGRAD) "
-    "INNER JOIN CLIENTE ON (SERVICONOTA.CODIGOCLIENTE = CLIENTE.CODIGOCLIENTE) "
-    "LEFT JOIN ESTAB ESTABCLIENTE ON (CLIENTE.CODIGOEMPRESA = ESTABCLIENTE.CODIGOEMPRESA) "
-    "AND (CLIENTE.CODIGOESTAB = ESTABCLIENTE.CODIGOESTAB) "
-    "JOIN ESTADO ON ESTADO.SIGLAESTADO = CLIENTE.SIGLAESTADO "
-    "INNER JOIN MUNICIPIO ON (CLIENTE.CODIGOMUNIC = MUNICIPIO.CODIGOMUNIC and CLIENTE.SIGLAESTADO = MUNICIPIO.SIGLAESTADO) "
-    "AND (CLIENTE.SIGLAESTADO = MUNICIPIO.SIGLAESTADO) "
-    "LEFT JOIN PAIS PAISCLIENTE ON ESTADO.CODIGOPAIS = PAISCLIENTE.CODIGOPAIS "
-    "LEFT OUTER JOIN PESSOA ON (CLIENTE.CODIGOPESSOA = PESSOA.CODIGOPESSOA) "
-    "AND (MUNICIPIO.CODIGOMUNIC = PESSOA.CODIGOMUNIC) "
-    "AND (MUNICIPIO.SIGLAESTADO = PESSOA.SIGLAESTADO) "
-    "LEFT JOIN PESSOA PESSOACLIENTE ON CLIENTE.CODIGOPESSOA = PESSOACLIENTE.CODIGOPESSOA "
     "LEFT OUTER JOIN MUNICIPIO MUNICIPIOESCRIT ON ESTAB.SIGLAESTADO = MUNICIPIOESCRIT.SIGLAESTADO AND "
     "ESTAB.CODIGOMUNIC = MUNICIPIOESCRIT.CODIGOMUNIC "
     "JOIN ESTADO ESTADOESCRIT ON MUNICIPIOESCRIT.SIGLAESTADO = ESTADOESCRIT.SIGLAESTADO "
     "LEFT JOIN PAIS PAISESCRIT ON ESTADOESCRIT.CODIGOPAIS = PAISESCRIT.CODIGOPAIS "
-    "JOIN SERVICOCONTRATO ON SERVICOCONTRATO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "
-    "AND SERVICOCONTRATO.CODIGOCLIENTE = SERVICONOTA.CODIGOCLIENTE "
-    "LEFT JOIN LEITRANSPARENCIA TR ON TR.CODIGOLEITRANSP = CFGESCRITORIO.CODIGOLEITRANSP ";
+    "LEFT JOIN LEITRANSPARENCIA TR ON TR.CODIGOLEITRANSP = CFGESCRITORIO.CODIGOLEITRANSP "
+    "INNER JOIN SERVICONOTA ON (CFGESCRITORIO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT) " N_JOINS_DA_NOTA;
+// The same rows without the office's tables, for the reads after the first
+// (which reads the office's columns): the keys cursor holds invoices only
+// when the office has its rows, one of each.
+const char* const kFromNotasSemEscritorio = "FROM SERVICONOTA " N_JOINS_DA_NOTA;
+#undef N_JOINS_DA_NOTA
 
 // The invoices of the range with what each of the inner joins finds for it
 // (null: nothing), to say why an invoice is not in the cursor.
@@ -626,6 +641,11 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
                                             "AND SERVICONOTA.SERIENS = ? "
                                             "AND CFGESCRITORIO.CODIGOESCRIT = ? ");
     const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.SERIENS, SERVICONOTA.NUMERONS ");
+    // The same values, in the same order, for the reads without the office's tables.
+    const QString deOndeSemEscritorio = QString::fromLatin1(kFromNotasSemEscritorio)
+                                        + QStringLiteral("WHERE SERVICONOTA.NUMERONS BETWEEN ? AND ? "
+                                                         "AND SERVICONOTA.SERIENS = ? "
+                                                         "AND SERVICONOTA.CODIGOESCRIT = ? ");
     const QVariantList valores{inicio, fim, serie, escrit};
     FBlocosNotas.reset();
     if (curCFGESCRITORIO) nDMSQLDataSet().DestruirSQL(curCFGESCRITORIO);
@@ -639,12 +659,12 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
     // The office's columns (one office, the same values on every invoice)
     // are read with the first block only.
-    const QString porBloco = QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ") + ordem;
+    const QString porBloco = QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ");
     FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
         QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
         static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
         static_cast<QList<TnNotaRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnNotaRps*)>(&LerNotasRps),
-        QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOnde + porBloco);
+        QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOndeSemEscritorio + porBloco);
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
     FFaixaInicio = inicio;
@@ -778,16 +798,20 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString deOnde = QStringLiteral(
+    // The office's settings (ES) join one row, the same for every
+    // complement: the reads after the first leave them out.
+    const QString lugares = QStringLiteral(
         "FROM SERVICONOTACOMPLEM "
         "LEFT JOIN MUNICIPIO ON SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST = MUNICIPIO.SIGLAESTADO "
         "and SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST = MUNICIPIO.CODIGOMUNIC "
         "LEFT JOIN MUNICIPIO MUNICIPIOTRIB ON MUNICIPIOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB "
         "AND MUNICIPIOTRIB.CODIGOMUNIC=SERVICONOTACOMPLEM.CODIGOMUNICLOCALTRIB "
-        "LEFT JOIN ESTADO ESTADOTRIB ON ESTADOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB "
-        "JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT "
+        "LEFT JOIN ESTADO ESTADOTRIB ON ESTADOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB ");
+    const QString filtro = QStringLiteral(
         "WHERE SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? AND SERVICONOTACOMPLEM.SERIENS = ? "
         "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? ");
+    const QString deOnde =
+        lugares + QStringLiteral("JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT ") + filtro;
     const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.SERIENS, SERVICONOTACOMPLEM.NUMERONS ");
     const QVariantList valores{inicio, fim, serie, escrit};
     FBlocosComplementos.reset();
@@ -798,12 +822,13 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
             + ordem,
         valores);
     curSERVICONOTACOMPLEM->Name = QStringLiteral("curSERVICONOTACOMPLEM");
+    const QString porBloco = QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ");
     FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
-        QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde
-            + QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ") + ordem,
-        valores, static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
+        QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
+        static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
         static_cast<QList<TnComplementoRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnComplementoRps*)>(
-            &LerComplementosRps));
+            &LerComplementosRps),
+        QStringLiteral("SELECT ") + SqlColunasComplementoRps(true) + QStringLiteral(" ") + lugares + filtro + porBloco);
     // The first block read now, the fields' types from the first row.
     if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);
 }

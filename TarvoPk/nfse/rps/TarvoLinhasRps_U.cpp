@@ -205,6 +205,9 @@ bool doEscritorio(const Coluna<TnNotaRps>& c)
         if (c.Expressao.startsWith(p)) return true;
     return false;
 }
+// The complement column of the office's settings (ES), the same on every
+// complement of the office.
+bool doEscritorio(const Coluna<TnComplementoRps>& c) { return c.Expressao.startsWith(QLatin1String("ES.")); }
 template <class Linha>
 bool doEscritorio(const Coluna<Linha>&) { return false; }
 
@@ -619,7 +622,10 @@ const std::vector<Coluna<TnParcelaRps>>& colunasParcela()
 } // namespace linhas_rps
 
 QString SqlColunasNotaRps(bool semEscritorio) { return linhas_rps::sql(linhas_rps::colunasNota(), semEscritorio); }
-QString SqlColunasComplementoRps() { return linhas_rps::sql(linhas_rps::colunasComplemento()); }
+QString SqlColunasComplementoRps(bool semEscritorio)
+{
+    return linhas_rps::sql(linhas_rps::colunasComplemento(), semEscritorio);
+}
 QString SqlColunasItemRps() { return linhas_rps::sql(linhas_rps::colunasItem()); }
 QString SqlColunasItemRps(bool daNota)
 {

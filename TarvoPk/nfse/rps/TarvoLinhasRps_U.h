@@ -228,10 +228,10 @@ struct TnParcelaRps {
 
 // ---- the cursors' columns (TarvoLinhasRps_U.cpp)
 // The select list of each cursor: "<expression> AS <name>, ...". The
-// invoice cursor's `semEscritorio`: without the columns of the office's
-// tables, the same on every invoice of one office.
+// invoice and complement cursors' `semEscritorio`: without the columns of
+// the office's tables, the same on every row of one office.
 QString SqlColunasNotaRps(bool semEscritorio = false);
-QString SqlColunasComplementoRps();
+QString SqlColunasComplementoRps(bool semEscritorio = false);
 QString SqlColunasItemRps();
 // The item cursor's columns of the invoice (`daNota`, SERVICONOTA's) or the others.
 QString SqlColunasItemRps(bool daNota);
