@@ -889,10 +889,13 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
                                                      "AND SERVICONOTA.SERIENS = :SERIE "
                                                      "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM "
                                                      "ORDER BY SERVICONOTA.NUMERONS");
+    // The items as the engine finds them (SQLite would sort the joined rows
+    // of the block: it walks the office's settings and the services first),
+    // put in the order of their numbers and sequences below.
     static const QString sqlItens = QStringLiteral("SELECT ") + SqlColunasItemRps(false)
                                     + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
-                                    + QStringLiteral(" ") + QLatin1String(kFromItens)
-                                    + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
+                                    + QStringLiteral(", SERVICONOTAITEM.SEQSERVNOTAITEM AS SEQBLOCORPS ")
+                                    + QLatin1String(kFromItens);
     const int nCampos = campos.FieldCount();
     auto& con = nDMConexao();
     struct Terminar {
@@ -915,20 +918,38 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
             leitor.Ler(q, n.Item, n.Valores);
         }
     }
+    TnItensLidos lidos;
+    std::vector<std::pair<int, qint64>> chaves; // number and sequence of each item read
+    {
+        QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
+        Terminar terminar{q};
+        const TnLeitorItensRps leitor(q, campos);
+        const int colunaNumero = q.record().count() - 2;
+        const int colunaSequencia = colunaNumero + 1;
+        while (q.next()) {
+            const int numero = VarToIntDef(q.value(colunaNumero), 0);
+            const auto nota = std::lower_bound(notas.cbegin(), notas.cend(), numero,
+                                               [](const Nota& n, int numero) { return n.Numero < numero; });
+            const bool daNota = nota != notas.cend() && nota->Numero == numero;
+            QVector<QVariant>& v = lidos.Linhas.emplace_back(daNota ? nota->Valores : QVector<QVariant>(nCampos));
+            TnItemRps& item = daNota ? lidos.Itens.emplaceBack(nota->Item) : lidos.Itens.emplaceBack();
+            leitor.Ler(q, item, v);
+            lidos.Numeros.push_back(numero);
+            chaves.emplace_back(numero, q.value(colunaSequencia).toLongLong());
+        }
+    }
+    if (std::is_sorted(chaves.cbegin(), chaves.cend())) return lidos;
+    std::vector<size_t> ordem(chaves.size());
+    for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&chaves](size_t a, size_t b) { return chaves[a] < chaves[b]; });
     TnItensLidos r;
-    QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
-    Terminar terminar{q};
-    const TnLeitorItensRps leitor(q, campos);
-    const int colunaNumero = q.record().count() - 1;
-    size_t nota = 0;
-    while (q.next()) {
-        const int numero = VarToIntDef(q.value(colunaNumero), 0);
-        while (nota < notas.size() && notas[nota].Numero < numero) ++nota;
-        const bool daNota = nota < notas.size() && notas[nota].Numero == numero;
-        QVector<QVariant>& v = r.Linhas.emplace_back(daNota ? notas[nota].Valores : QVector<QVariant>(nCampos));
-        TnItemRps& item = daNota ? r.Itens.emplaceBack(notas[nota].Item) : r.Itens.emplaceBack();
-        leitor.Ler(q, item, v);
-        r.Numeros.push_back(numero);
+    r.Linhas.reserve(ordem.size());
+    r.Itens.reserve(qsizetype(ordem.size()));
+    r.Numeros.reserve(ordem.size());
+    for (size_t i : ordem) {
+        r.Linhas.push_back(std::move(lidos.Linhas[i]));
+        r.Itens.append(std::move(lidos.Itens[qsizetype(i)]));
+        r.Numeros.push_back(lidos.Numeros[i]);
     }
     return r;
 }
