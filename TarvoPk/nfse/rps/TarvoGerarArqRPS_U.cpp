@@ -640,7 +640,9 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
                                             "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
                                             "AND SERVICONOTA.SERIENS = ? "
                                             "AND CFGESCRITORIO.CODIGOESCRIT = ? ");
-    const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.SERIENS, SERVICONOTA.NUMERONS ");
+    // One series (the condition names it): the numbers give the order, a
+    // sort of whole numbers where the engine sorts.
+    const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.NUMERONS ");
     // The same values, in the same order, for the reads without the office's tables.
     const QString deOndeSemEscritorio = QString::fromLatin1(kFromNotasSemEscritorio)
                                         + QStringLiteral("WHERE SERVICONOTA.NUMERONS BETWEEN ? AND ? "
@@ -812,7 +814,7 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
         "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? ");
     const QString deOnde =
         lugares + QStringLiteral("JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT ") + filtro;
-    const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.SERIENS, SERVICONOTACOMPLEM.NUMERONS ");
+    const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.NUMERONS "); // one series, as the invoices
     const QVariantList valores{inicio, fim, serie, escrit};
     FBlocosComplementos.reset();
     if (curSERVICONOTACOMPLEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTACOMPLEM);
