@@ -311,17 +311,25 @@ std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QSqlRecord& registro,
                                                      const std::vector<Coluna<Linha>>& colunas)
 {
     std::vector<PosicaoConsulta<Linha>> posicoes;
+    // The select lists come from the same columns in the same order: each
+    // is mostly at the position after the last one found.
+    int proxima = 0;
+    const auto indice = [&registro, &proxima](const QString& nome) {
+        const int i = proxima < registro.count() && registro.fieldName(proxima).compare(nome, Qt::CaseInsensitive) == 0 ? proxima : registro.indexOf(nome);
+        if (i >= 0) proxima = i + 1;
+        return i;
+    };
     for (const Coluna<Linha>& c : colunas) {
         const QString nome = QString::fromLatin1(c.Nome);
         const int campo = modelo.FieldIndex(nome);
-        const int coluna = registro.indexOf(nome);
+        const int coluna = indice(nome);
         if (campo < 0 || coluna < 0) continue;
         PosicaoConsulta<Linha> p{coluna, campo, modelo.Field(campo), -1, nullptr, &c.Destino,
                                  leituraDireta<Linha>(*modelo.Field(campo), c.Destino, c.VazioNaoNulo)};
         if (c.VazioNaoNulo) {
             const QString informado = nomeInformado(c.Nome);
             const int campoInformado = modelo.FieldIndex(informado);
-            p.Informado = registro.indexOf(informado);
+            p.Informado = indice(informado);
             if (campoInformado < 0 || p.Informado < 0) continue;
             p.CampoInformado = modelo.Field(campoInformado);
         }
