@@ -137,7 +137,7 @@ template <class Linha>
 class TnBlocosRps {
 public:
     using LerDataSet = QList<Linha> (*)(TnClientDataSet&);
-    using LerConsulta = QList<Linha> (*)(QSqlQuery&, const TnClientDataSet&, const Linha*);
+    using LerConsulta = void (*)(QSqlQuery&, const TnClientDataSet&, const Linha*, QList<Linha>&);
     // `sql` ends with the block's numbers, "BETWEEN ? AND ?" after `valores`.
     TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, LerConsulta lerConsulta,
                 QString sqlSeguintes = {})
@@ -196,7 +196,10 @@ private:
                 QSqlQuery& q;
                 ~Terminar() { if (q.isActive()) q.finish(); }
             } terminar{q};
-            m_linhas = m_lerConsulta(q, *m_modelo, menor ? m_base.get() : nullptr);
+            // The block's room is kept for the next block.
+            m_linhas.clear();
+            m_linhas.reserve(fim - inicio);
+            m_lerConsulta(q, *m_modelo, menor ? m_base.get() : nullptr, m_linhas);
             // In the numbers' order, the rows of one number as they came.
             const auto antes = [](const Linha& a, const Linha& b) { return a.Numero.Valor < b.Numero.Valor; };
             if (!std::is_sorted(m_linhas.cbegin(), m_linhas.cend(), antes))
@@ -665,7 +668,7 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
         QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
         static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
-        static_cast<QList<TnNotaRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnNotaRps*)>(&LerNotasRps),
+        static_cast<void (*)(QSqlQuery&, const TnClientDataSet&, const TnNotaRps*, QList<TnNotaRps>&)>(&LerNotasRps),
         QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOndeSemEscritorio + porBloco);
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
@@ -828,8 +831,8 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
         QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
         static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
-        static_cast<QList<TnComplementoRps> (*)(QSqlQuery&, const TnClientDataSet&, const TnComplementoRps*)>(
-            &LerComplementosRps),
+        static_cast<void (*)(QSqlQuery&, const TnClientDataSet&, const TnComplementoRps*,
+                          QList<TnComplementoRps>&)>(&LerComplementosRps),
         QStringLiteral("SELECT ") + SqlColunasComplementoRps(true) + QStringLiteral(" ") + lugares + filtro + porBloco);
     // The first block read now, the fields' types from the first row.
     if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);

@@ -368,13 +368,11 @@ void lerLinhaConsulta(const QSqlQuery& q, const std::vector<PosicaoConsulta<Linh
 // converted as the field of its name in `modelo` converts a value it reads,
 // so that the rows are those `modelo` would hold.
 template <class Linha>
-QList<Linha> ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas,
-                 const Linha* base)
+void ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas, const Linha* base,
+         QList<Linha>& linhas)
 {
     const std::vector<PosicaoConsulta<Linha>> posicoes = posicoesConsulta(q.record(), modelo, colunas);
-    QList<Linha> linhas;
     while (q.next()) lerLinhaConsulta(q, posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
-    return linhas;
 }
 
 // ---- the invoice cursor: the invoice, the office's settings, establishment
@@ -646,17 +644,23 @@ QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParce
 
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }
 
-QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base)
+void LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base, QList<TnNotaRps>& linhas)
 {
-    return linhas_rps::ler(q, modelo, linhas_rps::colunasNota(), base);
+    linhas_rps::ler(q, modelo, linhas_rps::colunasNota(), base, linhas);
 }
 
 namespace {
 // The office's own nature of operation wins when it has one.
+void acertarNaturezaOperacao(QList<TnComplementoRps>& linhas, qsizetype desde = 0)
+{
+    for (qsizetype i = desde; i < linhas.size(); ++i) {
+        TnComplementoRps& c = linhas[i];
+        c.NaturezaOperacao = c.NaturezaOperacaoMunicipio.Nulo ? c.NaturezaOperacaoNota : c.NaturezaOperacaoMunicipio;
+    }
+}
 QList<TnComplementoRps> comNaturezaOperacao(QList<TnComplementoRps> linhas)
 {
-    for (TnComplementoRps& c : linhas)
-        c.NaturezaOperacao = c.NaturezaOperacaoMunicipio.Nulo ? c.NaturezaOperacaoNota : c.NaturezaOperacaoMunicipio;
+    acertarNaturezaOperacao(linhas);
     return linhas;
 }
 } // namespace
@@ -666,9 +670,12 @@ QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
     return comNaturezaOperacao(linhas_rps::ler(ds, linhas_rps::colunasComplemento()));
 }
 
-QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base)
+void LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base,
+                        QList<TnComplementoRps>& linhas)
 {
-    return comNaturezaOperacao(linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento(), base));
+    const qsizetype desde = linhas.size();
+    linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento(), base, linhas);
+    acertarNaturezaOperacao(linhas, desde);
 }
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }

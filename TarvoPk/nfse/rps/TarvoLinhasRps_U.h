@@ -246,9 +246,10 @@ QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
 // value converted as `modelo`'s field of the column's name converts what it
 // reads: the rows `modelo` would hold, without a dataset row in between.
 // Each row starts as a copy of `base` (when given): the columns `q` lacks
-// keep its values.
-QList<TnNotaRps> LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base);
-QList<TnComplementoRps> LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base);
+// keep its values. The rows are appended to `linhas`.
+void LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base, QList<TnNotaRps>& linhas);
+void LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base,
+                        QList<TnComplementoRps>& linhas);
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
 // Reads the rows of a query over some of the item cursor's columns (found
 // by name): each row's values into a typed item and, for the cursor's
