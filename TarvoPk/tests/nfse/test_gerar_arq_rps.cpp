@@ -671,6 +671,129 @@ TEST_F(GerarArqRpsTeste, NotasEComplementosDeFaixaLonga)
     EXPECT_EQ(lidas, esperadas);
 }
 
+// A row read with its block (each value as the engine gives it, straight
+// into its member) holds what the cursor of that row alone holds (each
+// value through its field): amounts of every scale and sign, whole
+// amounts, texts empty, ending in blanks or null, CHAR columns, whole
+// numbers; the invoice, its complement and its items, the item cursor's
+// values as a cursor over the same columns reads them.
+TEST_F(GerarArqRpsTeste, LinhasDosBlocosComoOCursorDaLinha)
+{
+    struct Caso {
+        QVariantMap Nota, Complemento, Item;
+    };
+    const QVariant nulo;
+    const Caso casos[] = {
+        {{{"VALORBRUTO", "1234.565"}, {"ALIQISS", "2.675"}, {"OBSERVNOTA", ""}, {"VALORLIQUIDO", "0.1"}},
+         {{"SIGLAESTADOLOCALPREST", "S "}, {"OPTANTESIMPLESNACIONAL", "1"}, {"NUMERORPSSUBSTITUIDO", 9876543210LL},
+          {"CODIGOCNAESERVICO", 6920601}},
+         {{"QTDADESERVNOTAITEM", "1.5"}, {"VALORUNITSERVNOTAITEM", "0.3333333"}, {"OBSSERVNOTAITEM", "obs  "}}},
+        {{{"VALORBRUTO", "1000"}, {"ALIQISS", "0.0000001"}, {"OBSERVNOTA", "texto  "}, {"VALORLIQUIDO", "-5.5"}},
+         {{"SIGLAESTADOLOCALPREST", nulo}, {"OPTANTESIMPLESNACIONAL", ""}, {"CODIGOCNAESERVICO", nulo}},
+         {{"QTDADESERVNOTAITEM", "1000"}, {"VALORUNITSERVNOTAITEM", "-2.675"}, {"OBSSERVNOTAITEM", ""}}},
+        {{{"VALORBRUTO", "99999999999.99"}, {"ALIQISS", "5"}, {"OBSERVNOTA", nulo}, {"VISTAPRAZO", 2}},
+         {{"SIGLAESTADOLOCALPREST", "SC"}, {"NATUREZAOPERACAO", 32767}},
+         {{"QTDADESERVNOTAITEM", "0"}, {"VALORUNITSERVNOTAITEM", "12345678.9"}, {"OBSSERVNOTAITEM", nulo}}},
+    };
+    const int numeros = int(std::size(casos)) + 1;
+    const auto complemento = [](int n, const QVariantMap& extra) {
+        QVariantMap v{{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", n}, {"RPSSUBSTITUIDO", "0"},
+                      {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                      {"NATUREZAOPERACAO", 1}, {"SIGLAESTADOLOCALTRIB", "SC"}, {"CODIGOMUNICLOCALTRIB", 10}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
+        InserirLinha("SERVICONOTACOMPLEM", v);
+    };
+    // Number 1 is an ordinary invoice: the others are read with a block.
+    Nota("A", 1);
+    complemento(1, {});
+    Item("A", 1, 1, 10, "1.00");
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        Nota("A", i + 2, casos[i].Nota);
+        complemento(i + 2, casos[i].Complemento);
+        Item("A", i + 2, 1, 10, "10.00", casos[i].Item);
+        Item("A", i + 2, 2, 20, "2.675");
+    }
+    const auto textoNota = [](const TnNotaRps& n) {
+        QStringList r;
+        for (const TnValorRps<Decimal>* v : {&n.ValorBruto, &n.AliqIss, &n.AliqIssRetido, &n.ValorLiquido})
+            r << (v->Nulo ? QStringLiteral("null") : v->Valor.toString(7));
+        for (const TnValorRps<QString>* v : {&n.Observacao, &n.Operacao, &n.TomadorRazao, &n.TomadorNumero})
+            r << (v->Nulo ? QStringLiteral("null") : "'" + v->Valor + "'");
+        for (const TnValorRps<int>* v : {&n.VistaPrazo, &n.CodigoCliente, &n.Numero})
+            r << (v->Nulo ? QStringLiteral("null") : QString::number(v->Valor));
+        r << n.DataEmissao.Valor.toString(Qt::ISODate) << n.DataBase.Valor.toString(Qt::ISODate);
+        return r.join(' ').toStdString();
+    };
+    const auto textoComplemento = [](const TnComplementoRps& c) {
+        QStringList r;
+        for (const TnValorRps<QString>* v : {&c.UfLocalPrest, &c.OptanteSimplesNacional, &c.UfLocalTrib})
+            r << (v->Nulo ? QStringLiteral("null") : "'" + v->Valor + "'");
+        for (const TnValorRps<int>* v : {&c.CodigoCnaeServico, &c.NaturezaOperacao, &c.CodigoMunicLocalTrib})
+            r << (v->Nulo ? QStringLiteral("null") : QString::number(v->Valor));
+        r << (c.NumeroRpsSubstituido.Nulo ? QStringLiteral("null") : QString::number(c.NumeroRpsSubstituido.Valor));
+        return r.join(' ').toStdString();
+    };
+    const auto textoItem = [](const TnItemRps& i) {
+        QStringList r;
+        for (const TnValorRps<Decimal>* v : {&i.Quantidade, &i.ValorUnitario, &i.ValorTotal, &i.AliqIss, &i.AliqIssRetido,
+                                             &i.ValorLiquido, &i.BaseIss})
+            r << (v->Nulo ? QStringLiteral("null") : v->Valor.toString(7));
+        for (const TnValorRps<QString>* v : {&i.Observacao, &i.CodigoMunicipal, &i.DescrServico})
+            r << (v->Nulo ? QStringLiteral("null") : "'" + v->Valor + "'");
+        for (const TnValorRps<int>* v : {&i.CodigoServico, &i.TipoServico, &i.VistaPrazo})
+            r << (v->Nulo ? QStringLiteral("null") : QString::number(v->Valor));
+        return r.join(' ').toStdString();
+    };
+    // Every invoice of the range from 1, its complement and items.
+    GeradorRps todas = Gerador("A", 1, numeros);
+    todas->ValidarCarregarParametros();
+    todas->AbrirCursorNotas();
+    todas->AbrirCursorServicoNotaComplem();
+    ASSERT_EQ(todas->curCFGESCRITORIO->RecordCount(), numeros);
+    for (int n = 2; n <= numeros; ++n) {
+        SCOPED_TRACE(n);
+        todas->curCFGESCRITORIO->SetRecNo(n);
+        ASSERT_EQ(todas->Nota().Numero.Valor, n);
+        ASSERT_TRUE(todas->LocalizarComplementoDaNota());
+        todas->AbrirCursorItensNota(1, "A", n);
+        // The invoice alone: its cursor's rows through their fields.
+        GeradorRps so = Gerador("A", n, n);
+        so->ValidarCarregarParametros();
+        so->AbrirCursorNotas();
+        so->AbrirCursorServicoNotaComplem();
+        ASSERT_TRUE(so->LocalizarComplementoDaNota());
+        EXPECT_EQ(textoNota(todas->Nota()), textoNota(so->Nota()));
+        EXPECT_EQ(textoComplemento(todas->Complemento()), textoComplemento(so->Complemento()));
+        // The items: a cursor over the item columns, opened through its
+        // fields, against the item cursor and the typed rows.
+        TnClientDataSet cursor;
+        cursor.CommandText = QStringLiteral("SELECT ") + SqlColunasItemRps()
+                             + " FROM SERVICONOTA JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "
+                               "JOIN SERVICONOTAITEM ON SERVICONOTAITEM.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "
+                               "AND SERVICONOTAITEM.SERIENS = SERVICONOTA.SERIENS AND SERVICONOTAITEM.NUMERONS = SERVICONOTA.NUMERONS "
+                               "JOIN SERVICOESCRIT ON SERVICOESCRIT.CODIGOSERVICOESCRIT = SERVICONOTAITEM.CODIGOSERVICOESCRIT "
+                               "WHERE SERVICONOTA.CODIGOESCRIT = 1 AND SERVICONOTA.SERIENS = 'A' AND SERVICONOTA.NUMERONS = :N "
+                               "ORDER BY SERVICONOTAITEM.SEQSERVNOTAITEM";
+        cursor.Params = QVariantMap{{"N", n}};
+        DefinirExpressoesItemRps(cursor);
+        cursor.Open();
+        const QList<TnItemRps> esperados = LerItensRps(cursor);
+        TnClientDataSet* itens = todas->curSERVICONOTAITEM;
+        ASSERT_EQ(itens->RecordCount(), 2);
+        ASSERT_EQ(esperados.size(), 2);
+        int linha = 0;
+        for (itens->First(), cursor.First(); !itens->Eof(); itens->Next(), cursor.Next(), ++linha) {
+            EXPECT_EQ(textoItem(todas->Item()), textoItem(esperados.at(linha)));
+            for (int f = 0; f < cursor.FieldCount(); ++f) {
+                const TnField* esperado = cursor.Field(f);
+                const TnField* lido = itens->FindField(esperado->FieldName());
+                ASSERT_NE(lido, nullptr) << qPrintable(esperado->FieldName());
+                EXPECT_EQ(lido->Value(), esperado->Value()) << qPrintable(esperado->FieldName());
+            }
+        }
+    }
+}
+
 // ==== values, taxes and texts
 
 TEST_F(GerarArqRpsTeste, AliquotaComExcecaoEPadraoDoEscritorio)
