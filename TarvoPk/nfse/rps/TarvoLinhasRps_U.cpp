@@ -119,6 +119,20 @@ LeituraDireta<Linha> leituraDireta(const TnField& f, const Membro<Linha>& destin
 template <class Linha>
 bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVariant* armazenado = nullptr)
 {
+    if (d.Modo == Direto::Nao) return false;
+    // The engine's null (PostgreSQL gives it in the column's type) is
+    // null for every field kind read here.
+    if (v.isNull()) {
+        if (armazenado) *armazenado = QVariant();
+        switch (d.Modo) {
+        case Direto::Texto: l.*d.Texto = {}; break;
+        case Direto::Inteiro: l.*d.Inteiro = {}; break;
+        case Direto::Decimal:
+        case Direto::Real: l.*d.Numero = {}; break;
+        case Direto::Nao: break;
+        }
+        return true;
+    }
     const int tipo = v.typeId();
     const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
     const auto numeroInteiro = [&v, tipo]() -> qint64 {
@@ -130,8 +144,7 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVari
         qsizetype n = s.size();
         if (d.Fixo)
             while (n > 0 && s[n - 1] == u' ') --n;
-        // An engine's null (SQLite's comes as a null text) and an empty
-        // text are null for every field kind read here.
+        // An empty text is null for every field kind read here.
         if (n == 0) {
             if (armazenado && d.Modo != Direto::Nao) *armazenado = QVariant();
             switch (d.Modo) {
