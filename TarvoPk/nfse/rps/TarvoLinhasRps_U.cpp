@@ -120,9 +120,7 @@ template <class Linha>
 bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVariant* armazenado = nullptr)
 {
     if (d.Modo == Direto::Nao) return false;
-    // The engine's null (PostgreSQL gives it in the column's type) is
-    // null for every field kind read here.
-    if (v.isNull()) {
+    const auto nulo = [&] {
         if (armazenado) *armazenado = QVariant();
         switch (d.Modo) {
         case Direto::Texto: l.*d.Texto = {}; break;
@@ -132,29 +130,16 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVari
         case Direto::Nao: break;
         }
         return true;
-    }
-    const int tipo = v.typeId();
-    const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
-    const auto numeroInteiro = [&v, tipo]() -> qint64 {
-        return tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
-                                      : *static_cast<const qlonglong*>(v.constData());
     };
+    const int tipo = v.typeId();
     if (tipo == QMetaType::QString) {
+        // An empty text (SQLite gives its null as a null text) is null for
+        // every field kind read here.
         const QString& s = *static_cast<const QString*>(v.constData());
         qsizetype n = s.size();
         if (d.Fixo)
             while (n > 0 && s[n - 1] == u' ') --n;
-        // An empty text is null for every field kind read here.
-        if (n == 0) {
-            if (armazenado && d.Modo != Direto::Nao) *armazenado = QVariant();
-            switch (d.Modo) {
-            case Direto::Texto: l.*d.Texto = {}; return true;
-            case Direto::Inteiro: l.*d.Inteiro = {}; return true;
-            case Direto::Decimal:
-            case Direto::Real: l.*d.Numero = {}; return true;
-            case Direto::Nao: return false;
-            }
-        }
+        if (n == 0) return nulo();
         if (d.Modo != Direto::Texto) return false;
         auto& m = l.*d.Texto;
         m.Valor = n == s.size() ? s : s.left(n);
@@ -162,6 +147,13 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVari
         if (armazenado) *armazenado = n == s.size() ? v : QVariant(m.Valor);
         return true;
     }
+    // PostgreSQL gives its null in the column's type.
+    if (v.isNull()) return nulo();
+    const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
+    const auto numeroInteiro = [&v, tipo]() -> qint64 {
+        return tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                      : *static_cast<const qlonglong*>(v.constData());
+    };
     switch (d.Modo) {
     case Direto::Inteiro: {
         if (!inteiro) return false;
