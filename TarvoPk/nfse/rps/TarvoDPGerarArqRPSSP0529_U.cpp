@@ -12,7 +12,7 @@ using TipoSP0529 = TnTipoCampoRps;
 
 TnCampoRps<GerSP0529> numeroRpsSP0529()
 {
-    return {QStringLiteral("número do RPS"), 12, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.PegarNumeroRPS(); }};
+    return {QStringLiteral("número do RPS"), 12, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.FNumeroRps; }};
 }
 TnCampoRps<GerSP0529> documentoSP0529()
 {
@@ -114,6 +114,7 @@ void TTarvoDPGerarArqRPSSP0529::GerarCabecalho()
 
 void TTarvoDPGerarArqRPSSP0529::GerarRPS()
 {
+    FNumeroRps = PegarNumeroRPS();
     FDocumentoTomador = PegarDocumentoTomador();
     GerarRegistroRPS();
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) GerarRegistroItem();

@@ -91,8 +91,13 @@ public:
 
 private:
     void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
-    bool noCodigoDePagina(const QString& campo, const QString& texto);
-    void texto(const QString& campo, const QString& t, int tamanho, bool direita);
+    bool noCodigoDePagina(const QString& campo, QStringView texto);
+    // `n` more characters at the end of the lot, to be written in place.
+    char16_t* acrescentar(qsizetype n);
+    void preencher(qsizetype n, char16_t c);
+    // A text already cut to `tamanho`, blanks beside it.
+    void texto(const QString& campo, QStringView t, int tamanho, bool direita);
+    void numerico(const QString& campo, QStringView t, int tamanho);
     TTarvoGerarArqRPS& m_gerador;
     QString& m_lote;
 };
