@@ -762,16 +762,18 @@ int byteAlto1252(char16_t c)
 bool latin1Comum(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
 
 #ifdef __SSE2__
-// Whether the eight characters of `v` are all below 0x80 or from 0xA0 to
-// 0xFF: no high byte, and not 0x80-0x9F (0x80 once the low five bits are
-// dropped).
-bool oitoLatin1Comuns(__m128i v)
+// The lanes of `v` whose character is outside the common range: a high
+// byte, or 0x80-0x9F (0x80 once the low five bits are dropped).
+__m128i foraLatin1Comum(__m128i v)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i alto = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF00))), zero);
+    const __m128i semAlto = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF00))), zero);
     const __m128i controle = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFFE0))), _mm_set1_epi16(0x0080));
-    return _mm_movemask_epi8(_mm_andnot_si128(controle, alto)) == 0xFFFF;
+    return _mm_or_si128(_mm_andnot_si128(semAlto, _mm_set1_epi16(-1)), controle);
 }
+
+// Whether the eight characters of `v` are all below 0x80 or from 0xA0 to 0xFF.
+bool oitoLatin1Comuns(__m128i v) { return _mm_movemask_epi8(foraLatin1Comum(v)) == 0; }
 #endif
 
 } // namespace
@@ -807,24 +809,32 @@ void ParaWindows1252(QStringView texto, QByteArray& r)
     r.resize(antes + n);
     char* saida = r.data() + antes;
     const char16_t* u = texto.utf16();
-    qsizetype k = 0;
-#ifdef __SSE2__
-    for (; k + 8 <= n; k += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
-        if (oitoLatin1Comuns(v)) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(v, v));
-            continue;
-        }
-        for (qsizetype j = k; j < k + 8; ++j) {
+    const auto umAUm = [u, saida](qsizetype de, qsizetype ate) {
+        for (qsizetype j = de; j < ate; ++j) {
             const int b = latin1Comum(u[j]) ? int(u[j]) : byteAlto1252(u[j]);
             saida[j] = b < 0 ? '?' : char(b);
         }
+    };
+    qsizetype k = 0;
+#ifdef __SSE2__
+    // Sixteen at a time (a block with any other character one by one),
+    // then eight.
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 8));
+        if (_mm_movemask_epi8(_mm_or_si128(foraLatin1Comum(a), foraLatin1Comum(b))) == 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(a, b));
+        else
+            umAUm(k, k + 16);
+    }
+    if (k + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
+        if (oitoLatin1Comuns(v)) _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(v, v));
+        else umAUm(k, k + 8);
+        k += 8;
     }
 #endif
-    for (; k < n; ++k) {
-        const int b = latin1Comum(u[k]) ? int(u[k]) : byteAlto1252(u[k]);
-        saida[k] = b < 0 ? '?' : char(b);
-    }
+    umAUm(k, n);
 }
 
 QString DeWindows1252(const char* bytes, qsizetype n)

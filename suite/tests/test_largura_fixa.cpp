@@ -350,6 +350,7 @@ TEST(LarguraFixa, CodificacaoAcharCaracteresForaDoLatin1EmQualquerPosicao)
         {QStringLiteral("abcdefgh\u00FF\u0100"), QByteArray("abcdefgh\xFF?"), 9},
         {QStringLiteral("abcdefgh€jklmno\u4E00qrs"), QByteArray("abcdefgh\x80jklmno?qrs"), 15},
         {QStringLiteral("abcdefgh\u0080\u0081"), QByteArray("abcdefgh?\x81"), 8},
+        {QStringLiteral("abcdefghijklmnopqrs€uvwxy\u03A9"), QByteArray("abcdefghijklmnopqrs\x80uvwxy?"), 25},
     };
     for (const TCaso& c : casos) {
         EXPECT_EQ(ParaWindows1252(c.texto), c.bytes) << c.texto.toStdString();

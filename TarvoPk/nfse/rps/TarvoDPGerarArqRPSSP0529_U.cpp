@@ -141,17 +141,23 @@ void TTarvoDPGerarArqRPSSP0529::GerarRegistroTomador()
 
 void TTarvoDPGerarArqRPSSP0529::GerarRodape() { EscreverLinha(*this, rodapeSP0529()); }
 
+namespace {
+// Whether the taker's or the office's municipality is unknown, or both are the same.
+bool mesmoMunicipioSP0529(const TnNotaRps& n)
+{
+    return n.TomadorCodigoMunic.Nulo || n.CodigoMunicEscrit.Nulo || n.TomadorCodigoMunic.Valor == n.CodigoMunicEscrit.Valor;
+}
+} // namespace
+
 QString TTarvoDPGerarArqRPSSP0529::PegarIndicadorMunicipio()
 {
-    const TnNotaRps& n = Nota();
-    const bool mesmo = n.TomadorCodigoMunic.Nulo || n.CodigoMunicEscrit.Nulo || n.TomadorCodigoMunic.Valor == n.CodigoMunicEscrit.Valor;
-    return QString::fromLatin1(mesmo ? "1" : "2");
+    return mesmoMunicipioSP0529(Nota()) ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 Decimal TTarvoDPGerarArqRPSSP0529::PegarAliquotaSP0529()
 {
     const bool optante = VarToIntDef(Complemento().OptanteSimplesNacional.Texto(), 0) == 1;
-    if (optante || PegarIndicadorMunicipio() == QLatin1String("1")) return Decimal();
+    if (optante || mesmoMunicipioSP0529(Nota())) return Decimal();
     return PegarAliquota();
 }
 

@@ -31,14 +31,16 @@ QString letrasEDigitosTxt(const QString& s)
     // Letters and digits alone, as most are: the text itself.
     if (i == n) return n ? s : QStringLiteral("0");
     // ASCII: the others dropped; a text with accents takes the general rule.
-    QString r;
-    r.reserve(n);
-    r.append(QStringView(u, i));
+    QString r(n, Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
+    char16_t* p = std::copy(u, u + i, inicio);
     for (; i < n; ++i) {
         if (u[i] >= 0x80) return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString());
-        if (letraOuDigito(u[i])) r.append(QChar(u[i]));
+        if (letraOuDigito(u[i])) *p++ = u[i];
     }
-    return r.isEmpty() ? QStringLiteral("0") : r;
+    if (p == inicio) return QStringLiteral("0");
+    r.truncate(p - inicio);
+    return r;
 }
 
 QString situacaoTxt(const QString& situacao)

@@ -4,6 +4,9 @@
 #include "core/nTexto.h"
 #include <QSaveFile>
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace larguraFixa;
 
@@ -36,6 +39,16 @@ QString textoDe(const TnValorCampoRps& v)
     if (const auto* d = std::get_if<QDate>(&v)) return d->toString(QStringLiteral("yyyyMMdd"));
     if (const auto* d = std::get_if<QDateTime>(&v)) return d->toString(QStringLiteral("yyyyMMddHHmmss"));
     return QString();
+}
+
+// `n` characters `c` from `p`, eight at a time.
+void encher(char16_t* p, qsizetype n, char16_t c)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi16(short(c));
+    for (; n >= 8; n -= 8, p += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+#endif
+    for (; n > 0; --n) *p++ = c;
 }
 
 // The text of a value: a text as it is, the others as textoDe gives them
@@ -83,8 +96,7 @@ char16_t* TnTextoRps::acrescentar(qsizetype n)
 void TnTextoRps::preencher(qsizetype n, char16_t c)
 {
     if (n <= 0) return;
-    char16_t* p = acrescentar(n);
-    std::fill(p, p + n, c);
+    encher(acrescentar(n), n, c);
 }
 
 void TnTextoRps::NovaLinha()
@@ -127,7 +139,7 @@ void TnTextoRps::numerico(const QString& campo, QStringView t, int tamanho)
         // The engine's rule for a number that fits: zeros on the left.
         char16_t* p = acrescentar(tamanho);
         const qsizetype zeros = tamanho - t.size();
-        std::fill(p, p + zeros, u'0');
+        encher(p, zeros, u'0');
         std::copy(t.utf16(), t.utf16() + t.size(), p + zeros);
         return;
     }
@@ -185,7 +197,7 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
         const qsizetype n = fim - i;
         if (tamanho > 0 && n <= tamanho) {
             char16_t* p = acrescentar(tamanho);
-            std::fill(p, p + (tamanho - n), u'0');
+            encher(p, tamanho - n, u'0');
             std::copy(i, fim, p + (tamanho - n));
             return;
         }
@@ -214,11 +226,11 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
     char16_t* p = acrescentar(tamanho);
     const qsizetype brancos = tamanho - t.size();
     if (direita) {
-        std::fill(p, p + brancos, u' ');
+        encher(p, brancos, u' ');
         p += brancos;
     }
     p = std::copy(t.utf16(), t.utf16() + t.size(), p);
-    if (!direita) std::fill(p, p + brancos, u' ');
+    if (!direita) encher(p, brancos, u' ');
 }
 
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)
