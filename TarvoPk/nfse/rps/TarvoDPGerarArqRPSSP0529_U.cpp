@@ -156,7 +156,9 @@ QString TTarvoDPGerarArqRPSSP0529::PegarIndicadorMunicipio()
 
 Decimal TTarvoDPGerarArqRPSSP0529::PegarAliquotaSP0529()
 {
-    const bool optante = VarToIntDef(Complemento().OptanteSimplesNacional.Texto(), 0) == 1;
+    // "1" and "0" (or nothing), as the flag is kept, read at once.
+    const QString flag = Complemento().OptanteSimplesNacional.Texto();
+    const bool optante = flag == u"1" || (!flag.isEmpty() && flag != u"0" && VarToIntDef(flag, 0) == 1);
     if (optante || mesmoMunicipioSP0529(Nota())) return Decimal();
     return PegarAliquota();
 }

@@ -168,6 +168,32 @@ void TnTextoRps::AdicionarCampoInteiro(qint64 valor, int tamanho, const QString&
     numerico(campo, QStringView(i, fim), tamanho);
 }
 
+bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
+{
+    if (valor.mantissaHi() != 0 || decimais < 0 || decimais > Decimal::Scale || tamanho <= 0) return false;
+    // A positive amount of 64 bits by its digits, rounded half away from
+    // zero to its decimals.
+    static constexpr quint64 potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                            1000000000, 10000000000};
+    static_assert(std::size(potencias) == Decimal::Scale + 1);
+    const quint64 p = potencias[Decimal::Scale - decimais];
+    quint64 q = valor.mantissaLo() / p;
+    if (2 * (valor.mantissaLo() % p) >= p) ++q;
+    char16_t d[24];
+    char16_t* const fim = d + 24;
+    char16_t* i = fim;
+    do {
+        *--i = char16_t(u'0' + q % 10);
+        q /= 10;
+    } while (q);
+    const qsizetype n = fim - i;
+    if (n > tamanho) return false;
+    char16_t* saida = acrescentar(tamanho);
+    encher(saida, tamanho - n, u'0');
+    std::copy(i, fim, saida + (tamanho - n));
+    return true;
+}
+
 void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& separador, int tamanho, int decimais,
                                        const QString& campo)
 {
@@ -179,29 +205,7 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
         preencher(tamanho, u'?');
         return;
     }
-    if (separador.isEmpty() && valor.mantissaHi() == 0 && decimais >= 0 && decimais <= Decimal::Scale) {
-        // An amount of 64 bits by its digits, rounded half away from zero
-        // to its decimals; one longer than its field takes the path below,
-        // which reports it.
-        quint64 p = 1;
-        for (int i = decimais; i < Decimal::Scale; ++i) p *= 10;
-        quint64 q = valor.mantissaLo() / p;
-        if (2 * (valor.mantissaLo() % p) >= p) ++q;
-        char16_t d[24];
-        char16_t* const fim = d + 24;
-        char16_t* i = fim;
-        do {
-            *--i = char16_t(u'0' + q % 10);
-            q /= 10;
-        } while (q);
-        const qsizetype n = fim - i;
-        if (tamanho > 0 && n <= tamanho) {
-            char16_t* p = acrescentar(tamanho);
-            encher(p, tamanho - n, u'0');
-            std::copy(i, fim, p + (tamanho - n));
-            return;
-        }
-    }
+    if (separador.isEmpty() && digitos(valor, tamanho, decimais)) return;
     QString t = valor.round(decimais).toString(decimais);
     t.replace(u'.', separador);
     formatar(campoRps(campo, tamanho, TnTipoCampo::Numero), t);
@@ -209,6 +213,9 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
 
 void TnTextoRps::AdicionarCampoValor(const Decimal& valor, int tamanho, int decimais, const QString& campo)
 {
+    // The engine's rule for an amount that fits; the others (negative,
+    // longer) through it, which reports them.
+    if (valor.sign() >= 0 && digitos(valor, tamanho, decimais)) return;
     TnCampoFixo c = campoRps(campo, tamanho, TnTipoCampo::Valor);
     c.Decimais = decimais;
     formatar(c, valor.round(decimais));

@@ -98,6 +98,10 @@ private:
     // A text already cut to `tamanho`, blanks beside it.
     void texto(const QString& campo, QStringView t, int tamanho, bool direita);
     void numerico(const QString& campo, QStringView t, int tamanho);
+    // A positive amount's digits with `decimais` implied decimals, zeros on
+    // the left; false (nothing written) when they do not fit or the amount
+    // is beyond 64 bits.
+    bool digitos(const Decimal& valor, int tamanho, int decimais);
     TTarvoGerarArqRPS& m_gerador;
     QString& m_lote;
 };
