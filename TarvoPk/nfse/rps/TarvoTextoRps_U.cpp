@@ -179,13 +179,17 @@ bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
     const quint64 p = potencias[Decimal::Scale - decimais];
     quint64 q = valor.mantissaLo() / p;
     if (2 * (valor.mantissaLo() % p) >= p) ++q;
+    // Two digits at a time.
     char16_t d[24];
     char16_t* const fim = d + 24;
     char16_t* i = fim;
-    do {
-        *--i = char16_t(u'0' + q % 10);
-        q /= 10;
-    } while (q);
+    for (; q >= 100; q /= 100) {
+        const unsigned r = unsigned(q % 100);
+        *--i = char16_t(u'0' + r % 10);
+        *--i = char16_t(u'0' + r / 10);
+    }
+    *--i = char16_t(u'0' + q % 10);
+    if (q >= 10) *--i = char16_t(u'0' + q / 10);
     const qsizetype n = fim - i;
     if (n > tamanho) return false;
     char16_t* saida = acrescentar(tamanho);
