@@ -3,12 +3,15 @@
 
 namespace {
 
+// The value of a digit (an ASCII one at once).
+int valorDigito(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : c.digitValue(); }
+
 // Check digit of `digitos` with the weights given, modulus 11.
 template <std::size_t N>
 int digitoMod11(const QString& digitos, const int (&pesos)[N])
 {
     int soma = 0;
-    for (std::size_t i = 0; i < N; ++i) soma += digitos.at(qsizetype(i)).digitValue() * pesos[i];
+    for (std::size_t i = 0; i < N; ++i) soma += valorDigito(digitos.at(qsizetype(i))) * pesos[i];
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }
@@ -39,7 +42,7 @@ bool CNPJValido(const QString& texto)
     if (d.size() != 14 || todosIguais(d)) return false;
     static const int pesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static const int pesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    return d.at(12).digitValue() == digitoMod11(d, pesos1) && d.at(13).digitValue() == digitoMod11(d, pesos2);
+    return valorDigito(d.at(12)) == digitoMod11(d, pesos1) && valorDigito(d.at(13)) == digitoMod11(d, pesos2);
 }
 
 bool CPFValido(const QString& texto)
@@ -48,7 +51,7 @@ bool CPFValido(const QString& texto)
     if (d.size() != 11 || todosIguais(d)) return false;
     static const int pesos1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
     static const int pesos2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-    return d.at(9).digitValue() == digitoMod11(d, pesos1) && d.at(10).digitValue() == digitoMod11(d, pesos2);
+    return valorDigito(d.at(9)) == digitoMod11(d, pesos1) && valorDigito(d.at(10)) == digitoMod11(d, pesos2);
 }
 
 QString FormatarCNPJ(const QString& texto)

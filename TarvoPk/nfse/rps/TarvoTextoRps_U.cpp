@@ -65,12 +65,13 @@ QStringView vistaDe(const TnValorCampoRps& v, QString& guarda)
 void TnTextoRps::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor& v)
 {
     try {
+        fechar();
         registroDosCampos().Formatar(c, &v, m_lote);
     } catch (const EnLarguraFixa& e) {
         m_gerador.RelatarProblemaGeracaoRPS(e.Message(), true);
         // The lot is not written; what stands in its place only keeps the
         // rest of the record where it belongs.
-        m_lote += QString(c.Tamanho, u'?');
+        preencher(c.Tamanho, u'?');
     }
 }
 
@@ -86,8 +87,33 @@ bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
     return false;
 }
 
+void TnTextoRps::AbrirRegistro(qsizetype tamanho)
+{
+    FecharRegistro();
+    const qsizetype antes = m_lote.size();
+    m_lote.resize(antes + tamanho);
+    m_pos = antes;
+    m_fim = antes + tamanho;
+}
+
+void TnTextoRps::FecharRegistro()
+{
+    if (m_pos < 0) return;
+    m_lote.truncate(m_pos);
+    m_pos = m_fim = -1;
+}
+
 char16_t* TnTextoRps::acrescentar(qsizetype n)
 {
+    if (m_pos >= 0) {
+        // In the room of the record being written.
+        if (n <= m_fim - m_pos) {
+            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
+            m_pos += n;
+            return p;
+        }
+        FecharRegistro();
+    }
     const qsizetype antes = m_lote.size();
     m_lote.resize(antes + n);
     return reinterpret_cast<char16_t*>(m_lote.data()) + antes;
@@ -122,11 +148,13 @@ void TnTextoRps::AdicionarData(const QDate& data, const QString& formato)
         for (int n = ano, i = 0; i < 4; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
         return;
     }
+    fechar();
     m_lote += data.toString(formato);
 }
 
 void TnTextoRps::AdicionarDataHora(const QDateTime& dataHora)
 {
+    fechar();
     m_lote += dataHora.isValid() ? dataHora.toString(QStringLiteral("yyyyMMddHHmmss")) : QString(14, u'0');
 }
 
@@ -286,7 +314,10 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         if (tipo != TnTipoCampoRps::TextoSemAparar) t = t.trimmed();
         if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
             // The last field of a record that ends with its text.
-            if (noCodigoDePagina(campo, t)) m_lote.append(t);
+            if (noCodigoDePagina(campo, t)) {
+                fechar();
+                m_lote.append(t);
+            }
             return;
         }
         texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita);
