@@ -1,12 +1,17 @@
 #include "nDocumentoFederal.h"
+#include <algorithm>
 
 namespace {
 
+// The value of a digit (an ASCII one at once).
+int valorDigito(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : c.digitValue(); }
+
 // Check digit of `digitos` with the weights given, modulus 11.
-int digitoMod11(const QString& digitos, const QList<int>& pesos)
+template <std::size_t N>
+int digitoMod11(const QString& digitos, const int (&pesos)[N])
 {
     int soma = 0;
-    for (qsizetype i = 0; i < pesos.size(); ++i) soma += digitos.at(i).digitValue() * pesos.at(i);
+    for (std::size_t i = 0; i < N; ++i) soma += valorDigito(digitos.at(qsizetype(i))) * pesos[i];
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }
@@ -22,7 +27,10 @@ bool todosIguais(const QString& d)
 
 QString SoDigitos(const QString& texto)
 {
+    // Digits alone, as a stored document usually is: the text itself.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return texto;
     QString r;
+    r.reserve(texto.size());
     for (QChar c : texto)
         if (c.isDigit()) r += c;
     return r;
@@ -32,18 +40,18 @@ bool CNPJValido(const QString& texto)
 {
     const QString d = SoDigitos(texto);
     if (d.size() != 14 || todosIguais(d)) return false;
-    const int d1 = digitoMod11(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
-    const int d2 = digitoMod11(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
-    return d.at(12).digitValue() == d1 && d.at(13).digitValue() == d2;
+    static const int pesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int pesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    return valorDigito(d.at(12)) == digitoMod11(d, pesos1) && valorDigito(d.at(13)) == digitoMod11(d, pesos2);
 }
 
 bool CPFValido(const QString& texto)
 {
     const QString d = SoDigitos(texto);
     if (d.size() != 11 || todosIguais(d)) return false;
-    const int d1 = digitoMod11(d, {10, 9, 8, 7, 6, 5, 4, 3, 2});
-    const int d2 = digitoMod11(d, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
-    return d.at(9).digitValue() == d1 && d.at(10).digitValue() == d2;
+    static const int pesos1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int pesos2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    return valorDigito(d.at(9)) == digitoMod11(d, pesos1) && valorDigito(d.at(10)) == digitoMod11(d, pesos2);
 }
 
 QString FormatarCNPJ(const QString& texto)

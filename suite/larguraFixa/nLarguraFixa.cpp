@@ -748,82 +748,93 @@ const char16_t kAlto1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
 
 } // namespace
 
-qsizetype ForaDeWindows1252(const QString& texto)
+namespace {
+
+// The byte of a character outside the range Latin-1 and Windows-1252 share
+// (0x80-0x9F and above 0xFF); -1 when Windows-1252 cannot hold it.
+int byteAlto1252(char16_t c)
 {
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t u = texto.at(i).unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
-        if (std::find(std::begin(kAlto1252), std::end(kAlto1252), u) == std::end(kAlto1252)) return i;
-    }
+    for (int i = 0; i < 32; ++i)
+        if (kAlto1252[i] == c) return 0x80 + i;
+    return -1;
+}
+
+bool latin1Comum(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
+
+#ifdef __SSE2__
+// The lanes of `v` whose character is outside the common range: a high
+// byte, or 0x80-0x9F (0x80 once the low five bits are dropped).
+__m128i foraLatin1Comum(__m128i v)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i semAlto = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF00))), zero);
+    const __m128i controle = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFFE0))), _mm_set1_epi16(0x0080));
+    return _mm_or_si128(_mm_andnot_si128(semAlto, _mm_set1_epi16(-1)), controle);
+}
+
+// Whether the eight characters of `v` are all below 0x80 or from 0xA0 to 0xFF.
+bool oitoLatin1Comuns(__m128i v) { return _mm_movemask_epi8(foraLatin1Comum(v)) == 0; }
+#endif
+
+} // namespace
+
+qsizetype ForaDeWindows1252(QStringView texto)
+{
+    const char16_t* u = texto.utf16();
+    const qsizetype n = texto.size();
+    qsizetype k = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while they are all in the common range.
+    while (k + 8 <= n && oitoLatin1Comuns(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k)))) k += 8;
+#endif
+    for (; k < n; ++k)
+        if (!latin1Comum(u[k]) && byteAlto1252(u[k]) < 0) return k;
     return -1;
 }
 
 QByteArray ParaWindows1252(const QString& texto)
 {
-    // Plain ASCII, as most records are: the same bytes.
-    if (QtPrivate::isAscii(QStringView(texto))) return texto.toLatin1();
     QByteArray r;
     ParaWindows1252(texto, r);
     return r;
 }
 
-namespace {
-// True when every character of `texto` is below 0x80 or from 0xA0 to 0xFF.
-bool soLatin1Comum(QStringView texto)
-{
-    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    const qsizetype n = texto.size();
-    qsizetype k = 0;
-#ifdef __SSE2__
-    // Eight characters at a time: a high byte, or 0x80-0x9F (0x80 once the
-    // low five bits are dropped).
-    const __m128i alto = _mm_set1_epi16(short(0xFF00));
-    const __m128i controles = _mm_set1_epi16(short(0xFFE0));
-    const __m128i c1 = _mm_set1_epi16(0x0080);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i fora = zero;
-    for (; k + 8 <= n; k += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
-        const __m128i semAlto = _mm_cmpeq_epi16(_mm_and_si128(v, alto), zero);
-        const __m128i controle = _mm_cmpeq_epi16(_mm_and_si128(v, controles), c1);
-        fora = _mm_or_si128(fora, _mm_or_si128(_mm_andnot_si128(semAlto, _mm_set1_epi16(-1)), controle));
-    }
-    if (_mm_movemask_epi8(fora) != 0) return false;
-#endif
-    for (; k < n; ++k)
-        if (!(u[k] < 0x80 || (u[k] >= 0xA0 && u[k] <= 0xFF))) return false;
-    return true;
-}
-} // namespace
-
 void ParaWindows1252(QStringView texto, QByteArray& r)
 {
-    // Every character in the range Latin-1 and Windows-1252 share (not the
-    // controls 0x80-0x9F, which Windows-1252 puts elsewhere): their bytes
-    // are Latin-1's.
-    if (soLatin1Comum(texto)) {
-        r.append(texto.toLatin1());
-        return;
-    }
-    // One byte per character, written in place.
+    // One byte per character, written in place in one pass: the characters
+    // Latin-1 and Windows-1252 share (not the controls 0x80-0x9F, which
+    // Windows-1252 puts elsewhere) are their Latin-1 bytes, eight at a time.
     const qsizetype antes = r.size();
-    r.resize(antes + texto.size());
+    const qsizetype n = texto.size();
+    r.resize(antes + n);
     char* saida = r.data() + antes;
-    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    for (qsizetype k = 0, n = texto.size(); k < n; ++k) {
-        const char16_t c = u[k];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            saida[k] = char(c);
-            continue;
+    const char16_t* u = texto.utf16();
+    const auto umAUm = [u, saida](qsizetype de, qsizetype ate) {
+        for (qsizetype j = de; j < ate; ++j) {
+            const int b = latin1Comum(u[j]) ? int(u[j]) : byteAlto1252(u[j]);
+            saida[j] = b < 0 ? '?' : char(b);
         }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kAlto1252[i] == c) {
-                b = char(0x80 + i);
-                break;
-            }
-        saida[k] = b;
+    };
+    qsizetype k = 0;
+#ifdef __SSE2__
+    // Sixteen at a time (a block with any other character one by one),
+    // then eight.
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 8));
+        if (_mm_movemask_epi8(_mm_or_si128(foraLatin1Comum(a), foraLatin1Comum(b))) == 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(a, b));
+        else
+            umAUm(k, k + 16);
     }
+    if (k + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
+        if (oitoLatin1Comuns(v)) _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(v, v));
+        else umAUm(k, k + 8);
+        k += 8;
+    }
+#endif
+    umAUm(k, n);
 }
 
 QString DeWindows1252(const char* bytes, qsizetype n)

@@ -327,11 +327,11 @@ private:
 
 // Windows-1252 text: characters outside it become '?'.
 NSUITE_EXPORT QByteArray ParaWindows1252(const QString& texto);
-// The same bytes appended to `saida`.
+// The same bytes appended to `saida` (one pass, in place).
 NSUITE_EXPORT void ParaWindows1252(QStringView texto, QByteArray& saida);
 NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
 // The position of the first character of `texto` that Windows-1252 cannot
 // hold; -1 when it holds them all.
-NSUITE_EXPORT qsizetype ForaDeWindows1252(const QString& texto);
+NSUITE_EXPORT qsizetype ForaDeWindows1252(QStringView texto);
 
 } // namespace larguraFixa

@@ -340,15 +340,26 @@ TEST(LarguraFixa, CodificacaoAcharCaracteresForaDoLatin1EmQualquerPosicao)
     struct TCaso {
         QString texto;
         QByteArray bytes;
+        qsizetype fora;  // the first character Windows-1252 lacks (-1: none)
     };
     const TCaso casos[] = {
-        {QStringLiteral("Contábil Ação Ltda 0123"), QByteArray("Cont\xE1" "bil A\xE7\xE3o Ltda 0123")},
-        {QStringLiteral("€bcdefghijklmnopq"), QByteArray("\x80" "bcdefghijklmnopq")},
-        {QStringLiteral("abcdefghijklmnop—"), QByteArray("abcdefghijklmnop\x97")},
-        {QStringLiteral("abcdefg\u4E00ijk"), QByteArray("abcdefg?ijk")},
-        {QStringLiteral("abcdefgh\u00FF\u0100"), QByteArray("abcdefgh\xFF?")},
+        {QStringLiteral("Contábil Ação Ltda 0123"), QByteArray("Cont\xE1" "bil A\xE7\xE3o Ltda 0123"), -1},
+        {QStringLiteral("€bcdefghijklmnopq"), QByteArray("\x80" "bcdefghijklmnopq"), -1},
+        {QStringLiteral("abcdefghijklmnop—"), QByteArray("abcdefghijklmnop\x97"), -1},
+        {QStringLiteral("abcdefg\u4E00ijk"), QByteArray("abcdefg?ijk"), 7},
+        {QStringLiteral("abcdefgh\u00FF\u0100"), QByteArray("abcdefgh\xFF?"), 9},
+        {QStringLiteral("abcdefgh€jklmno\u4E00qrs"), QByteArray("abcdefgh\x80jklmno?qrs"), 15},
+        {QStringLiteral("abcdefgh\u0080\u0081"), QByteArray("abcdefgh?\x81"), 8},
+        {QStringLiteral("abcdefghijklmnopqrs€uvwxy\u03A9"), QByteArray("abcdefghijklmnopqrs\x80uvwxy?"), 25},
     };
-    for (const TCaso& c : casos) EXPECT_EQ(ParaWindows1252(c.texto), c.bytes) << c.texto.toStdString();
+    for (const TCaso& c : casos) {
+        EXPECT_EQ(ParaWindows1252(c.texto), c.bytes) << c.texto.toStdString();
+        EXPECT_EQ(ForaDeWindows1252(c.texto), c.fora) << c.texto.toStdString();
+        // Appended after bytes already there.
+        QByteArray depois("x");
+        ParaWindows1252(c.texto, depois);
+        EXPECT_EQ(depois, "x" + c.bytes) << c.texto.toStdString();
+    }
 }
 
 // A field's text appended to a record being written; a value refused

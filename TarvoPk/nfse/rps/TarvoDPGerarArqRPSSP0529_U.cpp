@@ -12,7 +12,7 @@ using TipoSP0529 = TnTipoCampoRps;
 
 TnCampoRps<GerSP0529> numeroRpsSP0529()
 {
-    return {QStringLiteral("número do RPS"), 12, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.PegarNumeroRPS(); }};
+    return {QStringLiteral("número do RPS"), 12, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.FNumeroRps; }};
 }
 TnCampoRps<GerSP0529> documentoSP0529()
 {
@@ -114,6 +114,7 @@ void TTarvoDPGerarArqRPSSP0529::GerarCabecalho()
 
 void TTarvoDPGerarArqRPSSP0529::GerarRPS()
 {
+    FNumeroRps = PegarNumeroRPS();
     FDocumentoTomador = PegarDocumentoTomador();
     GerarRegistroRPS();
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) GerarRegistroItem();
@@ -140,17 +141,25 @@ void TTarvoDPGerarArqRPSSP0529::GerarRegistroTomador()
 
 void TTarvoDPGerarArqRPSSP0529::GerarRodape() { EscreverLinha(*this, rodapeSP0529()); }
 
+namespace {
+// Whether the taker's or the office's municipality is unknown, or both are the same.
+bool mesmoMunicipioSP0529(const TnNotaRps& n)
+{
+    return n.TomadorCodigoMunic.Nulo || n.CodigoMunicEscrit.Nulo || n.TomadorCodigoMunic.Valor == n.CodigoMunicEscrit.Valor;
+}
+} // namespace
+
 QString TTarvoDPGerarArqRPSSP0529::PegarIndicadorMunicipio()
 {
-    const TnNotaRps& n = Nota();
-    const bool mesmo = n.TomadorCodigoMunic.Nulo || n.CodigoMunicEscrit.Nulo || n.TomadorCodigoMunic.Valor == n.CodigoMunicEscrit.Valor;
-    return QString::fromLatin1(mesmo ? "1" : "2");
+    return mesmoMunicipioSP0529(Nota()) ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 Decimal TTarvoDPGerarArqRPSSP0529::PegarAliquotaSP0529()
 {
-    const bool optante = VarToIntDef(Complemento().OptanteSimplesNacional.Texto(), 0) == 1;
-    if (optante || PegarIndicadorMunicipio() == QLatin1String("1")) return Decimal();
+    // "1" and "0" (or nothing), as the flag is kept, read at once.
+    const QString flag = Complemento().OptanteSimplesNacional.Texto();
+    const bool optante = flag == u"1" || (!flag.isEmpty() && flag != u"0" && VarToIntDef(flag, 0) == 1);
+    if (optante || mesmoMunicipioSP0529(Nota())) return Decimal();
     return PegarAliquota();
 }
 

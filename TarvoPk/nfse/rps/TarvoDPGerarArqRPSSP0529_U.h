@@ -21,6 +21,7 @@ public:
     QDate PegarDataPagamento();
 
     int FCountRegistro = 0;
-    // The taker's document of the RPS being written.
+    // The RPS number and the taker's document of the RPS being written.
+    QString FNumeroRps;
     QString FDocumentoTomador;
 };

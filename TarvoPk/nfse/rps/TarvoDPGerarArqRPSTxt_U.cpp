@@ -18,7 +18,30 @@ namespace {
 using GerTxt = TTarvoDPGerarArqRPSTxt;
 using TipoTxt = TnTipoCampoRps;
 
-QString letrasEDigitosTxt(const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); }
+// The letters and digits of `s` ("0" when none).
+QString letrasEDigitosTxt(const QString& s)
+{
+    const auto letraOuDigito = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    const char16_t* const u = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && letraOuDigito(u[i])) ++i;
+    // Letters and digits alone, as most are: the text itself.
+    if (i == n) return n ? s : QStringLiteral("0");
+    // ASCII: the others dropped; a text with accents takes the general rule.
+    QString r(n, Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
+    char16_t* p = std::copy(u, u + i, inicio);
+    for (; i < n; ++i) {
+        if (u[i] >= 0x80) return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString());
+        if (letraOuDigito(u[i])) *p++ = u[i];
+    }
+    if (p == inicio) return QStringLiteral("0");
+    r.truncate(p - inicio);
+    return r;
+}
 
 QString situacaoTxt(const QString& situacao)
 {
@@ -131,8 +154,10 @@ void TTarvoDPGerarArqRPSTxt::descarregarLote()
             throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                   .arg(FArquivoParcial->fileTemplate(), FArquivoParcial->errorString()));
     }
-    const QByteArray bytes = larguraFixa::ParaWindows1252(FLote);
-    if (FArquivoParcial->write(bytes) != bytes.size())
+    // The bytes in one pass into room kept from RPS to RPS.
+    FBytesLote.resize(0);
+    larguraFixa::ParaWindows1252(FLote, FBytesLote);
+    if (FArquivoParcial->write(FBytesLote) != FBytesLote.size())
         throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                               .arg(FArquivoParcial->fileName(), FArquivoParcial->errorString()));
     // The text's room is kept for the next RPS.

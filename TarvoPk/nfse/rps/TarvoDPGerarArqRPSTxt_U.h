@@ -114,5 +114,6 @@ private:
     // FLote out to the temporary file, which is made on first use.
     void descarregarLote();
     TnTextoRps FTexto{*this, FLote};
+    QByteArray FBytesLote;
     std::unique_ptr<QTemporaryFile> FArquivoParcial;
 };

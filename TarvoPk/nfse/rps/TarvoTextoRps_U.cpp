@@ -3,6 +3,10 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include <QSaveFile>
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace larguraFixa;
 
@@ -37,68 +41,189 @@ QString textoDe(const TnValorCampoRps& v)
     return QString();
 }
 
+// `n` characters `c` from `p`, eight at a time.
+void encher(char16_t* p, qsizetype n, char16_t c)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi16(short(c));
+    for (; n >= 8; n -= 8, p += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+#endif
+    for (; n > 0; --n) *p++ = c;
+}
+
+// The text of a value: a text as it is, the others as textoDe gives them
+// (kept in `guarda`).
+QStringView vistaDe(const TnValorCampoRps& v, QString& guarda)
+{
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    guarda = textoDe(v);
+    return guarda;
+}
+
 } // namespace
 
 void TnTextoRps::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor& v)
 {
     try {
+        fechar();
         registroDosCampos().Formatar(c, &v, m_lote);
     } catch (const EnLarguraFixa& e) {
         m_gerador.RelatarProblemaGeracaoRPS(e.Message(), true);
         // The lot is not written; what stands in its place only keeps the
         // rest of the record where it belongs.
-        m_lote += QString(c.Tamanho, u'?');
+        preencher(c.Tamanho, u'?');
     }
 }
 
-bool TnTextoRps::noCodigoDePagina(const QString& campo, const QString& texto)
+bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
 {
     const qsizetype i = ForaDeWindows1252(texto);
     if (i < 0) return true;
     m_gerador.RelatarProblemaGeracaoRPS(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "
                                                        "arquivo (Windows-1252).")
-                                            .arg(campo.isEmpty() ? QStringLiteral("campo") : campo, texto.mid(i, 1), texto),
+                                            .arg(campo.isEmpty() ? QStringLiteral("campo") : campo,
+                                                 texto.mid(i, 1).toString(), texto.toString()),
                                         true);
     return false;
 }
 
-void TnTextoRps::NovaLinha() { m_lote += QStringLiteral("\r\n"); }
+void TnTextoRps::AbrirRegistro(qsizetype tamanho)
+{
+    FecharRegistro();
+    const qsizetype antes = m_lote.size();
+    m_lote.resize(antes + tamanho);
+    m_pos = antes;
+    m_fim = antes + tamanho;
+}
+
+void TnTextoRps::FecharRegistro()
+{
+    if (m_pos < 0) return;
+    m_lote.truncate(m_pos);
+    m_pos = m_fim = -1;
+}
+
+char16_t* TnTextoRps::acrescentar(qsizetype n)
+{
+    if (m_pos >= 0) {
+        // In the room of the record being written.
+        if (n <= m_fim - m_pos) {
+            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
+            m_pos += n;
+            return p;
+        }
+        FecharRegistro();
+    }
+    const qsizetype antes = m_lote.size();
+    m_lote.resize(antes + n);
+    return reinterpret_cast<char16_t*>(m_lote.data()) + antes;
+}
+
+void TnTextoRps::preencher(qsizetype n, char16_t c)
+{
+    if (n <= 0) return;
+    encher(acrescentar(n), n, c);
+}
+
+void TnTextoRps::NovaLinha()
+{
+    char16_t* p = acrescentar(2);
+    p[0] = u'\r';
+    p[1] = u'\n';
+}
 
 void TnTextoRps::AdicionarData(const QDate& data, const QString& formato)
 {
     if (!data.isValid()) {
-        m_lote.resize(m_lote.size() + formato.size(), u'0');
+        preencher(formato.size(), u'0');
         return;
     }
-    const int ano = data.year();
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
     if (ano >= 1 && ano <= 9999 && formato == QLatin1String("yyyyMMdd")) {
         // The usual format by its digits.
-        char16_t d[8];
-        char16_t* p = d + 8;
-        for (int n = data.day(), i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
-        for (int n = data.month(), i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
+        char16_t* p = acrescentar(8) + 8;
+        for (int n = dia, i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
+        for (int n = mes, i = 0; i < 2; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
         for (int n = ano, i = 0; i < 4; ++i, n /= 10) *--p = char16_t(u'0' + n % 10);
-        m_lote.append(QStringView(d, 8));
         return;
     }
+    fechar();
     m_lote += data.toString(formato);
 }
 
 void TnTextoRps::AdicionarDataHora(const QDateTime& dataHora)
 {
+    fechar();
     m_lote += dataHora.isValid() ? dataHora.toString(QStringLiteral("yyyyMMddHHmmss")) : QString(14, u'0');
+}
+
+void TnTextoRps::numerico(const QString& campo, QStringView t, int tamanho)
+{
+    if (tamanho <= 0) return;
+    t = t.trimmed();
+    if (t.isEmpty()) t = u"0";
+    if (t.size() <= tamanho) {
+        // The engine's rule for a number that fits: zeros on the left.
+        char16_t* p = acrescentar(tamanho);
+        const qsizetype zeros = tamanho - t.size();
+        encher(p, zeros, u'0');
+        std::copy(t.utf16(), t.utf16() + t.size(), p + zeros);
+        return;
+    }
+    // Longer than its field: the engine drops the zeros on the left or
+    // reports it.
+    formatar(campoRps(campo, tamanho, TnTipoCampo::Numero), t.toString());
 }
 
 void TnTextoRps::AdicionarCampoNumerico(const QString& texto, int tamanho, const QString& campo)
 {
-    if (tamanho <= 0) return;
-    const QString t = texto.trimmed();
-    formatar(campoRps(campo, tamanho, TnTipoCampo::Numero), t.isEmpty() ? QStringLiteral("0") : t);
+    numerico(campo, texto, tamanho);
 }
 
 void TnTextoRps::AdicionarCampoInteiro(qint64 valor, int tamanho, const QString& campo)
 {
-    AdicionarCampoNumerico(QString::number(valor), tamanho, campo);
+    // The decimal text of the number, its sign first.
+    char16_t d[24];
+    char16_t* const fim = d + 24;
+    char16_t* i = fim;
+    quint64 n = valor < 0 ? 0 - quint64(valor) : quint64(valor);
+    do {
+        *--i = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (valor < 0) *--i = u'-';
+    numerico(campo, QStringView(i, fim), tamanho);
+}
+
+bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
+{
+    if (valor.mantissaHi() != 0 || decimais < 0 || decimais > Decimal::Scale || tamanho <= 0) return false;
+    // A positive amount of 64 bits by its digits, rounded half away from
+    // zero to its decimals.
+    static constexpr quint64 potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                            1000000000, 10000000000};
+    static_assert(std::size(potencias) == Decimal::Scale + 1);
+    const quint64 p = potencias[Decimal::Scale - decimais];
+    quint64 q = valor.mantissaLo() / p;
+    if (2 * (valor.mantissaLo() % p) >= p) ++q;
+    // Two digits at a time.
+    char16_t d[24];
+    char16_t* const fim = d + 24;
+    char16_t* i = fim;
+    for (; q >= 100; q /= 100) {
+        const unsigned r = unsigned(q % 100);
+        *--i = char16_t(u'0' + r % 10);
+        *--i = char16_t(u'0' + r / 10);
+    }
+    *--i = char16_t(u'0' + q % 10);
+    if (q >= 10) *--i = char16_t(u'0' + q / 10);
+    const qsizetype n = fim - i;
+    if (n > tamanho) return false;
+    char16_t* saida = acrescentar(tamanho);
+    encher(saida, tamanho - n, u'0');
+    std::copy(i, fim, saida + (tamanho - n));
+    return true;
 }
 
 void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& separador, int tamanho, int decimais,
@@ -109,31 +234,10 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
                                                 .arg(campo.isEmpty() ? QStringLiteral("campo") : campo,
                                                      valor.toStringBR(decimais)),
                                             true);
-        m_lote += QString(tamanho, u'?');
+        preencher(tamanho, u'?');
         return;
     }
-    if (separador.isEmpty() && valor.mantissaHi() == 0 && decimais >= 0 && decimais <= Decimal::Scale) {
-        // An amount of 64 bits by its digits, rounded half away from zero
-        // to its decimals; one longer than its field takes the path below,
-        // which reports it.
-        quint64 p = 1;
-        for (int i = decimais; i < Decimal::Scale; ++i) p *= 10;
-        quint64 q = valor.mantissaLo() / p;
-        if (2 * (valor.mantissaLo() % p) >= p) ++q;
-        char16_t d[24];
-        char16_t* const fim = d + 24;
-        char16_t* i = fim;
-        do {
-            *--i = char16_t(u'0' + q % 10);
-            q /= 10;
-        } while (q);
-        const qsizetype n = fim - i;
-        if (tamanho > 0 && n <= tamanho) {
-            m_lote.resize(m_lote.size() + tamanho - n, u'0');
-            m_lote.append(QStringView(i, n));
-            return;
-        }
-    }
+    if (separador.isEmpty() && digitos(valor, tamanho, decimais)) return;
     QString t = valor.round(decimais).toString(decimais);
     t.replace(u'.', separador);
     formatar(campoRps(campo, tamanho, TnTipoCampo::Numero), t);
@@ -141,46 +245,57 @@ void TnTextoRps::AdicionarCampoDecimal(const Decimal& valor, const QString& sepa
 
 void TnTextoRps::AdicionarCampoValor(const Decimal& valor, int tamanho, int decimais, const QString& campo)
 {
+    // The engine's rule for an amount that fits; the others (negative,
+    // longer) through it, which reports them.
+    if (valor.sign() >= 0 && digitos(valor, tamanho, decimais)) return;
     TnCampoFixo c = campoRps(campo, tamanho, TnTipoCampo::Valor);
     c.Decimais = decimais;
     formatar(c, valor.round(decimais));
 }
 
-void TnTextoRps::texto(const QString& campo, const QString& t, int tamanho, bool direita)
+void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool direita)
 {
     if (tamanho <= 0) return;
     if (!noCodigoDePagina(campo, t)) {
-        m_lote += QString(tamanho, u'?');
+        preencher(tamanho, u'?');
         return;
     }
-    TnCampoFixo c = campoRps(campo, tamanho, TnTipoCampo::Texto);
-    c.AlinhadoDireita = direita;
-    formatar(c, t);
+    // The engine's text rule for a value that fits its field: blanks on the
+    // right (on the left when aligned right).
+    char16_t* p = acrescentar(tamanho);
+    const qsizetype brancos = tamanho - t.size();
+    if (direita) {
+        encher(p, brancos, u' ');
+        p += brancos;
+    }
+    p = std::copy(t.utf16(), t.utf16() + t.size(), p);
+    if (!direita) encher(p, brancos, u' ');
 }
 
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, t.left(tamanho).trimmed(), tamanho, false);
+    texto(campo, QStringView(t).left(tamanho).trimmed(), tamanho, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoSemAparar(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, t.left(tamanho), tamanho, false);
+    texto(campo, QStringView(t).left(tamanho), tamanho, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoDireita(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, t.left(tamanho).trimmed(), tamanho, true);
+    texto(campo, QStringView(t).left(tamanho).trimmed(), tamanho, true);
 }
 
 void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
                            int decimais, bool semPreencher, const QString& formatoData)
 {
+    QString guarda;
     switch (tipo) {
-    case TnTipoCampoRps::Numerico: AdicionarCampoNumerico(textoDe(valor), tamanho, campo); return;
+    case TnTipoCampoRps::Numerico: numerico(campo, vistaDe(valor, guarda), tamanho); return;
     case TnTipoCampoRps::Inteiro:
         if (const auto* n = std::get_if<qint64>(&valor)) AdicionarCampoInteiro(*n, tamanho, campo);
-        else AdicionarCampoNumerico(textoDe(valor), tamanho, campo);
+        else numerico(campo, vistaDe(valor, guarda), tamanho);
         return;
     case TnTipoCampoRps::Valor:
     case TnTipoCampoRps::Decimal:
@@ -192,19 +307,22 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         return;
     }
     case TnTipoCampoRps::Texto:
-    case TnTipoCampoRps::TextoSemAparar: {
-        const QString t = textoDe(valor);
-        if (semPreencher) {
+    case TnTipoCampoRps::TextoSemAparar:
+    case TnTipoCampoRps::TextoDireita: {
+        // Cut to the width first, then trimmed (but TextoSemAparar).
+        QStringView t = vistaDe(valor, guarda).left(tamanho);
+        if (tipo != TnTipoCampoRps::TextoSemAparar) t = t.trimmed();
+        if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
             // The last field of a record that ends with its text.
-            const QString cortado = tipo == TnTipoCampoRps::Texto ? t.left(tamanho).trimmed() : t.left(tamanho);
-            if (noCodigoDePagina(campo, cortado)) m_lote += cortado;
+            if (noCodigoDePagina(campo, t)) {
+                fechar();
+                m_lote.append(t);
+            }
             return;
         }
-        if (tipo == TnTipoCampoRps::Texto) AdicionarCampoTexto(t, tamanho, campo);
-        else AdicionarCampoTextoSemAparar(t, tamanho, campo);
+        texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita);
         return;
     }
-    case TnTipoCampoRps::TextoDireita: AdicionarCampoTextoDireita(textoDe(valor), tamanho, campo); return;
     case TnTipoCampoRps::Data: {
         const auto* d = std::get_if<QDate>(&valor);
         const auto* dh = std::get_if<QDateTime>(&valor);
@@ -216,9 +334,7 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         AdicionarDataHora(dh ? *dh : QDateTime());
         return;
     }
-    case TnTipoCampoRps::Brancos:
-        if (tamanho > 0) m_lote.resize(m_lote.size() + tamanho, u' ');
-        return;
+    case TnTipoCampoRps::Brancos: preencher(tamanho, u' '); return;
     }
 }
 

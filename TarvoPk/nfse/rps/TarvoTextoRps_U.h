@@ -85,16 +85,38 @@ public:
     void AdicionarCampoTextoSemAparar(const QString& texto, int tamanho, const QString& campo = QString());
     void AdicionarCampoTextoDireita(const QString& texto, int tamanho, const QString& campo = QString());
 
+    // The room of a record of `tamanho` characters taken at once at the end
+    // of the lot, the fields after it written into it; FecharRegistro
+    // leaves the lot at what was written (a field written otherwise, or
+    // beyond the room, closes it first).
+    void AbrirRegistro(qsizetype tamanho);
+    void FecharRegistro();
+
     // One field of a table; `ultimo` writes a text without its filling.
     void Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
                    int decimais = 2, bool semPreencher = false, const QString& formatoData = QStringLiteral("yyyyMMdd"));
 
 private:
+    void fechar()
+    {
+        if (m_pos >= 0) FecharRegistro();
+    }
     void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
-    bool noCodigoDePagina(const QString& campo, const QString& texto);
-    void texto(const QString& campo, const QString& t, int tamanho, bool direita);
+    bool noCodigoDePagina(const QString& campo, QStringView texto);
+    // `n` more characters at the end of the lot, to be written in place.
+    char16_t* acrescentar(qsizetype n);
+    void preencher(qsizetype n, char16_t c);
+    // A text already cut to `tamanho`, blanks beside it.
+    void texto(const QString& campo, QStringView t, int tamanho, bool direita);
+    void numerico(const QString& campo, QStringView t, int tamanho);
+    // A positive amount's digits with `decimais` implied decimals, zeros on
+    // the left; false (nothing written) when they do not fit or the amount
+    // is beyond 64 bits.
+    bool digitos(const Decimal& valor, int tamanho, int decimais);
     TTarvoGerarArqRPS& m_gerador;
     QString& m_lote;
+    // The open record's next position and end in the lot (-1: none).
+    qsizetype m_pos = -1, m_fim = -1;
 };
 
 // Writes a lot's text in Windows-1252 to `nome`, replacing a file of that
@@ -117,6 +139,12 @@ public:
     // Appends the record of the generator's current rows (without line end).
     void Escrever(G& g, TnTextoRps& texto) const
     {
+        texto.AbrirRegistro(m_registro.Tamanho());
+        // Closed however the record ends (a source may raise).
+        struct TnFechar {
+            TnTextoRps& t;
+            ~TnFechar() { t.FecharRegistro(); }
+        } fechar{texto};
         for (qsizetype i = 0; i < m_campos.size(); ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
             const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
