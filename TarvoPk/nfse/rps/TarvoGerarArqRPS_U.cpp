@@ -124,15 +124,16 @@ std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::ma
 
 // The typed rows of a cursor whose dataset holds only the keys of its rows
 // (series and number, in the statement's order): the rows of a block of
-// keys around the one asked for, read by one ordered statement over the
-// block's numbers, without an ORDER BY (an engine would sort the joined
-// rows of each block: SQLite walks the one-row tables of the office first)
-// and put in the numbers' order here. The first block is read into a dataset, whose fields
-// (their types taken from the first row, as a cursor over the whole range
-// would take them) convert the values of the next blocks, read forward-only
-// by column position with the statement kept prepared. The next blocks may
-// run a statement of fewer columns (`sqlSeguintes`, the same rows): the
-// columns it lacks keep the values of the first block's first row.
+// keys around the one asked for, read by one statement over the block's
+// numbers and put in the numbers' order here (the statement has no ORDER
+// BY: an engine would sort the joined rows of each block, SQLite walking
+// the office's one-row tables first). The first block is read into a
+// dataset, whose fields (their types taken from the first row, as a cursor
+// over the whole range would take them) convert the values of the next
+// blocks, read forward-only by column position with the statement kept
+// prepared. The next blocks may run a statement of fewer columns
+// (`sqlSeguintes`, the same rows): the columns it lacks keep the values of
+// the first block's first row.
 template <class Linha>
 class TnBlocosRps {
 public:
