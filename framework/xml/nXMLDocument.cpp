@@ -175,7 +175,9 @@ TNome separar(const QString& nome)
     return {nome.left(p), nome.mid(p + 1)};
 }
 
-bool mesmoHref(xmlNsPtr ns, const QString& uri) { return ns && Q(ns->href) == uri; }
+// Namespace names compared as the document keeps them (UTF-8), nothing
+// made per element.
+bool mesmoHref(xmlNsPtr ns, const xmlChar* href) { return ns && xmlStrEqual(ns->href, href); }
 
 // Places a new element `nome` in the namespace the rules of the header give.
 // `pai` null: the element is the root of `doc`.
@@ -185,10 +187,11 @@ xmlNodePtr criarElemento(xmlDocPtr doc, xmlNodePtr pai, const QString& nome, con
     xmlNodePtr no = xmlNewDocNode(doc, nullptr, X(n.local.toUtf8()), nullptr);
     if (pai) xmlAddChild(pai, no);
     else xmlDocSetRootElement(doc, no);
+    const QByteArray uri8 = uri.isEmpty() ? QByteArray() : uri.toUtf8();
     if (!n.prefixo.isEmpty()) {
         const QByteArray p = n.prefixo.toUtf8();
         xmlNsPtr ns = xmlSearchNs(doc, no, X(p));
-        if (!uri.isEmpty() && !mesmoHref(ns, uri)) ns = xmlNewNs(no, X(uri.toUtf8()), X(p));
+        if (!uri.isEmpty() && !mesmoHref(ns, X(uri8))) ns = xmlNewNs(no, X(uri8), X(p));
         if (!ns) {
             xmlUnlinkNode(no);
             xmlFreeNode(no);
@@ -197,10 +200,11 @@ xmlNodePtr criarElemento(xmlDocPtr doc, xmlNodePtr pai, const QString& nome, con
         xmlSetNs(no, ns);
         return no;
     }
-    const QString alvo = !uri.isEmpty() ? uri : (pai && pai->ns ? Q(pai->ns->href) : QString());
-    if (alvo.isEmpty()) return no;
+    // The namespace given, or the parent's.
+    const xmlChar* alvo = !uri.isEmpty() ? X(uri8) : (pai && pai->ns ? pai->ns->href : nullptr);
+    if (!alvo || !*alvo) return no;
     xmlNsPtr padrao = xmlSearchNs(doc, no, nullptr);
-    if (!mesmoHref(padrao, alvo)) padrao = xmlNewNs(no, X(alvo.toUtf8()), nullptr);
+    if (!mesmoHref(padrao, alvo)) padrao = xmlNewNs(no, alvo, nullptr);
     xmlSetNs(no, padrao);
     return no;
 }
