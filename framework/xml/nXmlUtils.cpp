@@ -24,8 +24,6 @@ QString expressaoDe(const QString& expressao)
     return TnXmlUtils::X(partes, partes.size() > 1);
 }
 
-bool ehMarcadoParaManter(const QString& texto) { return texto.contains(QLatin1String("{exc}")); }
-
 // Cleans the children of `no`; true when `no` itself is left empty.
 bool limpar(xmlNodePtr no, const QStringList& nomes)
 {
@@ -45,10 +43,28 @@ bool limpar(xmlNodePtr no, const QStringList& nomes)
         c = proximo;
     }
     if (temElemento) return false;
-    QString texto;
+    // The element's text as the document keeps it (UTF-8): most elements
+    // are decided on its bytes, an element of text outside ASCII as text.
+    QByteArray bytes;
     for (xmlNodePtr t = no->children; t; t = t->next)
-        if (t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) texto += Q(t->content);
-    if (ehMarcadoParaManter(texto)) {
+        if ((t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) && t->content)
+            bytes += reinterpret_cast<const char*>(t->content);
+    // "{exc}": an element kept even when empty.
+    const bool marcado = bytes.contains("{exc}");
+    if (!marcado && no->properties) return false;
+    if (!marcado) {
+        qsizetype i = 0, f = bytes.size();
+        const auto branco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (i < f && branco(bytes[i])) ++i;
+        while (f > i && branco(bytes[f - 1])) --f;
+        const QByteArrayView aparado = QByteArrayView(bytes).sliced(i, f - i);
+        if (aparado.isEmpty() || aparado == "{sub}") return true;
+        bool ascii = true;
+        for (char c : aparado) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) return false;
+    }
+    const QString texto = QString::fromUtf8(bytes);
+    if (marcado) {
         xmlNodePtr t = no->children;
         while (t) {
             xmlNodePtr proximo = t->next;

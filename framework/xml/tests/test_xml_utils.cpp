@@ -134,6 +134,9 @@ TEST(XmlUtils, LimparNoVazioComMarcadores)
               QStringLiteral("<EnviarLoteRpsEnvio><LoteRps Id=\"lote1\"><Valores><BaseCalculo>0.00</BaseCalculo></Valores>"
                              "<Tomador><Endereco><Numero/></Endereco></Tomador>"
                              "<Vazia Id=\"x\"/><Texto>0</Texto></LoteRps></EnviarLoteRpsEnvio>"));
+    // A text of spaces outside ASCII is blank too; accented text is not.
+    EXPECT_EQ(limpo(QStringLiteral("<a><b>\u00A0\u2003</b><c> A\u00E7\u00E3o </c><d>\u00A0{sub}\n</d></a>")),
+              QStringLiteral("<a><c> A\u00E7\u00E3o </c></a>"));
     // The node given stays, even when it ends empty.
     EXPECT_EQ(limpo(QStringLiteral("<a><b><c/></b></a>")), QStringLiteral("<a/>"));
     // Names limit the removal.
