@@ -45,10 +45,20 @@ bool limpar(xmlNodePtr no, const QStringList& nomes)
     if (temElemento) return false;
     // The element's text as the document keeps it (UTF-8): most elements
     // are decided on its bytes, an element of text outside ASCII as text.
-    QByteArray bytes;
-    for (xmlNodePtr t = no->children; t; t = t->next)
-        if ((t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) && t->content)
-            bytes += reinterpret_cast<const char*>(t->content);
+    // One text (the usual case) is read where it is.
+    QByteArray juntos;
+    QByteArrayView bytes;
+    for (xmlNodePtr t = no->children; t; t = t->next) {
+        if ((t->type != XML_TEXT_NODE && t->type != XML_CDATA_SECTION_NODE) || !t->content) continue;
+        const QByteArrayView conteudo(reinterpret_cast<const char*>(t->content));
+        if (bytes.isNull()) {
+            bytes = conteudo;
+        } else {
+            if (juntos.isNull()) juntos = bytes.toByteArray();
+            juntos += conteudo;
+            bytes = juntos;
+        }
+    }
     // "{exc}": an element kept even when empty.
     const bool marcado = bytes.contains("{exc}");
     if (!marcado && no->properties) return false;
@@ -57,13 +67,13 @@ bool limpar(xmlNodePtr no, const QStringList& nomes)
         const auto branco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         while (i < f && branco(bytes[i])) ++i;
         while (f > i && branco(bytes[f - 1])) --f;
-        const QByteArrayView aparado = QByteArrayView(bytes).sliced(i, f - i);
+        const QByteArrayView aparado = bytes.sliced(i, f - i);
         if (aparado.isEmpty() || aparado == "{sub}") return true;
         bool ascii = true;
         for (char c : aparado) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii) return false;
     }
-    const QString texto = QString::fromUtf8(bytes);
+    const QString texto = QString::fromUtf8(bytes.data(), bytes.size());
     if (marcado) {
         xmlNodePtr t = no->children;
         while (t) {
