@@ -925,7 +925,7 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         }
     }
     TnItensLidos lidos;
-    std::vector<std::pair<int, qint64>> chaves; // number and sequence of each item read
+    std::vector<qint64> sequencias; // of each item read, beside its number
     {
         QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
         Terminar terminar{q};
@@ -941,13 +941,16 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
             TnItemRps& item = daNota ? lidos.Itens.emplaceBack(nota->Item) : lidos.Itens.emplaceBack();
             leitor.Ler(q, item, v);
             lidos.Numeros.push_back(numero);
-            chaves.emplace_back(numero, q.value(colunaSequencia).toLongLong());
+            sequencias.push_back(q.value(colunaSequencia).toLongLong());
         }
     }
-    if (std::is_sorted(chaves.cbegin(), chaves.cend())) return lidos;
-    std::vector<size_t> ordem(chaves.size());
+    const auto antes = [&lidos, &sequencias](size_t a, size_t b) {
+        return std::pair(lidos.Numeros[a], sequencias[a]) < std::pair(lidos.Numeros[b], sequencias[b]);
+    };
+    std::vector<size_t> ordem(sequencias.size());
     for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(), [&chaves](size_t a, size_t b) { return chaves[a] < chaves[b]; });
+    if (std::is_sorted(ordem.cbegin(), ordem.cend(), antes)) return lidos;
+    std::stable_sort(ordem.begin(), ordem.end(), antes);
     TnItensLidos r;
     r.Linhas.reserve(ordem.size());
     r.Itens.reserve(qsizetype(ordem.size()));
