@@ -130,24 +130,24 @@ std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::ma
 // the office's one-row tables first). The first block is read into a
 // dataset, whose fields (their types taken from the first row, as a cursor
 // over the whole range would take them) convert the values of the next
-// blocks, read forward-only by column position with the statement kept
-// prepared. The next blocks may run a statement of fewer columns
+// blocks, read forward-only by column position (found once per statement)
+// with the statement kept prepared. The next blocks may run a statement of fewer columns
 // (`sqlSeguintes`, the same rows): the columns it lacks keep the values of
 // the first block's first row.
 template <class Linha>
 class TnBlocosRps {
 public:
     using LerDataSet = QList<Linha> (*)(TnClientDataSet&);
-    using LerConsulta = void (*)(QSqlQuery&, const TnClientDataSet&, const Linha*, QList<Linha>&);
     // `sql` ends with the block's numbers, "BETWEEN ? AND ?" after `valores`.
-    TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, LerConsulta lerConsulta,
-                QString sqlSeguintes = {})
+    TnBlocosRps(QString sql, QVariantList valores, LerDataSet lerDataSet, QString sqlSeguintes = {})
         : m_sql(std::move(sql)), m_sqlSeguintes(std::move(sqlSeguintes)), m_valores(std::move(valores)),
-          m_lerDataSet(lerDataSet), m_lerConsulta(lerConsulta)
+          m_lerDataSet(lerDataSet)
     {
     }
     ~TnBlocosRps()
     {
+        m_leitores[0].reset();
+        m_leitores[1].reset();
         if (m_modelo) nDMSQLDataSet().DestruirSQL(m_modelo);
     }
     TnBlocosRps(const TnBlocosRps&) = delete;
@@ -200,7 +200,9 @@ private:
             // The block's room is kept for the next block.
             m_linhas.clear();
             m_linhas.reserve(fim - inicio);
-            m_lerConsulta(q, *m_modelo, menor ? m_base.get() : nullptr, m_linhas);
+            auto& leitor = m_leitores[menor ? 1 : 0];
+            if (!leitor) leitor = std::make_unique<TnLeitorLinhasRps<Linha>>(*m_modelo);
+            leitor->Ler(q, menor ? m_base.get() : nullptr, m_linhas);
             // In the numbers' order, the rows of one number as they came.
             const auto antes = [](const Linha& a, const Linha& b) { return a.Numero.Valor < b.Numero.Valor; };
             if (!std::is_sorted(m_linhas.cbegin(), m_linhas.cend(), antes))
@@ -212,8 +214,9 @@ private:
     QString m_sql, m_sqlSeguintes;
     QVariantList m_valores;
     LerDataSet m_lerDataSet;
-    LerConsulta m_lerConsulta;
     TnClientDataSet* m_modelo = nullptr;
+    // The readers of the two statements (`m_sql`, `m_sqlSeguintes`).
+    std::unique_ptr<TnLeitorLinhasRps<Linha>> m_leitores[2];
     std::unique_ptr<Linha> m_base;
     QList<Linha> m_linhas;
     int m_inicio = 0;
@@ -669,7 +672,6 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
         QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
         static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
-        static_cast<void (*)(QSqlQuery&, const TnClientDataSet&, const TnNotaRps*, QList<TnNotaRps>&)>(&LerNotasRps),
         QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOndeSemEscritorio + porBloco);
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
@@ -832,8 +834,6 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
         QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
         static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
-        static_cast<void (*)(QSqlQuery&, const TnClientDataSet&, const TnComplementoRps*,
-                          QList<TnComplementoRps>&)>(&LerComplementosRps),
         QStringLiteral("SELECT ") + SqlColunasComplementoRps(true) + QStringLiteral(" ") + lugares + filtro + porBloco);
     // The first block read now, the fields' types from the first row.
     if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);

@@ -368,18 +368,6 @@ void lerLinhaConsulta(const QSqlQuery& q, const std::vector<PosicaoConsulta<Linh
     }
 }
 
-// Every row of `q`, run forward-only over the columns `modelo` was opened
-// over: each column found by its position in the result and its value
-// converted as the field of its name in `modelo` converts a value it reads,
-// so that the rows are those `modelo` would hold.
-template <class Linha>
-void ler(QSqlQuery& q, const TnClientDataSet& modelo, const std::vector<Coluna<Linha>>& colunas, const Linha* base,
-         QList<Linha>& linhas)
-{
-    const std::vector<PosicaoConsulta<Linha>> posicoes = posicoesConsulta(q.record(), modelo, colunas);
-    while (q.next()) lerLinhaConsulta(q, posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
-}
-
 // ---- the invoice cursor: the invoice, the office's settings, establishment
 // and municipality, the client, its person and places
 const std::vector<Coluna<TnNotaRps>>& colunasNota()
@@ -649,11 +637,6 @@ QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParce
 
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }
 
-void LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base, QList<TnNotaRps>& linhas)
-{
-    linhas_rps::ler(q, modelo, linhas_rps::colunasNota(), base, linhas);
-}
-
 namespace {
 // The office's own nature of operation wins when it has one.
 void acertarNaturezaOperacao(QList<TnComplementoRps>& linhas, qsizetype desde = 0)
@@ -675,13 +658,46 @@ QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
     return comNaturezaOperacao(linhas_rps::ler(ds, linhas_rps::colunasComplemento()));
 }
 
-void LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base,
-                        QList<TnComplementoRps>& linhas)
+namespace {
+const std::vector<linhas_rps::Coluna<TnNotaRps>>& colunas(const TnNotaRps*) { return linhas_rps::colunasNota(); }
+const std::vector<linhas_rps::Coluna<TnComplementoRps>>& colunas(const TnComplementoRps*)
 {
-    const qsizetype desde = linhas.size();
-    linhas_rps::ler(q, modelo, linhas_rps::colunasComplemento(), base, linhas);
-    acertarNaturezaOperacao(linhas, desde);
+    return linhas_rps::colunasComplemento();
 }
+void depoisDeLer(QList<TnNotaRps>&, qsizetype) {}
+void depoisDeLer(QList<TnComplementoRps>& linhas, qsizetype desde) { acertarNaturezaOperacao(linhas, desde); }
+} // namespace
+
+template <class Linha>
+struct TnLeitorLinhasRps<Linha>::Dados {
+    const TnClientDataSet& Modelo;
+    bool Achadas = false;
+    std::vector<linhas_rps::PosicaoConsulta<Linha>> Posicoes;
+};
+
+template <class Linha>
+TnLeitorLinhasRps<Linha>::TnLeitorLinhasRps(const TnClientDataSet& modelo)
+    : d(std::make_unique<Dados>(Dados{modelo, false, {}}))
+{
+}
+
+template <class Linha>
+TnLeitorLinhasRps<Linha>::~TnLeitorLinhasRps() = default;
+
+template <class Linha>
+void TnLeitorLinhasRps<Linha>::Ler(QSqlQuery& q, const Linha* base, QList<Linha>& linhas)
+{
+    if (!d->Achadas) {
+        d->Posicoes = linhas_rps::posicoesConsulta(q.record(), d->Modelo, colunas(static_cast<const Linha*>(nullptr)));
+        d->Achadas = true;
+    }
+    const qsizetype desde = linhas.size();
+    while (q.next()) linhas_rps::lerLinhaConsulta(q, d->Posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
+    depoisDeLer(linhas, desde);
+}
+
+template class TnLeitorLinhasRps<TnNotaRps>;
+template class TnLeitorLinhasRps<TnComplementoRps>;
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }
 

@@ -241,15 +241,27 @@ QString SqlColunasParcelaRps();
 QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds);
 QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds);
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
-// Every row of `q`, run forward-only over the columns of a cursor `modelo`
-// was opened over, each column taken by its position in the result and its
-// value converted as `modelo`'s field of the column's name converts what it
-// reads: the rows `modelo` would hold, without a dataset row in between.
-// Each row starts as a copy of `base` (when given): the columns `q` lacks
-// keep its values. The rows are appended to `linhas`.
-void LerNotasRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnNotaRps* base, QList<TnNotaRps>& linhas);
-void LerComplementosRps(QSqlQuery& q, const TnClientDataSet& modelo, const TnComplementoRps* base,
-                        QList<TnComplementoRps>& linhas);
+// Reads the rows of one statement over (some of) the columns of a cursor
+// `modelo` was opened over, run forward-only: each column taken by its
+// position in the result and its value converted as `modelo`'s field of the
+// column's name converts what it reads, the rows `modelo` would hold without
+// a dataset row in between. The columns' places are found on the first read
+// and kept for the next ones: a reader serves one statement.
+template <class Linha>
+class TnLeitorLinhasRps {
+public:
+    explicit TnLeitorLinhasRps(const TnClientDataSet& modelo);
+    ~TnLeitorLinhasRps();
+    TnLeitorLinhasRps(const TnLeitorLinhasRps&) = delete;
+    TnLeitorLinhasRps& operator=(const TnLeitorLinhasRps&) = delete;
+    // Every row of `q`, appended to `linhas`; each starts as a copy of
+    // `base` (when given): the columns `q` lacks keep its values.
+    void Ler(QSqlQuery& q, const Linha* base, QList<Linha>& linhas);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
 // Reads the rows of a query over some of the item cursor's columns (found
 // by name): each row's values into a typed item and, for the cursor's
