@@ -1218,35 +1218,60 @@ QString TTarvoGerarArqRPS::MontarDiscriminacao()
     return LimparString(r);
 }
 
+namespace {
+// "<description><amount><break>" appended to `r` for an amount above zero.
+void acrescentarValor(QString& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
+{
+    static const Decimal zero(0);
+    if (valor.Nulo || valor.Valor <= zero) return;
+    r += descricao;
+    r += dinheiroBR(valor.Valor);
+    r += quebra;
+}
+} // namespace
+
 QString TTarvoGerarArqRPS::linhasDosServicos()
 {
     QString linhas;
     if (!curSERVICONOTAITEM) return linhas;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
-        linhas += LinhaServicoDiscriminacao(Item());
+        acrescentarLinhaServico(linhas, Item());
     return linhas;
 }
 
-QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
+void TTarvoGerarArqRPS::acrescentarLinhaServico(QString& r, const TnItemRps& i) const
 {
     const int tipo = i.TipoServico.Valor;
     const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
                        || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
-    if (!entra) return QString();
-    return i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
-           + i.Observacao.Texto() + QStringLiteral(" - R$ ") + dinheiroBR(i.ValorTotal.Valor) + kCRLF;
+    if (!entra) return;
+    r += i.CodigoServico.Texto();
+    r += u" - ";
+    r += i.DescrServico.Texto();
+    r += u' ';
+    r += i.Observacao.Texto();
+    r += u" - R$ ";
+    r += dinheiroBR(i.ValorTotal.Valor);
+    r += kCRLF;
+}
+
+QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
+{
+    QString r;
+    acrescentarLinhaServico(r, i);
+    return r;
 }
 
 QString TTarvoGerarArqRPS::RetencoesEVencimento()
 {
     const TnItemRps& i = Item();
     QString r;
-    r += VerificaGeraValor(QStringLiteral("Retenção IRRF: R$ "), i.ValorIrrf, kCRLF);
-    r += VerificaGeraValor(QStringLiteral("Retenção CSLL: R$ "), i.ValorCsll, kCRLF);
-    r += VerificaGeraValor(QStringLiteral("Retenção PIS: R$ "), i.ValorPis, kCRLF);
-    r += VerificaGeraValor(QStringLiteral("Retenção COFINS: R$ "), i.ValorCofins, kCRLF);
-    r += VerificaGeraValor(QStringLiteral("Retenção INSS: R$ "), i.ValorInss, kCRLF);
-    r += VerificaGeraValor(QStringLiteral("Retenção ISS: R$ "), i.ValorIssRetido, kCRLF);
+    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, kCRLF);
+    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, kCRLF);
+    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, kCRLF);
+    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, kCRLF);
+    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, kCRLF);
+    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, kCRLF);
     r += kCRLF;
     if (i.VistaPrazo.Valor == 2) {
         const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
@@ -1378,8 +1403,9 @@ QString TTarvoGerarArqRPS::VerificaGeraValor(const QString& ADescrisao, TnField*
 QString TTarvoGerarArqRPS::VerificaGeraValor(const QString& ADescrisao, const TnValorRps<Decimal>& AValor,
                                              const QString& ACaractereQuebra)
 {
-    if (AValor.Nulo || AValor.Valor <= Decimal(0)) return QString();
-    return ADescrisao + dinheiroBR(AValor.Valor) + ACaractereQuebra;
+    QString r;
+    acrescentarValor(r, ADescrisao, AValor, ACaractereQuebra);
+    return r;
 }
 
 QString TTarvoGerarArqRPS::VerificarGerarValor(const QString& ADescr, const Decimal& AValor)

@@ -372,6 +372,8 @@ private:
     TnItemDiscriminacaoArray linhasPorServico(const Decimal& deducoes);
     void completarCodigosLinha(TnItemDiscriminacao& linha, const TnItemRps& item);
     QString linhasDosServicos();
+    // The line of the item `i` in the discrimination (none when it does not enter) appended to `r`.
+    void acrescentarLinhaServico(QString& r, const TnItemRps& i) const;
     // Writes `conteudo` to `nome`, or to the next free name, and returns it.
     QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
     void relatarCliente(const QString& texto);
