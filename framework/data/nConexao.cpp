@@ -340,13 +340,17 @@ QSqlDatabase TnDMConexao::Database() const
 QStringList TnDMConexao::AtualizarSchema()
 {
     descartarGuardados();
-    return TnSchema::Aplicar(*this, QStringLiteral(":/schema"), false);
+    const QStringList r = TnSchema::Aplicar(*this, QStringLiteral(":/schema"), false);
+    descartarGuardados();
+    return r;
 }
 
 QStringList TnDMConexao::AtualizarSchema(const QString& pasta)
 {
     descartarGuardados();
-    return TnSchema::Aplicar(*this, pasta, true);
+    const QStringList r = TnSchema::Aplicar(*this, pasta, true);
+    descartarGuardados();
+    return r;
 }
 
 // ---------------------------------------------------------------- statements
@@ -457,7 +461,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& val
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if ((!m_guardados.empty() || !m_gravacoes.empty()) && mudaSchema(sql)) descartarGuardados();
+        if (temGuardados() && mudaSchema(sql)) descartarGuardados();
     } else {
         if (!q.prepare(sql)) FalhaComando(q, sql);
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
@@ -472,7 +476,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if ((!m_guardados.empty() || !m_gravacoes.empty()) && mudaSchema(sql)) descartarGuardados();
+        if (temGuardados() && mudaSchema(sql)) descartarGuardados();
         EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
@@ -600,8 +604,30 @@ QSqlQuery TnDMConexao::ExecutarGuardado(const QString& sql, const QVariantMap& v
     return g ? compartilhada(g->executar(*this, sql, valores)) : Executar(sql, valores);
 }
 
+QSqlRecord TnDMConexao::RegistroTabela(const QString& tabela)
+{
+    const auto it = m_registrosTabelas.constFind(tabela);
+    if (it != m_registrosTabelas.cend()) return it.value();
+    const QSqlRecord r = Database().record(tabela);
+    m_registrosTabelas.insert(tabela, r);
+    return r;
+}
+
+QHash<QString, QString> TnDMConexao::TiposDeclarados(const QString& tabela)
+{
+    const auto it = m_tiposDeclarados.constFind(tabela);
+    if (it != m_tiposDeclarados.cend()) return it.value();
+    QHash<QString, QString> tipos;
+    QSqlQuery q = Executar(QStringLiteral("select name, type from pragma_table_info(?)"), {tabela});
+    while (q.next()) tipos.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    m_tiposDeclarados.insert(tabela, tipos);
+    return tipos;
+}
+
 void TnDMConexao::descartarGuardados()
 {
+    m_registrosTabelas.clear();
+    m_tiposDeclarados.clear();
     const bool falho = m_nivelFalho > 0 && m_tipo == TnTipoBanco::PostgreSQL;
     for (auto& [sql, g] : m_guardados)
         if (g->m_abertura == m_abertura && g->m_abertura != 0 && falho)

@@ -6,6 +6,7 @@
 #include "data/nTabelasAlteradas.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QList>
@@ -242,6 +243,13 @@ public:
     // digits (9999999999999.99 yes, 99999999999999.99 no).
     bool GuardaExato(const Decimal& v) const;
     static bool GuardaExatoSQLite(const Decimal& v);
+    // What the catalog says of `tabela`: its columns as the driver describes
+    // them (QSqlDatabase::record; none for a table that does not exist) and,
+    // on SQLite, the declared type of each column by its upper-case name.
+    // Read once per connection and kept while the schema stays: dropped with
+    // the kept statements (a schema change, a new connection).
+    QSqlRecord RegistroTabela(const QString& tabela);
+    QHash<QString, QString> TiposDeclarados(const QString& tabela);
 
 
 private:
@@ -266,10 +274,16 @@ private:
     // spoilt transaction, they are freed with the failed ones at the
     // rollback).
     void descartarGuardados();
+    bool temGuardados() const
+    {
+        return !m_guardados.empty() || !m_gravacoes.empty() || !m_registrosTabelas.isEmpty() || !m_tiposDeclarados.isEmpty();
+    }
     // The kept statement of `sql`; null when it is run as Executar runs it.
     TnComandoGuardado* guardado(const QString& sql);
     std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>> m_guardados;
     std::unordered_map<QString, std::shared_ptr<QSqlQuery>> m_gravacoes;
+    QHash<QString, QSqlRecord> m_registrosTabelas;
+    QHash<QString, QHash<QString, QString>> m_tiposDeclarados;
 
     friend class TnComandoGuardado;
     bool m_principal = false;

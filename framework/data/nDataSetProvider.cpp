@@ -451,9 +451,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
                 if (!declaradosLidos) {
                     declaradosLidos = true;
                     try {
-                        QSqlQuery qi = con.Executar(QStringLiteral("select name, type from pragma_table_info(?)"),
-                                                    {origem});
-                        while (qi.next()) declarados.insert(qi.value(0).toString().toUpper(), qi.value(1).toString());
+                        declarados = con.TiposDeclarados(origem);
                     } catch (const std::exception&) {
                     }
                 }
@@ -469,9 +467,9 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
                 colunasLidas = true;
                 try {
                     // PostgreSQL keeps unquoted names in lower case
-                    colunasTabela = con.Database().record(tabela);
+                    colunasTabela = con.RegistroTabela(tabela);
                     if (colunasTabela.isEmpty() && !tabela.contains(u'"'))
-                        colunasTabela = con.Database().record(tabela.toLower());
+                        colunasTabela = con.RegistroTabela(tabela.toLower());
                 } catch (const std::exception&) {
                 }
             }

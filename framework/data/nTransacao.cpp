@@ -137,4 +137,7 @@ void TnDMConexao::NivelDesfeito(int nivel)
     if (m_nivelFalho >= nivel) m_nivelFalho = 0;
     // the transaction is sound again: the server frees the statements now
     std::erase_if(m_comandosFalhos, [nivel](const auto& c) { return c.first >= nivel; });
+    // A table the level created or changed is as it was: the catalog is read anew.
+    m_registrosTabelas.clear();
+    m_tiposDeclarados.clear();
 }

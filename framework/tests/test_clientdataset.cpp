@@ -995,3 +995,36 @@ TEST_F(ClientDataSet, TextoPelaConversaoDoCampo)
         EXPECT_EQ(v.metaType(), c.esperado.metaType()) << c.campo->FieldName().toStdString() << " '" << c.texto << "'";
     }
 }
+
+// The table's catalog (its columns and their declared types) is read once
+// and read again once the schema changes: a column added is a field of its
+// declared type; a table changed inside a transaction that is rolled back
+// is as it was before.
+TEST_F(ClientDataSet, CamposSeguemOSchemaDaTabela)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("drop table if exists TESTE_CDS_CAT"));
+    c.Executar(QStringLiteral("create table TESTE_CDS_CAT (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10))"));
+    const auto tipoDe = [](const char* campo) {
+        TnClientDataSet ds;
+        ds.CommandText = QStringLiteral("select * from TESTE_CDS_CAT");
+        ds.Open();
+        const TnField* f = ds.FindField(QLatin1String(campo));
+        return f ? int(f->DataType()) : -1;
+    };
+    EXPECT_EQ(tipoDe("NOME"), int(TnFieldType::String));
+    EXPECT_EQ(tipoDe("VALOR"), -1);
+
+    c.Executar(QStringLiteral("alter table TESTE_CDS_CAT add column VALOR NUMERIC(15,2)"));
+    c.Executar(QStringLiteral("insert into TESTE_CDS_CAT (ID, NOME, VALOR) values (1, 'A', 0.29)"));
+    EXPECT_EQ(tipoDe("VALOR"), int(TnFieldType::Decimal));
+
+    c.StartTransaction();
+    c.Executar(QStringLiteral("drop table TESTE_CDS_CAT"));
+    c.Executar(QStringLiteral("create table TESTE_CDS_CAT (ID INTEGER NOT NULL PRIMARY KEY, VALOR VARCHAR(10))"));
+    EXPECT_EQ(tipoDe("VALOR"), int(TnFieldType::String));
+    c.RollBack();
+    EXPECT_EQ(tipoDe("VALOR"), int(TnFieldType::Decimal));
+    EXPECT_EQ(tipoDe("NOME"), int(TnFieldType::String));
+    c.Executar(QStringLiteral("drop table TESTE_CDS_CAT"));
+}
