@@ -108,6 +108,39 @@ const TnPerfilGeradorRps kPerfis[] = {
 
 QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"); }
 
+// "yyyy-MM-dd", or "yyyy-MM-ddTHH:mm:ss" `comHora`, as QDateTime::toString
+// writes them (empty for an invalid date or time); the years of four digits
+// written here, the others left to it.
+QString DataIso(const QDateTime& d, bool comHora)
+{
+    const QDate dia = d.date();
+    if (comHora ? !d.isValid() : !dia.isValid()) return QString();
+    const int ano = dia.year();
+    if (ano < 1 || ano > 9999)
+        return comHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : dia.toString(QStringLiteral("yyyy-MM-dd"));
+    QString r(comHora ? 19 : 10, Qt::Uninitialized);
+    QChar* o = r.data();
+    const auto digitos = [&o](int v, int n) {
+        for (int k = n - 1; k >= 0; --k, v /= 10) o[k] = QChar(u'0' + v % 10);
+        o += n;
+    };
+    digitos(ano, 4);
+    *o++ = u'-';
+    digitos(dia.month(), 2);
+    *o++ = u'-';
+    digitos(dia.day(), 2);
+    if (comHora) {
+        const QTime hora = d.time();
+        *o++ = u'T';
+        digitos(hora.hour(), 2);
+        *o++ = u':';
+        digitos(hora.minute(), 2);
+        *o++ = u':';
+        digitos(hora.second(), 2);
+    }
+    return r;
+}
+
 } // namespace
 
 const TnPerfilGeradorRps* PerfilGeradorRps(const char* nome)
@@ -174,7 +207,7 @@ void TnDeclaracaoAbrasf2::Raiz()
 namespace {
 // The establishment's kind of registration; without one (the column is
 // optional), its registration's digits tell: 14 a CNPJ, else a CPF.
-const char* TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfilGeradorRps& p)
+const char* TipoInscricaoPrestadorDaNota(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfilGeradorRps& p)
 {
     if (!p.CpfOuCnpjPrestador) return "Cnpj";
     const TnNotaRps& n = g.Nota();
@@ -182,6 +215,12 @@ const char* TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnP
     return cnpj ? "Cnpj" : "Cpf";
 }
 } // namespace
+
+const char* TnDeclaracaoAbrasf2::TipoInscricaoPrestador()
+{
+    if (!l.TipoInscricao) l.TipoInscricao = TipoInscricaoPrestadorDaNota(g, p);
+    return l.TipoInscricao;
+}
 
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
@@ -220,7 +259,7 @@ void TnDeclaracaoAbrasf2::Inicio()
     if (!p.CabecalhoLote) return;
     DefinirNoLote(QStringLiteral("NumeroLote"), QString::number(g.FParLote));
     g.FNodeLoteRps.ChildNodes(N(QStringLiteral("CpfCnpj")))
-        .ChildNodes(N(QString::fromLatin1(TipoInscricaoPrestador(g, p))))
+        .ChildNodes(N(QString::fromLatin1(TipoInscricaoPrestador())))
         .SetText(g.PegarInscrFederalEscrit());
     if (p.InscricaoNoLote && p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         DefinirNoLote(QStringLiteral("InscricaoMunicipal"), InscricaoPrestador());
@@ -246,10 +285,7 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
         l.Declaracao = TnArvoreXmlLeve::Raiz;
     }
     if (p.IdDeclaracao != TnIdDeclaracaoRps::Nenhum) f.Atributo(l.Declaracao, l.NomeId.constData(), id);
-    const auto data = [this](const QDateTime& d) {
-        return p.Datas == TnFormaDataRps::DataHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                                                   : d.date().toString(QStringLiteral("yyyy-MM-dd"));
-    };
+    const auto data = [this](const QDateTime& d) { return DataIso(d, p.Datas == TnFormaDataRps::DataHora); };
     const QDateTime emitida = g.Nota().DataEmissao.Valor;
     const QDateTime emissaoRps = p.DataEmissao == TnDataEmissaoRps::DiaDaGeracao ? Now() : emitida;
     const TNo inf = f.Filho(l.Declaracao, l.NomeRps.constData());
@@ -391,7 +427,7 @@ void TnDeclaracaoAbrasf2::Servico()
 void TnDeclaracaoAbrasf2::Prestador()
 {
     const TNo prestador = Filho(l.Declaracao, "Prestador");
-    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
+    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, g.PegarInscrFederalEscrit());
     if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         Definir(prestador, {"InscricaoMunicipal"}, InscricaoPrestador());
 }
@@ -520,13 +556,15 @@ void TnDeclaracaoAbrasf2::Gravar(const QString& arquivo)
         lugar = onde + comMarca.lastIndexOf(u'#');
     }
     const QStringView texto(xml);
-    QByteArray bytes = texto.left(lugar).toUtf8();
-    bytes += l.Escritos;
-    if (lugar < xml.size()) bytes += texto.mid(lugar + 1).toUtf8();
+    const QByteArray antes = texto.left(lugar).toUtf8();
+    const QByteArray depois = lugar < xml.size() ? texto.mid(lugar + 1).toUtf8() : QByteArray();
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    const auto gravar = [&f](const QByteArray& bytes) { return f.write(bytes) == bytes.size(); };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !gravar(antes) || !gravar(l.Escritos) || !gravar(depois))
         throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    // The RPS are in the file: their bytes are not kept.
+    l.Escritos = QByteArray();
 }
 
 int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& contexto)

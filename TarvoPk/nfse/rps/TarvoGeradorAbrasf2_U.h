@@ -269,6 +269,7 @@ struct TnLoteAbrasf2 {
     explicit TnLoteAbrasf2(const char* prefixo = nullptr) : Rps(prefixo) {}
     bool InscricaoLida = false;
     QString Inscricao;  // the provider's registration as the row writes it
+    const char* TipoInscricao = nullptr;  // "Cnpj" or "Cpf" (null: not read yet)
     // The RPS being built and its declaration.
     TnArvoreXmlLeve Rps;
     TnArvoreXmlLeve::TNo Declaracao = TnArvoreXmlLeve::Raiz;
@@ -308,6 +309,9 @@ public:
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // The element of the establishment's federal registration, "Cnpj" or
+    // "Cpf", read once per lot.
+    const char* TipoInscricaoPrestador();
     // The secondary code of the municipality of RAIS code `codigoRais`; a
     // missing one is reported with `contexto` (0 then).
     int CodigoSecundario(int codigoRais, const QString& contexto);
