@@ -14,12 +14,46 @@ constexpr auto kEscapado = [] {
     return t;
 }();
 
-// The markup and text of the tree in ISO-8859-1 bytes: every character
-// beyond it as a decimal character reference. Written in place into room
-// made once for the longest text the tree can give.
-class TSaidaLatin1 {
+// An attribute value as the document writes it, all in ASCII: markup
+// characters, the quote and the blanks other than the space as references,
+// a character beyond ASCII as a hexadecimal reference.
+template <class Anexar>
+void escaparAtributo(const QString& valor, Anexar&& anexar)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(valor.constData());
+    const char16_t* const fim = c + valor.size();
+    for (; c < fim; ++c) {
+        const char16_t u = *c;
+        switch (u) {
+        case u'<': anexar("&lt;", 4); continue;
+        case u'>': anexar("&gt;", 4); continue;
+        case u'&': anexar("&amp;", 5); continue;
+        case u'"': anexar("&quot;", 6); continue;
+        case u'\n': anexar("&#10;", 5); continue;
+        case u'\r': anexar("&#13;", 5); continue;
+        case u'\t': anexar("&#9;", 4); continue;
+        default: break;
+        }
+        if (u < 0x80) {
+            const char b = char(u);
+            anexar(&b, 1);
+            continue;
+        }
+        char32_t ponto = u;
+        if (QChar::isHighSurrogate(u) && c + 1 < fim && QChar::isLowSurrogate(c[1])) ponto = QChar::surrogateToUcs4(u, *++c);
+        char numero[16];
+        const int n = std::snprintf(numero, sizeof numero, "&#x%X;", unsigned(ponto));
+        anexar(numero, n);
+    }
+}
+
+// The markup and text of the tree as bytes, in ISO-8859-1 (every character
+// beyond it as a decimal character reference) or in UTF-8. Written in place
+// into room made once for the longest text the tree can give.
+template <bool Utf8>
+class TSaidaBytes {
 public:
-    explicit TSaidaLatin1(char* inicio) : m_o(inicio) {}
+    explicit TSaidaBytes(char* inicio) : m_o(inicio) {}
     template <size_t A, size_t D>
     void Marcacao(const QByteArray& prefixo, const char* nome, int tamanho, const char (&antes)[A], const char (&depois)[D])
     {
@@ -28,6 +62,15 @@ public:
         copiar(nome, size_t(tamanho));
         copiar(depois, D - 1);
     }
+    template <size_t N>
+    void Bruto(const char (&s)[N])
+    {
+        copiar(s, N - 1);
+    }
+    void Atributo(const QString& valor)
+    {
+        escaparAtributo(valor, [this](const char* s, int n) { copiar(s, size_t(n)); });
+    }
     void Texto(const QString& texto)
     {
         char* o = m_o;
@@ -35,7 +78,7 @@ public:
         const char16_t* const fim = c + texto.size();
         for (; c < fim; ++c) {
             const char16_t u = *c;
-            if (u < 0x100 && !kEscapado[u & 0x7f]) {
+            if (u < (Utf8 ? 0x80 : 0x100) && !kEscapado[u & 0x7f]) {
                 *o++ = char(u);
                 continue;
             }
@@ -46,21 +89,36 @@ public:
             case u'\r': std::memcpy(o, "&#13;", 5); o += 5; continue;
             default: break;
             }
-            if (u < 0x100) {
+            if (u < 0x80 || (!Utf8 && u < 0x100)) {
                 *o++ = char(u);
                 continue;
             }
             char32_t ponto = u;
             if (QChar::isHighSurrogate(u) && c + 1 < fim && QChar::isLowSurrogate(c[1])) ponto = QChar::surrogateToUcs4(u, *++c);
-            char numero[16];
-            const int n = std::snprintf(numero, sizeof numero, "&#%u;", unsigned(ponto));
-            std::memcpy(o, numero, size_t(n));
-            o += n;
+            if constexpr (Utf8) {
+                if (ponto < 0x800) {
+                    *o++ = char(0xC0 | (ponto >> 6));
+                } else if (ponto < 0x10000) {
+                    *o++ = char(0xE0 | (ponto >> 12));
+                    *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
+                } else {
+                    *o++ = char(0xF0 | (ponto >> 18));
+                    *o++ = char(0x80 | ((ponto >> 12) & 0x3F));
+                    *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
+                }
+                *o++ = char(0x80 | (ponto & 0x3F));
+            } else {
+                char numero[16];
+                const int n = std::snprintf(numero, sizeof numero, "&#%u;", unsigned(ponto));
+                std::memcpy(o, numero, size_t(n));
+                o += n;
+            }
         }
         m_o = o;
     }
     char* Fim() const { return m_o; }
-    // The most bytes a text of `n` characters can take ("&#65533;" for one).
+    // The most bytes a text or attribute value of `n` characters can take
+    // ("&#65533;" or "&#xFFFD;" for one).
     static qsizetype MaximoTexto(qsizetype n) { return 8 * n; }
 
 private:
@@ -81,6 +139,15 @@ public:
         m_destino.append(QLatin1String(antes, A - 1)).append(QLatin1String(prefixo)).append(QLatin1String(nome, tamanho))
             .append(QLatin1String(depois, D - 1));
     }
+    template <size_t N>
+    void Bruto(const char (&s)[N])
+    {
+        m_destino.append(QLatin1String(s, N - 1));
+    }
+    void Atributo(const QString& valor)
+    {
+        escaparAtributo(valor, [this](const char* s, int n) { m_destino.append(QLatin1String(s, n)); });
+    }
     void Texto(const QString& texto)
     {
         for (QChar c : texto) {
@@ -98,6 +165,22 @@ private:
     QString& m_destino;
 };
 
+// `texto` as a document keeps it: cut at a NUL character, and a lone
+// surrogate as the UTF-8 form of the text makes it.
+void comoODocumento(QString& texto)
+{
+    bool substituto = false;
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (c.isNull()) {
+            texto.truncate(i);
+            break;
+        }
+        if (c.isSurrogate()) substituto = true;
+    }
+    if (substituto) texto = QString::fromUtf8(texto.toUtf8());
+}
+
 } // namespace
 
 TnArvoreXmlLeve::TnArvoreXmlLeve(const char* prefixo)
@@ -108,6 +191,7 @@ TnArvoreXmlLeve::TnArvoreXmlLeve(const char* prefixo)
 void TnArvoreXmlLeve::Iniciar(const char* nome)
 {
     m_elementos.clear();
+    m_atributos.clear();
     m_elementos.push_back(TElemento{nome, int(std::strlen(nome)), QString()});
 }
 
@@ -140,18 +224,25 @@ void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
     e.texto = texto;
-    bool substituto = false;
-    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
-        const QChar c = texto.at(i);
-        if (c.isNull()) {
-            e.texto.truncate(i);
-            break;
+    comoODocumento(e.texto);
+}
+
+void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
+{
+    const int tamanho = int(std::strlen(nome));
+    int* ligacao = &m_elementos[size_t(no)].atributos;
+    while (*ligacao >= 0) {
+        TAtributo& a = m_atributos[size_t(*ligacao)];
+        if (a.tamanho == tamanho && std::memcmp(a.nome, nome, size_t(tamanho)) == 0) {
+            a.valor = valor;
+            comoODocumento(a.valor);
+            return;
         }
-        if (c.isSurrogate()) substituto = true;
+        ligacao = &a.proximo;
     }
-    // A document keeps its text in UTF-8: what that form makes of a lone
-    // surrogate is what it writes.
-    if (substituto) e.texto = QString::fromUtf8(e.texto.toUtf8());
+    *ligacao = int(m_atributos.size());
+    m_atributos.push_back(TAtributo{nome, tamanho, valor});
+    comoODocumento(m_atributos.back().valor);
 }
 
 bool TnArvoreXmlLeve::decidir(TNo no)
@@ -161,6 +252,11 @@ bool TnArvoreXmlLeve::decidir(TNo no)
         temFilho = decidir(c) || temFilho;
     TElemento& e = m_elementos[size_t(no)];
     if (temFilho) return e.mantido = true;
+    // An element with attributes stays, its marks taken out.
+    if (e.atributos >= 0) {
+        if (e.texto.contains(QLatin1String("{exc}"))) e.texto.remove(QLatin1String("{exc}")).remove(QLatin1String("{/exc}"));
+        return e.mantido = true;
+    }
     // Blank or the mark of a left-out value ("{sub}" between blanks) goes;
     // the marks "{exc}" keep the element.
     const QChar* const c = e.texto.constData();
@@ -176,17 +272,33 @@ bool TnArvoreXmlLeve::decidir(TNo no)
     return e.mantido = QStringView(c + de, ate - de) != QLatin1String("{sub}");
 }
 
+void TnArvoreXmlLeve::manterTodos()
+{
+    for (TElemento& e : m_elementos) e.mantido = true;
+}
+
 template <class Saida>
 void TnArvoreXmlLeve::escrever(TNo no, Saida& saida) const
 {
     const TElemento& e = m_elementos[size_t(no)];
     bool temFilho = false;
     for (TNo c = e.primeiro; c >= 0 && !temFilho; c = m_elementos[size_t(c)].proximo) temFilho = m_elementos[size_t(c)].mantido;
-    if (!temFilho && e.texto.isEmpty()) {
-        saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "/>");
-        return;
+    const bool vazio = !temFilho && e.texto.isEmpty();
+    if (e.atributos < 0) {
+        if (vazio) saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "/>");
+        else saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", ">");
+    } else {
+        saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "");
+        for (int a = e.atributos; a >= 0; a = m_atributos[size_t(a)].proximo) {
+            const TAtributo& at = m_atributos[size_t(a)];
+            saida.Marcacao(QByteArray(), at.nome, at.tamanho, " ", "=\"");
+            saida.Atributo(at.valor);
+            saida.Bruto("\"");
+        }
+        if (vazio) saida.Bruto("/>");
+        else saida.Bruto(">");
     }
-    saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", ">");
+    if (vazio) return;
     // A text set before children were added comes before them.
     if (!e.texto.isEmpty()) saida.Texto(e.texto);
     for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
@@ -194,23 +306,39 @@ void TnArvoreXmlLeve::escrever(TNo no, Saida& saida) const
     saida.Marcacao(m_prefixo, e.nome, e.tamanho, "</", ">");
 }
 
-void TnArvoreXmlLeve::EscreverLatin1(QByteArray& destino)
+template <class Saida>
+void TnArvoreXmlLeve::escreverBytes(QByteArray& destino)
 {
-    if (m_elementos.empty()) return;
-    decidir(Raiz);
     // Room for every element written: "<", "</", ">" with the prefixed
-    // name twice, and the text.
+    // name twice, and the text; for each attribute its name, ` ="` + `"`
+    // and its value.
     qsizetype maximo = 0;
     for (const TElemento& e : m_elementos)
-        maximo += 2 * (m_prefixo.size() + e.tamanho) + 5 + TSaidaLatin1::MaximoTexto(e.texto.size());
+        maximo += 2 * (m_prefixo.size() + e.tamanho) + 5 + Saida::MaximoTexto(e.texto.size());
+    for (const TAtributo& a : m_atributos) maximo += a.tamanho + 4 + Saida::MaximoTexto(a.valor.size());
     const qsizetype inicio = destino.size();
     // The room grows by halves of what is held: a lot written RPS after RPS
     // is copied a few times, not once per RPS.
     if (destino.capacity() < inicio + maximo) destino.reserve(qMax(inicio + maximo, inicio + inicio / 2));
     destino.resize(inicio + maximo);
-    TSaidaLatin1 saida(destino.data() + inicio);
+    Saida saida(destino.data() + inicio);
     escrever(Raiz, saida);
     destino.resize(saida.Fim() - destino.constData());
+}
+
+void TnArvoreXmlLeve::EscreverLatin1(QByteArray& destino)
+{
+    if (m_elementos.empty()) return;
+    decidir(Raiz);
+    escreverBytes<TSaidaBytes<false>>(destino);
+}
+
+void TnArvoreXmlLeve::EscreverUtf8(QByteArray& destino, bool limpar)
+{
+    if (m_elementos.empty()) return;
+    if (limpar) decidir(Raiz);
+    else manterTodos();
+    escreverBytes<TSaidaBytes<true>>(destino);
 }
 
 QString TnArvoreXmlLeve::XML()

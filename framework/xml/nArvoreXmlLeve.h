@@ -20,7 +20,12 @@
 //     the root is always written;
 //   - text escaped as &lt; &gt; &amp; and &#13; for a carriage return, every
 //     other character as itself; a text is cut at a NUL character, and a
-//     lone surrogate becomes what the UTF-8 form of the text makes of it.
+//     lone surrogate becomes what the UTF-8 form of the text makes of it;
+//   - attributes (without prefix) in the order they are first set, setting
+//     one again replaces its value; their values escaped as the document
+//     writes them: &lt; &gt; &amp; &quot; &#10; &#13; &#9;, a character
+//     beyond ASCII as a hexadecimal reference (&#xE9;). An element with an
+//     attribute is never left out.
 //
 // Names are local names, ASCII literals that outlive the fragment.
 #include "xml/nXmlGlobal.h"
@@ -44,6 +49,8 @@ public:
     TNo Caminho(TNo pai, std::initializer_list<const char*> nomes);
     // Replaces the content of `no` by the text.
     void DefinirTexto(TNo no, const QString& texto);
+    // Sets the attribute `nome` of `no` (no prefix).
+    void Atributo(TNo no, const char* nome, const QString& valor);
     // Caminho, then DefinirTexto.
     void Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& texto)
     {
@@ -54,6 +61,9 @@ public:
     // decimal character reference (&#8364;), as a document declared
     // ISO-8859-1 is written.
     void EscreverLatin1(QByteArray& destino);
+    // Appends the tree's text in UTF-8. Without `limpar` every element is
+    // written, empty ones and markers included.
+    void EscreverUtf8(QByteArray& destino, bool limpar = true);
     // The tree's text.
     QString XML();
 
@@ -63,12 +73,23 @@ private:
         int tamanho;            // of the name
         QString texto;
         TNo primeiro = -1, ultimo = -1, proximo = -1;
+        int atributos = -1;     // the first in m_atributos
         bool mantido = false;   // written (decided before writing)
     };
+    struct TAtributo {
+        const char* nome;
+        int tamanho;
+        QString valor;
+        int proximo = -1;
+    };
     bool decidir(TNo no);
+    void manterTodos();
     template <class Saida>
     void escrever(TNo no, Saida& saida) const;
+    template <class Saida>
+    void escreverBytes(QByteArray& destino);
 
     QByteArray m_prefixo;   // "p1:", empty without a prefix
     std::vector<TElemento> m_elementos;
+    std::vector<TAtributo> m_atributos;
 };

@@ -9,6 +9,9 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "xml/nXmlUtils.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <initializer_list>
 
@@ -105,6 +108,39 @@ const TnPerfilGeradorRps kPerfis[] = {
 
 QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"); }
 
+// "yyyy-MM-dd", or "yyyy-MM-ddTHH:mm:ss" `comHora`, as QDateTime::toString
+// writes them (empty for an invalid date or time); the years of four digits
+// written here, the others left to it.
+QString DataIso(const QDateTime& d, bool comHora)
+{
+    const QDate dia = d.date();
+    if (comHora ? !d.isValid() : !dia.isValid()) return QString();
+    const int ano = dia.year();
+    if (ano < 1 || ano > 9999)
+        return comHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : dia.toString(QStringLiteral("yyyy-MM-dd"));
+    QString r(comHora ? 19 : 10, Qt::Uninitialized);
+    QChar* o = r.data();
+    const auto digitos = [&o](int v, int n) {
+        for (int k = n - 1; k >= 0; --k, v /= 10) o[k] = QChar(u'0' + v % 10);
+        o += n;
+    };
+    digitos(ano, 4);
+    *o++ = u'-';
+    digitos(dia.month(), 2);
+    *o++ = u'-';
+    digitos(dia.day(), 2);
+    if (comHora) {
+        const QTime hora = d.time();
+        *o++ = u'T';
+        digitos(hora.hour(), 2);
+        *o++ = u':';
+        digitos(hora.minute(), 2);
+        *o++ = u':';
+        digitos(hora.second(), 2);
+    }
+    return r;
+}
+
 } // namespace
 
 const TnPerfilGeradorRps* PerfilGeradorRps(const char* nome)
@@ -144,11 +180,9 @@ QString TnDeclaracaoAbrasf2::N(const QString& nome) const
     return p.Prefixo ? QString::fromLatin1(p.Prefixo) + u':' + nome : nome;
 }
 
-void TnDeclaracaoAbrasf2::Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor) const
+void TnDeclaracaoAbrasf2::DefinirNoLote(const QString& nome, const QString& valor) const
 {
-    TnXmlNode no = pai;
-    for (const QString& n : nomes) no = Filho(no, n);
-    no.SetText(valor);
+    g.FNodeLoteRps.ChildNodes(N(nome)).SetText(valor);
 }
 
 void TnDeclaracaoAbrasf2::Raiz()
@@ -164,19 +198,29 @@ void TnDeclaracaoAbrasf2::Raiz()
     g.FNodeLoteRps = raiz.AddChild(N(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref));
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
+    // The names of the RPS tree that depend on the run.
+    l.NomeRps = g.FPref.toLatin1();
+    l.NomeIdentificacao = QByteArrayLiteral("Identificacao") + l.NomeRps;
+    l.NomeId = g.FNomeElementoId.toLatin1();
 }
 
 namespace {
 // The establishment's kind of registration; without one (the column is
 // optional), its registration's digits tell: 14 a CNPJ, else a CPF.
-QString TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfilGeradorRps& p)
+const char* TipoInscricaoPrestadorDaNota(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfilGeradorRps& p)
 {
-    if (!p.CpfOuCnpjPrestador) return QStringLiteral("Cnpj");
+    if (!p.CpfOuCnpjPrestador) return "Cnpj";
     const TnNotaRps& n = g.Nota();
     const bool cnpj = n.TipoInscrEstab.Nulo ? SoDigitos(n.InscrFederalEstab.Texto()).size() == 14 : n.TipoInscrEstab.Valor == 2;
-    return cnpj ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
+    return cnpj ? "Cnpj" : "Cpf";
 }
 } // namespace
+
+const char* TnDeclaracaoAbrasf2::TipoInscricaoPrestador()
+{
+    if (!l.TipoInscricao) l.TipoInscricao = TipoInscricaoPrestadorDaNota(g, p);
+    return l.TipoInscricao;
+}
 
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
@@ -213,51 +257,57 @@ QString InscricaoMunicipalSemZeros(const QString& inscricao)
 void TnDeclaracaoAbrasf2::Inicio()
 {
     if (!p.CabecalhoLote) return;
-    const TnXmlNode lote = g.FNodeLoteRps;
-    Definir(lote, {QStringLiteral("NumeroLote")}, QString::number(g.FParLote));
-    Definir(lote, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
+    DefinirNoLote(QStringLiteral("NumeroLote"), QString::number(g.FParLote));
+    g.FNodeLoteRps.ChildNodes(N(QStringLiteral("CpfCnpj")))
+        .ChildNodes(N(QString::fromLatin1(TipoInscricaoPrestador())))
+        .SetText(g.PegarInscrFederalEscrit());
     if (p.InscricaoNoLote && p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
-        Definir(lote, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
-    Definir(lote, {QStringLiteral("Quantidade") + g.FPref}, QStringLiteral("0"));
+        DefinirNoLote(QStringLiteral("InscricaoMunicipal"), InscricaoPrestador());
+    DefinirNoLote(QStringLiteral("Quantidade") + g.FPref, QStringLiteral("0"));
 }
 
 void TnDeclaracaoAbrasf2::Quantidade()
 {
-    Definir(g.FNodeLoteRps, {QStringLiteral("Quantidade") + g.FPref}, QString::number(g.FQtdeRPSGerados));
+    DefinirNoLote(QStringLiteral("Quantidade") + g.FPref, QString::number(g.FQtdeRPSGerados));
 }
 
 void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
 {
-    const TnXmlNode rps = p.CabecalhoLote ? Filho(g.FNodeLoteRps, QStringLiteral("Lista") + g.FPref).AddChild(N(g.FPref))
-                                          : g.FNodeLoteRps;
-    g.FNodeInfRps = rps.AddChild(N(QStringLiteral("InfDeclaracaoPrestacaoServico")));
-    if (p.IdDeclaracao != TnIdDeclaracaoRps::Nenhum) g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
-    const auto data = [this](const QDateTime& d) {
-        return p.Datas == TnFormaDataRps::DataHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                                                   : d.date().toString(QStringLiteral("yyyy-MM-dd"));
-    };
+    // Each RPS is a tree of its own: the Rps of the list, or the declaration
+    // itself in a lot without header.
+    TnArvoreXmlLeve& f = l.Rps;
+    const char* const declaracao = "InfDeclaracaoPrestacaoServico";
+    if (p.CabecalhoLote) {
+        f.Iniciar(l.NomeRps.constData());
+        l.Declaracao = f.Filho(TnArvoreXmlLeve::Raiz, declaracao);
+    } else {
+        f.Iniciar(declaracao);
+        l.Declaracao = TnArvoreXmlLeve::Raiz;
+    }
+    if (p.IdDeclaracao != TnIdDeclaracaoRps::Nenhum) f.Atributo(l.Declaracao, l.NomeId.constData(), id);
+    const auto data = [this](const QDateTime& d) { return DataIso(d, p.Datas == TnFormaDataRps::DataHora); };
     const QDateTime emitida = g.Nota().DataEmissao.Valor;
     const QDateTime emissaoRps = p.DataEmissao == TnDataEmissaoRps::DiaDaGeracao ? Now() : emitida;
-    TnXmlNode inf = g.FNodeInfRps.AddChild(N(g.FPref));
-    if (p.IdRps) inf.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdRps));
-    const QString ident = QStringLiteral("Identificacao") + g.FPref;
-    Definir(inf, {ident, QStringLiteral("Numero")}, g.Nota().Numero.Texto().trimmed());
-    Definir(inf, {ident, QStringLiteral("Serie")},
+    const TNo inf = f.Filho(l.Declaracao, l.NomeRps.constData());
+    if (p.IdRps) f.Atributo(inf, l.NomeId.constData(), QString::fromLatin1(p.IdRps));
+    const char* const ident = l.NomeIdentificacao.constData();
+    Definir(inf, {ident, "Numero"}, g.Nota().Numero.Texto().trimmed());
+    Definir(inf, {ident, "Serie"},
             p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
-    Definir(inf, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
-    Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
-    Definir(inf, {QStringLiteral("Status")},
+    Definir(inf, {ident, "Tipo"}, QStringLiteral("1"));
+    Definir(inf, {"DataEmissao"}, data(emissaoRps));
+    Definir(inf, {"Status"},
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
     const TnComplementoRps& c = g.Complemento();
     if (p.RpsSubstituido && c.RpsSubstituido.Texto().trimmed() == QStringLiteral("1")) {
-        const QString substituido = QStringLiteral("RpsSubstituido");
-        Definir(inf, {substituido, QStringLiteral("Numero")}, c.NumeroRpsSubstituido.Texto());
-        Definir(inf, {substituido, QStringLiteral("Serie")}, c.SerieRpsSubstituido.Texto());
-        Definir(inf, {substituido, QStringLiteral("Tipo")}, QStringLiteral("1"));
+        const char* const substituido = "RpsSubstituido";
+        Definir(inf, {substituido, "Numero"}, c.NumeroRpsSubstituido.Texto());
+        Definir(inf, {substituido, "Serie"}, c.SerieRpsSubstituido.Texto());
+        Definir(inf, {substituido, "Tipo"}, QStringLiteral("1"));
     }
     const QDate dia = emitida.date();
     if (p.Competencia)
-        Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
+        Definir(l.Declaracao, {"Competencia"},
                 p.CompetenciaDataBase      ? g.PegarDataBaseNS()
                 : p.CompetenciaInicioDoMes ? data(QDateTime(QDate(dia.year(), dia.month(), 1), QTime(0, 0)))
                                            : data(emitida));
@@ -290,32 +340,32 @@ void TnDeclaracaoAbrasf2::Servico()
     };
     // The optional amounts, when the row writes them.
     const QString zero = p.ValoresZeradosRemovidos ? QStringLiteral("{sub}") : QString::fromLatin1(p.DeducoesEDescontos);
-    const TnXmlNode servico = Filho(g.FNodeInfRps, QStringLiteral("Servico"));
-    const TnXmlNode valores = Filho(servico, QStringLiteral("Valores"));
-    Definir(valores, {QStringLiteral("ValorServicos")}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
-    if (p.PosicaoAliquota == P::AposValorServicos) Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
-    if (!zero.isEmpty()) Definir(valores, {QStringLiteral("ValorDeducoes")}, zero);
-    Definir(valores, {QStringLiteral("ValorPis")}, valor(item.ValorPis.Valor));
-    Definir(valores, {QStringLiteral("ValorCofins")}, valor(item.ValorCofins.Valor));
-    Definir(valores, {QStringLiteral("ValorInss")}, valor(item.ValorInss.Valor));
-    Definir(valores, {QStringLiteral("ValorIr")}, valor(item.ValorIrrf.Valor));
-    Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
-    if (!zero.isEmpty()) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
-    if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
+    const TNo servico = Filho(l.Declaracao, "Servico");
+    const TNo valores = Filho(servico, "Valores");
+    Definir(valores, {"ValorServicos"}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
+    if (p.PosicaoAliquota == P::AposValorServicos) Definir(valores, {"Aliquota"}, g.PegarAliquotaStr());
+    if (!zero.isEmpty()) Definir(valores, {"ValorDeducoes"}, zero);
+    Definir(valores, {"ValorPis"}, valor(item.ValorPis.Valor));
+    Definir(valores, {"ValorCofins"}, valor(item.ValorCofins.Valor));
+    Definir(valores, {"ValorInss"}, valor(item.ValorInss.Valor));
+    Definir(valores, {"ValorIr"}, valor(item.ValorIrrf.Valor));
+    Definir(valores, {"ValorCsll"}, valor(item.ValorCsll.Valor));
+    if (!zero.isEmpty()) Definir(valores, {"OutrasRetencoes"}, zero);
+    if (p.ValorIss) Definir(valores, {"ValorIss"}, valor(g.PegarValorIss()));
     const bool retido = g.ItemTemIssRetido();
     const bool optante = g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1");
     const bool comAliquota = p.CondicaoAliquota == TnCondicaoAliquotaRps::Sempre ||
                              (p.CondicaoAliquota == TnCondicaoAliquotaRps::RetidoEOptante ? retido && optante
                                                                                          : retido || optante);
     if (p.PosicaoAliquota == P::AposValorIss && comAliquota)
-        Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
+        Definir(valores, {"Aliquota"}, g.PegarAliquotaStr());
     if (!zero.isEmpty()) {
-        Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
-        Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
+        Definir(valores, {"DescontoIncondicionado"}, zero);
+        Definir(valores, {"DescontoCondicionado"}, zero);
     }
-    if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(retido));
+    if (p.IssRetido) Definir(servico, {"IssRetido"}, SimNao(retido));
     if (p.ResponsavelRetencao && (retido || !p.ResponsavelSoComRetencao))
-        Definir(servico, {QStringLiteral("ResponsavelRetencao")}, QString::fromLatin1(p.ResponsavelRetencao));
+        Definir(servico, {"ResponsavelRetencao"}, QString::fromLatin1(p.ResponsavelRetencao));
     const QString codigo = ItemListaServico();
     if (p.TamanhoMaximoItemLista > 0 && codigo.size() > p.TamanhoMaximoItemLista) {
         g.Msg(ntMsgAviso, QStringLiteral("Serviço %1 com código municipal inválido: %2 (deve possuir no máximo %3 "
@@ -324,7 +374,7 @@ void TnDeclaracaoAbrasf2::Servico()
                               .arg(p.TamanhoMaximoItemLista));
         g.FOcorreramErros = true;
     } else if (p.ItemLista != TnItemListaRps::Nenhum) {
-        Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
+        Definir(servico, {"ItemListaServico"}, codigo);
     }
     // The first CNAE of the items (CnaeDosItens).
     QString cnaeItem;
@@ -336,10 +386,10 @@ void TnDeclaracaoAbrasf2::Servico()
             }
     const auto digitos = [](const QString& cnae) { return cnae.trimmed().isEmpty() ? cnae : LimparStrToInteger(cnae); };
     if (p.CodigoCnae)
-        Definir(servico, {QStringLiteral("CodigoCnae")},
+        Definir(servico, {"CodigoCnae"},
                 p.CnaeDosItens ? digitos(cnaeItem) : g.Complemento().CodigoCnaeServico.Texto());
     if (p.CodigoTributacaoMunicipio)
-        Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
+        Definir(servico, {"CodigoTributacaoMunicipio"},
                 p.CnaeDosItens ? digitos(cnaeItem.trimmed().isEmpty() ? g.Nota().CnaeEstab.Texto() : cnaeItem)
                 : p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
                                                 : g.Complemento().CodigoTribMunicServico.Texto());
@@ -351,9 +401,9 @@ void TnDeclaracaoAbrasf2::Servico()
     // LF pairs alone would leave them.
     if (p.Discriminacao == TnDiscriminacaoRps::SemQuebrasSemAcentos)
         discriminacao = LimparAcentuacao(discriminacao).remove(QStringLiteral("\r\n")).remove(u'\r');
-    Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
+    Definir(servico, {"Discriminacao"}, discriminacao);
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
-    Definir(servico, {QStringLiteral("CodigoMunicipio")},
+    Definir(servico, {"CodigoMunicipio"},
             p.MunicipiosSecundarios
                 ? QString::number(CodigoSecundario(municipio.toInt(), QStringLiteral("Município da prestação do serviço")))
                 : municipio);
@@ -362,34 +412,34 @@ void TnDeclaracaoAbrasf2::Servico()
     case TnCodigoPaisServicoRps::DoEscritorio:
         if (g.Nota().CodigoPaisEscrit.Nulo)
             g.RelatarProblemaGeracaoRPS(QStringLiteral("Escritório sem CÓDIGO DE PAÍS associado."), true);
-        Definir(servico, {QStringLiteral("CodigoPais")}, g.Nota().CodigoPaisEscrit.Texto());
+        Definir(servico, {"CodigoPais"}, g.Nota().CodigoPaisEscrit.Texto());
         break;
-    case TnCodigoPaisServicoRps::Brasil: Definir(servico, {QStringLiteral("CodigoPais")}, QStringLiteral("1058")); break;
+    case TnCodigoPaisServicoRps::Brasil: Definir(servico, {"CodigoPais"}, QStringLiteral("1058")); break;
     }
     if (p.ExigibilidadeIss)
-        Definir(servico, {QStringLiteral("ExigibilidadeISS")},
+        Definir(servico, {"ExigibilidadeISS"},
                 p.ExigibilidadeIssFixa ? QString::fromLatin1(p.ExigibilidadeIssFixa)
                                        : g.Complemento().NaturezaOperacao.Texto());
-    if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
-    if (p.NumeroProcesso) Definir(servico, {QStringLiteral("NumeroProcesso")}, g.Complemento().NumeroProcesso.Texto());
+    if (p.MunicipioIncidencia) Definir(servico, {"MunicipioIncidencia"}, municipio);
+    if (p.NumeroProcesso) Definir(servico, {"NumeroProcesso"}, g.Complemento().NumeroProcesso.Texto());
 }
 
 void TnDeclaracaoAbrasf2::Prestador()
 {
-    const TnXmlNode prestador = Filho(g.FNodeInfRps, QStringLiteral("Prestador"));
-    Definir(prestador, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
+    const TNo prestador = Filho(l.Declaracao, "Prestador");
+    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, g.PegarInscrFederalEscrit());
     if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
-        Definir(prestador, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
+        Definir(prestador, {"InscricaoMunicipal"}, InscricaoPrestador());
 }
 
 void TnDeclaracaoAbrasf2::Tomador()
 {
     const TnNotaRps& nota = g.Nota();
-    const TnXmlNode tomador = Filho(g.FNodeInfRps, QStringLiteral("Tomador"));
+    const TNo tomador = Filho(l.Declaracao, "Tomador");
     const bool cnpj = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2");
-    const QString tipo = cnpj ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
-    const QString identificacao = QStringLiteral("IdentificacaoTomador");
-    Definir(tomador, {identificacao, QStringLiteral("CpfCnpj"), tipo}, g.PegarInscrFederalTomador());
+    const char* const tipo = cnpj ? "Cnpj" : "Cpf";
+    const char* const identificacao = "IdentificacaoTomador";
+    Definir(tomador, {identificacao, "CpfCnpj", tipo}, g.PegarInscrFederalTomador());
     QString inscricao;
     if (p.InscricaoTomador) {
         inscricao = QString::fromLatin1(p.InscricaoTomador);
@@ -400,7 +450,7 @@ void TnDeclaracaoAbrasf2::Tomador()
         inscricao = nota.CodigoEmpresaCliente.Valor > 0 ? nota.InscrMunicEstabCliente.Texto() : nota.TomadorInscrMunic.Texto();
         if (inscricao.trimmed() == QStringLiteral("0")) inscricao.clear();
     }
-    if (!inscricao.isEmpty()) Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, inscricao);
+    if (!inscricao.isEmpty()) Definir(tomador, {identificacao, "InscricaoMunicipal"}, inscricao);
     const QString cliente = p.ProblemaTomadorComCodigo ? QStringLiteral("Cliente ") + nota.CodigoCliente.Texto() + u' '
                                                        : QStringLiteral("Cliente ");
     if (nota.TomadorRazao.Nulo) {
@@ -412,43 +462,43 @@ void TnDeclaracaoAbrasf2::Tomador()
             g.FOcorreramErros = true;
         }
     }
-    Definir(tomador, {QStringLiteral("RazaoSocial")},
+    Definir(tomador, {"RazaoSocial"},
             p.RazaoSocialComAcentos ? nota.TomadorRazao.Texto().left(115) : g.PegarRazaoSocialTomador());
-    const TnXmlNode endereco = Filho(tomador, QStringLiteral("Endereco"));
-    Definir(endereco, {QStringLiteral("Endereco")}, g.PegarEnderTomador(125));
+    const TNo endereco = Filho(tomador, "Endereco");
+    Definir(endereco, {"Endereco"}, g.PegarEnderTomador(125));
     const QString semNumero = p.ProblemaTomadorComCodigo
                                   ? cliente + QStringLiteral("não possui NUMERO de Endereço: ") + nota.TomadorNumero.Texto()
                                   : QString();
-    Definir(endereco, {QStringLiteral("Numero")},
+    Definir(endereco, {"Numero"},
             TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
     if (p.ComplementoTomador)
-        Definir(endereco, {QStringLiteral("Complemento")},
+        Definir(endereco, {"Complemento"},
                 p.EnderecoTomadorSemAcentos ? LimparAcentuacao(nota.TomadorComplemento.Texto()).left(60)
                                             : nota.TomadorComplemento.Texto().left(60));
-    Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
-    Definir(endereco, {QStringLiteral("CodigoMunicipio")},
+    Definir(endereco, {"Bairro"}, g.PegarBairroTomador(60));
+    Definir(endereco, {"CodigoMunicipio"},
             p.MunicipiosSecundarios
                 ? QString::number(CodigoSecundario(nota.TomadorCodigoRais.Valor, QStringLiteral("Município do tomador")))
                 : nota.TomadorCodigoRais.Texto());
-    Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
+    Definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
     if (p.ProblemaTomadorComCodigo && nota.TomadorCodigoPais.Nulo)
         g.RelatarProblemaGeracaoRPS(cliente + QStringLiteral("sem CÓDIGO DE PAÍS associado."), true);
-    if (p.CodigoPaisTomador) Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
-    Definir(endereco, {QStringLiteral("Cep")}, g.PegarCEPTomador());
-    Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, g.PegarTelefoneCliente());
-    Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Email")}, g.PegarEmailTomador());
+    if (p.CodigoPaisTomador) Definir(endereco, {"CodigoPais"}, nota.TomadorCodigoPais.Texto());
+    Definir(endereco, {"Cep"}, g.PegarCEPTomador());
+    Definir(tomador, {"Contato", "Telefone"}, g.PegarTelefoneCliente());
+    Definir(tomador, {"Contato", "Email"}, g.PegarEmailTomador());
 }
 
 void TnDeclaracaoAbrasf2::Intermediario()
 {
     const TnComplementoRps& c = g.Complemento();
     if (c.Intermediario.Texto().trimmed() != QStringLiteral("1")) return;
-    const TnXmlNode intermediario = Filho(g.FNodeInfRps, QStringLiteral("Intermediario"));
-    const QString tipo = c.TipoInscrIntermediario.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
-    const QString identificacao = QStringLiteral("IdentificacaoIntermediario");
+    const TNo intermediario = Filho(l.Declaracao, "Intermediario");
+    const char* const tipo = c.TipoInscrIntermediario.Valor == 2 ? "Cnpj" : "Cpf";
+    const char* const identificacao = "IdentificacaoIntermediario";
     Definir(intermediario, {identificacao, tipo}, LimparStrToAlphaNumeric(c.DocumentoIntermediario.Texto(), QStringLiteral("0")));
-    Definir(intermediario, {identificacao, QStringLiteral("InscricaoMunicipal")}, c.InscrMunicIntermediario.Texto());
-    Definir(intermediario, {QStringLiteral("RazaoSocial")}, c.RazaoSocialIntermediario.Texto());
+    Definir(intermediario, {identificacao, "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
+    Definir(intermediario, {"RazaoSocial"}, c.RazaoSocialIntermediario.Texto());
 }
 
 void TnDeclaracaoAbrasf2::Fim()
@@ -457,9 +507,9 @@ void TnDeclaracaoAbrasf2::Fim()
     if (p.Intermediario) Intermediario();
     if (p.ConstrucaoCivil) {
         if (p.CodigoObra)
-            Definir(g.FNodeInfRps, {QStringLiteral("ConstrucaoCivil"), QStringLiteral("CodigoObra")},
+            Definir(l.Declaracao, {"ConstrucaoCivil", "CodigoObra"},
                     c.CodigoObraConstrucaoCivil.Texto());
-        Definir(g.FNodeInfRps, {QStringLiteral("ConstrucaoCivil"), QStringLiteral("Art")}, c.ArtConstrucaoCivil.Texto());
+        Definir(l.Declaracao, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
     }
     const QString regime = c.RegimeEspecialTributacao.Texto();
     // A whole code of the list: "=" + code at a line's end. No regime: the
@@ -469,13 +519,52 @@ void TnDeclaracaoAbrasf2::Fim()
             regime, TnConfiguradorCamposNFSe::GetListaRegimeEspecialTributacaoPortoVelhoRO()))
         g.RelatarProblemaGeracaoRPS(
             QStringLiteral("\"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."), true);
-    if (p.RegimeEspecial) Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
+    if (p.RegimeEspecial) Definir(l.Declaracao, {"RegimeEspecialTributacao"}, regime);
     if (!p.OptanteEIncentivo) return;
-    Definir(g.FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
+    Definir(l.Declaracao, {"OptanteSimplesNacional"},
             SimNao(c.OptanteSimplesNacional.Texto() == QStringLiteral("1")));
-    Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")},
+    Definir(l.Declaracao, {"IncentivoFiscal"},
             p.IncentivoFiscal ? QString::fromLatin1(p.IncentivoFiscal)
                               : SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
+}
+
+void TnDeclaracaoAbrasf2::Escrever()
+{
+    l.Rps.EscreverUtf8(l.Escritos, !g.FNaoLimparNoVazio);
+    ++l.QuantidadeEscrita;
+}
+
+void TnDeclaracaoAbrasf2::Gravar(const QString& arquivo)
+{
+    // The element the RPS go in (the list, or the lot node of a lot without
+    // header) holds one mark while the frame is written: the RPS take its place.
+    TnXmlNode conteiner;
+    if (l.QuantidadeEscrita > 0) {
+        conteiner = p.CabecalhoLote ? g.FNodeLoteRps.ChildNodes(N(QStringLiteral("Lista") + g.FPref)) : g.FNodeLoteRps;
+        conteiner.SetText(QStringLiteral("#"));
+    }
+    if (!g.FNaoLimparNoVazio) TnXmlUtils::LimparNoVazio(g.FXmlDocument->DocumentElement());
+    QString xml = g.FXmlDocument->XML();
+    const QString de = QStringLiteral("=\"UTF-16");
+    const qsizetype i = xml.indexOf(de);
+    if (i >= 0) xml.replace(i, de.size(), QStringLiteral("=\"UTF-8"));
+    qsizetype lugar = xml.size();
+    if (l.QuantidadeEscrita > 0) {
+        const QString comMarca = conteiner.XML();
+        const qsizetype onde = xml.lastIndexOf(comMarca);
+        if (onde < 0) throw EnException(QStringLiteral("O lote RPS não pôde ser montado."));
+        lugar = onde + comMarca.lastIndexOf(u'#');
+    }
+    const QStringView texto(xml);
+    const QByteArray antes = texto.left(lugar).toUtf8();
+    const QByteArray depois = lugar < xml.size() ? texto.mid(lugar + 1).toUtf8() : QByteArray();
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QFile f(arquivo);
+    const auto gravar = [&f](const QByteArray& bytes) { return f.write(bytes) == bytes.size(); };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !gravar(antes) || !gravar(l.Escritos) || !gravar(depois))
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    // The RPS are in the file: their bytes are not kept.
+    l.Escritos = QByteArray();
 }
 
 int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& contexto)

@@ -18,6 +18,8 @@
 #include "core/nExceptions.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoSistemaNfse_U.h"
+#include "xml/nArvoreXmlLeve.h"
+#include <QByteArray>
 #include <QString>
 #include <initializer_list>
 
@@ -258,11 +260,25 @@ const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe);
 QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma);
 
 // The one builder of the ABRASF 2.0x lot: each operation writes one block of
-// the current lot document of `gerador` as its row says.
-// What the builder reads once per lot.
+// the current lot as its row says. The lot's frame (root, lot node, header)
+// is a document of `gerador`; each RPS is built in a small tree of its own
+// and written as bytes right after its last block, in the order of the
+// list; the file is the frame's text with the RPS in the place of the list.
+// What the builder keeps for one lot.
 struct TnLoteAbrasf2 {
+    explicit TnLoteAbrasf2(const char* prefixo = nullptr) : Rps(prefixo) {}
     bool InscricaoLida = false;
     QString Inscricao;  // the provider's registration as the row writes it
+    const char* TipoInscricao = nullptr;  // "Cnpj" or "Cpf" (null: not read yet)
+    // The RPS being built and its declaration.
+    TnArvoreXmlLeve Rps;
+    TnArvoreXmlLeve::TNo Declaracao = TnArvoreXmlLeve::Raiz;
+    // The RPS written (UTF-8), and how many.
+    QByteArray Escritos;
+    int QuantidadeEscrita = 0;
+    // The names of the tree that depend on the run (its prefix of RPS, its
+    // name of the id attribute).
+    QByteArray NomeRps, NomeIdentificacao, NomeId;
 };
 
 class TnDeclaracaoAbrasf2 {
@@ -280,7 +296,12 @@ public:
     void Prestador();
     void Tomador();
     void Fim();
+    // The RPS built, written after the ones before it.
+    void Escrever();
     void Quantidade();
+    // Writes the lot file `arquivo`: the frame pruned of its empty elements
+    // (unless the generator keeps them) with the RPS in the place of the list.
+    void Gravar(const QString& arquivo);
     QString Telefone();
     QString Email();
     // A text of the taker's address as the row writes it.
@@ -288,6 +309,9 @@ public:
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // The element of the establishment's federal registration, "Cnpj" or
+    // "Cpf", read once per lot.
+    const char* TipoInscricaoPrestador();
     // The secondary code of the municipality of RAIS code `codigoRais`; a
     // missing one is reported with `contexto` (0 then).
     int CodigoSecundario(int codigoRais, const QString& contexto);
@@ -295,9 +319,16 @@ public:
     QString N(const QString& nome) const;
 
 private:
-    // Writes `valor` into the path `nomes` (each with the row's prefix) below `pai`.
-    void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor) const;
-    TnXmlNode Filho(const TnXmlNode& pai, const QString& nome) const { return pai.ChildNodes(N(nome)); }
+    using TNo = TnArvoreXmlLeve::TNo;
+    // Writes `valor` into the path `nomes` below `pai` of the RPS (each name
+    // takes the row's prefix).
+    void Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& valor) const
+    {
+        l.Rps.Definir(pai, nomes, valor);
+    }
+    TNo Filho(TNo pai, const char* nome) const { return l.Rps.Filho(pai, nome); }
+    // Writes `valor` into the child `nome` (with the row's prefix) of the lot node.
+    void DefinirNoLote(const QString& nome, const QString& valor) const;
     void Intermediario();
     QString ItemListaServico();
 
@@ -332,7 +363,7 @@ public:
     }
     void CriarTagRaiz() override
     {
-        FLote = TnLoteAbrasf2();
+        FLote = TnLoteAbrasf2(FPerfil->Prefixo);
         Construtor().Raiz();
     }
     void CriarTagsInicio() override { Construtor().Inicio(); }
@@ -359,8 +390,10 @@ public:
         this->CriarTagsPrestador();
         this->CriarTagsTomador();
         CriarTagsFimRps();
+        Construtor().Escrever();
         ++FIdRpsUnico;
     }
+    void GravarLoteEmArquivo() override { Construtor().Gravar(this->FNomeArquivoLoteRPS); }
     // The id of the declaration being created.
     virtual QString IdDeclaracao()
     {

@@ -140,3 +140,46 @@ TEST(XmlArvoreLeve, MesmoTextoQueODocumento)
     TnXmlUtils::LimparNoVazio(rps);
     EXPECT_EQ(f.XML(), rps.XML());
 }
+
+// Attributes and UTF-8 bytes: the same as the document written and encoded,
+// pruned or not. An element with an attribute and nothing else stays; a
+// value set again keeps its place.
+TEST(XmlArvoreLeve, AtributosEUtf8ComoODocumento)
+{
+    const QString valores[] = {
+        QStringLiteral("rps1"),
+        QStringLiteral("a<b>&\"c'\r\n\td ação €") + QString::fromUcs4(U"\U0001D11E"),
+        QString(),
+    };
+    for (const bool limpar : {true, false}) {
+        TnXMLDocument doc;
+        TnXmlNode raiz = doc.AddChild(QStringLiteral("nfse:Lote"), QStringLiteral("urn:lote"));
+        TnXmlNode rps = raiz.AddChild(QStringLiteral("nfse:Rps"));
+        TnArvoreXmlLeve f("nfse");
+        f.Iniciar("Rps");
+        const char* nomes[] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i) {
+            TnXmlNode e = rps.ChildNodes(QStringLiteral("nfse:Inf")).ChildNodes(QStringLiteral("nfse:") + QLatin1String(nomes[i]));
+            e.SetAttribute(QStringLiteral("Id"), QStringLiteral("x"));
+            e.SetAttribute(QStringLiteral("versao"), valores[i]);
+            e.SetAttribute(QStringLiteral("Id"), valores[i]);
+            const TNo n = f.Caminho(kRaiz, {"Inf", nomes[i]});
+            f.Atributo(n, "Id", QStringLiteral("x"));
+            f.Atributo(n, "versao", valores[i]);
+            f.Atributo(n, "Id", valores[i]);
+        }
+        rps.ChildNodes(QStringLiteral("nfse:Inf")).ChildNodes(QStringLiteral("nfse:A")).SetText(QStringLiteral("{exc}1{/exc}"));
+        f.Definir(kRaiz, {"Inf", "A"}, QStringLiteral("{exc}1{/exc}"));
+        rps.ChildNodes(QStringLiteral("nfse:Inf")).ChildNodes(QStringLiteral("nfse:D")).SetText(valores[1]);
+        f.Definir(kRaiz, {"Inf", "D"}, valores[1]);
+        rps.ChildNodes(QStringLiteral("nfse:Inf")).ChildNodes(QStringLiteral("nfse:E")).SetText(QStringLiteral(" "));
+        f.Definir(kRaiz, {"Inf", "E"}, QStringLiteral(" "));
+        if (limpar) TnXmlUtils::LimparNoVazio(rps);
+        QByteArray bytes("antes|");
+        f.EscreverUtf8(bytes, limpar);
+        EXPECT_EQ(bytes, "antes|" + rps.XML().toUtf8()) << limpar;
+        if (limpar) {
+            EXPECT_EQ(f.XML(), rps.XML());
+        }
+    }
+}
