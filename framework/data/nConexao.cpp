@@ -321,6 +321,7 @@ void TnDMConexao::Desconectar()
     m_abertura = 0;
     m_url.clear();
     m_depth = 0;
+    m_schemaNaTransacao = false;
     m_desfazerNivel.clear();
     if (m_exclusoes) m_exclusoes->Limpar();
 }
@@ -461,7 +462,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& val
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if (temGuardados() && mudaSchema(sql)) descartarGuardados();
+        if ((temGuardados() || m_depth > 0) && mudaSchema(sql)) schemaMudou();
     } else {
         if (!q.prepare(sql)) FalhaComando(q, sql);
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
@@ -476,7 +477,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        if (temGuardados() && mudaSchema(sql)) descartarGuardados();
+        if ((temGuardados() || m_depth > 0) && mudaSchema(sql)) schemaMudou();
         EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
@@ -622,6 +623,12 @@ QHash<QString, QString> TnDMConexao::TiposDeclarados(const QString& tabela)
     while (q.next()) tipos.insert(q.value(0).toString().toUpper(), q.value(1).toString());
     m_tiposDeclarados.insert(tabela, tipos);
     return tipos;
+}
+
+void TnDMConexao::schemaMudou()
+{
+    descartarGuardados();
+    if (m_depth > 0) m_schemaNaTransacao = true;
 }
 
 void TnDMConexao::descartarGuardados()

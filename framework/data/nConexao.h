@@ -274,6 +274,10 @@ private:
     // spoilt transaction, they are freed with the failed ones at the
     // rollback).
     void descartarGuardados();
+    // A statement changed the schema: the kept statements and the catalog
+    // are dropped, and again if the transaction it ran in is rolled back.
+    void schemaMudou();
+    bool m_schemaNaTransacao = false;
     bool temGuardados() const
     {
         return !m_guardados.empty() || !m_gravacoes.empty() || !m_registrosTabelas.isEmpty() || !m_tiposDeclarados.isEmpty();

@@ -83,6 +83,7 @@ void TnDMConexao::Commit()
     const QList<std::function<void()>> desfazer = m_desfazerNivel.isEmpty() ? QList<std::function<void()>>()
                                                                             : m_desfazerNivel.takeLast();
     --m_depth;
+    if (m_depth == 0) m_schemaNaTransacao = false;
     if (m_depth > 0 && !m_desfazerNivel.isEmpty()) m_desfazerNivel.last() += desfazer;
     if (m_depth > 0) {
         niveis.last().Juntar(nivel);
@@ -137,7 +138,10 @@ void TnDMConexao::NivelDesfeito(int nivel)
     if (m_nivelFalho >= nivel) m_nivelFalho = 0;
     // the transaction is sound again: the server frees the statements now
     std::erase_if(m_comandosFalhos, [nivel](const auto& c) { return c.first >= nivel; });
-    // A table the level created or changed is as it was: the catalog is read anew.
-    m_registrosTabelas.clear();
-    m_tiposDeclarados.clear();
+    // A table the transaction created or changed is as it was: the catalog is read anew.
+    if (m_schemaNaTransacao) {
+        m_registrosTabelas.clear();
+        m_tiposDeclarados.clear();
+    }
+    if (m_depth == 0) m_schemaNaTransacao = false;
 }
