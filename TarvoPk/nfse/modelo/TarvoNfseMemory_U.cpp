@@ -32,21 +32,85 @@ QString semCData(QString texto)
     return texto;
 }
 
-void trocarPrimeira(QString& texto, const QString& de, const QString& para)
-{
-    const qsizetype i = texto.indexOf(de);
-    if (i >= 0) texto.replace(i, de.size(), para);
-}
-
 QString textoDe(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
 
-void definir(const TnXmlNode& pai, std::initializer_list<const char*> caminho, const QString& valor)
-{
-    TnXmlNode no = pai;
-    for (const char* n : caminho) no = no.ChildNodes(QString::fromLatin1(n));
-    no.SetText(valor);
-}
+// The elements of the lot written in order as text, as the XML document
+// writes them: an element without text as <Name/>; in a text < > & and a
+// carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
+// itself; a text ends at a NUL character, and a lone surrogate becomes what
+// the UTF-8 form of the text makes of it. Names are ASCII literals.
+class TEscritaMemory {
+public:
+    void Abrir(const char* nome) { m_t.append(u'<').append(QLatin1String(nome)).append(u'>'); }
+    // An element with the attribute Id (a number: nothing to escape).
+    void AbrirComId(const char* nome, const QString& id)
+    {
+        m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String(" Id=\"")).append(id).append(QLatin1String("\">"));
+    }
+    void Fechar(const char* nome) { m_t.append(QLatin1String("</")).append(QLatin1String(nome)).append(u'>'); }
+    void Definir(const char* nome, const QString& texto)
+    {
+        if (texto.isEmpty()) {
+            m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String("/>"));
+            return;
+        }
+        Abrir(nome);
+        escrever(texto);
+        Fechar(nome);
+    }
+    const QString& Texto() const { return m_t; }
+
+private:
+    void escrever(const QString& texto)
+    {
+        const QChar* c = texto.constData();
+        const QChar* const fim = c + texto.size();
+        const QChar* limpo = c;   // the start of the run copied as it is
+        for (; c < fim; ++c) {
+            const char16_t u = c->unicode();
+            if (u > u'>') {
+                if (QChar::isSurrogate(u)) {
+                    m_t.append(QStringView(limpo, c));
+                    escreverComSubstitutos(QStringView(c, fim));
+                    return;
+                }
+                continue;
+            }
+            const char* troca = nullptr;
+            switch (u) {
+            case u'<': troca = "&lt;"; break;
+            case u'>': troca = "&gt;"; break;
+            case u'&': troca = "&amp;"; break;
+            case u'\r': troca = "&#13;"; break;
+            case 0:
+                m_t.append(QStringView(limpo, c));
+                return;
+            default: continue;
+            }
+            m_t.append(QStringView(limpo, c)).append(QLatin1String(troca));
+            limpo = c + 1;
+        }
+        m_t.append(QStringView(limpo, fim));
+    }
+    // The rest of a text from its first surrogate on: in its UTF-8 form and back.
+    void escreverComSubstitutos(QStringView resto)
+    {
+        const QString t = QString::fromUtf8(resto.toUtf8());
+        for (const QChar c : t) {
+            switch (c.unicode()) {
+            case u'<': m_t.append(QLatin1String("&lt;")); break;
+            case u'>': m_t.append(QLatin1String("&gt;")); break;
+            case u'&': m_t.append(QLatin1String("&amp;")); break;
+            case u'\r': m_t.append(QLatin1String("&#13;")); break;
+            case 0: return;
+            default: m_t.append(c);
+            }
+        }
+    }
+
+    QString m_t;
+};
 
 // The configuration's address ("Url", may be empty: the provider's default)
 // and the validation hash ("hashValidador", required).
@@ -109,19 +173,14 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     TnClientDataSet& ds = *request.CdsRps;
     const TnMapperRps& m = *request.MapperRps;
 
-    TnXMLDocument doc;
-    doc.SetActive(true);
-    doc.SetVersion(QStringLiteral("1.0"));
-    doc.SetEncoding(QStringLiteral("UTF-16"));
-    const TnXmlNode raiz = doc.AddChild(QStringLiteral("EnviarLoteRpsEnvio"));
-    TnXmlNode lote = raiz.AddChild(QStringLiteral("LoteRps"));
-    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("999999"));
-
+    // The lot is written as it is read: the root's and LoteRps's attributes,
+    // known only at the end (codMunicipio is the last RPS's), go in last.
+    TEscritaMemory x;
     ds.First();
-    definir(lote, {"NumeroLote"}, textoDe(m.NumeroLote));
-    definir(lote, {"Cnpj"}, textoDe(m.PrestadorCnpj));
-    definir(lote, {"InscricaoMunicipal"}, textoDe(m.PrestadorInscricaoMunicipal));
-    definir(lote, {"QuantidadeRps"}, QString::number(ds.RecordCount()));
+    x.Definir("NumeroLote", textoDe(m.NumeroLote));
+    x.Definir("Cnpj", textoDe(m.PrestadorCnpj));
+    x.Definir("InscricaoMunicipal", textoDe(m.PrestadorInscricaoMunicipal));
+    x.Definir("QuantidadeRps", QString::number(ds.RecordCount()));
 
     // The lot reads no item: the items leave their RPS while the RPS are
     // walked (each step would filter all the items again) and follow it
@@ -143,65 +202,79 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     } itensSoltos(request.CdsItensNota);
 
     QString codMunicipio;
+    const QString zero = QStringLiteral("0.00");
+    bool lista = false;
     for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (!lista) x.Abrir("ListaRps");
+        lista = true;
         codMunicipio = textoDe(m.PrestadorCodigoRAIS);
         const QString numero = QString::number(m.IdentificacaoRpsNumero->AsInteger());
-        TnXmlNode inf = lote.ChildNodes(QStringLiteral("ListaRps")).AddChild(QStringLiteral("Rps")).AddChild(QStringLiteral("InfRps"));
-        inf.SetAttribute(QStringLiteral("Id"), numero);
-        definir(inf, {"IdentificacaoRps", "Numero"}, numero);
-        definir(inf, {"IdentificacaoRps", "Serie"}, QString());
-        definir(inf, {"IdentificacaoRps", "Tipo"}, textoDe(m.IdentificacaoRpsTipo));
+        x.Abrir("Rps");
+        x.AbrirComId("InfRps", numero);
+        x.Abrir("IdentificacaoRps");
+        x.Definir("Numero", numero);
+        x.Definir("Serie", QString());
+        x.Definir("Tipo", textoDe(m.IdentificacaoRpsTipo));
+        x.Fechar("IdentificacaoRps");
         const QDateTime emissao = m.DataEmissao->AsDateTime();
-        definir(inf, {"DataEmissao"}, emissao.isValid() ? emissao.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
-        definir(inf, {"NaturezaOperacao"}, textoDe(m.NaturezaOperacao));
-        definir(inf, {"Status"}, m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
-        const QString zero = QStringLiteral("0.00");
-        definir(inf, {"Servico", "Valores", "ValorServicos"}, dinheiro(m.ServicoValorServicos));
-        definir(inf, {"Servico", "Valores", "ValorDeducoes"}, zero);
-        definir(inf, {"Servico", "Valores", "ValorPis"}, dinheiro(m.ServicoValorPis));
-        definir(inf, {"Servico", "Valores", "ValorCofins"}, dinheiro(m.ServicoValorCofins));
-        definir(inf, {"Servico", "Valores", "ValorInss"}, dinheiro(m.ServicoValorInss));
-        definir(inf, {"Servico", "Valores", "ValorIr"}, dinheiro(m.ServicoValorIr));
-        definir(inf, {"Servico", "Valores", "ValorCsll"}, dinheiro(m.ServicoValorCsll));
-        definir(inf, {"Servico", "Valores", "IssRetido"}, m.ServicoIssRetido->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
-        definir(inf, {"Servico", "Valores", "ValorIss"}, dinheiro(m.ServicoValorIss));
-        definir(inf, {"Servico", "Valores", "OutrasRetencoes"}, zero);
-        definir(inf, {"Servico", "Valores", "Aliquota"}, dinheiro(m.ServicoAliquota));
-        definir(inf, {"Servico", "Valores", "DescontoIncondicionado"}, zero);
-        definir(inf, {"Servico", "Valores", "DescontoCondicionado"}, zero);
-        definir(inf, {"Servico", "CodigoTributacaoMunicipio"}, textoDe(m.ServicoItemListaServico));
-        definir(inf, {"Servico", "CodigoCnae"}, textoDe(m.ServicoCodigoCnae));
-        definir(inf, {"Servico", "Discriminacao"}, LimparAcentuacao(textoDe(m.ServicoDiscriminacao)));
-        definir(inf, {"Servico", "CodigoMunicipio"}, textoDe(m.ServicoCodigoMunicipio));
-        definir(inf, {"Prestador", "Cnpj"}, textoDe(m.PrestadorCnpj));
-        definir(inf, {"Prestador", "InscricaoMunicipal"}, textoDe(m.PrestadorInscricaoMunicipal));
-        if (m.TomadorInscrFederalTipo->AsInteger() == 2)
-            definir(inf, {"Tomador", "IdentificacaoTomador", "CpfCnpj", "Cnpj"}, textoDe(m.TomadorInscrFederal));
-        else
-            definir(inf, {"Tomador", "IdentificacaoTomador", "CpfCnpj", "Cpf"}, textoDe(m.TomadorInscrFederal));
-        definir(inf, {"Tomador", "RazaoSocial"}, LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
-        definir(inf, {"Tomador", "Endereco", "Endereco"}, LimparAcentuacao(textoDe(m.TomadorEndereco)));
-        definir(inf, {"Tomador", "Endereco", "Numero"}, textoDe(m.TomadorEnderecoNumero));
-        definir(inf, {"Tomador", "Endereco", "Complemento"}, LimparAcentuacao(textoDe(m.TomadorEnderecoComplemento)));
-        definir(inf, {"Tomador", "Endereco", "Bairro"}, LimparAcentuacao(textoDe(m.TomadorEnderecoBairro)));
-        definir(inf, {"Tomador", "Endereco", "CodigoMunicipio"}, textoDe(m.TomadorEnderecoCodigoMunicipio));
-        definir(inf, {"Tomador", "Endereco", "Uf"}, textoDe(m.TomadorEnderecoUf));
-        definir(inf, {"Tomador", "Endereco", "Cep"}, textoDe(m.TomadorEnderecoCep));
-        definir(inf, {"Tomador", "Email"}, textoDe(m.TomadorEmail));
-        definir(inf, {"Tomador", "Telefone"}, textoDe(m.TomadorContatoTelefone));
+        x.Definir("DataEmissao", emissao.isValid() ? emissao.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
+        x.Definir("NaturezaOperacao", textoDe(m.NaturezaOperacao));
+        x.Definir("Status", m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
+        x.Abrir("Servico");
+        x.Abrir("Valores");
+        x.Definir("ValorServicos", dinheiro(m.ServicoValorServicos));
+        x.Definir("ValorDeducoes", zero);
+        x.Definir("ValorPis", dinheiro(m.ServicoValorPis));
+        x.Definir("ValorCofins", dinheiro(m.ServicoValorCofins));
+        x.Definir("ValorInss", dinheiro(m.ServicoValorInss));
+        x.Definir("ValorIr", dinheiro(m.ServicoValorIr));
+        x.Definir("ValorCsll", dinheiro(m.ServicoValorCsll));
+        x.Definir("IssRetido", m.ServicoIssRetido->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
+        x.Definir("ValorIss", dinheiro(m.ServicoValorIss));
+        x.Definir("OutrasRetencoes", zero);
+        x.Definir("Aliquota", dinheiro(m.ServicoAliquota));
+        x.Definir("DescontoIncondicionado", zero);
+        x.Definir("DescontoCondicionado", zero);
+        x.Fechar("Valores");
+        x.Definir("CodigoTributacaoMunicipio", textoDe(m.ServicoItemListaServico));
+        x.Definir("CodigoCnae", textoDe(m.ServicoCodigoCnae));
+        x.Definir("Discriminacao", LimparAcentuacao(textoDe(m.ServicoDiscriminacao)));
+        x.Definir("CodigoMunicipio", textoDe(m.ServicoCodigoMunicipio));
+        x.Fechar("Servico");
+        x.Abrir("Prestador");
+        x.Definir("Cnpj", textoDe(m.PrestadorCnpj));
+        x.Definir("InscricaoMunicipal", textoDe(m.PrestadorInscricaoMunicipal));
+        x.Fechar("Prestador");
+        x.Abrir("Tomador");
+        x.Abrir("IdentificacaoTomador");
+        x.Abrir("CpfCnpj");
+        x.Definir(m.TomadorInscrFederalTipo->AsInteger() == 2 ? "Cnpj" : "Cpf", textoDe(m.TomadorInscrFederal));
+        x.Fechar("CpfCnpj");
+        x.Fechar("IdentificacaoTomador");
+        x.Definir("RazaoSocial", LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
+        x.Abrir("Endereco");
+        x.Definir("Endereco", LimparAcentuacao(textoDe(m.TomadorEndereco)));
+        x.Definir("Numero", textoDe(m.TomadorEnderecoNumero));
+        x.Definir("Complemento", LimparAcentuacao(textoDe(m.TomadorEnderecoComplemento)));
+        x.Definir("Bairro", LimparAcentuacao(textoDe(m.TomadorEnderecoBairro)));
+        x.Definir("CodigoMunicipio", textoDe(m.TomadorEnderecoCodigoMunicipio));
+        x.Definir("Uf", textoDe(m.TomadorEnderecoUf));
+        x.Definir("Cep", textoDe(m.TomadorEnderecoCep));
+        x.Fechar("Endereco");
+        x.Definir("Email", textoDe(m.TomadorEmail));
+        x.Definir("Telefone", textoDe(m.TomadorContatoTelefone));
+        x.Fechar("Tomador");
+        x.Fechar("InfRps");
+        x.Fechar("Rps");
     }
+    if (lista) x.Fechar("ListaRps");
 
-    QString texto = doc.XML();
-    trocarPrimeira(texto, QStringLiteral("=\"UTF-16"), QStringLiteral("=\"UTF-8"));
-    trocarPrimeira(texto, QStringLiteral("<EnviarLoteRpsEnvio"),
-                   QStringLiteral("<EnviarLoteRpsEnvio xmlns:xs=\"")
-                       + ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl"))
-                       + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""));
-    trocarPrimeira(texto, QStringLiteral("<LoteRps"),
-                   QStringLiteral("<LoteRps codMunicipio=\"") + codMunicipio.toHtmlEscaped()
-                       + QStringLiteral("\" versao=\"1\""));
     TnGeradorLoteResponse r;
-    r.LoteGerado = texto;
+    r.LoteGerado = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\"")
+                   + ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl"))
+                   + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\"")
+                   + codMunicipio.toHtmlEscaped() + QStringLiteral("\" versao=\"1\" Id=\"999999\">") + x.Texto()
+                   + QStringLiteral("</LoteRps></EnviarLoteRpsEnvio>");
     return r;
 }
 
