@@ -35,6 +35,33 @@ QString semCData(QString texto)
 QString textoDe(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
 
+// yyyy-MM-ddTHH:mm:ss; empty for an invalid date.
+QString dataHoraXml(const QDateTime& d)
+{
+    if (!d.isValid()) return QString();
+    const QDate dia = d.date();
+    const QTime hora = d.time();
+    if (dia.year() < 0 || dia.year() > 9999) return d.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    char16_t t[19];
+    auto dois = [&t](int i, int v) {
+        t[i] = char16_t(u'0' + v / 10);
+        t[i + 1] = char16_t(u'0' + v % 10);
+    };
+    dois(0, dia.year() / 100);
+    dois(2, dia.year() % 100);
+    t[4] = u'-';
+    dois(5, dia.month());
+    t[7] = u'-';
+    dois(8, dia.day());
+    t[10] = u'T';
+    dois(11, hora.hour());
+    t[13] = u':';
+    dois(14, hora.minute());
+    t[16] = u':';
+    dois(17, hora.second());
+    return QString(reinterpret_cast<const QChar*>(t), 19);
+}
+
 // The elements of the lot written in order as text, as the XML document
 // writes them: an element without text as <Name/>; in a text < > & and a
 // carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
@@ -216,8 +243,7 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Definir("Serie", QString());
         x.Definir("Tipo", textoDe(m.IdentificacaoRpsTipo));
         x.Fechar("IdentificacaoRps");
-        const QDateTime emissao = m.DataEmissao->AsDateTime();
-        x.Definir("DataEmissao", emissao.isValid() ? emissao.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
+        x.Definir("DataEmissao", dataHoraXml(m.DataEmissao->AsDateTime()));
         x.Definir("NaturezaOperacao", textoDe(m.NaturezaOperacao));
         x.Definir("Status", m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
         x.Abrir("Servico");
@@ -270,11 +296,15 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     if (lista) x.Fechar("ListaRps");
 
     TnGeradorLoteResponse r;
-    r.LoteGerado = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\"")
-                   + ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl"))
-                   + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\"")
-                   + codMunicipio.toHtmlEscaped() + QStringLiteral("\" versao=\"1\" Id=\"999999\">") + x.Texto()
-                   + QStringLiteral("</LoteRps></EnviarLoteRpsEnvio>");
+    QString& t = r.LoteGerado;
+    t.reserve(x.Texto().size() + 300);
+    t.append(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\""))
+        .append(ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl")))
+        .append(QLatin1String("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\""))
+        .append(codMunicipio.toHtmlEscaped())
+        .append(QLatin1String("\" versao=\"1\" Id=\"999999\">"))
+        .append(x.Texto())
+        .append(QLatin1String("</LoteRps></EnviarLoteRpsEnvio>"));
     return r;
 }
 
