@@ -9,6 +9,7 @@
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -69,61 +70,85 @@ QString dataHoraXml(const QDateTime& d)
 // the UTF-8 form of the text makes of it. Names are ASCII literals.
 class TEscritaMemory {
 public:
-    void Abrir(const char* nome) { m_t.append(u'<').append(QLatin1String(nome)).append(u'>'); }
+    void Abrir(const char* nome) { marca(nome, "<", ">"); }
     // An element with the attribute Id (a number: nothing to escape).
     void AbrirComId(const char* nome, const QString& id)
     {
         m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String(" Id=\"")).append(id).append(QLatin1String("\">"));
     }
-    void Fechar(const char* nome) { m_t.append(QLatin1String("</")).append(QLatin1String(nome)).append(u'>'); }
+    void Fechar(const char* nome) { marca(nome, "</", ">"); }
     void Definir(const char* nome, const QString& texto)
     {
         if (texto.isEmpty()) {
-            m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String("/>"));
+            marca(nome, "<", "/>");
             return;
         }
-        Abrir(nome);
-        escrever(texto);
-        Fechar(nome);
+        for (const QChar c : texto)
+            if (c.isSurrogate()) {
+                Abrir(nome);
+                escreverComSubstitutos(texto);
+                Fechar(nome);
+                return;
+            }
+        // Written in place in room made for the longest form of the
+        // element ("&amp;" for every character).
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
+        *o++ = u'<';
+        o = copiar(o, nome, tamanho);
+        *o++ = u'>';
+        // The text ends at a NUL.
+        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim && c->unicode() != 0; ++c) {
+            const char16_t u = c->unicode();
+            if (u > u'>') {
+                *o++ = u;
+                continue;
+            }
+            switch (u) {
+            case u'<': o = copiar(o, "&lt;", 4); break;
+            case u'>': o = copiar(o, "&gt;", 4); break;
+            case u'&': o = copiar(o, "&amp;", 5); break;
+            case u'\r': o = copiar(o, "&#13;", 5); break;
+            default: *o++ = u;
+            }
+        }
+        *o++ = u'<';
+        *o++ = u'/';
+        o = copiar(o, nome, tamanho);
+        *o++ = u'>';
+        m_t.truncate(o - reinterpret_cast<const char16_t*>(m_t.constData()));
     }
     const QString& Texto() const { return m_t; }
 
 private:
-    void escrever(const QString& texto)
+    // Room for `n` more characters at the end; where they start.
+    char16_t* reservar(qsizetype n)
     {
-        const QChar* c = texto.constData();
-        const QChar* const fim = c + texto.size();
-        const QChar* limpo = c;   // the start of the run copied as it is
-        for (; c < fim; ++c) {
-            const char16_t u = c->unicode();
-            if (u > u'>') {
-                if (QChar::isSurrogate(u)) {
-                    m_t.append(QStringView(limpo, c));
-                    escreverComSubstitutos(QStringView(c, fim));
-                    return;
-                }
-                continue;
-            }
-            const char* troca = nullptr;
-            switch (u) {
-            case u'<': troca = "&lt;"; break;
-            case u'>': troca = "&gt;"; break;
-            case u'&': troca = "&amp;"; break;
-            case u'\r': troca = "&#13;"; break;
-            case 0:
-                m_t.append(QStringView(limpo, c));
-                return;
-            default: continue;
-            }
-            m_t.append(QStringView(limpo, c)).append(QLatin1String(troca));
-            limpo = c + 1;
-        }
-        m_t.append(QStringView(limpo, fim));
+        const qsizetype inicio = m_t.size();
+        // The room grows by halves of what is held: copied a few times, not once per element.
+        if (m_t.capacity() < inicio + n) m_t.reserve(qMax(inicio + n, inicio + inicio / 2));
+        m_t.resize(inicio + n);
+        return reinterpret_cast<char16_t*>(m_t.data()) + inicio;
     }
-    // The rest of a text from its first surrogate on: in its UTF-8 form and back.
-    void escreverComSubstitutos(QStringView resto)
+    static char16_t* copiar(char16_t* o, const char* s, qsizetype n)
     {
-        const QString t = QString::fromUtf8(resto.toUtf8());
+        for (qsizetype i = 0; i < n; ++i) *o++ = char16_t(uchar(s[i]));
+        return o;
+    }
+    template <size_t A, size_t D>
+    void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
+    {
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
+        o = copiar(o, antes, qsizetype(A - 1));
+        o = copiar(o, nome, tamanho);
+        copiar(o, depois, qsizetype(D - 1));
+    }
+    // A text with a surrogate: in its UTF-8 form and back (a lone surrogate
+    // becomes what that form makes of it).
+    void escreverComSubstitutos(const QString& texto)
+    {
+        const QString t = QString::fromUtf8(texto.toUtf8());
         for (const QChar c : t) {
             switch (c.unicode()) {
             case u'<': m_t.append(QLatin1String("&lt;")); break;
