@@ -118,7 +118,15 @@ public:
         *o++ = u'>';
         m_t.truncate(o - reinterpret_cast<const char16_t*>(m_t.constData()));
     }
-    const QString& Texto() const { return m_t; }
+    void Acrescentar(QLatin1String texto) { m_t.append(texto); }
+    void Acrescentar(const QString& texto) { m_t.append(texto); }
+    // Room for `n` characters in all, made at once.
+    void Prever(qsizetype n)
+    {
+        if (m_t.capacity() < n) m_t.reserve(n);
+    }
+    qsizetype Tamanho() const { return m_t.size(); }
+    QString Texto() && { return std::move(m_t); }
 
 private:
     // Room for `n` more characters at the end; where they start.
@@ -225,14 +233,12 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     TnClientDataSet& ds = *request.CdsRps;
     const TnMapperRps& m = *request.MapperRps;
 
-    // The lot is written as it is read: the root's and LoteRps's attributes,
-    // known only at the end (codMunicipio is the last RPS's), go in last.
-    TEscritaMemory x;
+    // The lot is written as the RPS are read, into one text made room for
+    // once; the lot's own elements come from the first RPS.
     ds.First();
-    x.Definir("NumeroLote", textoDe(m.NumeroLote));
-    x.Definir("Cnpj", textoDe(m.PrestadorCnpj));
-    x.Definir("InscricaoMunicipal", textoDe(m.PrestadorInscricaoMunicipal));
-    x.Definir("QuantidadeRps", QString::number(ds.RecordCount()));
+    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
+                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
+    const int quantidade = ds.RecordCount();
 
     // The lot reads no item: the items leave their RPS while the RPS are
     // walked (each step would filter all the items again) and follow it
@@ -253,13 +259,30 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         }
     } itensSoltos(request.CdsItensNota);
 
+    // LoteRps names the municipality of the last RPS.
     QString codMunicipio;
+    if (quantidade > 0) {
+        ds.Last();
+        codMunicipio = textoDe(m.PrestadorCodigoRAIS);
+    }
+    TEscritaMemory x;
+    x.Acrescentar(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\""));
+    x.Acrescentar(ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl")));
+    x.Acrescentar(QLatin1String("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\""));
+    x.Acrescentar(codMunicipio.toHtmlEscaped());
+    x.Acrescentar(QLatin1String("\" versao=\"1\" Id=\"999999\">"));
+    x.Definir("NumeroLote", numeroLote);
+    x.Definir("Cnpj", cnpj);
+    x.Definir("InscricaoMunicipal", inscricao);
+    x.Definir("QuantidadeRps", QString::number(quantidade));
+
     const QString zero = QStringLiteral("0.00");
     bool lista = false;
+    qsizetype inicioRps = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         if (!lista) x.Abrir("ListaRps");
         lista = true;
-        codMunicipio = textoDe(m.PrestadorCodigoRAIS);
+        inicioRps = x.Tamanho();
         const QString numero = QString::number(m.IdentificacaoRpsNumero->AsInteger());
         x.Abrir("Rps");
         x.AbrirComId("InfRps", numero);
@@ -317,19 +340,14 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Fechar("Tomador");
         x.Fechar("InfRps");
         x.Fechar("Rps");
+        // The lot's room made once, from the size of its first RPS.
+        if (ds.RecNo() == 1) x.Prever(x.Tamanho() + (x.Tamanho() - inicioRps) * (quantidade - 1) * 9 / 8 + 64);
     }
     if (lista) x.Fechar("ListaRps");
+    x.Acrescentar(QLatin1String("</LoteRps></EnviarLoteRpsEnvio>"));
 
     TnGeradorLoteResponse r;
-    QString& t = r.LoteGerado;
-    t.reserve(x.Texto().size() + 300);
-    t.append(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\""))
-        .append(ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl")))
-        .append(QLatin1String("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\""))
-        .append(codMunicipio.toHtmlEscaped())
-        .append(QLatin1String("\" versao=\"1\" Id=\"999999\">"))
-        .append(x.Texto())
-        .append(QLatin1String("</LoteRps></EnviarLoteRpsEnvio>"));
+    r.LoteGerado = std::move(x).Texto();
     return r;
 }
 
