@@ -9,6 +9,7 @@
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -32,21 +33,144 @@ QString semCData(QString texto)
     return texto;
 }
 
-void trocarPrimeira(QString& texto, const QString& de, const QString& para)
-{
-    const qsizetype i = texto.indexOf(de);
-    if (i >= 0) texto.replace(i, de.size(), para);
-}
-
 QString textoDe(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
 
-void definir(const TnXmlNode& pai, std::initializer_list<const char*> caminho, const QString& valor)
+// yyyy-MM-ddTHH:mm:ss; empty for an invalid date.
+QString dataHoraXml(const QDateTime& d)
 {
-    TnXmlNode no = pai;
-    for (const char* n : caminho) no = no.ChildNodes(QString::fromLatin1(n));
-    no.SetText(valor);
+    if (!d.isValid()) return QString();
+    const QDate dia = d.date();
+    const QTime hora = d.time();
+    if (dia.year() < 0 || dia.year() > 9999) return d.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    char16_t t[19];
+    auto dois = [&t](int i, int v) {
+        t[i] = char16_t(u'0' + v / 10);
+        t[i + 1] = char16_t(u'0' + v % 10);
+    };
+    dois(0, dia.year() / 100);
+    dois(2, dia.year() % 100);
+    t[4] = u'-';
+    dois(5, dia.month());
+    t[7] = u'-';
+    dois(8, dia.day());
+    t[10] = u'T';
+    dois(11, hora.hour());
+    t[13] = u':';
+    dois(14, hora.minute());
+    t[16] = u':';
+    dois(17, hora.second());
+    return QString(reinterpret_cast<const QChar*>(t), 19);
 }
+
+// The elements of the lot written in order as text, as the XML document
+// writes them: an element without text as <Name/>; in a text < > & and a
+// carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
+// itself; a text ends at a NUL character, and a lone surrogate becomes what
+// the UTF-8 form of the text makes of it. Names are ASCII literals.
+class TEscritaMemory {
+public:
+    void Abrir(const char* nome) { marca(nome, "<", ">"); }
+    // An element with the attribute Id (a number: nothing to escape).
+    void AbrirComId(const char* nome, const QString& id)
+    {
+        m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String(" Id=\"")).append(id).append(QLatin1String("\">"));
+    }
+    void Fechar(const char* nome) { marca(nome, "</", ">"); }
+    void Definir(const char* nome, const QString& texto)
+    {
+        if (texto.isEmpty()) {
+            marca(nome, "<", "/>");
+            return;
+        }
+        for (const QChar c : texto)
+            if (c.isSurrogate()) {
+                Abrir(nome);
+                escreverComSubstitutos(texto);
+                Fechar(nome);
+                return;
+            }
+        // Written in place in room made for the longest form of the
+        // element ("&amp;" for every character).
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
+        *o++ = u'<';
+        o = copiar(o, nome, tamanho);
+        *o++ = u'>';
+        // The text ends at a NUL.
+        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim && c->unicode() != 0; ++c) {
+            const char16_t u = c->unicode();
+            if (u > u'>') {
+                *o++ = u;
+                continue;
+            }
+            switch (u) {
+            case u'<': o = copiar(o, "&lt;", 4); break;
+            case u'>': o = copiar(o, "&gt;", 4); break;
+            case u'&': o = copiar(o, "&amp;", 5); break;
+            case u'\r': o = copiar(o, "&#13;", 5); break;
+            default: *o++ = u;
+            }
+        }
+        *o++ = u'<';
+        *o++ = u'/';
+        o = copiar(o, nome, tamanho);
+        *o++ = u'>';
+        m_t.truncate(o - reinterpret_cast<const char16_t*>(m_t.constData()));
+    }
+    void Acrescentar(QLatin1String texto) { m_t.append(texto); }
+    void Acrescentar(const QString& texto) { m_t.append(texto); }
+    // Room for `n` characters in all, made at once.
+    void Prever(qsizetype n)
+    {
+        if (m_t.capacity() < n) m_t.reserve(n);
+    }
+    qsizetype Tamanho() const { return m_t.size(); }
+    QString Texto() && { return std::move(m_t); }
+
+private:
+    // Room for `n` more characters at the end; where they start.
+    char16_t* reservar(qsizetype n)
+    {
+        const qsizetype inicio = m_t.size();
+        // The room grows by halves of what is held: copied a few times, not once per element.
+        if (m_t.capacity() < inicio + n) m_t.reserve(qMax(inicio + n, inicio + inicio / 2));
+        m_t.resize(inicio + n);
+        return reinterpret_cast<char16_t*>(m_t.data()) + inicio;
+    }
+    static char16_t* copiar(char16_t* o, const char* s, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i) *o++ = char16_t(uchar(s[i]));
+        return o;
+    }
+    template <size_t A, size_t D>
+    void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
+    {
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
+        o = copiar(o, antes, qsizetype(A - 1));
+        o = copiar(o, nome, tamanho);
+        copiar(o, depois, qsizetype(D - 1));
+    }
+    // A text with a surrogate: in its UTF-8 form and back (a lone surrogate
+    // becomes what that form makes of it).
+    void escreverComSubstitutos(const QString& texto)
+    {
+        const QString t = QString::fromUtf8(texto.toUtf8());
+        for (const QChar c : t) {
+            switch (c.unicode()) {
+            case u'<': m_t.append(QLatin1String("&lt;")); break;
+            case u'>': m_t.append(QLatin1String("&gt;")); break;
+            case u'&': m_t.append(QLatin1String("&amp;")); break;
+            case u'\r': m_t.append(QLatin1String("&#13;")); break;
+            case 0: return;
+            default: m_t.append(c);
+            }
+        }
+    }
+
+    QString m_t;
+};
 
 // The configuration's address ("Url", may be empty: the provider's default)
 // and the validation hash ("hashValidador", required).
@@ -109,19 +233,12 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     TnClientDataSet& ds = *request.CdsRps;
     const TnMapperRps& m = *request.MapperRps;
 
-    TnXMLDocument doc;
-    doc.SetActive(true);
-    doc.SetVersion(QStringLiteral("1.0"));
-    doc.SetEncoding(QStringLiteral("UTF-16"));
-    const TnXmlNode raiz = doc.AddChild(QStringLiteral("EnviarLoteRpsEnvio"));
-    TnXmlNode lote = raiz.AddChild(QStringLiteral("LoteRps"));
-    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("999999"));
-
+    // The lot is written as the RPS are read, into one text made room for
+    // once; the lot's own elements come from the first RPS.
     ds.First();
-    definir(lote, {"NumeroLote"}, textoDe(m.NumeroLote));
-    definir(lote, {"Cnpj"}, textoDe(m.PrestadorCnpj));
-    definir(lote, {"InscricaoMunicipal"}, textoDe(m.PrestadorInscricaoMunicipal));
-    definir(lote, {"QuantidadeRps"}, QString::number(ds.RecordCount()));
+    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
+                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
+    const int quantidade = ds.RecordCount();
 
     // The lot reads no item: the items leave their RPS while the RPS are
     // walked (each step would filter all the items again) and follow it
@@ -142,66 +259,95 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         }
     } itensSoltos(request.CdsItensNota);
 
+    // LoteRps names the municipality of the last RPS.
     QString codMunicipio;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
+    if (quantidade > 0) {
+        ds.Last();
         codMunicipio = textoDe(m.PrestadorCodigoRAIS);
-        const QString numero = QString::number(m.IdentificacaoRpsNumero->AsInteger());
-        TnXmlNode inf = lote.ChildNodes(QStringLiteral("ListaRps")).AddChild(QStringLiteral("Rps")).AddChild(QStringLiteral("InfRps"));
-        inf.SetAttribute(QStringLiteral("Id"), numero);
-        definir(inf, {"IdentificacaoRps", "Numero"}, numero);
-        definir(inf, {"IdentificacaoRps", "Serie"}, QString());
-        definir(inf, {"IdentificacaoRps", "Tipo"}, textoDe(m.IdentificacaoRpsTipo));
-        const QDateTime emissao = m.DataEmissao->AsDateTime();
-        definir(inf, {"DataEmissao"}, emissao.isValid() ? emissao.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) : QString());
-        definir(inf, {"NaturezaOperacao"}, textoDe(m.NaturezaOperacao));
-        definir(inf, {"Status"}, m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
-        const QString zero = QStringLiteral("0.00");
-        definir(inf, {"Servico", "Valores", "ValorServicos"}, dinheiro(m.ServicoValorServicos));
-        definir(inf, {"Servico", "Valores", "ValorDeducoes"}, zero);
-        definir(inf, {"Servico", "Valores", "ValorPis"}, dinheiro(m.ServicoValorPis));
-        definir(inf, {"Servico", "Valores", "ValorCofins"}, dinheiro(m.ServicoValorCofins));
-        definir(inf, {"Servico", "Valores", "ValorInss"}, dinheiro(m.ServicoValorInss));
-        definir(inf, {"Servico", "Valores", "ValorIr"}, dinheiro(m.ServicoValorIr));
-        definir(inf, {"Servico", "Valores", "ValorCsll"}, dinheiro(m.ServicoValorCsll));
-        definir(inf, {"Servico", "Valores", "IssRetido"}, m.ServicoIssRetido->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
-        definir(inf, {"Servico", "Valores", "ValorIss"}, dinheiro(m.ServicoValorIss));
-        definir(inf, {"Servico", "Valores", "OutrasRetencoes"}, zero);
-        definir(inf, {"Servico", "Valores", "Aliquota"}, dinheiro(m.ServicoAliquota));
-        definir(inf, {"Servico", "Valores", "DescontoIncondicionado"}, zero);
-        definir(inf, {"Servico", "Valores", "DescontoCondicionado"}, zero);
-        definir(inf, {"Servico", "CodigoTributacaoMunicipio"}, textoDe(m.ServicoItemListaServico));
-        definir(inf, {"Servico", "CodigoCnae"}, textoDe(m.ServicoCodigoCnae));
-        definir(inf, {"Servico", "Discriminacao"}, LimparAcentuacao(textoDe(m.ServicoDiscriminacao)));
-        definir(inf, {"Servico", "CodigoMunicipio"}, textoDe(m.ServicoCodigoMunicipio));
-        definir(inf, {"Prestador", "Cnpj"}, textoDe(m.PrestadorCnpj));
-        definir(inf, {"Prestador", "InscricaoMunicipal"}, textoDe(m.PrestadorInscricaoMunicipal));
-        if (m.TomadorInscrFederalTipo->AsInteger() == 2)
-            definir(inf, {"Tomador", "IdentificacaoTomador", "CpfCnpj", "Cnpj"}, textoDe(m.TomadorInscrFederal));
-        else
-            definir(inf, {"Tomador", "IdentificacaoTomador", "CpfCnpj", "Cpf"}, textoDe(m.TomadorInscrFederal));
-        definir(inf, {"Tomador", "RazaoSocial"}, LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
-        definir(inf, {"Tomador", "Endereco", "Endereco"}, LimparAcentuacao(textoDe(m.TomadorEndereco)));
-        definir(inf, {"Tomador", "Endereco", "Numero"}, textoDe(m.TomadorEnderecoNumero));
-        definir(inf, {"Tomador", "Endereco", "Complemento"}, LimparAcentuacao(textoDe(m.TomadorEnderecoComplemento)));
-        definir(inf, {"Tomador", "Endereco", "Bairro"}, LimparAcentuacao(textoDe(m.TomadorEnderecoBairro)));
-        definir(inf, {"Tomador", "Endereco", "CodigoMunicipio"}, textoDe(m.TomadorEnderecoCodigoMunicipio));
-        definir(inf, {"Tomador", "Endereco", "Uf"}, textoDe(m.TomadorEnderecoUf));
-        definir(inf, {"Tomador", "Endereco", "Cep"}, textoDe(m.TomadorEnderecoCep));
-        definir(inf, {"Tomador", "Email"}, textoDe(m.TomadorEmail));
-        definir(inf, {"Tomador", "Telefone"}, textoDe(m.TomadorContatoTelefone));
     }
+    TEscritaMemory x;
+    x.Acrescentar(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns:xs=\""));
+    x.Acrescentar(ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl")));
+    x.Acrescentar(QLatin1String("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><LoteRps codMunicipio=\""));
+    x.Acrescentar(codMunicipio.toHtmlEscaped());
+    x.Acrescentar(QLatin1String("\" versao=\"1\" Id=\"999999\">"));
+    x.Definir("NumeroLote", numeroLote);
+    x.Definir("Cnpj", cnpj);
+    x.Definir("InscricaoMunicipal", inscricao);
+    x.Definir("QuantidadeRps", QString::number(quantidade));
 
-    QString texto = doc.XML();
-    trocarPrimeira(texto, QStringLiteral("=\"UTF-16"), QStringLiteral("=\"UTF-8"));
-    trocarPrimeira(texto, QStringLiteral("<EnviarLoteRpsEnvio"),
-                   QStringLiteral("<EnviarLoteRpsEnvio xmlns:xs=\"")
-                       + ConfiguracaoServicoNfse(SnChaveMemoryNamespaceLote, QStringLiteral("urn:loterpswsdl"))
-                       + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""));
-    trocarPrimeira(texto, QStringLiteral("<LoteRps"),
-                   QStringLiteral("<LoteRps codMunicipio=\"") + codMunicipio.toHtmlEscaped()
-                       + QStringLiteral("\" versao=\"1\""));
+    const QString zero = QStringLiteral("0.00");
+    bool lista = false;
+    qsizetype inicioRps = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (!lista) x.Abrir("ListaRps");
+        lista = true;
+        inicioRps = x.Tamanho();
+        const QString numero = QString::number(m.IdentificacaoRpsNumero->AsInteger());
+        x.Abrir("Rps");
+        x.AbrirComId("InfRps", numero);
+        x.Abrir("IdentificacaoRps");
+        x.Definir("Numero", numero);
+        x.Definir("Serie", QString());
+        x.Definir("Tipo", textoDe(m.IdentificacaoRpsTipo));
+        x.Fechar("IdentificacaoRps");
+        x.Definir("DataEmissao", dataHoraXml(m.DataEmissao->AsDateTime()));
+        x.Definir("NaturezaOperacao", textoDe(m.NaturezaOperacao));
+        x.Definir("Status", m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
+        x.Abrir("Servico");
+        x.Abrir("Valores");
+        x.Definir("ValorServicos", dinheiro(m.ServicoValorServicos));
+        x.Definir("ValorDeducoes", zero);
+        x.Definir("ValorPis", dinheiro(m.ServicoValorPis));
+        x.Definir("ValorCofins", dinheiro(m.ServicoValorCofins));
+        x.Definir("ValorInss", dinheiro(m.ServicoValorInss));
+        x.Definir("ValorIr", dinheiro(m.ServicoValorIr));
+        x.Definir("ValorCsll", dinheiro(m.ServicoValorCsll));
+        x.Definir("IssRetido", m.ServicoIssRetido->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
+        x.Definir("ValorIss", dinheiro(m.ServicoValorIss));
+        x.Definir("OutrasRetencoes", zero);
+        x.Definir("Aliquota", dinheiro(m.ServicoAliquota));
+        x.Definir("DescontoIncondicionado", zero);
+        x.Definir("DescontoCondicionado", zero);
+        x.Fechar("Valores");
+        x.Definir("CodigoTributacaoMunicipio", textoDe(m.ServicoItemListaServico));
+        x.Definir("CodigoCnae", textoDe(m.ServicoCodigoCnae));
+        x.Definir("Discriminacao", LimparAcentuacao(textoDe(m.ServicoDiscriminacao)));
+        x.Definir("CodigoMunicipio", textoDe(m.ServicoCodigoMunicipio));
+        x.Fechar("Servico");
+        x.Abrir("Prestador");
+        x.Definir("Cnpj", textoDe(m.PrestadorCnpj));
+        x.Definir("InscricaoMunicipal", textoDe(m.PrestadorInscricaoMunicipal));
+        x.Fechar("Prestador");
+        x.Abrir("Tomador");
+        x.Abrir("IdentificacaoTomador");
+        x.Abrir("CpfCnpj");
+        x.Definir(m.TomadorInscrFederalTipo->AsInteger() == 2 ? "Cnpj" : "Cpf", textoDe(m.TomadorInscrFederal));
+        x.Fechar("CpfCnpj");
+        x.Fechar("IdentificacaoTomador");
+        x.Definir("RazaoSocial", LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
+        x.Abrir("Endereco");
+        x.Definir("Endereco", LimparAcentuacao(textoDe(m.TomadorEndereco)));
+        x.Definir("Numero", textoDe(m.TomadorEnderecoNumero));
+        x.Definir("Complemento", LimparAcentuacao(textoDe(m.TomadorEnderecoComplemento)));
+        x.Definir("Bairro", LimparAcentuacao(textoDe(m.TomadorEnderecoBairro)));
+        x.Definir("CodigoMunicipio", textoDe(m.TomadorEnderecoCodigoMunicipio));
+        x.Definir("Uf", textoDe(m.TomadorEnderecoUf));
+        x.Definir("Cep", textoDe(m.TomadorEnderecoCep));
+        x.Fechar("Endereco");
+        x.Definir("Email", textoDe(m.TomadorEmail));
+        x.Definir("Telefone", textoDe(m.TomadorContatoTelefone));
+        x.Fechar("Tomador");
+        x.Fechar("InfRps");
+        x.Fechar("Rps");
+        // The lot's room made once, from the size of its first RPS.
+        if (ds.RecNo() == 1) x.Prever(x.Tamanho() + (x.Tamanho() - inicioRps) * (quantidade - 1) * 9 / 8 + 64);
+    }
+    if (lista) x.Fechar("ListaRps");
+    x.Acrescentar(QLatin1String("</LoteRps></EnviarLoteRpsEnvio>"));
+
     TnGeradorLoteResponse r;
-    r.LoteGerado = texto;
+    r.LoteGerado = std::move(x).Texto();
     return r;
 }
 

@@ -1185,12 +1185,16 @@ Decimal TTarvoGerarArqRPS::CalcularValorBruto()
 
 QDate TTarvoGerarArqRPS::PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS)
 {
-    QSqlQuery q = nDMConexao().Executar(
+    // Asked once per invoice of a lot: the statement is kept prepared for the
+    // connection's open and finished before it is asked again.
+    QSqlQuery q = nDMConexao().ExecutarGuardado(
         QStringLiteral("SELECT DATAVCTOCR FROM CONTARECEBER WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ? "
                        "AND DATAVCTOCR IS NOT NULL ORDER BY DATAVCTOCR LIMIT 1"),
         {ACodigoEscrit, ASerieNS, ANumeroNS});
-    if (!q.next()) return QDate();
-    const QVariant v = q.value(0);
+    const bool achou = q.next();
+    const QVariant v = achou ? q.value(0) : QVariant();
+    q.finish();
+    if (!achou) return QDate();
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return QDate::fromString(v.toString().left(10), Qt::ISODate);

@@ -291,6 +291,42 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
     EXPECT_EQ(itens.RecordCount(), 2);
 }
 
+// The markup characters and a carriage return of a text escaped as XML
+// writes them, every other character as itself, an empty text as an empty
+// element; a lot without RPS has no ListaRps.
+TEST(NfseMemoryLote, TextosEscapadosELoteSemRps)
+{
+    auto* base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
+    ASSERT_NE(base, nullptr);
+    TnDMGuard guarda(base);
+    TnClientDataSet& ds = *base->FCdsRps;
+    TnGeradorLoteRequest req;
+    req.CdsRps = &ds;
+    req.MapperRps = PegarMapperRps(ds);
+
+    EXPECT_EQ(TnGeradorLoteMemory().Exec(req).LoteGerado,
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<EnviarLoteRpsEnvio xmlns:xs=\"urn:loterpswsdl\" "
+                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                             "<LoteRps codMunicipio=\"\" versao=\"1\" Id=\"999999\"><NumeroLote/><Cnpj/>"
+                             "<InscricaoMunicipal/><QuantidadeRps>0</QuantidadeRps></LoteRps></EnviarLoteRpsEnvio>"));
+
+    ds.Append();
+    ds.FieldByName("IdentificacaoRpsNumero")->SetValue(7);
+    ds.FieldByName("PrestadorCodigoRAIS")->SetValue(QStringLiteral("81&05\""));
+    ds.FieldByName("TomadorEmail")->SetValue(QStringLiteral("a&b<c>@x.com"));
+    ds.FieldByName("TomadorContatoTelefone")->SetValue(QStringLiteral("1\r\n2 \"q\" 'a'\t\u20AC]]>"));
+    ds.Post();
+    const QString lote = TnGeradorLoteMemory().Exec(req).LoteGerado;
+    EXPECT_TRUE(lote.contains(QStringLiteral("<LoteRps codMunicipio=\"81&amp;05&quot;\" versao=\"1\" Id=\"999999\">")))
+        << lote.toStdString();
+    EXPECT_TRUE(lote.contains(QStringLiteral("<Email>a&amp;b&lt;c&gt;@x.com</Email>"
+                                             "<Telefone>1&#13;\n2 \"q\" 'a'\t\u20AC]]&gt;</Telefone></Tomador>")))
+        << lote.toStdString();
+    EXPECT_TRUE(lote.contains(QStringLiteral("<IdentificacaoRps><Numero>7</Numero><Serie/><Tipo/></IdentificacaoRps>")))
+        << lote.toStdString();
+}
+
 TEST_F(NfseMemoryServidorTeste, EnvioComErrosEProtocoloELeituraDasRejeicoes)
 {
     // The answer comes in ISO-8859-1 and is read by its charset.
