@@ -9,6 +9,7 @@
 #include "xml/nArquivoXml.h"
 #include "xml/nXmlUtils.h"
 #include <QDir>
+#include <algorithm>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPR0094);
 
@@ -32,6 +33,28 @@ QString TrocarElementoPR0094(const QString& texto, const QString& nome, const QS
     QString r = texto;
     r.replace(i, f + fim.size() - i, por);
     return r;
+}
+
+// Appends ISO-8859-1 bytes to `destino` as UTF-8.
+void AcrescentarLatin1ComoUtf8(QByteArray& destino, QByteArrayView latin1)
+{
+    const qsizetype inicio = destino.size();
+    const qsizetype maximo = inicio + 2 * latin1.size();
+    // The room grows by halves of what is held: a lot written RPS after RPS
+    // is copied a few times, not once per RPS.
+    if (destino.capacity() < maximo) destino.reserve(qMax(maximo, inicio + inicio / 2));
+    destino.resize(maximo);
+    char* o = destino.data() + inicio;
+    for (const char c : latin1) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *o++ = c;
+        } else {
+            *o++ = char(0xC0 | (b >> 6));
+            *o++ = char(0x80 | (b & 0x3F));
+        }
+    }
+    destino.resize(o - destino.constData());
 }
 
 } // namespace
@@ -80,30 +103,39 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
 
     TnArvoreXmlLeve& f = FRps;
     f.Iniciar("Rps");
+    // Whether every text of the RPS is in ISO-8859-1 (the usual case): its
+    // tree is then written as those bytes, one a character, and they become
+    // UTF-8 without a text made of them.
+    bool latin1 = true;
+    const auto definir = [&f, &latin1](TNo pai, std::initializer_list<const char*> nomes, const QString& texto) {
+        const char16_t* const c = reinterpret_cast<const char16_t*>(texto.constData());
+        latin1 = latin1 && std::all_of(c, c + texto.size(), [](char16_t u) { return u < 0x100; });
+        f.Definir(pai, nomes, texto);
+    };
     const TNo inf = f.Filho(TnArvoreXmlLeve::Raiz, "InfRps");
     const TNo ident = f.Filho(inf, "IdentificacaoRps");
-    f.Definir(ident, {"Numero"}, nota.Numero.Texto().trimmed());
-    f.Definir(ident, {"Serie"}, FParSerieNF);
-    f.Definir(ident, {"Tipo"}, QStringLiteral("1"));
-    f.Definir(inf, {"DataEmissao"}, DataHoraRps(nota.DataEmissao.Valor));
-    f.Definir(inf, {"NaturezaOperacao"}, complemento.NaturezaOperacao.Texto());
-    f.Definir(inf, {"RegimeEspecialTributacao"}, complemento.RegimeEspecialTributacao.Texto());
+    definir(ident, {"Numero"}, nota.Numero.Texto().trimmed());
+    definir(ident, {"Serie"}, FParSerieNF);
+    definir(ident, {"Tipo"}, QStringLiteral("1"));
+    definir(inf, {"DataEmissao"}, DataHoraRps(nota.DataEmissao.Valor));
+    definir(inf, {"NaturezaOperacao"}, complemento.NaturezaOperacao.Texto());
+    definir(inf, {"RegimeEspecialTributacao"}, complemento.RegimeEspecialTributacao.Texto());
     const auto umOuDois = [](const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); };
-    f.Definir(inf, {"OptanteSimplesNacional"}, umOuDois(complemento.OptanteSimplesNacional.Texto()));
-    f.Definir(inf, {"IncentivadorCultural"}, umOuDois(complemento.IncentivadorCultural.Texto()));
-    f.Definir(inf, {"Status"}, nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    definir(inf, {"OptanteSimplesNacional"}, umOuDois(complemento.OptanteSimplesNacional.Texto()));
+    definir(inf, {"IncentivadorCultural"}, umOuDois(complemento.IncentivadorCultural.Texto()));
+    definir(inf, {"Status"}, nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
 
     const TValoresRps valor = CalcularValoresRps(valores, FCfgEscritorio.DeduzirRessarcimentos, FCfgEscritorio.SomarTroco);
     const TNo servico = f.Filho(inf, "Servico");
     const TNo v = f.Filho(servico, "Valores");
-    f.Definir(v, {"ValorServicos"}, DoisDecimaisPR0094(valor.Servicos));
-    for (const TRetencaoRps& t : kRetencoesRps) f.Definir(v, {t.Elemento}, DoisDecimaisPR0094((valores.*t.Valor).Valor));
-    f.Definir(v, {"IssRetido"}, valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
-    f.Definir(v, {"ValorIss"}, DoisDecimaisPR0094(valor.Iss));
-    if (valor.IssRetido) f.Definir(v, {"ValorIssRetido"}, DoisDecimaisPR0094(valor.Retido));
-    f.Definir(v, {"BaseCalculo"}, DoisDecimaisPR0094(valor.Servicos));
-    f.Definir(v, {"Aliquota"}, IntFormatFloat(PegarAliquota() / Decimal(100), 4));
-    f.Definir(v, {"ValorLiquidoNfse"}, DoisDecimaisPR0094(valor.Liquido));
+    definir(v, {"ValorServicos"}, DoisDecimaisPR0094(valor.Servicos));
+    for (const TRetencaoRps& t : kRetencoesRps) definir(v, {t.Elemento}, DoisDecimaisPR0094((valores.*t.Valor).Valor));
+    definir(v, {"IssRetido"}, valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    definir(v, {"ValorIss"}, DoisDecimaisPR0094(valor.Iss));
+    if (valor.IssRetido) definir(v, {"ValorIssRetido"}, DoisDecimaisPR0094(valor.Retido));
+    definir(v, {"BaseCalculo"}, DoisDecimaisPR0094(valor.Servicos));
+    definir(v, {"Aliquota"}, IntFormatFloat(PegarAliquota() / Decimal(100), 4));
+    definir(v, {"ValorLiquidoNfse"}, DoisDecimaisPR0094(valor.Liquido));
 
     const QString codigo = PegarCodigoMunicipal(false);
     if (codigo.trimmed().isEmpty()) {
@@ -111,48 +143,59 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
         if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
         RelatarProblema(QStringLiteral("Serviço ") + Item().CodigoServico.Texto() + QStringLiteral(" não possui código municipal"));
     }
-    f.Definir(servico, {"ItemListaServico"}, CodigoSemPrimeiroPonto(codigo));
-    f.Definir(servico, {"CodigoCnae"}, complemento.CodigoCnaeServico.Texto());
-    f.Definir(servico, {"CodigoTributacaoMunicipio"}, complemento.CodigoTribMunicServico.Texto());
-    f.Definir(servico, {"Discriminacao"}, MontarDiscriminacao());
-    f.Definir(servico, {"CodigoMunicipio"}, QString::number(PegarCodigoMunicipioPrestacaoServico()));
+    definir(servico, {"ItemListaServico"}, CodigoSemPrimeiroPonto(codigo));
+    definir(servico, {"CodigoCnae"}, complemento.CodigoCnaeServico.Texto());
+    definir(servico, {"CodigoTributacaoMunicipio"}, complemento.CodigoTribMunicServico.Texto());
+    definir(servico, {"Discriminacao"}, MontarDiscriminacao());
+    definir(servico, {"CodigoMunicipio"}, QString::number(PegarCodigoMunicipioPrestacaoServico()));
 
     const TNo prestador = f.Filho(inf, "Prestador");
-    f.Definir(prestador, {"Cnpj"}, FCnpjPrestador);
-    f.Definir(prestador, {"InscricaoMunicipal"}, FInscricaoPrestador);
+    definir(prestador, {"Cnpj"}, FCnpjPrestador);
+    definir(prestador, {"InscricaoMunicipal"}, FInscricaoPrestador);
 
     const TNo tomador = f.Filho(inf, "Tomador");
     const QString doc = LetrasEDigitosPR0094(nota.TomadorDoc.Texto());
     if (!ValidarInscrFederal(doc))
         RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
-    f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf"}, doc);
+    definir(tomador, {"IdentificacaoTomador", "CpfCnpj", nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf"}, doc);
     if (nota.TomadorRazao.Nulo) RelatarProblema(QStringLiteral("Cliente não possui RAZAO SOCIAL."));
-    f.Definir(tomador, {"RazaoSocial"}, Cortar(nota.TomadorRazao.Texto(), 115));
+    definir(tomador, {"RazaoSocial"}, Cortar(nota.TomadorRazao.Texto(), 115));
     const TNo endereco = f.Filho(tomador, "Endereco");
     if (nota.TomadorLogradouro.Nulo) RelatarProblema(QStringLiteral("Cliente não possui LOGRADOURO"));
-    f.Definir(endereco, {"Endereco"}, Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
+    definir(endereco, {"Endereco"}, Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
     if (nota.TomadorNumero.Nulo) RelatarProblema(QStringLiteral("Cliente não possui NUMERO de Endereço:"));
-    f.Definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
-    f.Definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
+    definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
+    definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
     if (nota.TomadorBairro.Texto().isEmpty())
         RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com BAIRRO incorreto :"));
-    f.Definir(endereco, {"Bairro"}, Cortar(nota.TomadorBairro.Texto(), 60));
-    f.Definir(endereco, {"CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
-    f.Definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
+    definir(endereco, {"Bairro"}, Cortar(nota.TomadorBairro.Texto(), 60));
+    definir(endereco, {"CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
+    definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
     const QString cep = LetrasEDigitosPR0094(nota.TomadorCep.Texto());
     if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CEP incorreto :") + cep);
-    f.Definir(endereco, {"Cep"}, cep);
+    definir(endereco, {"Cep"}, cep);
     const TNo contato = f.Filho(tomador, "Contato");
-    f.Definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());
-    f.Definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
+    definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());
+    definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
 
     // The InfRps is always written (its identification always has a type):
     // its id goes into its opening tag.
-    QString xml = f.XML();
-    const QLatin1String abertura("<Rps><InfRps");
-    Q_ASSERT(xml.startsWith(abertura));
-    xml.insert(abertura.size(), QStringLiteral(" id=\"rps") + QString::number(FQtdeRps) + u'"');
-    FListaRps += xml.toUtf8();
+    const QByteArray abertura("<Rps><InfRps");
+    const QByteArray id = " id=\"rps" + QByteArray::number(FQtdeRps) + '"';
+    if (latin1) {
+        FBytesRps.resize(0);
+        f.EscreverLatin1(FBytesRps);
+        Q_ASSERT(FBytesRps.startsWith(abertura));
+        FListaRps += abertura;
+        FListaRps += id;
+        AcrescentarLatin1ComoUtf8(FListaRps, QByteArrayView(FBytesRps).sliced(abertura.size()));
+    } else {
+        const QByteArray xml = f.XML().toUtf8();
+        Q_ASSERT(xml.startsWith(abertura));
+        FListaRps += abertura;
+        FListaRps += id;
+        FListaRps += QByteArrayView(xml).sliced(abertura.size());
+    }
 }
 
 void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()
