@@ -103,9 +103,128 @@ xmlDocPtr LerBytes(const QByteArray& bytes, const QString& nome)
     return ler(bytes, nullptr, 0, nome);
 }
 
+namespace {
+
+// Whether the subtree of `no` holds only what the writer below knows:
+// elements, their namespace declarations (a name without '"'), attributes of
+// text, and text. Anything else (CDATA, comments, entity references...)
+// makes the library write the whole subtree.
+bool escrevePorSi(xmlNodePtr no)
+{
+    if (no->type != XML_ELEMENT_NODE) return false;
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+        if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrchr(ns->href, '"')) return false;
+    for (xmlAttrPtr a = no->properties; a; a = a->next)
+        for (xmlNodePtr t = a->children; t; t = t->next)
+            if (t->type != XML_TEXT_NODE) return false;
+    for (xmlNodePtr c = no->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE) {
+            if (!xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>("text"))) return false;
+        } else if (!escrevePorSi(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void acrescentar(QByteArray& saida, const xmlChar* s) { saida.append(reinterpret_cast<const char*>(s)); }
+
+void nomeQualificado(QByteArray& saida, xmlNsPtr ns, const xmlChar* nome)
+{
+    if (ns && ns->prefix) {
+        acrescentar(saida, ns->prefix);
+        saida.append(':');
+    }
+    acrescentar(saida, nome);
+}
+
+// Text as the library escapes it: < > & and the carriage return.
+void texto(QByteArray& saida, const xmlChar* conteudo)
+{
+    const char* c = reinterpret_cast<const char*>(conteudo);
+    const char* inicio = c;
+    for (; *c; ++c) {
+        const char* entidade;
+        switch (*c) {
+        case '<': entidade = "&lt;"; break;
+        case '>': entidade = "&gt;"; break;
+        case '&': entidade = "&amp;"; break;
+        case '\r': entidade = "&#13;"; break;
+        default: continue;
+        }
+        saida.append(inicio, c - inicio).append(entidade);
+        inicio = c + 1;
+    }
+    saida.append(inicio, c - inicio);
+}
+
+// An attribute's value: as it is when it holds nothing the library escapes
+// (no markup character, quote, line break, tab, or byte outside ASCII),
+// else escaped by the library itself.
+void valorAtributo(QByteArray& saida, xmlAttrPtr a, const xmlChar* valor)
+{
+    bool simples = true;
+    for (const xmlChar* c = valor; *c && simples; ++c)
+        simples = *c < 0x80 && *c != '<' && *c != '>' && *c != '&' && *c != '"' && *c != '\n' && *c != '\r' && *c != '\t';
+    if (simples) {
+        acrescentar(saida, valor);
+        return;
+    }
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlAttrSerializeTxtContent(buf, a->doc, a, valor);
+    saida.append(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+}
+
+// The element as xmlNodeDump writes it without formatting (see escrevePorSi).
+void escreverElemento(QByteArray& saida, xmlNodePtr no)
+{
+    saida.append('<');
+    nomeQualificado(saida, no->ns, no->name);
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) {
+        if (xmlStrEqual(ns->prefix, reinterpret_cast<const xmlChar*>("xml"))) continue;
+        if (ns->prefix) {
+            saida.append(" xmlns:");
+            acrescentar(saida, ns->prefix);
+        } else {
+            saida.append(" xmlns");
+        }
+        saida.append("=\"");
+        acrescentar(saida, ns->href);
+        saida.append('"');
+    }
+    for (xmlAttrPtr a = no->properties; a; a = a->next) {
+        saida.append(' ');
+        nomeQualificado(saida, a->ns, a->name);
+        saida.append("=\"");
+        for (xmlNodePtr t = a->children; t; t = t->next)
+            if (t->content) valorAtributo(saida, a, t->content);
+        saida.append('"');
+    }
+    if (!no->children) {
+        saida.append("/>");
+        return;
+    }
+    saida.append('>');
+    for (xmlNodePtr c = no->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) escreverElemento(saida, c);
+        else if (c->content) texto(saida, c->content);
+    }
+    saida.append("</");
+    nomeQualificado(saida, no->ns, no->name);
+    saida.append('>');
+}
+
+} // namespace
+
 QString Serializar(xmlNodePtr no)
 {
     if (!no) return QString();
+    if (escrevePorSi(no)) {
+        QByteArray saida;
+        escreverElemento(saida, no);
+        return QString::fromUtf8(saida);
+    }
     xmlBufferPtr buf = xmlBufferCreate();
     xmlNodeDump(buf, no->doc, no, 0, 0);
     const QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
