@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <cstring>
+#include <string>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
@@ -127,19 +128,19 @@ bool escrevePorSi(xmlNodePtr no)
     return true;
 }
 
-void acrescentar(QByteArray& saida, const xmlChar* s) { saida.append(reinterpret_cast<const char*>(s)); }
+void acrescentar(std::string& saida, const xmlChar* s) { saida.append(reinterpret_cast<const char*>(s)); }
 
-void nomeQualificado(QByteArray& saida, xmlNsPtr ns, const xmlChar* nome)
+void nomeQualificado(std::string& saida, xmlNsPtr ns, const xmlChar* nome)
 {
     if (ns && ns->prefix) {
         acrescentar(saida, ns->prefix);
-        saida.append(':');
+        saida.push_back(':');
     }
     acrescentar(saida, nome);
 }
 
 // Text as the library escapes it: < > & and the carriage return.
-void texto(QByteArray& saida, const xmlChar* conteudo)
+void texto(std::string& saida, const xmlChar* conteudo)
 {
     const char* c = reinterpret_cast<const char*>(conteudo);
     const char* inicio = c;
@@ -152,16 +153,16 @@ void texto(QByteArray& saida, const xmlChar* conteudo)
         case '\r': entidade = "&#13;"; break;
         default: continue;
         }
-        saida.append(inicio, c - inicio).append(entidade);
+        saida.append(inicio, size_t(c - inicio)).append(entidade);
         inicio = c + 1;
     }
-    saida.append(inicio, c - inicio);
+    saida.append(inicio, size_t(c - inicio));
 }
 
 // An attribute's value: as it is when it holds nothing the library escapes
 // (no markup character, quote, line break, tab, or byte outside ASCII),
 // else escaped by the library itself.
-void valorAtributo(QByteArray& saida, xmlAttrPtr a, const xmlChar* valor)
+void valorAtributo(std::string& saida, xmlAttrPtr a, const xmlChar* valor)
 {
     bool simples = true;
     for (const xmlChar* c = valor; *c && simples; ++c)
@@ -172,14 +173,14 @@ void valorAtributo(QByteArray& saida, xmlAttrPtr a, const xmlChar* valor)
     }
     xmlBufferPtr buf = xmlBufferCreate();
     xmlAttrSerializeTxtContent(buf, a->doc, a, valor);
-    saida.append(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    saida.append(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
     xmlBufferFree(buf);
 }
 
 // The element as xmlNodeDump writes it without formatting (see escrevePorSi).
-void escreverElemento(QByteArray& saida, xmlNodePtr no)
+void escreverElemento(std::string& saida, xmlNodePtr no)
 {
-    saida.append('<');
+    saida.push_back('<');
     nomeQualificado(saida, no->ns, no->name);
     for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) {
         if (xmlStrEqual(ns->prefix, reinterpret_cast<const xmlChar*>("xml"))) continue;
@@ -191,28 +192,28 @@ void escreverElemento(QByteArray& saida, xmlNodePtr no)
         }
         saida.append("=\"");
         acrescentar(saida, ns->href);
-        saida.append('"');
+        saida.push_back('"');
     }
     for (xmlAttrPtr a = no->properties; a; a = a->next) {
-        saida.append(' ');
+        saida.push_back(' ');
         nomeQualificado(saida, a->ns, a->name);
         saida.append("=\"");
         for (xmlNodePtr t = a->children; t; t = t->next)
             if (t->content) valorAtributo(saida, a, t->content);
-        saida.append('"');
+        saida.push_back('"');
     }
     if (!no->children) {
         saida.append("/>");
         return;
     }
-    saida.append('>');
+    saida.push_back('>');
     for (xmlNodePtr c = no->children; c; c = c->next) {
         if (c->type == XML_ELEMENT_NODE) escreverElemento(saida, c);
         else if (c->content) texto(saida, c->content);
     }
     saida.append("</");
     nomeQualificado(saida, no->ns, no->name);
-    saida.append('>');
+    saida.push_back('>');
 }
 
 } // namespace
@@ -221,9 +222,9 @@ QString Serializar(xmlNodePtr no)
 {
     if (!no) return QString();
     if (escrevePorSi(no)) {
-        QByteArray saida;
+        std::string saida;
         escreverElemento(saida, no);
-        return QString::fromUtf8(saida);
+        return QString::fromUtf8(saida.data(), qsizetype(saida.size()));
     }
     xmlBufferPtr buf = xmlBufferCreate();
     xmlNodeDump(buf, no->doc, no, 0, 0);
