@@ -99,7 +99,11 @@ QByteArray BytesNaCodificacaoDeclarada(const QString& texto, const QString& nome
 
 void GravarTextoNaCodificacaoDeclarada(const QString& texto, const QString& arquivo)
 {
-    const QByteArray bytes = BytesNaCodificacaoDeclarada(texto, arquivo);
+    GravarBytesNoArquivo(BytesNaCodificacaoDeclarada(texto, arquivo), arquivo);
+}
+
+void GravarBytesNoArquivo(const QByteArray& bytes, const QString& arquivo)
+{
     const QFileInfo info(arquivo);
     QDir().mkpath(info.absolutePath());
     QFile f(arquivo);

@@ -23,3 +23,5 @@ NXML_EXPORT QByteArray BytesNaCodificacaoDeclarada(const QString& texto, const Q
 // Writes BytesNaCodificacaoDeclarada(texto) to `arquivo`, creating its folder
 // when missing. Raises EnException naming the file when it cannot be written.
 NXML_EXPORT void GravarTextoNaCodificacaoDeclarada(const QString& texto, const QString& arquivo);
+// The same for bytes already in their encoding.
+NXML_EXPORT void GravarBytesNoArquivo(const QByteArray& bytes, const QString& arquivo);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
+#include <cstring>
+#include <string>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
@@ -60,7 +63,11 @@ TDeclaracao LerDeclaracao(const QString& texto)
         QStringLiteral(R"(^\x{FEFF}?\s*<\?xml(\s+[^?]*)?\?>)"));
     static const QRegularExpression atributo(QStringLiteral(R"re(([A-Za-z]+)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
     TDeclaracao d;
-    const auto m = re.match(texto);
+    // A declaration ends at the first "?>" of the text (its values hold no
+    // "?"): only the text up to it is read.
+    const qsizetype fim = texto.indexOf(QLatin1String("?>"));
+    if (fim < 0) return d;
+    const auto m = re.match(QStringView(texto).left(fim + 2));
     if (!m.hasMatch()) return d;
     d.presente = true;
     d.fim = m.capturedEnd(0);
@@ -97,9 +104,128 @@ xmlDocPtr LerBytes(const QByteArray& bytes, const QString& nome)
     return ler(bytes, nullptr, 0, nome);
 }
 
+namespace {
+
+// Whether the subtree of `no` holds only what the writer below knows:
+// elements, their namespace declarations (a name without '"'), attributes of
+// text, and text. Anything else (CDATA, comments, entity references...)
+// makes the library write the whole subtree.
+bool escrevePorSi(xmlNodePtr no)
+{
+    if (no->type != XML_ELEMENT_NODE) return false;
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+        if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrchr(ns->href, '"')) return false;
+    for (xmlAttrPtr a = no->properties; a; a = a->next)
+        for (xmlNodePtr t = a->children; t; t = t->next)
+            if (t->type != XML_TEXT_NODE) return false;
+    for (xmlNodePtr c = no->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE) {
+            if (!xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>("text"))) return false;
+        } else if (!escrevePorSi(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void acrescentar(std::string& saida, const xmlChar* s) { saida.append(reinterpret_cast<const char*>(s)); }
+
+void nomeQualificado(std::string& saida, xmlNsPtr ns, const xmlChar* nome)
+{
+    if (ns && ns->prefix) {
+        acrescentar(saida, ns->prefix);
+        saida.push_back(':');
+    }
+    acrescentar(saida, nome);
+}
+
+// Text as the library escapes it: < > & and the carriage return.
+void texto(std::string& saida, const xmlChar* conteudo)
+{
+    const char* c = reinterpret_cast<const char*>(conteudo);
+    const char* inicio = c;
+    for (; *c; ++c) {
+        const char* entidade;
+        switch (*c) {
+        case '<': entidade = "&lt;"; break;
+        case '>': entidade = "&gt;"; break;
+        case '&': entidade = "&amp;"; break;
+        case '\r': entidade = "&#13;"; break;
+        default: continue;
+        }
+        saida.append(inicio, size_t(c - inicio)).append(entidade);
+        inicio = c + 1;
+    }
+    saida.append(inicio, size_t(c - inicio));
+}
+
+// An attribute's value: as it is when it holds nothing the library escapes
+// (no markup character, quote, line break, tab, or byte outside ASCII),
+// else escaped by the library itself.
+void valorAtributo(std::string& saida, xmlAttrPtr a, const xmlChar* valor)
+{
+    bool simples = true;
+    for (const xmlChar* c = valor; *c && simples; ++c)
+        simples = *c < 0x80 && *c != '<' && *c != '>' && *c != '&' && *c != '"' && *c != '\n' && *c != '\r' && *c != '\t';
+    if (simples) {
+        acrescentar(saida, valor);
+        return;
+    }
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlAttrSerializeTxtContent(buf, a->doc, a, valor);
+    saida.append(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+}
+
+// The element as xmlNodeDump writes it without formatting (see escrevePorSi).
+void escreverElemento(std::string& saida, xmlNodePtr no)
+{
+    saida.push_back('<');
+    nomeQualificado(saida, no->ns, no->name);
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) {
+        if (xmlStrEqual(ns->prefix, reinterpret_cast<const xmlChar*>("xml"))) continue;
+        if (ns->prefix) {
+            saida.append(" xmlns:");
+            acrescentar(saida, ns->prefix);
+        } else {
+            saida.append(" xmlns");
+        }
+        saida.append("=\"");
+        acrescentar(saida, ns->href);
+        saida.push_back('"');
+    }
+    for (xmlAttrPtr a = no->properties; a; a = a->next) {
+        saida.push_back(' ');
+        nomeQualificado(saida, a->ns, a->name);
+        saida.append("=\"");
+        for (xmlNodePtr t = a->children; t; t = t->next)
+            if (t->content) valorAtributo(saida, a, t->content);
+        saida.push_back('"');
+    }
+    if (!no->children) {
+        saida.append("/>");
+        return;
+    }
+    saida.push_back('>');
+    for (xmlNodePtr c = no->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) escreverElemento(saida, c);
+        else if (c->content) texto(saida, c->content);
+    }
+    saida.append("</");
+    nomeQualificado(saida, no->ns, no->name);
+    saida.push_back('>');
+}
+
+} // namespace
+
 QString Serializar(xmlNodePtr no)
 {
     if (!no) return QString();
+    if (escrevePorSi(no)) {
+        std::string saida;
+        escreverElemento(saida, no);
+        return QString::fromUtf8(saida.data(), qsizetype(saida.size()));
+    }
     xmlBufferPtr buf = xmlBufferCreate();
     xmlNodeDump(buf, no->doc, no, 0, 0);
     const QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
@@ -175,6 +301,28 @@ TNome separar(const QString& nome)
     return {nome.left(p), nome.mid(p + 1)};
 }
 
+// A text in UTF-8, NUL-terminated, in room of the caller's: the usual
+// ASCII name or value copied there without a text of its own.
+using TUtf8 = QVarLengthArray<char, 256>;
+QByteArrayView utf8(QStringView texto, TUtf8& destino)
+{
+    const qsizetype n = texto.size();
+    const char16_t* const c = texto.utf16();
+    destino.resize(n + 1);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] >= 0x80) {
+            const QByteArray b = texto.toUtf8();
+            destino.resize(b.size() + 1);
+            std::memcpy(destino.data(), b.constData(), size_t(b.size()));
+            break;
+        }
+        destino[i] = char(c[i]);
+    }
+    destino.back() = '\0';
+    return QByteArrayView(destino.constData(), destino.size() - 1);
+}
+const xmlChar* X(const TUtf8& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+
 // Namespace names compared as the document keeps them (UTF-8), nothing
 // made per element.
 bool mesmoHref(xmlNsPtr ns, const xmlChar* href) { return ns && xmlStrEqual(ns->href, href); }
@@ -183,19 +331,22 @@ bool mesmoHref(xmlNsPtr ns, const xmlChar* href) { return ns && xmlStrEqual(ns->
 // `pai` null: the element is the root of `doc`.
 xmlNodePtr criarElemento(xmlDocPtr doc, xmlNodePtr pai, const QString& nome, const QString& uri)
 {
-    const TNome n = separar(nome);
-    xmlNodePtr no = xmlNewDocNode(doc, nullptr, X(n.local.toUtf8()), nullptr);
+    const qsizetype doisPontos = nome.indexOf(u':');
+    const QStringView prefixo = doisPontos < 0 ? QStringView() : QStringView(nome).left(doisPontos);
+    TUtf8 local8, uri8, prefixo8;
+    utf8(doisPontos < 0 ? QStringView(nome) : QStringView(nome).mid(doisPontos + 1), local8);
+    xmlNodePtr no = xmlNewDocNode(doc, nullptr, X(local8), nullptr);
     if (pai) xmlAddChild(pai, no);
     else xmlDocSetRootElement(doc, no);
-    const QByteArray uri8 = uri.isEmpty() ? QByteArray() : uri.toUtf8();
-    if (!n.prefixo.isEmpty()) {
-        const QByteArray p = n.prefixo.toUtf8();
-        xmlNsPtr ns = xmlSearchNs(doc, no, X(p));
-        if (!uri.isEmpty() && !mesmoHref(ns, X(uri8))) ns = xmlNewNs(no, X(uri8), X(p));
+    if (!uri.isEmpty()) utf8(uri, uri8);
+    if (!prefixo.isEmpty()) {
+        utf8(prefixo, prefixo8);
+        xmlNsPtr ns = xmlSearchNs(doc, no, X(prefixo8));
+        if (!uri.isEmpty() && !mesmoHref(ns, X(uri8))) ns = xmlNewNs(no, X(uri8), X(prefixo8));
         if (!ns) {
             xmlUnlinkNode(no);
             xmlFreeNode(no);
-            throw EnException(SnPrefixoNaoDeclarado.arg(n.prefixo, nome));
+            throw EnException(SnPrefixoNaoDeclarado.arg(prefixo.toString(), nome));
         }
         xmlSetNs(no, ns);
         return no;
@@ -242,8 +393,8 @@ void TnXmlNode::SetText(const QString& texto)
 {
     if (!m_no) return;
     xmlNodeSetContent(m_no, nullptr);
-    const QByteArray b = texto.toUtf8();
-    if (!b.isEmpty()) xmlNodeAddContentLen(m_no, X(b), int(b.size()));
+    TUtf8 b;
+    if (!utf8(texto, b).isEmpty()) xmlNodeAddContentLen(m_no, X(b), int(b.size() - 1));
 }
 
 TnXmlNode TnXmlNode::AddChild(const QString& nome, const QString& namespaceURI) const
@@ -255,7 +406,8 @@ TnXmlNode TnXmlNode::AddChild(const QString& nome, const QString& namespaceURI) 
 TnXmlNode TnXmlNode::FindNode(const QString& nome) const
 {
     if (!m_no) return TnXmlNode();
-    const QByteArray nome8 = nome.toUtf8();
+    TUtf8 buffer;
+    const QByteArrayView nome8 = utf8(nome, buffer);
     for (xmlNodePtr c = m_no->children; c; c = c->next)
         if (nomeConfere(c, nome8)) return TnXmlNode(c);
     return TnXmlNode();

@@ -27,7 +27,10 @@
 //     the attributes in the order they were set;
 //   - an element without content as <Nome/>;
 //   - text escaped as &lt; &gt; &amp; (and &#13; for a carriage return),
-//     attribute values also &quot;; every other character as itself;
+//     every other character as itself; attribute values also &quot;, &#10;
+//     and &#9; for line feed and tab, and a character outside ASCII as a
+//     hexadecimal character reference (&#xE7;);
+//   - a namespace name holding a double quote in single quotes;
 //   - text, CDATA sections, comments and blanks of a loaded document as they
 //     were read.
 //

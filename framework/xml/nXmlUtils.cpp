@@ -60,7 +60,7 @@ bool limpar(xmlNodePtr no, const QStringList& nomes)
         }
     }
     // "{exc}": an element kept even when empty.
-    const bool marcado = bytes.contains("{exc}");
+    const bool marcado = bytes.contains('{') && bytes.contains("{exc}");
     if (!marcado && no->properties) return false;
     if (!marcado) {
         qsizetype i = 0, f = bytes.size();

@@ -6,8 +6,10 @@
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nCertificadoNFSe.h"
 #include "nfse/nUtilNFSE.h"
+#include "xml/nArquivoXml.h"
 #include "xml/nXmlUtils.h"
 #include <QDir>
+#include <algorithm>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPR0094);
 
@@ -31,6 +33,28 @@ QString TrocarElementoPR0094(const QString& texto, const QString& nome, const QS
     QString r = texto;
     r.replace(i, f + fim.size() - i, por);
     return r;
+}
+
+// Appends ISO-8859-1 bytes to `destino` as UTF-8.
+void AcrescentarLatin1ComoUtf8(QByteArray& destino, QByteArrayView latin1)
+{
+    const qsizetype inicio = destino.size();
+    const qsizetype maximo = inicio + 2 * latin1.size();
+    // The room grows by halves of what is held: a lot written RPS after RPS
+    // is copied a few times, not once per RPS.
+    if (destino.capacity() < maximo) destino.reserve(qMax(maximo, inicio + inicio / 2));
+    destino.resize(maximo);
+    char* o = destino.data() + inicio;
+    for (const char c : latin1) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *o++ = c;
+        } else {
+            *o++ = char(0xC0 | (b >> 6));
+            *o++ = char(0x80 | (b & 0x3F));
+        }
+    }
+    destino.resize(o - destino.constData());
 }
 
 } // namespace
@@ -65,6 +89,7 @@ void TTarvoDPGerarArqRPSPR0094::CriarDocumento()
     DefinirPR0094(FLoteRps, QStringLiteral("Cnpj"), FCnpjPrestador);
     DefinirPR0094(FLoteRps, QStringLiteral("InscricaoMunicipal"), FInscricaoPrestador);
     DefinirPR0094(FLoteRps, QStringLiteral("QuantidadeRps"), QStringLiteral("0"));
+    FListaRps.clear();
 }
 
 void TTarvoDPGerarArqRPSPR0094::GerarRps()
@@ -76,32 +101,41 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TnItemRps valores = Item();
     const QString codigoCliente = nota.CodigoCliente.Texto();
 
-    TnXmlNode inf = FLoteRps.ChildNodes(QStringLiteral("ListaRps")).AddChild(QStringLiteral("Rps")).AddChild(QStringLiteral("InfRps"));
-    inf.SetAttribute(QStringLiteral("id"), QStringLiteral("rps") + QString::number(FQtdeRps));
-    const TnXmlNode ident = inf.ChildNodes(QStringLiteral("IdentificacaoRps"));
-    DefinirPR0094(ident, QStringLiteral("Numero"), nota.Numero.Texto().trimmed());
-    DefinirPR0094(ident, QStringLiteral("Serie"), FParSerieNF);
-    DefinirPR0094(ident, QStringLiteral("Tipo"), QStringLiteral("1"));
-    DefinirPR0094(inf, QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
-    DefinirPR0094(inf, QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
-    DefinirPR0094(inf, QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());
+    TnArvoreXmlLeve& f = FRps;
+    f.Iniciar("Rps");
+    // Whether every text of the RPS is in ISO-8859-1 (the usual case): its
+    // tree is then written as those bytes, one a character, and they become
+    // UTF-8 without a text made of them.
+    bool latin1 = true;
+    const auto definir = [&f, &latin1](TNo pai, std::initializer_list<const char*> nomes, const QString& texto) {
+        const char16_t* const c = reinterpret_cast<const char16_t*>(texto.constData());
+        latin1 = latin1 && std::all_of(c, c + texto.size(), [](char16_t u) { return u < 0x100; });
+        f.Definir(pai, nomes, texto);
+    };
+    const TNo inf = f.Filho(TnArvoreXmlLeve::Raiz, "InfRps");
+    const TNo ident = f.Filho(inf, "IdentificacaoRps");
+    definir(ident, {"Numero"}, nota.Numero.Texto().trimmed());
+    definir(ident, {"Serie"}, FParSerieNF);
+    definir(ident, {"Tipo"}, QStringLiteral("1"));
+    definir(inf, {"DataEmissao"}, DataHoraRps(nota.DataEmissao.Valor));
+    definir(inf, {"NaturezaOperacao"}, complemento.NaturezaOperacao.Texto());
+    definir(inf, {"RegimeEspecialTributacao"}, complemento.RegimeEspecialTributacao.Texto());
     const auto umOuDois = [](const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); };
-    DefinirPR0094(inf, QStringLiteral("OptanteSimplesNacional"), umOuDois(complemento.OptanteSimplesNacional.Texto()));
-    DefinirPR0094(inf, QStringLiteral("IncentivadorCultural"), umOuDois(complemento.IncentivadorCultural.Texto()));
-    DefinirPR0094(inf, QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    definir(inf, {"OptanteSimplesNacional"}, umOuDois(complemento.OptanteSimplesNacional.Texto()));
+    definir(inf, {"IncentivadorCultural"}, umOuDois(complemento.IncentivadorCultural.Texto()));
+    definir(inf, {"Status"}, nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
 
     const TValoresRps valor = CalcularValoresRps(valores, FCfgEscritorio.DeduzirRessarcimentos, FCfgEscritorio.SomarTroco);
-    const TnXmlNode servico = inf.ChildNodes(QStringLiteral("Servico"));
-    const TnXmlNode v = servico.ChildNodes(QStringLiteral("Valores"));
-    DefinirPR0094(v, QStringLiteral("ValorServicos"), DoisDecimaisPR0094(valor.Servicos));
-    for (const TRetencaoRps& t : kRetencoesRps)
-        DefinirPR0094(v, QString::fromLatin1(t.Elemento), DoisDecimaisPR0094((valores.*t.Valor).Valor));
-    DefinirPR0094(v, QStringLiteral("IssRetido"), valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
-    DefinirPR0094(v, QStringLiteral("ValorIss"), DoisDecimaisPR0094(valor.Iss));
-    if (valor.IssRetido) DefinirPR0094(v, QStringLiteral("ValorIssRetido"), DoisDecimaisPR0094(valor.Retido));
-    DefinirPR0094(v, QStringLiteral("BaseCalculo"), DoisDecimaisPR0094(valor.Servicos));
-    DefinirPR0094(v, QStringLiteral("Aliquota"), IntFormatFloat(PegarAliquota() / Decimal(100), 4));
-    DefinirPR0094(v, QStringLiteral("ValorLiquidoNfse"), DoisDecimaisPR0094(valor.Liquido));
+    const TNo servico = f.Filho(inf, "Servico");
+    const TNo v = f.Filho(servico, "Valores");
+    definir(v, {"ValorServicos"}, DoisDecimaisPR0094(valor.Servicos));
+    for (const TRetencaoRps& t : kRetencoesRps) definir(v, {t.Elemento}, DoisDecimaisPR0094((valores.*t.Valor).Valor));
+    definir(v, {"IssRetido"}, valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    definir(v, {"ValorIss"}, DoisDecimaisPR0094(valor.Iss));
+    if (valor.IssRetido) definir(v, {"ValorIssRetido"}, DoisDecimaisPR0094(valor.Retido));
+    definir(v, {"BaseCalculo"}, DoisDecimaisPR0094(valor.Servicos));
+    definir(v, {"Aliquota"}, IntFormatFloat(PegarAliquota() / Decimal(100), 4));
+    definir(v, {"ValorLiquidoNfse"}, DoisDecimaisPR0094(valor.Liquido));
 
     const QString codigo = PegarCodigoMunicipal(false);
     if (codigo.trimmed().isEmpty()) {
@@ -109,42 +143,59 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
         if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
         RelatarProblema(QStringLiteral("Serviço ") + Item().CodigoServico.Texto() + QStringLiteral(" não possui código municipal"));
     }
-    DefinirPR0094(servico, QStringLiteral("ItemListaServico"), CodigoSemPrimeiroPonto(codigo));
-    DefinirPR0094(servico, QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
-    DefinirPR0094(servico, QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
-    DefinirPR0094(servico, QStringLiteral("Discriminacao"), MontarDiscriminacao());
-    DefinirPR0094(servico, QStringLiteral("CodigoMunicipio"), QString::number(PegarCodigoMunicipioPrestacaoServico()));
+    definir(servico, {"ItemListaServico"}, CodigoSemPrimeiroPonto(codigo));
+    definir(servico, {"CodigoCnae"}, complemento.CodigoCnaeServico.Texto());
+    definir(servico, {"CodigoTributacaoMunicipio"}, complemento.CodigoTribMunicServico.Texto());
+    definir(servico, {"Discriminacao"}, MontarDiscriminacao());
+    definir(servico, {"CodigoMunicipio"}, QString::number(PegarCodigoMunicipioPrestacaoServico()));
 
-    const TnXmlNode prestador = inf.ChildNodes(QStringLiteral("Prestador"));
-    DefinirPR0094(prestador, QStringLiteral("Cnpj"), FCnpjPrestador);
-    DefinirPR0094(prestador, QStringLiteral("InscricaoMunicipal"), FInscricaoPrestador);
+    const TNo prestador = f.Filho(inf, "Prestador");
+    definir(prestador, {"Cnpj"}, FCnpjPrestador);
+    definir(prestador, {"InscricaoMunicipal"}, FInscricaoPrestador);
 
-    const TnXmlNode tomador = inf.ChildNodes(QStringLiteral("Tomador"));
+    const TNo tomador = f.Filho(inf, "Tomador");
     const QString doc = LetrasEDigitosPR0094(nota.TomadorDoc.Texto());
     if (!ValidarInscrFederal(doc))
         RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
-    DefinirPR0094(tomador.ChildNodes(QStringLiteral("IdentificacaoTomador")).ChildNodes(QStringLiteral("CpfCnpj")),
-                  nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), doc);
+    definir(tomador, {"IdentificacaoTomador", "CpfCnpj", nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf"}, doc);
     if (nota.TomadorRazao.Nulo) RelatarProblema(QStringLiteral("Cliente não possui RAZAO SOCIAL."));
-    DefinirPR0094(tomador, QStringLiteral("RazaoSocial"), Cortar(nota.TomadorRazao.Texto(), 115));
-    const TnXmlNode endereco = tomador.ChildNodes(QStringLiteral("Endereco"));
+    definir(tomador, {"RazaoSocial"}, Cortar(nota.TomadorRazao.Texto(), 115));
+    const TNo endereco = f.Filho(tomador, "Endereco");
     if (nota.TomadorLogradouro.Nulo) RelatarProblema(QStringLiteral("Cliente não possui LOGRADOURO"));
-    DefinirPR0094(endereco, QStringLiteral("Endereco"),
-                  Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
+    definir(endereco, {"Endereco"}, Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
     if (nota.TomadorNumero.Nulo) RelatarProblema(QStringLiteral("Cliente não possui NUMERO de Endereço:"));
-    DefinirPR0094(endereco, QStringLiteral("Numero"), ForcarTag(nota.TomadorNumero.Texto()));
-    DefinirPR0094(endereco, QStringLiteral("Complemento"), Cortar(nota.TomadorComplemento.Texto(), 60));
+    definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
+    definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
     if (nota.TomadorBairro.Texto().isEmpty())
         RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com BAIRRO incorreto :"));
-    DefinirPR0094(endereco, QStringLiteral("Bairro"), Cortar(nota.TomadorBairro.Texto(), 60));
-    DefinirPR0094(endereco, QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
-    DefinirPR0094(endereco, QStringLiteral("Uf"), nota.TomadorUf.Texto());
+    definir(endereco, {"Bairro"}, Cortar(nota.TomadorBairro.Texto(), 60));
+    definir(endereco, {"CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
+    definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
     const QString cep = LetrasEDigitosPR0094(nota.TomadorCep.Texto());
     if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CEP incorreto :") + cep);
-    DefinirPR0094(endereco, QStringLiteral("Cep"), cep);
-    const TnXmlNode contato = tomador.ChildNodes(QStringLiteral("Contato"));
-    DefinirPR0094(contato, QStringLiteral("Telefone"), nota.TomadorNumeroFone.Texto());
-    DefinirPR0094(contato, QStringLiteral("Email"), Cortar(nota.TomadorEmail.Texto(), 80));
+    definir(endereco, {"Cep"}, cep);
+    const TNo contato = f.Filho(tomador, "Contato");
+    definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());
+    definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
+
+    // The InfRps is always written (its identification always has a type):
+    // its id goes into its opening tag.
+    const QByteArray abertura("<Rps><InfRps");
+    const QByteArray id = " id=\"rps" + QByteArray::number(FQtdeRps) + '"';
+    if (latin1) {
+        FBytesRps.resize(0);
+        f.EscreverLatin1(FBytesRps);
+        Q_ASSERT(FBytesRps.startsWith(abertura));
+        FListaRps += abertura;
+        FListaRps += id;
+        AcrescentarLatin1ComoUtf8(FListaRps, QByteArrayView(FBytesRps).sliced(abertura.size()));
+    } else {
+        const QByteArray xml = f.XML().toUtf8();
+        Q_ASSERT(xml.startsWith(abertura));
+        FListaRps += abertura;
+        FListaRps += id;
+        FListaRps += QByteArrayView(xml).sliced(abertura.size());
+    }
 }
 
 void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()
@@ -155,9 +206,19 @@ void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()
 
 void TTarvoDPGerarArqRPSPR0094::GravarLote()
 {
+    // The list, the last element of the lot, stands as one mark while the
+    // document is written; the RPS take the mark's place. Without RPS there
+    // is no list.
+    if (!FListaRps.isEmpty()) DefinirPR0094(FLoteRps, QStringLiteral("ListaRps"), QStringLiteral("#"));
     TnXmlUtils::LimparNoVazio(FDocumento->DocumentElement());
     FArquivoLote = QDir(FParPath).filePath(QStringLiteral("Lote_RPS_") + FNumeroLote + QStringLiteral(".xml"));
-    TnUtilNFSE::SalvarArquivoComoUTF8(DeclararUtf8(FDocumento->XML()), FArquivoLote);
+    QByteArray documento = BytesNaCodificacaoDeclarada(DeclararUtf8(FDocumento->XML()), FArquivoLote);
+    if (!FListaRps.isEmpty()) {
+        const QByteArrayView marca("<ListaRps>#</ListaRps>");
+        const qsizetype lugar = documento.lastIndexOf(marca) + marca.indexOf('#');
+        documento.replace(lugar, 1, FListaRps);
+    }
+    GravarBytesNoArquivo(documento, FArquivoLote);
 }
 
 void TTarvoDPGerarArqRPSPR0094::Transmitir() { GerarNFSe(FArquivoLote); }

@@ -6,7 +6,9 @@
 // namespace (PR0094/namespaceServico) through its lot sender; an accepted
 // lot has its protocol recorded and its lot query started.
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "xml/nXMLDocument.h"
+#include <QByteArray>
 #include <memory>
 
 class TTarvoDPGerarArqRPSPR0094 : public TTarvoGeradorMonolitico {
@@ -35,6 +37,12 @@ protected:
     void Transmitir() override;
 
 private:
+    using TNo = TnArvoreXmlLeve::TNo;
     QString FCnpjPrestador, FInscricaoPrestador;
+    // The lot's document holds the lot without its RPS; each RPS is built in
+    // a small tree of its own and kept as the file's bytes of the list.
     TnXmlNode FLoteRps;
+    TnArvoreXmlLeve FRps{""};
+    QByteArray FBytesRps;   // one RPS's ISO-8859-1 bytes
+    QByteArray FListaRps;
 };

@@ -1,7 +1,6 @@
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 void TTarvoEtapasMonoliticas::ExecutarMonolitico()
@@ -87,13 +86,43 @@ QString TTarvoEtapasMonoliticas::CodigoSemPrimeiroPonto(const QString& ACodigo)
     return c.trimmed();
 }
 
+QString TTarvoEtapasMonoliticas::DataHoraRps(const QDateTime& ADataHora)
+{
+    if (!ADataHora.isValid()) return QString();
+    const QDate d = ADataHora.date();
+    const QTime t = ADataHora.time();
+    if (d.year() < 1 || d.year() > 9999) return ADataHora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    // The digits written in place: reading the format costs more than the rest.
+    char s[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0', '0', ':', '0', '0', ':', '0', '0'};
+    const auto digitos = [&s](int de, int valor, int n) {
+        for (int k = de + n - 1; k >= de; --k, valor /= 10) s[k] = char('0' + valor % 10);
+    };
+    digitos(0, d.year(), 4);
+    digitos(5, d.month(), 2);
+    digitos(8, d.day(), 2);
+    digitos(11, t.hour(), 2);
+    digitos(14, t.minute(), 2);
+    digitos(17, t.second(), 2);
+    return QString::fromLatin1(s, 19);
+}
+
 QString TTarvoEtapasMonoliticas::DeclararUtf8(const QString& AXml)
 {
-    static const QRegularExpression utf16(QStringLiteral("=\\s*([\"'])UTF-16"), QRegularExpression::CaseInsensitiveOption);
-    QString xml = AXml;
-    const QRegularExpressionMatch m = utf16.match(xml);
-    if (m.hasMatch()) xml.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("=") + m.captured(1) + QStringLiteral("UTF-8"));
-    return xml;
+    // The first "UTF-16" (whatever the case) after "=", blanks and a quote;
+    // the text is looked at only around each "UTF-16" it holds.
+    const auto branco = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const QLatin1String utf16("UTF-16");
+    for (qsizetype i = AXml.indexOf(utf16, 0, Qt::CaseInsensitive); i >= 0;
+         i = AXml.indexOf(utf16, i + 1, Qt::CaseInsensitive)) {
+        if (i < 2 || (AXml.at(i - 1) != u'"' && AXml.at(i - 1) != u'\'')) continue;
+        qsizetype igual = i - 2;
+        while (igual >= 0 && branco(AXml.at(igual))) --igual;
+        if (igual < 0 || AXml.at(igual) != u'=') continue;
+        QString xml = AXml;
+        xml.replace(igual, i + utf16.size() - igual, QStringLiteral("=") + AXml.at(i - 1) + QStringLiteral("UTF-8"));
+        return xml;
+    }
+    return AXml;
 }
 
 QString TTarvoEtapasMonoliticas::TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara)
@@ -234,7 +263,7 @@ void TTarvoEtapasMonoliticas::EscreverIdentificacaoInfRps(const TnXmlNoTipado& A
     ident.DefinirTexto(QStringLiteral("Numero"), nota.Numero.Texto());
     ident.DefinirTexto(QStringLiteral("Serie"), nota.Serie.Texto().trimmed());
     ident.DefinirTexto(QStringLiteral("Tipo"), nota.TipoRps.Texto());
-    AInf.DefinirTexto(QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    AInf.DefinirTexto(QStringLiteral("DataEmissao"), DataHoraRps(nota.DataEmissao.Valor));
     if (ATemComplemento) {
         AInf.DefinirTexto(QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
         AInf.DefinirTexto(QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());

@@ -146,6 +146,9 @@ public:
     static QString CodigoSemPrimeiroPonto(const QString& ACodigo);
     // A phone that is not blank with zeros on the left up to 8 characters.
     static QString TelefoneOitoCaracteres(QString AFone);
+    // The date and time of an RPS, "yyyy-MM-ddTHH:mm:ss" (QDateTime's format
+    // of those letters, empty for an invalid one).
+    static QString DataHoraRps(const QDateTime& ADataHora);
     // `ATexto` cut to its first `ATam` characters.
     static QString Cortar(const QString& ATexto, int ATam) { return ATexto.left(ATam); }
     // The XML text of `ADoc` with the encoding of its declaration turned

@@ -152,6 +152,29 @@ TEST_F(GerarPR0094Teste, CadaRpsComOComplementoDaSuaNota)
     }
 }
 
+// The lot's file is UTF-8: the characters of a text as themselves, those
+// beyond ISO-8859-1 too, in a lot where they stand beside an RPS without
+// them; a CR of the service text as &#13;, the markup characters escaped.
+TEST_F(GerarPR0094Teste, TextosEmUtf8ComOuSemCaracteresAlemDoLatin1)
+{
+    NotaCompleta(5, {{"OBSERVNOTA", QStringLiteral("Preço € 10 & <mais> — “fim”")}});
+    NotaCompleta(6, {{"OBSERVNOTA", QStringLiteral("Ação")}});
+    auto g = Gerador(5, 6);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    static const QRegularExpression rps(QStringLiteral("<InfRps id=\"(rps\\d)\">.*?<Discriminacao>(.*?)</Discriminacao>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    QStringList obtido;
+    for (auto m = rps.globalMatch(Ler(Arquivo(10))); m.hasNext();) {
+        const QRegularExpressionMatch r = m.next();
+        obtido << r.captured(1) + u'|' + r.captured(2);
+    }
+    EXPECT_EQ(obtido, (QStringList{
+                          QStringLiteral("rps1|Honorários contábeis&#13;Preço € 10 &amp; &lt;mais&gt; — “fim”"),
+                          QStringLiteral("rps2|Honorários contábeis&#13;Ação"),
+                      }));
+}
+
 // The provider's municipal registration, digits only, at most 15 of them.
 TEST_F(GerarPR0094Teste, InscricaoMunicipalDoPrestador)
 {

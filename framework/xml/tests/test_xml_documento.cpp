@@ -5,6 +5,7 @@
 #include "xml/nArquivoXml.h"
 #include "xml/nXMLDocument.h"
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,41 @@ TEST(XmlDocumento, NomesENamespaces)
     EXPECT_EQ(env.ChildCount(), 2);
     // One root only.
     EXPECT_FALSE(erroXmlDoc([&] { padrao.AddChild(QStringLiteral("Outra")); }).isEmpty());
+}
+
+// The escapes of the one text form, in text and in attribute values, and a
+// namespace name holding a double quote (written in single quotes).
+TEST(XmlDocumento, EscapesDoTextoEDosAtributos)
+{
+    const struct {
+        const char* caso;
+        std::function<void(TnXmlNode&)> montar;   // on the root <r/>
+        const char* esperado;
+    } casos[] = {
+        {"text", [](TnXmlNode& r) { r.SetText(QStringLiteral("ç<>&\r\n\t\"'€")); }, "<r>ç&lt;&gt;&amp;&#13;\n\t\"'€</r>"},
+        {"attribute", [](TnXmlNode& r) { r.SetAttribute(QStringLiteral("a"), QStringLiteral("ç\"<>&\n\r\t'x")); },
+         "<r a=\"&#xE7;&quot;&lt;&gt;&amp;&#10;&#13;&#9;'x\"/>"},
+        {"plain attribute and empty text",
+         [](TnXmlNode& r) {
+             r.SetAttribute(QStringLiteral("Id"), QStringLiteral("rps-1 {x}"));
+             r.AddChild(QStringLiteral("e")).SetText(QString());
+         },
+         "<r Id=\"rps-1 {x}\"><e/></r>"},
+        {"namespace name with a double quote",
+         [](TnXmlNode& r) {
+             r.DeclareNamespace(QStringLiteral("p"), QStringLiteral("urn:a\"b"));
+             r.AddChild(QStringLiteral("p:e")).SetText(QStringLiteral("1"));
+         },
+         "<r xmlns:p='urn:a\"b'><p:e>1</p:e></r>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TnXMLDocument doc;
+        TnXmlNode r = doc.AddChild(QStringLiteral("r"));
+        c.montar(r);
+        EXPECT_EQ(doc.XML(), QString::fromUtf8(c.esperado));
+        EXPECT_EQ(r.XML(), QString::fromUtf8(c.esperado));
+    }
 }
 
 TEST(XmlDocumento, CarregaSemMudarOTextoEFalhaNomeandoDocumentoELinha)
