@@ -9,7 +9,6 @@
 #include "xml/nArquivoXml.h"
 #include "xml/nXmlUtils.h"
 #include <QDir>
-#include <algorithm>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPR0094);
 
@@ -33,28 +32,6 @@ QString TrocarElementoPR0094(const QString& texto, const QString& nome, const QS
     QString r = texto;
     r.replace(i, f + fim.size() - i, por);
     return r;
-}
-
-// Appends ISO-8859-1 bytes to `destino` as UTF-8.
-void AcrescentarLatin1ComoUtf8(QByteArray& destino, QByteArrayView latin1)
-{
-    const qsizetype inicio = destino.size();
-    const qsizetype maximo = inicio + 2 * latin1.size();
-    // The room grows by halves of what is held: a lot written RPS after RPS
-    // is copied a few times, not once per RPS.
-    if (destino.capacity() < maximo) destino.reserve(qMax(maximo, inicio + inicio / 2));
-    destino.resize(maximo);
-    char* o = destino.data() + inicio;
-    for (const char c : latin1) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            *o++ = c;
-        } else {
-            *o++ = char(0xC0 | (b >> 6));
-            *o++ = char(0x80 | (b & 0x3F));
-        }
-    }
-    destino.resize(o - destino.constData());
 }
 
 } // namespace
@@ -103,13 +80,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
 
     TnArvoreXmlLeve& f = FRps;
     f.Iniciar("Rps");
-    // Whether every text of the RPS is in ISO-8859-1 (the usual case): its
-    // tree is then written as those bytes, one a character, and they become
-    // UTF-8 without a text made of them.
-    bool latin1 = true;
-    const auto definir = [&f, &latin1](TNo pai, std::initializer_list<const char*> nomes, const QString& texto) {
-        const char16_t* const c = reinterpret_cast<const char16_t*>(texto.constData());
-        latin1 = latin1 && std::all_of(c, c + texto.size(), [](char16_t u) { return u < 0x100; });
+    const auto definir = [&f](TNo pai, std::initializer_list<const char*> nomes, const QString& texto) {
         f.Definir(pai, nomes, texto);
     };
     const TNo inf = f.Filho(TnArvoreXmlLeve::Raiz, "InfRps");
@@ -178,24 +149,9 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());
     definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
 
-    // The InfRps is always written (its identification always has a type):
-    // its id goes into its opening tag.
-    const QByteArray abertura("<Rps><InfRps");
-    const QByteArray id = " id=\"rps" + QByteArray::number(FQtdeRps) + '"';
-    if (latin1) {
-        FBytesRps.resize(0);
-        f.EscreverLatin1(FBytesRps);
-        Q_ASSERT(FBytesRps.startsWith(abertura));
-        FListaRps += abertura;
-        FListaRps += id;
-        AcrescentarLatin1ComoUtf8(FListaRps, QByteArrayView(FBytesRps).sliced(abertura.size()));
-    } else {
-        const QByteArray xml = f.XML().toUtf8();
-        Q_ASSERT(xml.startsWith(abertura));
-        FListaRps += abertura;
-        FListaRps += id;
-        FListaRps += QByteArrayView(xml).sliced(abertura.size());
-    }
+    // The InfRps is always written (its identification always has a type).
+    f.Atributo(inf, "id", QStringLiteral("rps") + QString::number(FQtdeRps));
+    f.EscreverUtf8(FListaRps);
 }
 
 void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()

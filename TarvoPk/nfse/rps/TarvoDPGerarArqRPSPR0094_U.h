@@ -43,6 +43,5 @@ private:
     // a small tree of its own and kept as the file's bytes of the list.
     TnXmlNode FLoteRps;
     TnArvoreXmlLeve FRps{""};
-    QByteArray FBytesRps;   // one RPS's ISO-8859-1 bytes
     QByteArray FListaRps;
 };
