@@ -283,7 +283,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarExtensaoArquivoLote() { return QStringLi
 QString TTarvoDPGerarArqRPSAbrasf::PegarInscrMunicEscrit()
 {
     const QString im = LimparStrToAlphaNumeric(Nota().InscrMunicEstab.Texto());
-    const bool opcional = TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).InscricaoMunicipalOpcional;
+    const bool opcional = TnSistemasNfse::Sistema(SistemaNfseDoEscritorio()).InscricaoMunicipalOpcional;
     if (!opcional && im.trimmed().isEmpty())
         RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."), true);
     if (im.size() > 15)

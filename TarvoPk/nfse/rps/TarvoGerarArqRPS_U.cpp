@@ -434,6 +434,13 @@ TnClientDataSet* TTarvoGerarArqRPS::FindDataSet(const QString& nome)
 
 void TTarvoGerarArqRPS::Executar() { TnDMPowerParam::Executar(); }
 
+int TTarvoGerarArqRPS::SistemaNfseDoEscritorio()
+{
+    if (!FSistemaEscritorio || FSistemaEscritorio->first != FParCodigoEscrit)
+        FSistemaEscritorio.emplace(FParCodigoEscrit, TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit));
+    return FSistemaEscritorio->second;
+}
+
 int TTarvoGerarArqRPS::PegarSistemaNFSe() const
 {
     return TnSistemasNfse::TemSistema(FSistemaNFSe) ? FSistemaNFSe : TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
@@ -677,6 +684,10 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     FFaixaSerie = serie;
     FFaixaInicio = inicio;
     FFaixaFim = fim;
+    FSistemaEscritorio.reset();
+    FVencimentos.clear();
+    FVencimentosInicio = 0;
+    FVencimentosFim = -1;
     // Items read before belong to the cursor this one replaces.
     FBlocoFim = std::numeric_limits<int>::min();
     escolherBaseImpostos();
@@ -1183,21 +1194,50 @@ Decimal TTarvoGerarArqRPS::CalcularValorBruto()
     return valor - CalcularTotalServicosPorTipo(-1);
 }
 
+namespace {
+// A date read back from the database (a date, a date and time, or ISO text).
+QDate dataLida(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+// The invoices whose first due dates one read of the run's range brings.
+constexpr int kNotasPorBlocoVencimentos = 256;
+} // namespace
+
 QDate TTarvoGerarArqRPS::PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS)
 {
-    // Asked once per invoice of a lot: the statement is kept prepared for the
+    auto& con = nDMConexao();
+    // An invoice of the run's range: the first due date of each invoice of a
+    // block of its numbers is read at once, the next ones answered from it.
+    if (ACodigoEscrit == FFaixaEscrit && ASerieNS == FFaixaSerie && ANumeroNS >= FFaixaInicio
+        && ANumeroNS <= FFaixaFim) {
+        if (ANumeroNS < FVencimentosInicio || ANumeroNS > FVencimentosFim) {
+            const int fim = int(std::min<qint64>(qint64(ANumeroNS) + kNotasPorBlocoVencimentos - 1, FFaixaFim));
+            FVencimentos.clear();
+            QSqlQuery q = con.ExecutarGuardado(
+                QStringLiteral("SELECT NUMERONS, MIN(DATAVCTOCR) FROM CONTARECEBER WHERE CODIGOESCRIT = ? "
+                               "AND SERIENS = ? AND NUMERONS BETWEEN ? AND ? AND DATAVCTOCR IS NOT NULL "
+                               "GROUP BY NUMERONS"),
+                {ACodigoEscrit, ASerieNS, ANumeroNS, fim});
+            while (q.next()) FVencimentos.insert(VarToIntDef(q.value(0), 0), dataLida(q.value(1)));
+            q.finish();
+            FVencimentosInicio = ANumeroNS;
+            FVencimentosFim = fim;
+        }
+        return FVencimentos.value(ANumeroNS);
+    }
+    // Asked for one invoice: the statement is kept prepared for the
     // connection's open and finished before it is asked again.
-    QSqlQuery q = nDMConexao().ExecutarGuardado(
+    QSqlQuery q = con.ExecutarGuardado(
         QStringLiteral("SELECT DATAVCTOCR FROM CONTARECEBER WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ? "
                        "AND DATAVCTOCR IS NOT NULL ORDER BY DATAVCTOCR LIMIT 1"),
         {ACodigoEscrit, ASerieNS, ANumeroNS});
     const bool achou = q.next();
     const QVariant v = achou ? q.value(0) : QVariant();
     q.finish();
-    if (!achou) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return achou ? dataLida(v) : QDate();
 }
 
 void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal)
@@ -1349,7 +1389,7 @@ TnItemDiscriminacao TTarvoGerarArqRPS::linhaDescricaoPadrao(const QString& descr
     linha.Quantidade = Decimal(1);
     linha.ValorUnitario = Decimal();
     const bool quantidadeDoItem =
-        TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).QuantidadeNaDescricaoPadrao;
+        TnSistemasNfse::Sistema(SistemaNfseDoEscritorio()).QuantidadeNaDescricaoPadrao;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
         if (ServicoEntraNaDiscriminacao()) {
             linha.ValorUnitario += Item().ValorTotal.Valor;

@@ -29,6 +29,8 @@
 #include "nfse/rps/TarvoLinhasRps_U.h"
 #include <QDate>
 #include <QHash>
+#include <optional>
+#include <utility>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -230,7 +232,7 @@ public:
     Decimal CalcularValorTotalNota();
     Decimal CalcularValorBruto();
     // The due date of the invoice's (earliest) receivable; null when none.
-    static QDate PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS);
+    QDate PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS);
     void PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal);
     QString MontarDiscriminacao();
     // The discrimination line of item `AItem` ("<code> - <description>
@@ -364,6 +366,9 @@ protected:
     QString CaminhoRecurso() const override;
     // The NFS-e system of the run: SistemaNFSe when the caller set it, else the office's.
     int PegarSistemaNFSe() const;
+    // The office's NFS-e system as its settings name it, read once per
+    // opening of the invoice cursor (the run's invoices are one office's).
+    int SistemaNfseDoEscritorio();
 
 private:
     void escolherBaseImpostos();
@@ -394,6 +399,11 @@ private:
     // last invoice served and the block's last number.
     void lerBlocoItens(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
     int FFaixaEscrit = 0, FFaixaInicio = 0, FFaixaFim = 0;
+    // SistemaNfseDoEscritorio of the office it was read for (none: read it).
+    std::optional<std::pair<int, int>> FSistemaEscritorio;
+    // The first due dates of the invoices numbered FVencimentosInicio to FVencimentosFim that have one.
+    QHash<int, QDate> FVencimentos;
+    int FVencimentosInicio = 0, FVencimentosFim = -1;
     QString FFaixaSerie;
     TnClientDataSet* FBlocoItens = nullptr;
     std::vector<QVector<QVariant>> FLinhasBloco;

@@ -518,8 +518,8 @@ TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
     g->AbrirCursorParcelas(1, "A", 5, 6);
     EXPECT_EQ(g->CurCONDICAOPAGAMENTO, p);   // the same dataset, refreshed
     EXPECT_EQ(p->RecordCount(), 3);
-    EXPECT_EQ(TTarvoGerarArqRPS::PegarDataVencimentoNF(1, 5, "A"), QDate(2025, 4, 10));
-    EXPECT_FALSE(TTarvoGerarArqRPS::PegarDataVencimentoNF(1, 9, "A").isValid());
+    EXPECT_EQ(g->PegarDataVencimentoNF(1, 5, "A"), QDate(2025, 4, 10));
+    EXPECT_FALSE(g->PegarDataVencimentoNF(1, 9, "A").isValid());
 
     // Transparency text before the observation, or taken out of it.
     Item("A", 5, 1, 10, "100.00", {{"OBSERVLEITRANSP", "T"}, {"OBSSERVNOTAITEM", "O T"}});
@@ -590,6 +590,51 @@ TEST_F(GerarArqRpsTeste, ItensDeCadaNotaDaFaixa)
     EXPECT_EQ(valores(*g), QStringLiteral("257.01 257.03"));
     g->DestruirCursores();
     EXPECT_EQ(g->curSERVICONOTAITEM, nullptr);
+}
+
+// The first due date of each invoice (none without one), the same whether
+// asked for within the run's range, read a block of numbers at a time, or
+// outside it: across the blocks' borders, out of order, another series.
+TEST_F(GerarArqRpsTeste, VencimentoDeCadaNotaDaFaixa)
+{
+    struct Conta {
+        const char* Serie;
+        int Numero;
+        const char* Documento;
+        QDate Vencimento;
+    };
+    const Conta contas[] = {
+        {"A", 1, "1a", QDate(2025, 3, 10)}, {"A", 1, "1b", QDate(2025, 2, 28)}, {"A", 256, "256", QDate(2025, 6, 1)},
+        {"A", 257, "257a", QDate(2026, 1, 5)}, {"A", 257, "257b", QDate(2026, 2, 1)}, {"A", 300, "300", QDate(2025, 7, 7)},
+        {"A", 400, "400", QDate(2025, 8, 8)}, {"B", 2, "B2", QDate(2024, 1, 1)},
+    };
+    for (int n : {1, 2, 256, 257, 300}) Nota("A", n);
+    for (const Conta& c : contas) {
+        InserirContaReceber(1, c.Documento,
+                            {{"SERIENS", c.Serie},
+                             {"NUMERONS", c.Numero},
+                             {"DATAVCTOCR", c.Vencimento}});
+    }
+    const auto esperado = [&contas](const char* serie, int numero) {
+        QDate d;
+        for (const Conta& c : contas)
+            if (QLatin1String(c.Serie) == QLatin1String(serie) && c.Numero == numero && (!d.isValid() || c.Vencimento < d))
+                d = c.Vencimento;
+        return d;
+    };
+    GeradorRps g = Gerador("A", 1, 300);
+    g->ValidarCarregarParametros();
+    g->AbrirCursorNotas();
+    const std::pair<const char*, int> pedidos[] = {{"A", 1},   {"A", 2},   {"A", 256}, {"A", 257}, {"A", 300},
+                                                   {"A", 1},   {"A", 400}, {"B", 2},   {"A", 257}, {"A", 299}};
+    for (const auto& [serie, numero] : pedidos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(serie)).arg(numero).toStdString());
+        EXPECT_EQ(g->PegarDataVencimentoNF(1, numero, serie), esperado(serie, numero));
+    }
+    // A due date changed meanwhile is read with the range's next read.
+    ExecutarOutroDesktop("update CONTARECEBER set DATAVCTOCR = '2025-01-01' where NUMERONS = 300");
+    g->AbrirCursorNotas();
+    EXPECT_EQ(g->PegarDataVencimentoNF(1, 300, "A"), QDate(2025, 1, 1));
 }
 
 // Every item of an invoice carries its own invoice's amounts, in its typed
