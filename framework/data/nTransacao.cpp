@@ -138,10 +138,9 @@ void TnDMConexao::NivelDesfeito(int nivel)
     if (m_nivelFalho >= nivel) m_nivelFalho = 0;
     // the transaction is sound again: the server frees the statements now
     std::erase_if(m_comandosFalhos, [nivel](const auto& c) { return c.first >= nivel; });
-    // A table the transaction created or changed is as it was: the catalog is read anew.
-    if (m_schemaNaTransacao) {
-        m_registrosTabelas.clear();
-        m_tiposDeclarados.clear();
-    }
+    // A table the transaction created or changed is as it was: the kept
+    // statements (prepared over what the transaction made) and the catalog
+    // are made anew.
+    if (m_schemaNaTransacao) descartarGuardados();
     if (m_depth == 0) m_schemaNaTransacao = false;
 }
