@@ -609,7 +609,9 @@ QSqlRecord TnDMConexao::RegistroTabela(const QString& tabela)
 {
     const auto it = m_registrosTabelas.constFind(tabela);
     if (it != m_registrosTabelas.cend()) return it.value();
-    const QSqlRecord r = Database().record(tabela);
+    QSqlRecord r = Database().record(tabela);
+    // PostgreSQL keeps unquoted names in lower case.
+    if (r.isEmpty() && !tabela.contains(u'"')) r = Database().record(tabela.toLower());
     m_registrosTabelas.insert(tabela, r);
     return r;
 }

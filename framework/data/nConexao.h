@@ -244,7 +244,8 @@ public:
     bool GuardaExato(const Decimal& v) const;
     static bool GuardaExatoSQLite(const Decimal& v);
     // What the catalog says of `tabela`: its columns as the driver describes
-    // them (QSqlDatabase::record; none for a table that does not exist) and,
+    // them (QSqlDatabase::record, an unquoted name also in lower case as
+    // PostgreSQL keeps it; none for a table that does not exist) and,
     // on SQLite, the declared type of each column by its upper-case name.
     // Read once per connection and kept while the schema stays: dropped with
     // the kept statements (a schema change, a new connection).

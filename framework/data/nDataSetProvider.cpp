@@ -466,10 +466,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
             if (!colunasLidas && !tabela.isEmpty()) {
                 colunasLidas = true;
                 try {
-                    // PostgreSQL keeps unquoted names in lower case
                     colunasTabela = con.RegistroTabela(tabela);
-                    if (colunasTabela.isEmpty() && !tabela.contains(u'"'))
-                        colunasTabela = con.RegistroTabela(tabela.toLower());
                 } catch (const std::exception&) {
                 }
             }

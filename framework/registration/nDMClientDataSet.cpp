@@ -289,9 +289,7 @@ bool TnDMClientDataSet::colunaDaTabela(const QString& tabela, const QString& col
     if (m_tabelaColunas.compare(tabela, Qt::CaseInsensitive) != 0) {
         m_tabelaColunas = tabela;
         m_colunas.clear();
-        QSqlRecord r = nDMConexao().Database().record(tabela);
-        // PostgreSQL keeps unquoted names in lower case.
-        if (r.isEmpty() && !tabela.contains(u'"')) r = nDMConexao().Database().record(tabela.toLower());
+        const QSqlRecord r = nDMConexao().RegistroTabela(tabela);
         for (int i = 0; i < r.count(); ++i) m_colunas.insert(r.fieldName(i).toUpper());
     }
     return m_colunas.contains(coluna.toUpper());

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "campos/CFGESCRITORIO.h"
 #include "campos/EXCECAOISS.h"
 #include "nfse/TarvoSistemaNfse_U.h"
@@ -1195,13 +1196,6 @@ Decimal TTarvoGerarArqRPS::CalcularValorBruto()
 }
 
 namespace {
-// A date read back from the database (a date, a date and time, or ISO text).
-QDate dataLida(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 // The invoices whose first due dates one read of the run's range brings.
 constexpr int kNotasPorBlocoVencimentos = 256;
 } // namespace
@@ -1221,7 +1215,7 @@ QDate TTarvoGerarArqRPS::PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS,
                                "AND SERIENS = ? AND NUMERONS BETWEEN ? AND ? AND DATAVCTOCR IS NOT NULL "
                                "GROUP BY NUMERONS"),
                 {ACodigoEscrit, ASerieNS, ANumeroNS, fim});
-            while (q.next()) FVencimentos.insert(VarToIntDef(q.value(0), 0), dataLida(q.value(1)));
+            while (q.next()) FVencimentos.insert(VarToIntDef(q.value(0), 0), tarvo_datas::dataDe(q.value(1)));
             q.finish();
             FVencimentosInicio = ANumeroNS;
             FVencimentosFim = fim;
@@ -1237,7 +1231,7 @@ QDate TTarvoGerarArqRPS::PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS,
     const bool achou = q.next();
     const QVariant v = achou ? q.value(0) : QVariant();
     q.finish();
-    return achou ? dataLida(v) : QDate();
+    return achou ? tarvo_datas::dataDe(v) : QDate();
 }
 
 void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal)
