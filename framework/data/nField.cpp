@@ -355,7 +355,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
         if (t == QMetaType::QString && guardaTextoComoVem())
             return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
         QString s;
-        if (t == QMetaType::QString) s = v.toString();
+        if (t == QMetaType::QString) s = *static_cast<const QString*>(v.constData());
+        else if (t == QMetaType::Int) s = QString::number(*static_cast<const int*>(v.constData()));
+        else if (t == QMetaType::LongLong) s = QString::number(*static_cast<const qlonglong*>(v.constData()));
         else if (ehDecimal(v)) s = v.value<Decimal>().toString();
         else if (t == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else s = v.toString();
@@ -376,6 +378,8 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
     case TnFieldType::Largeint: {
+        // A value of the type the field keeps is kept as it comes.
+        if (t == (m_type == TnFieldType::Largeint ? QMetaType::LongLong : QMetaType::Int)) return v;
         qint64 n = 0;
         if (ehInteiroNativo(t)) {
             n = v.toLongLong();
@@ -404,8 +408,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     }
     case TnFieldType::Decimal: {
         const int casas = CasasDecimais();
+        const bool decimal = ehDecimal(v);
         Decimal d;
-        if (ehDecimal(v)) {
+        if (decimal) {
             d = *static_cast<const Decimal*>(v.constData());
         } else if (t == QMetaType::ULongLong || t == QMetaType::ULong || t == QMetaType::UInt) {
             d = Decimal(static_cast<unsigned long long>(v.toULongLong()));
@@ -426,7 +431,7 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
         const Decimal ajustado = ajustarCasas(d, casas, armazenado ? TnArredondamento::MetadeLongeDoZero : modo, v);
         if (!armazenado) verificarGuardavel(ajustado);
         // A Decimal already at the field's scale is shared, not copied.
-        return ehDecimal(v) && ajustado == d ? v : QVariant::fromValue(ajustado);
+        return decimal && ajustado == d ? v : QVariant::fromValue(ajustado);
     }
     case TnFieldType::Float: {
         if (t == QMetaType::Double) return v;
@@ -498,6 +503,8 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
 
 QString TnField::nTexto(const QVariant& v) const
 {
+    // A text is itself (a null one holds the null text).
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
     if (ehNulo(v)) return QString();
     if (ehDecimal(v)) return v.value<Decimal>().toString(CasasDecimais());
     switch (v.typeId()) {
