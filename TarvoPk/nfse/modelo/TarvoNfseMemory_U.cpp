@@ -33,7 +33,8 @@ QString semCData(QString texto)
     return texto;
 }
 
-QString textoDe(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
+// The text of a field; a null value reads as the empty text.
+QString textoDe(const TnField* f) { return f ? f->AsString() : QString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
 
 // yyyy-MM-ddTHH:mm:ss; empty for an invalid date.
@@ -83,15 +84,9 @@ public:
             marca(nome, "<", "/>");
             return;
         }
-        for (const QChar c : texto)
-            if (c.isSurrogate()) {
-                Abrir(nome);
-                escreverComSubstitutos(texto);
-                Fechar(nome);
-                return;
-            }
         // Written in place in room made for the longest form of the
         // element ("&amp;" for every character).
+        const qsizetype inicio = m_t.size();
         const qsizetype tamanho = qsizetype(std::strlen(nome));
         char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
         *o++ = u'<';
@@ -101,6 +96,14 @@ public:
         for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim && c->unicode() != 0; ++c) {
             const char16_t u = c->unicode();
             if (u > u'>') {
+                if (QChar::isSurrogate(u)) {
+                    // Written again from its start, through the UTF-8 form.
+                    m_t.truncate(inicio);
+                    Abrir(nome);
+                    escreverComSubstitutos(texto);
+                    Fechar(nome);
+                    return;
+                }
                 *o++ = u;
                 continue;
             }
@@ -235,11 +238,6 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
 
     // The lot is written as the RPS are read, into one text made room for
     // once; the lot's own elements come from the first RPS.
-    ds.First();
-    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
-                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
-    const int quantidade = ds.RecordCount();
-
     // The lot reads no item: the items leave their RPS while the RPS are
     // walked (each step would filter all the items again) and follow it
     // again afterwards.
@@ -258,6 +256,11 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
             if (mestre) itens->SetMasterSource(mestre, camposMestre, camposDetalhe);
         }
     } itensSoltos(request.CdsItensNota);
+
+    ds.First();
+    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
+                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
+    const int quantidade = ds.RecordCount();
 
     // LoteRps names the municipality of the last RPS.
     QString codMunicipio;
