@@ -278,7 +278,54 @@ int TnField::CasasDecimais() const
     return (m_precision > 0 || m_size > 0) ? m_size : -1;
 }
 
-QVariant TnField::Converter(const QVariant& v) const { return converter(v, Arredondamento, false); }
+namespace {
+
+// The dataset writes the field's values to its table: they meet the engine's limits.
+bool gravadoPeloDataSet(const TnField& f)
+{
+    TnClientDataSet* ds = f.DataSet();
+    if (f.Calculated || !f.InUpdate || !ds) return false;
+    return !ds->CommandText.isEmpty() || !ds->Provider()->TableName.isEmpty();
+}
+
+} // namespace
+
+QVariant TnField::Converter(const QVariant& v) const
+{
+    // A value that already is what the field keeps (of its type, not null,
+    // with nothing to cut, round, change the case of or refuse) is kept as
+    // it comes.
+    const int t = v.typeId();
+    switch (m_type) {
+    case TnFieldType::String:
+    case TnFieldType::Memo:
+        if (t == QMetaType::QString && !static_cast<const QString*>(v.constData())->isEmpty() && guardaTextoComoVem())
+            return v;
+        break;
+    case TnFieldType::Smallint:
+    case TnFieldType::Integer:
+        if (t == QMetaType::Int && !v.isNull()) return v;
+        break;
+    case TnFieldType::Largeint:
+        if (t == QMetaType::LongLong && !v.isNull()) return v;
+        break;
+    case TnFieldType::Boolean:
+        if (t == QMetaType::Bool && !v.isNull()) return v;
+        break;
+    case TnFieldType::Date:
+        if (t == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid()) return v;
+        break;
+    case TnFieldType::DateTime:
+        if (t == QMetaType::QDateTime && static_cast<const QDateTime*>(v.constData())->isValid()) return v;
+        break;
+    case TnFieldType::Decimal:
+        if (CasasDecimais() < 0 && ehDecimal(v) && !v.isNull() && !gravadoPeloDataSet(*this)) return v;
+        break;
+    default:
+        break;
+    }
+    return converter(v, Arredondamento, false);
+}
 
 bool TnField::guardaTextoComoVem() const
 {
@@ -321,8 +368,7 @@ void TnField::verificarGuardavel(const Decimal& d) const
                                        .arg(m_precision)
                                        .arg(std::max(0, casas)));
     // Only what the dataset writes meets the engine's limits.
-    if (Calculated || !InUpdate || !m_ds) return;
-    if (m_ds->CommandText.isEmpty() && m_ds->Provider()->TableName.isEmpty()) return;
+    if (!gravadoPeloDataSet(*this)) return;
     if (!nDMConexao().GuardaExato(d))
         throw EnField(m_fieldName, QStringLiteral("O valor %1 do campo '%2' não pode ser gravado exatamente neste banco de "
                                                   "dados, que guarda até 15 dígitos significativos.")

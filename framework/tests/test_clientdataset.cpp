@@ -1047,6 +1047,51 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
     EXPECT_THROW(inteiro->SetValue(qlonglong(3000000000LL)), EnField);
     EXPECT_THROW(pequeno->SetValue(qlonglong(-3000000000LL)), EnField);
 
+    // Dates, flags and unscaled decimals: kept when valid, null when not.
+    TnClientDataSet outros;
+    TnField* dia = outros.AddField(QStringLiteral("DIA"), TnFieldType::Date);
+    TnField* momento = outros.AddField(QStringLiteral("MOMENTO"), TnFieldType::DateTime);
+    TnField* flag = outros.AddField(QStringLiteral("FLAG"), TnFieldType::Boolean);
+    TnField* livre = outros.AddField(QStringLiteral("LIVRE"), TnFieldType::Decimal);
+    TnField* centavos = outros.AddField(QStringLiteral("CENTAVOS"), TnFieldType::Decimal, 2, 18);
+    const QDateTime quando(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QVariant muitosDigitos = DV("12345678901234.56");
+    const Caso maisCasos[] = {
+        {dia, QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {dia, QDate(), QVariant()},
+        {dia, QVariant(QMetaType::fromType<QDate>()), QVariant()},
+        {dia, quando, QDate(2024, 2, 29)},
+        {momento, quando, quando},
+        {momento, QDateTime(), QVariant()},
+        {momento, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {flag, true, true},
+        {flag, false, false},
+        {flag, QVariant(QMetaType::fromType<bool>()), QVariant()},
+        {flag, 2, true},
+        {livre, DV("1.23456789"), DV("1.23456789")},
+        {livre, muitosDigitos, muitosDigitos},
+        {livre, QVariant(QMetaType::fromType<Decimal>()), QVariant()},
+        {livre, 5, DV("5")},
+        {centavos, DV("1.005"), DV("1.01")},
+        {centavos, DV("-2.5"), DV("-2.50")},
+    };
+    for (const Caso& c : maisCasos) {
+        const std::string nome = c.campo->FieldName().toStdString() + " <- " + c.valor.toString().toStdString();
+        const QVariant v = c.campo->Converter(c.valor);
+        EXPECT_EQ(v, c.esperado) << nome;
+        EXPECT_EQ(v.metaType(), c.esperado.metaType()) << nome;
+    }
+    // A dataset that writes its decimals holds only what its engine keeps
+    // exactly (SQLite: 15 significant digits).
+    TnClientDataSet gravado;
+    gravado.Provider()->TableName = QStringLiteral("TESTE_CDS");
+    TnField* valorGravado = gravado.AddField(QStringLiteral("VALOR"), TnFieldType::Decimal);
+    if (EhPostgres())
+        EXPECT_EQ(valorGravado->Converter(muitosDigitos), muitosDigitos);
+    else
+        EXPECT_THROW(valorGravado->Converter(muitosDigitos), EnField);
+    EXPECT_EQ(valorGravado->Converter(DV("1234567890123.45")), DV("1234567890123.45"));
+
     // A text of limited size is measured when the row is posted; a null
     // text has nothing to measure.
     ds.Cancel();
