@@ -92,27 +92,29 @@ public:
         *o++ = u'<';
         o = copiar(o, nome, tamanho);
         *o++ = u'>';
-        // The text ends at a NUL.
-        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim && c->unicode() != 0; ++c) {
+        // Every character is itself but the NUL (the text ends there), the
+        // four escaped ones (all below 64) and a surrogate.
+        constexpr quint64 kProprios =
+            ~((quint64(1) << 0) | (quint64(1) << u'\r') | (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>'));
+        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim; ++c) {
             const char16_t u = c->unicode();
-            if (u > u'>') {
-                if (QChar::isSurrogate(u)) {
-                    // Written again from its start, through the UTF-8 form.
-                    m_t.truncate(inicio);
-                    Abrir(nome);
-                    escreverComSubstitutos(texto);
-                    Fechar(nome);
-                    return;
-                }
+            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u)) {
                 *o++ = u;
                 continue;
             }
+            if (u == 0) break;
             switch (u) {
             case u'<': o = copiar(o, "&lt;", 4); break;
             case u'>': o = copiar(o, "&gt;", 4); break;
             case u'&': o = copiar(o, "&amp;", 5); break;
             case u'\r': o = copiar(o, "&#13;", 5); break;
-            default: *o++ = u;
+            default:
+                // A surrogate: written again from its start, through the UTF-8 form.
+                m_t.truncate(inicio);
+                Abrir(nome);
+                escreverComSubstitutos(texto);
+                Fechar(nome);
+                return;
             }
         }
         *o++ = u'<';
