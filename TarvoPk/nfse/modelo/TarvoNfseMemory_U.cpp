@@ -75,7 +75,13 @@ public:
     // An element with the attribute Id (a number: nothing to escape).
     void AbrirComId(const char* nome, const QString& id)
     {
-        m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String(" Id=\"")).append(id).append(QLatin1String("\">"));
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(tamanho + id.size() + 8);
+        *o++ = u'<';
+        o = copiar(o, nome, tamanho);
+        o = copiar(o, " Id=\"", 5);
+        o = copiarTexto(o, id);
+        avancar(copiar(o, "\">", 2));
     }
     void Fechar(const char* nome) { marca(nome, "</", ">"); }
     void Definir(const char* nome, const QString& texto)
@@ -86,7 +92,7 @@ public:
         }
         // Written in place in room made for the longest form of the
         // element ("&amp;" for every character).
-        const qsizetype inicio = m_t.size();
+        const qsizetype inicio = m_n;
         const qsizetype tamanho = qsizetype(std::strlen(nome));
         char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
         *o++ = u'<';
@@ -110,7 +116,7 @@ public:
             case u'\r': o = copiar(o, "&#13;", 5); break;
             default:
                 // A surrogate: written again from its start, through the UTF-8 form.
-                m_t.truncate(inicio);
+                m_n = inicio;
                 Abrir(nome);
                 escreverComSubstitutos(texto);
                 Fechar(nome);
@@ -121,32 +127,46 @@ public:
         *o++ = u'/';
         o = copiar(o, nome, tamanho);
         *o++ = u'>';
-        m_t.truncate(o - reinterpret_cast<const char16_t*>(m_t.constData()));
+        avancar(o);
     }
-    void Acrescentar(QLatin1String texto) { m_t.append(texto); }
-    void Acrescentar(const QString& texto) { m_t.append(texto); }
+    void Acrescentar(QLatin1String texto)
+    {
+        avancar(copiar(reservar(texto.size()), texto.data(), texto.size()));
+    }
+    void Acrescentar(const QString& texto) { avancar(copiarTexto(reservar(texto.size()), texto)); }
     // Room for `n` characters in all, made at once.
     void Prever(qsizetype n)
     {
-        if (m_t.capacity() < n) m_t.reserve(n);
+        if (m_t.size() < n) m_t.resize(n);
     }
-    qsizetype Tamanho() const { return m_t.size(); }
-    QString Texto() && { return std::move(m_t); }
+    qsizetype Tamanho() const { return m_n; }
+    QString Texto() &&
+    {
+        m_t.truncate(m_n);
+        return std::move(m_t);
+    }
 
 private:
-    // Room for `n` more characters at the end; where they start.
+    // Room for `n` more characters after the `m_n` written; where they
+    // start. The text is kept as long as its room: what is written is
+    // counted by `m_n` (avancar), not by resizing the text each time.
     char16_t* reservar(qsizetype n)
     {
-        const qsizetype inicio = m_t.size();
         // The room grows by halves of what is held: copied a few times, not once per element.
-        if (m_t.capacity() < inicio + n) m_t.reserve(qMax(inicio + n, inicio + inicio / 2));
-        m_t.resize(inicio + n);
-        return reinterpret_cast<char16_t*>(m_t.data()) + inicio;
+        if (m_t.size() < m_n + n) m_t.resize(qMax(m_n + n, m_n + m_n / 2));
+        return reinterpret_cast<char16_t*>(m_t.data()) + m_n;
     }
+    // What was written ends at `o`.
+    void avancar(const char16_t* o) { m_n = o - reinterpret_cast<const char16_t*>(m_t.constData()); }
     static char16_t* copiar(char16_t* o, const char* s, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i) *o++ = char16_t(uchar(s[i]));
         return o;
+    }
+    static char16_t* copiarTexto(char16_t* o, const QString& s)
+    {
+        const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
+        return std::copy(c, c + s.size(), o);
     }
     template <size_t A, size_t D>
     void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
@@ -155,26 +175,29 @@ private:
         char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
         o = copiar(o, antes, qsizetype(A - 1));
         o = copiar(o, nome, tamanho);
-        copiar(o, depois, qsizetype(D - 1));
+        avancar(copiar(o, depois, qsizetype(D - 1)));
     }
     // A text with a surrogate: in its UTF-8 form and back (a lone surrogate
     // becomes what that form makes of it).
     void escreverComSubstitutos(const QString& texto)
     {
         const QString t = QString::fromUtf8(texto.toUtf8());
+        char16_t* o = reservar(5 * t.size());
         for (const QChar c : t) {
             switch (c.unicode()) {
-            case u'<': m_t.append(QLatin1String("&lt;")); break;
-            case u'>': m_t.append(QLatin1String("&gt;")); break;
-            case u'&': m_t.append(QLatin1String("&amp;")); break;
-            case u'\r': m_t.append(QLatin1String("&#13;")); break;
-            case 0: return;
-            default: m_t.append(c);
+            case u'<': o = copiar(o, "&lt;", 4); break;
+            case u'>': o = copiar(o, "&gt;", 4); break;
+            case u'&': o = copiar(o, "&amp;", 5); break;
+            case u'\r': o = copiar(o, "&#13;", 5); break;
+            case 0: avancar(o); return;
+            default: *o++ = c.unicode();
             }
         }
+        avancar(o);
     }
 
-    QString m_t;
+    QString m_t;      // the text written and the room after it
+    qsizetype m_n = 0; // characters written
 };
 
 // The configuration's address ("Url", may be empty: the provider's default)
