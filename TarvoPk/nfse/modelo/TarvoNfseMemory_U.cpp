@@ -137,7 +137,7 @@ public:
     // Room for `n` characters in all, made at once.
     void Prever(qsizetype n)
     {
-        if (m_t.size() < n) m_t.resize(n);
+        if (m_t.size() < n) crescer(n);
     }
     qsizetype Tamanho() const { return m_n; }
     QString Texto() &&
@@ -153,8 +153,15 @@ private:
     char16_t* reservar(qsizetype n)
     {
         // The room grows by halves of what is held: copied a few times, not once per element.
-        if (m_t.size() < m_n + n) m_t.resize(qMax(m_n + n, m_n + m_n / 2));
+        if (m_t.size() < m_n + n) crescer(qMax(m_n + n, m_n + m_n / 2));
         return reinterpret_cast<char16_t*>(m_t.data()) + m_n;
+    }
+    // The room made exactly `n` long (a text resized past its capacity
+    // would take more than asked).
+    void crescer(qsizetype n)
+    {
+        m_t.reserve(n);
+        m_t.resize(n);
     }
     // What was written ends at `o`.
     void avancar(const char16_t* o) { m_n = o - reinterpret_cast<const char16_t*>(m_t.constData()); }
