@@ -36,17 +36,63 @@ QString PreencherDireita(const QString& texto, int tamanho, QChar caractere)
     return texto + QString(tamanho - texto.size(), caractere);
 }
 
-QString LimparAcentuacao(const QString& texto)
+namespace {
+
+// Canonical decomposition splits "á" into "a" and a combining accent;
+// dropping the combining marks leaves the base letters.
+QString semMarcas(const QString& texto)
 {
-    // A text of ASCII alone has no accent to take off.
-    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texto;
-    // Canonical decomposition splits "á" into "a" and a combining accent;
-    // dropping the combining marks leaves the base letters.
     const QString decomposto = texto.normalized(QString::NormalizationForm_D);
     QString saida;
     saida.reserve(decomposto.size());
     for (const QChar c : decomposto) {
         if (c.category() != QChar::Mark_NonSpacing) saida += c;
+    }
+    return saida;
+}
+
+// What semMarcas makes of each Latin-1 character alone: one character (its
+// base letter, or itself), or 0xFFFF when it makes anything else. A Latin-1
+// character decomposes into its base and accents only, and nothing in a
+// decomposition joins its neighbours, so a Latin-1 text is taken character
+// by character through this table, without decomposing the whole.
+struct TnSemAcentoLatin1 {
+    char16_t c[256];
+};
+
+const TnSemAcentoLatin1& semAcentoLatin1()
+{
+    static const TnSemAcentoLatin1 tabela = [] {
+        TnSemAcentoLatin1 t{};
+        for (int i = 0; i < 256; ++i) {
+            const QString s = semMarcas(QString(QChar(char16_t(i))));
+            t.c[i] = s.size() == 1 && s[0].unicode() < 0x100 ? s[0].unicode() : char16_t(0xFFFF);
+        }
+        return t;
+    }();
+    return tabela;
+}
+
+} // namespace
+
+QString LimparAcentuacao(const QString& texto)
+{
+    // A text of ASCII alone has no accent to take off.
+    const QChar* inicio = texto.constData();
+    const QChar* fim = inicio + texto.size();
+    const QChar* p = inicio;
+    while (p < fim && p->unicode() < 0x80) ++p;
+    if (p == fim) return texto;
+    const TnSemAcentoLatin1& tabela = semAcentoLatin1();
+    QString saida(texto.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(saida.data());
+    std::copy(reinterpret_cast<const char16_t*>(inicio), reinterpret_cast<const char16_t*>(p), o);
+    o += p - inicio;
+    for (; p < fim; ++p) {
+        const char16_t u = p->unicode();
+        const char16_t base = u < 0x100 ? tabela.c[u] : char16_t(0xFFFF);
+        if (base == 0xFFFF) return semMarcas(texto);
+        *o++ = base;
     }
     return saida;
 }
@@ -65,10 +111,15 @@ QString LimparStrToInteger(const QString& texto, const QString& padrao)
 QString LimparStrToAlphaNumeric(const QString& texto, const QString& padrao, bool apenasLetras,
                                 const QString& permitidos)
 {
-    QString saida;
-    for (const QChar c : LimparAcentuacao(texto)) {
-        if (ehLetraAscii(c) || (!apenasLetras && ehDigito(c)) || permitidos.contains(c)) saida += c;
+    // Written in place: what is kept is never longer than the text.
+    const QString semAcento = LimparAcentuacao(texto);
+    QString saida(semAcento.size(), Qt::Uninitialized);
+    QChar* o = saida.data();
+    for (const QChar c : semAcento) {
+        if (ehLetraAscii(c) || (!apenasLetras && ehDigito(c)) || (!permitidos.isEmpty() && permitidos.contains(c)))
+            *o++ = c;
     }
+    saida.truncate(o - saida.constData());
     return saida.isEmpty() ? padrao : saida;
 }
 

@@ -404,7 +404,7 @@ void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v)
     if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
     QVariant novo = f->Converter(v);
     if (l->atual.size() <= fieldIndex) l->atual.resize(FieldCount());
-    l->atual[fieldIndex] = std::move(novo);
+    l->atual[fieldIndex].swap(novo);
     if (OnCalcFields && !f->Calculated) calcular(*l);
     if (OnFieldChange) OnFieldChange(*this, *f);
     nNotificar(TnEventoDataSet::Campo, f);
@@ -463,13 +463,14 @@ void TnClientDataSet::validarRequeridos()
     for (const auto& fp : m_fields) {
         const TnField* f = fp.get();
         if (f->Calculated) continue;
+        // Only a required field and a text of limited size have anything to check.
+        const bool tamanhoLimitado = f->DataType() == TnFieldType::String && f->Size() > 0;
+        if (!f->Required && !tamanhoLimitado) continue;
         const QVariant& v = valorEm(l->atual, f->Index());
-        if (ehNulo(v)) {
-            if (f->Required)
-                throw EnField(f->FieldName(), QStringLiteral("Campo '%1' deve ser informado").arg(f->Caption()));
-            continue;
-        }
-        if (f->DataType() == TnFieldType::String && f->Size() > 0 && v.typeId() == QMetaType::QString) {
+        if (f->Required && ehNulo(v))
+            throw EnField(f->FieldName(), QStringLiteral("Campo '%1' deve ser informado").arg(f->Caption()));
+        // A null text holds an empty one: only what a text holds is measured.
+        if (tamanhoLimitado && v.typeId() == QMetaType::QString) {
             const qsizetype tam = static_cast<const QString*>(v.constData())->size();
             if (tam > f->Size())
                 throw EnField(f->FieldName(), QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")

@@ -278,7 +278,54 @@ int TnField::CasasDecimais() const
     return (m_precision > 0 || m_size > 0) ? m_size : -1;
 }
 
-QVariant TnField::Converter(const QVariant& v) const { return converter(v, Arredondamento, false); }
+namespace {
+
+// The dataset writes the field's values to its table: they meet the engine's limits.
+bool gravadoPeloDataSet(const TnField& f)
+{
+    TnClientDataSet* ds = f.DataSet();
+    if (f.Calculated || !f.InUpdate || !ds) return false;
+    return !ds->CommandText.isEmpty() || !ds->Provider()->TableName.isEmpty();
+}
+
+} // namespace
+
+QVariant TnField::Converter(const QVariant& v) const
+{
+    // A value that already is what the field keeps (of its type, not null,
+    // with nothing to cut, round, change the case of or refuse) is kept as
+    // it comes.
+    const int t = v.typeId();
+    switch (m_type) {
+    case TnFieldType::String:
+    case TnFieldType::Memo:
+        if (t == QMetaType::QString && !static_cast<const QString*>(v.constData())->isEmpty() && guardaTextoComoVem())
+            return v;
+        break;
+    case TnFieldType::Smallint:
+    case TnFieldType::Integer:
+        if (t == QMetaType::Int && !v.isNull()) return v;
+        break;
+    case TnFieldType::Largeint:
+        if (t == QMetaType::LongLong && !v.isNull()) return v;
+        break;
+    case TnFieldType::Boolean:
+        if (t == QMetaType::Bool && !v.isNull()) return v;
+        break;
+    case TnFieldType::Date:
+        if (t == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid()) return v;
+        break;
+    case TnFieldType::DateTime:
+        if (t == QMetaType::QDateTime && static_cast<const QDateTime*>(v.constData())->isValid()) return v;
+        break;
+    case TnFieldType::Decimal:
+        if (CasasDecimais() < 0 && ehDecimal(v) && !v.isNull() && !gravadoPeloDataSet(*this)) return v;
+        break;
+    default:
+        break;
+    }
+    return converter(v, Arredondamento, false);
+}
 
 bool TnField::guardaTextoComoVem() const
 {
@@ -321,8 +368,7 @@ void TnField::verificarGuardavel(const Decimal& d) const
                                        .arg(m_precision)
                                        .arg(std::max(0, casas)));
     // Only what the dataset writes meets the engine's limits.
-    if (Calculated || !InUpdate || !m_ds) return;
-    if (m_ds->CommandText.isEmpty() && m_ds->Provider()->TableName.isEmpty()) return;
+    if (!gravadoPeloDataSet(*this)) return;
     if (!nDMConexao().GuardaExato(d))
         throw EnField(m_fieldName, QStringLiteral("O valor %1 do campo '%2' não pode ser gravado exatamente neste banco de "
                                                   "dados, que guarda até 15 dígitos significativos.")
@@ -355,7 +401,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
         if (t == QMetaType::QString && guardaTextoComoVem())
             return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
         QString s;
-        if (t == QMetaType::QString) s = v.toString();
+        if (t == QMetaType::QString) s = *static_cast<const QString*>(v.constData());
+        else if (t == QMetaType::Int) s = QString::number(*static_cast<const int*>(v.constData()));
+        else if (t == QMetaType::LongLong) s = QString::number(*static_cast<const qlonglong*>(v.constData()));
         else if (ehDecimal(v)) s = v.value<Decimal>().toString();
         else if (t == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else s = v.toString();
@@ -376,6 +424,8 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
     case TnFieldType::Largeint: {
+        // A value of the type the field keeps is kept as it comes.
+        if (t == (m_type == TnFieldType::Largeint ? QMetaType::LongLong : QMetaType::Int)) return v;
         qint64 n = 0;
         if (ehInteiroNativo(t)) {
             n = v.toLongLong();
@@ -404,8 +454,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     }
     case TnFieldType::Decimal: {
         const int casas = CasasDecimais();
+        const bool decimal = ehDecimal(v);
         Decimal d;
-        if (ehDecimal(v)) {
+        if (decimal) {
             d = *static_cast<const Decimal*>(v.constData());
         } else if (t == QMetaType::ULongLong || t == QMetaType::ULong || t == QMetaType::UInt) {
             d = Decimal(static_cast<unsigned long long>(v.toULongLong()));
@@ -426,7 +477,7 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
         const Decimal ajustado = ajustarCasas(d, casas, armazenado ? TnArredondamento::MetadeLongeDoZero : modo, v);
         if (!armazenado) verificarGuardavel(ajustado);
         // A Decimal already at the field's scale is shared, not copied.
-        return ehDecimal(v) && ajustado == d ? v : QVariant::fromValue(ajustado);
+        return decimal && ajustado == d ? v : QVariant::fromValue(ajustado);
     }
     case TnFieldType::Float: {
         if (t == QMetaType::Double) return v;
@@ -498,6 +549,8 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
 
 QString TnField::nTexto(const QVariant& v) const
 {
+    // A text is itself (a null one holds the null text).
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
     if (ehNulo(v)) return QString();
     if (ehDecimal(v)) return v.value<Decimal>().toString(CasasDecimais());
     switch (v.typeId()) {

@@ -996,6 +996,116 @@ TEST_F(ClientDataSet, TextoPelaConversaoDoCampo)
     }
 }
 
+// A value set by code is held in the field's type: whole numbers as int
+// (qlonglong for a large integer), texts as texts, a null of any type as null.
+TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
+{
+    TnClientDataSet ds;
+    TnField* pequeno = ds.AddField(QStringLiteral("PEQUENO"), TnFieldType::Smallint);
+    TnField* inteiro = ds.AddField(QStringLiteral("INTEIRO"), TnFieldType::Integer);
+    TnField* grande = ds.AddField(QStringLiteral("GRANDE"), TnFieldType::Largeint);
+    TnField* texto = ds.AddField(QStringLiteral("TEXTO"), TnFieldType::String, 12);
+    TnField* fixo = ds.AddField(QStringLiteral("FIXO"), TnFieldType::String, 12);
+    fixo->FixedChar = true;
+    TnField* maiusc = ds.AddField(QStringLiteral("MAIUSC"), TnFieldType::String, 12);
+    maiusc->Definicao.CharCase = QStringLiteral("upper");
+    ds.CreateDataSet();
+    const QVariant intNulo(QMetaType::fromType<int>()), textoNulo(QMetaType::fromType<QString>());
+    struct Caso { TnField* campo; QVariant valor; QVariant esperado; };
+    const Caso casos[] = {
+        {pequeno, 7, 7},
+        {inteiro, -5, -5},
+        {inteiro, qlonglong(3), 3},
+        {inteiro, true, 1},
+        {grande, qlonglong(9000000000LL), qlonglong(9000000000LL)},
+        {grande, 3, qlonglong(3)},
+        {texto, 42, QStringLiteral("42")},
+        {texto, qlonglong(-9000000000LL), QStringLiteral("-9000000000")},
+        {texto, QStringLiteral("a b "), QStringLiteral("a b ")},
+        {fixo, 42, QStringLiteral("42")},
+        {fixo, QStringLiteral("a b "), QStringLiteral("a b")},
+        {maiusc, QStringLiteral("ção"), QStringLiteral("ÇÃO")},
+        {maiusc, 7, QStringLiteral("7")},
+        {inteiro, intNulo, QVariant()},
+        {grande, QVariant(QMetaType::fromType<qlonglong>()), QVariant()},
+        {texto, textoNulo, QVariant()},
+        {texto, intNulo, QVariant()},
+        {texto, QString(), QVariant()},
+    };
+    ds.Append();
+    for (const Caso& c : casos) {
+        const std::string nome = c.campo->FieldName().toStdString() + " <- " + c.valor.toString().toStdString();
+        const QVariant v = c.campo->Converter(c.valor);
+        EXPECT_EQ(v, c.esperado) << nome;
+        EXPECT_EQ(v.metaType(), c.esperado.metaType()) << nome;
+        // Set on the row, the field holds the same.
+        c.campo->SetValue(c.valor);
+        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
+        EXPECT_EQ(c.campo->IsNull(), !c.esperado.isValid()) << nome;
+        EXPECT_EQ(c.campo->AsString(), c.esperado.toString()) << nome;
+    }
+    EXPECT_THROW(inteiro->SetValue(qlonglong(3000000000LL)), EnField);
+    EXPECT_THROW(pequeno->SetValue(qlonglong(-3000000000LL)), EnField);
+
+    // Dates, flags and unscaled decimals: kept when valid, null when not.
+    TnClientDataSet outros;
+    TnField* dia = outros.AddField(QStringLiteral("DIA"), TnFieldType::Date);
+    TnField* momento = outros.AddField(QStringLiteral("MOMENTO"), TnFieldType::DateTime);
+    TnField* flag = outros.AddField(QStringLiteral("FLAG"), TnFieldType::Boolean);
+    TnField* livre = outros.AddField(QStringLiteral("LIVRE"), TnFieldType::Decimal);
+    TnField* centavos = outros.AddField(QStringLiteral("CENTAVOS"), TnFieldType::Decimal, 2, 18);
+    const QDateTime quando(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QVariant muitosDigitos = DV("12345678901234.56");
+    const Caso maisCasos[] = {
+        {dia, QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {dia, QDate(), QVariant()},
+        {dia, QVariant(QMetaType::fromType<QDate>()), QVariant()},
+        {dia, quando, QDate(2024, 2, 29)},
+        {momento, quando, quando},
+        {momento, QDateTime(), QVariant()},
+        {momento, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {flag, true, true},
+        {flag, false, false},
+        {flag, QVariant(QMetaType::fromType<bool>()), QVariant()},
+        {flag, 2, true},
+        {livre, DV("1.23456789"), DV("1.23456789")},
+        {livre, muitosDigitos, muitosDigitos},
+        {livre, QVariant(QMetaType::fromType<Decimal>()), QVariant()},
+        {livre, 5, DV("5")},
+        {centavos, DV("1.005"), DV("1.01")},
+        {centavos, DV("-2.5"), DV("-2.50")},
+    };
+    for (const Caso& c : maisCasos) {
+        const std::string nome = c.campo->FieldName().toStdString() + " <- " + c.valor.toString().toStdString();
+        const QVariant v = c.campo->Converter(c.valor);
+        EXPECT_EQ(v, c.esperado) << nome;
+        EXPECT_EQ(v.metaType(), c.esperado.metaType()) << nome;
+    }
+    // A dataset that writes its decimals holds only what its engine keeps
+    // exactly (SQLite: 15 significant digits).
+    TnClientDataSet gravado;
+    gravado.Provider()->TableName = QStringLiteral("TESTE_CDS");
+    TnField* valorGravado = gravado.AddField(QStringLiteral("VALOR"), TnFieldType::Decimal);
+    if (EhPostgres())
+        EXPECT_EQ(valorGravado->Converter(muitosDigitos), muitosDigitos);
+    else
+        EXPECT_THROW(valorGravado->Converter(muitosDigitos), EnField);
+    EXPECT_EQ(valorGravado->Converter(DV("1234567890123.45")), DV("1234567890123.45"));
+
+    // A text of limited size is measured when the row is posted; a null
+    // text has nothing to measure.
+    ds.Cancel();
+    ds.Append();
+    texto->SetValue(textoNulo);
+    fixo->SetValue(QStringLiteral("123456789012"));
+    ds.Post();
+    EXPECT_TRUE(texto->IsNull());
+    ds.Append();
+    texto->SetValue(qlonglong(-90000000000000LL)); // 15 characters
+    EXPECT_THROW(ds.Post(), EnField);
+    ds.Cancel();
+}
+
 // The table's catalog (its columns and their declared types) is read once
 // and read again once the schema changes: a column added is a field of its
 // declared type; a table changed inside a transaction that is rolled back

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,21 @@ TEST(Texto, Limpeza)
     EXPECT_EQ(LimparAcentuacao(U("áàâãä éèêë íìîï óòôõö úùûü ç ÁÀÂÃÄ ÉÈÊË ÍÌÎÏ ÓÒÔÕÖ ÚÙÛÜ Ç ñÑ")),
               U("aaaaa eeee iiii ooooo uuuu c AAAAA EEEE IIII OOOOO UUUU C nN"));
     EXPECT_EQ(LimparAcentuacao(U("Ação à vista - São Paulo/SP, nº 12")), U("Acao a vista - Sao Paulo/SP, nº 12"));
+    // Only letters with a canonical decomposition lose their accents: the
+    // other Latin-1 signs stay, and so does what only a compatibility
+    // decomposition would change (ª, º, ¨, ´). Beyond Latin-1 the same rule
+    // holds, for precomposed letters and for combining accents alike.
+    const std::pair<const char*, const char*> acentos[] = {
+        {"ýÿÝ Åå", "yyY Aa"},
+        {"ª º ° § ß Æ æ Ø ø Ð ð Þ þ × ÷ ¨ ´ ¸ ¿ ¡ µ", "ª º ° § ß Æ æ Ø ø Ð ð Þ þ × ÷ ¨ ´ ¸ ¿ ¡ µ"},
+        {"Ǎ ő Ŝ ŷ", "A o S y"},
+        {"cafe\u0301 n\u0303", "cafe n"},
+        {"Ação € 5", "Acao € 5"},
+        {"ç\u0327", "c"},
+        {"", ""},
+        {"abc", "abc"},
+    };
+    for (const auto& [texto, esperado] : acentos) EXPECT_EQ(LimparAcentuacao(U(texto)), U(esperado)) << texto;
 
     struct Caso { const char* texto; const char* padrao; const char* digitos; };
     const Caso inteiros[] = {

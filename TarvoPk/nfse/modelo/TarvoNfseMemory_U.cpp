@@ -33,7 +33,8 @@ QString semCData(QString texto)
     return texto;
 }
 
-QString textoDe(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
+// The text of a field; a null value reads as the empty text.
+QString textoDe(const TnField* f) { return f ? f->AsString() : QString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
 
 // yyyy-MM-ddTHH:mm:ss; empty for an invalid date.
@@ -74,7 +75,13 @@ public:
     // An element with the attribute Id (a number: nothing to escape).
     void AbrirComId(const char* nome, const QString& id)
     {
-        m_t.append(u'<').append(QLatin1String(nome)).append(QLatin1String(" Id=\"")).append(id).append(QLatin1String("\">"));
+        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        char16_t* o = reservar(tamanho + id.size() + 8);
+        *o++ = u'<';
+        o = copiar(o, nome, tamanho);
+        o = copiar(o, " Id=\"", 5);
+        o = copiarTexto(o, id);
+        avancar(copiar(o, "\">", 2));
     }
     void Fechar(const char* nome) { marca(nome, "</", ">"); }
     void Definir(const char* nome, const QString& texto)
@@ -83,65 +90,90 @@ public:
             marca(nome, "<", "/>");
             return;
         }
-        for (const QChar c : texto)
-            if (c.isSurrogate()) {
-                Abrir(nome);
-                escreverComSubstitutos(texto);
-                Fechar(nome);
-                return;
-            }
         // Written in place in room made for the longest form of the
         // element ("&amp;" for every character).
+        const qsizetype inicio = m_n;
         const qsizetype tamanho = qsizetype(std::strlen(nome));
         char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
         *o++ = u'<';
         o = copiar(o, nome, tamanho);
         *o++ = u'>';
-        // The text ends at a NUL.
-        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim && c->unicode() != 0; ++c) {
+        // Every character is itself but the NUL (the text ends there), the
+        // four escaped ones (all below 64) and a surrogate.
+        constexpr quint64 kProprios =
+            ~((quint64(1) << 0) | (quint64(1) << u'\r') | (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>'));
+        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim; ++c) {
             const char16_t u = c->unicode();
-            if (u > u'>') {
+            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u)) {
                 *o++ = u;
                 continue;
             }
+            if (u == 0) break;
             switch (u) {
             case u'<': o = copiar(o, "&lt;", 4); break;
             case u'>': o = copiar(o, "&gt;", 4); break;
             case u'&': o = copiar(o, "&amp;", 5); break;
             case u'\r': o = copiar(o, "&#13;", 5); break;
-            default: *o++ = u;
+            default:
+                // A surrogate: written again from its start, through the UTF-8 form.
+                m_n = inicio;
+                Abrir(nome);
+                escreverComSubstitutos(texto);
+                Fechar(nome);
+                return;
             }
         }
         *o++ = u'<';
         *o++ = u'/';
         o = copiar(o, nome, tamanho);
         *o++ = u'>';
-        m_t.truncate(o - reinterpret_cast<const char16_t*>(m_t.constData()));
+        avancar(o);
     }
-    void Acrescentar(QLatin1String texto) { m_t.append(texto); }
-    void Acrescentar(const QString& texto) { m_t.append(texto); }
+    void Acrescentar(QLatin1String texto)
+    {
+        avancar(copiar(reservar(texto.size()), texto.data(), texto.size()));
+    }
+    void Acrescentar(const QString& texto) { avancar(copiarTexto(reservar(texto.size()), texto)); }
     // Room for `n` characters in all, made at once.
     void Prever(qsizetype n)
     {
-        if (m_t.capacity() < n) m_t.reserve(n);
+        if (m_t.size() < n) crescer(n);
     }
-    qsizetype Tamanho() const { return m_t.size(); }
-    QString Texto() && { return std::move(m_t); }
+    qsizetype Tamanho() const { return m_n; }
+    QString Texto() &&
+    {
+        m_t.truncate(m_n);
+        return std::move(m_t);
+    }
 
 private:
-    // Room for `n` more characters at the end; where they start.
+    // Room for `n` more characters after the `m_n` written; where they
+    // start. The text is kept as long as its room: what is written is
+    // counted by `m_n` (avancar), not by resizing the text each time.
     char16_t* reservar(qsizetype n)
     {
-        const qsizetype inicio = m_t.size();
         // The room grows by halves of what is held: copied a few times, not once per element.
-        if (m_t.capacity() < inicio + n) m_t.reserve(qMax(inicio + n, inicio + inicio / 2));
-        m_t.resize(inicio + n);
-        return reinterpret_cast<char16_t*>(m_t.data()) + inicio;
+        if (m_t.size() < m_n + n) crescer(qMax(m_n + n, m_n + m_n / 2));
+        return reinterpret_cast<char16_t*>(m_t.data()) + m_n;
     }
+    // The room made exactly `n` long (a text resized past its capacity
+    // would take more than asked).
+    void crescer(qsizetype n)
+    {
+        m_t.reserve(n);
+        m_t.resize(n);
+    }
+    // What was written ends at `o`.
+    void avancar(const char16_t* o) { m_n = o - reinterpret_cast<const char16_t*>(m_t.constData()); }
     static char16_t* copiar(char16_t* o, const char* s, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i) *o++ = char16_t(uchar(s[i]));
         return o;
+    }
+    static char16_t* copiarTexto(char16_t* o, const QString& s)
+    {
+        const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
+        return std::copy(c, c + s.size(), o);
     }
     template <size_t A, size_t D>
     void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
@@ -150,26 +182,29 @@ private:
         char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
         o = copiar(o, antes, qsizetype(A - 1));
         o = copiar(o, nome, tamanho);
-        copiar(o, depois, qsizetype(D - 1));
+        avancar(copiar(o, depois, qsizetype(D - 1)));
     }
     // A text with a surrogate: in its UTF-8 form and back (a lone surrogate
     // becomes what that form makes of it).
     void escreverComSubstitutos(const QString& texto)
     {
         const QString t = QString::fromUtf8(texto.toUtf8());
+        char16_t* o = reservar(5 * t.size());
         for (const QChar c : t) {
             switch (c.unicode()) {
-            case u'<': m_t.append(QLatin1String("&lt;")); break;
-            case u'>': m_t.append(QLatin1String("&gt;")); break;
-            case u'&': m_t.append(QLatin1String("&amp;")); break;
-            case u'\r': m_t.append(QLatin1String("&#13;")); break;
-            case 0: return;
-            default: m_t.append(c);
+            case u'<': o = copiar(o, "&lt;", 4); break;
+            case u'>': o = copiar(o, "&gt;", 4); break;
+            case u'&': o = copiar(o, "&amp;", 5); break;
+            case u'\r': o = copiar(o, "&#13;", 5); break;
+            case 0: avancar(o); return;
+            default: *o++ = c.unicode();
             }
         }
+        avancar(o);
     }
 
-    QString m_t;
+    QString m_t;      // the text written and the room after it
+    qsizetype m_n = 0; // characters written
 };
 
 // The configuration's address ("Url", may be empty: the provider's default)
@@ -235,11 +270,6 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
 
     // The lot is written as the RPS are read, into one text made room for
     // once; the lot's own elements come from the first RPS.
-    ds.First();
-    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
-                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
-    const int quantidade = ds.RecordCount();
-
     // The lot reads no item: the items leave their RPS while the RPS are
     // walked (each step would filter all the items again) and follow it
     // again afterwards.
@@ -258,6 +288,11 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
             if (mestre) itens->SetMasterSource(mestre, camposMestre, camposDetalhe);
         }
     } itensSoltos(request.CdsItensNota);
+
+    ds.First();
+    const QString numeroLote = textoDe(m.NumeroLote), cnpj = textoDe(m.PrestadorCnpj),
+                  inscricao = textoDe(m.PrestadorInscricaoMunicipal);
+    const int quantidade = ds.RecordCount();
 
     // LoteRps names the municipality of the last RPS.
     QString codMunicipio;

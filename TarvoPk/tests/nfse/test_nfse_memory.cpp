@@ -327,6 +327,44 @@ TEST(NfseMemoryLote, TextosEscapadosELoteSemRps)
         << lote.toStdString();
 }
 
+// A text ends at its first NUL; a text with a surrogate before it is
+// written as its UTF-8 form reads back (a pair is its character, a lone
+// surrogate what that form makes of it), escaped as any other.
+TEST(NfseMemoryLote, TextoAteONulEComSubstitutos)
+{
+    auto* base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
+    ASSERT_NE(base, nullptr);
+    TnDMGuard guarda(base);
+    TnClientDataSet& ds = *base->FCdsRps;
+    TnGeradorLoteRequest req;
+    req.CdsRps = &ds;
+    req.MapperRps = PegarMapperRps(ds);
+    const QString sozinho = QString(QChar(char16_t(0xDC00)));
+    const QString sozinhoLido = QString::fromUtf8(sozinho.toUtf8());
+    const QString nul = QString(QChar(char16_t(0)));
+    struct Caso { QString texto; QString email; };
+    const Caso casos[] = {
+        {QStringLiteral("ab") + nul + QStringLiteral("<cd"), QStringLiteral("<Email>ab</Email>")},
+        {nul + QStringLiteral("x"), QStringLiteral("<Email></Email>")},
+        {QStringLiteral("a\U0001F600<b"), QStringLiteral("<Email>a\U0001F600&lt;b</Email>")},
+        {QStringLiteral("a") + sozinho + QStringLiteral("&\r"),
+         QStringLiteral("<Email>a") + sozinhoLido + QStringLiteral("&amp;&#13;</Email>")},
+        {QStringLiteral("a>") + sozinho + nul + QStringLiteral("z"),
+         QStringLiteral("<Email>a&gt;") + sozinhoLido + QStringLiteral("</Email>")},
+        {QStringLiteral("ab") + nul + sozinho, QStringLiteral("<Email>ab</Email>")},
+    };
+    for (const Caso& c : casos) {
+        ds.Append();
+        ds.FieldByName("IdentificacaoRpsNumero")->SetValue(1);
+        ds.FieldByName("TomadorEmail")->SetValue(c.texto);
+        ds.Post();
+        const QString lote = TnGeradorLoteMemory().Exec(req).LoteGerado;
+        EXPECT_TRUE(lote.contains(c.email + QStringLiteral("<Telefone/></Tomador>"))) << lote.toStdString();
+        ds.First();
+        ds.Delete();
+    }
+}
+
 TEST_F(NfseMemoryServidorTeste, EnvioComErrosEProtocoloELeituraDasRejeicoes)
 {
     // The answer comes in ISO-8859-1 and is read by its charset.
