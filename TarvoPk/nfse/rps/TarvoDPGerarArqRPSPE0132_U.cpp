@@ -18,9 +18,9 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("tipo do registro"), 2, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("20")},
         {QStringLiteral("tipo do RPS"), 1, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("0")},
         {QStringLiteral("série do RPS"), 5, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps {
-             return g.EhSubstituto() ? g.Complemento().SerieRpsSubstituido.Texto() : g.FParSerieNF; }},
+             return g.FSubstituto ? g.Complemento().SerieRpsSubstituido.Texto() : g.FParSerieNF; }},
         {QStringLiteral("número do RPS"), 15, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps {
-             return g.EhSubstituto() ? g.Complemento().NumeroRpsSubstituido.Texto() : g.Nota().Numero.Texto(); }},
+             return g.FSubstituto ? g.Complemento().NumeroRpsSubstituido.Texto() : g.Nota().Numero.Texto(); }},
         {QStringLiteral("data de emissão"), 8, TipoPE0132::Data, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().DataEmissao.Valor.date(); }},
         {QStringLiteral("situação do RPS"), 1, TipoPE0132::Texto, ConstanteRps<GerPE0132>("1")},
         {QStringLiteral("tipo do documento do tomador"), 1, TipoPE0132::Numerico,
@@ -74,9 +74,9 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
          [](GerPE0132& g) -> TnValorCampoRps { return g.Complemento().CodigoObraConstrucaoCivil.Texto(); }},
         {QString(), 15, TipoPE0132::Brancos, {}},
         {QStringLiteral("série do RPS substituído"), 5, TipoPE0132::Texto,
-         [](GerPE0132& g) -> TnValorCampoRps { return g.EhSubstituto() ? g.FParSerieNF : QString(); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.FParSerieNF : QString(); }},
         {QStringLiteral("número do RPS substituído"), 15, TipoPE0132::Numerico,
-         [](GerPE0132& g) -> TnValorCampoRps { return g.EhSubstituto() ? g.Nota().Numero.Texto() : QStringLiteral("0"); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.Nota().Numero.Texto() : QStringLiteral("0"); }},
         {QString(), 30, TipoPE0132::Brancos, {}},
         {QStringLiteral("discriminação dos serviços"), 4000, TipoPE0132::Texto,
          [](GerPE0132& g) -> TnValorCampoRps { return g.MontarDiscriminacao().replace(u'\r', u'|'); }},
@@ -116,7 +116,16 @@ const TnRegistroRps<GerPE0132>& rodapePE0132()
 
 } // namespace
 
-bool TTarvoDPGerarArqRPSPE0132::EhSubstituto() { return VarToIntDef(Complemento().RpsSubstituido.Texto(), 0) != 0; }
+bool TTarvoDPGerarArqRPSPE0132::EhSubstituto()
+{
+    // The flag's text as a whole number (blanks around it dropped); any
+    // other text, as none, says no.
+    const TnValorRps<QString>& flag = Complemento().RpsSubstituido;
+    if (flag.Nulo) return false;
+    bool ok = false;
+    const int v = QStringView(flag.Valor).trimmed().toInt(&ok, 10);
+    return ok && v != 0;
+}
 
 QString TTarvoDPGerarArqRPSPE0132::PegarCodigoServico() { return PegarCodigoMunicipal(false).remove(u'.'); }
 
@@ -128,6 +137,7 @@ void TTarvoDPGerarArqRPSPE0132::GerarCabecalho()
 
 void TTarvoDPGerarArqRPSPE0132::GerarRPS()
 {
+    FSubstituto = EhSubstituto();
     FValorTotalServicos += PegarValorServicos();
     EscreverLinha(*this, detalhePE0132());
 }

@@ -45,6 +45,49 @@ Decimal numero(const QVariant& v)
 // As FormatarValor(v, "###,##0.00") writes it.
 QString dinheiroBR(const Decimal& v) { return v.toStringBR(2); }
 
+// The same text appended to `r`: an amount of 64 bits above or at zero by
+// its digits (cents rounded half away from zero), the others as above.
+void acrescentarDinheiroBR(QString& r, const Decimal& v)
+{
+    if (v.sign() < 0 || v.mantissaHi() != 0) {
+        r += dinheiroBR(v);
+        return;
+    }
+    static_assert(Decimal::Scale == 10);
+    constexpr quint64 kPorCentavo = 100000000;
+    quint64 centavos = v.mantissaLo() / kPorCentavo;
+    if (2 * (v.mantissaLo() % kPorCentavo) >= kPorCentavo) ++centavos;
+    char16_t d[32];
+    char16_t* const fim = d + 32;
+    char16_t* i = fim;
+    *--i = char16_t(u'0' + centavos % 10);
+    *--i = char16_t(u'0' + centavos / 10 % 10);
+    *--i = u',';
+    quint64 inteiro = centavos / 100;
+    for (int k = 0;; ++k) {
+        if (k > 0 && k % 3 == 0) *--i = u'.';
+        *--i = char16_t(u'0' + inteiro % 10);
+        inteiro /= 10;
+        if (inteiro == 0) break;
+    }
+    r.append(reinterpret_cast<const QChar*>(i), fim - i);
+}
+
+// The decimal text of `n` appended to `r`, as QString::number writes it.
+void acrescentarInteiro(QString& r, int n)
+{
+    char16_t d[12];
+    char16_t* const fim = d + 12;
+    char16_t* i = fim;
+    quint32 u = n < 0 ? 0u - quint32(n) : quint32(n);
+    do {
+        *--i = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) *--i = u'-';
+    r.append(reinterpret_cast<const QChar*>(i), fim - i);
+}
+
 // Control characters other than line breaks and tabs taken out of a text
 // that goes into a document.
 QString LimparString(const QString& s)
@@ -1247,26 +1290,97 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
     }
 }
 
-QString TTarvoGerarArqRPS::MontarDiscriminacao()
-{
-    const QString discriminacao = FCfgEscritorio.DescrPadraoServicos.isEmpty() ? linhasDosServicos() + RetencoesEVencimento()
-                                                                                : FCfgEscritorio.DescrPadraoServicos;
-    QString r = IntercalarStringsComSeparador({discriminacao, Nota().Observacao.Variante(), FParObservacao}, kCRLF);
-    r.replace(kCRLF, QStringLiteral("\r"));
-    return LimparString(r);
-}
-
 namespace {
 // "<description><amount><break>" appended to `r` for an amount above zero.
 void acrescentarValor(QString& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
 {
-    static const Decimal zero(0);
-    if (valor.Nulo || valor.Valor <= zero) return;
+    if (valor.Nulo || valor.Valor.sign() <= 0) return;
     r += descricao;
-    r += dinheiroBR(valor.Valor);
+    acrescentarDinheiroBR(r, valor.Valor);
     r += quebra;
 }
+
+// The retention lines of the invoice of the current item, a blank line
+// and, for an invoice in instalments with a receivable, its due date,
+// appended to `r`.
+void acrescentarRetencoesEVencimento(TTarvoGerarArqRPS& g, QString& r)
+{
+    const TnItemRps& i = g.Item();
+    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, kCRLF);
+    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, kCRLF);
+    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, kCRLF);
+    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, kCRLF);
+    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, kCRLF);
+    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, kCRLF);
+    r += kCRLF;
+    if (i.VistaPrazo.Valor == 2) {
+        const QDate vcto = g.PegarDataVencimentoNF(g.FParCodigoEscrit, g.Nota().Numero.Valor, g.FParSerieNF);
+        if (vcto.isValid()) {
+            r += u"Vencimento: ";
+            r += FormatarData(vcto);
+            r += kCRLF;
+        }
+    }
+}
+
+// The line breaks CR LF of `s` made CR alone and the control characters
+// other than line breaks and tabs taken out, in place.
+void umCRPorQuebra(QString& s)
+{
+    const auto sai = [](const char16_t* u, qsizetype i, qsizetype n) {
+        const char16_t c = u[i];
+        if (c >= 0x20 || c == u'\n' || c == u'\t') return false;
+        return c != u'\r' || (i + 1 < n && u[i + 1] == u'\n');
+    };
+    const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && !sai(u, i, n)) ++i;
+    // Most texts have nothing to change: they are kept as they are.
+    if (i == n) return;
+    char16_t* const w = reinterpret_cast<char16_t*>(s.data());
+    qsizetype k = i;
+    for (; i < n; ++i) {
+        const char16_t c = w[i];
+        if (c == u'\r') {
+            w[k++] = c;
+            if (i + 1 < n && w[i + 1] == u'\n') ++i;
+        } else if (c >= 0x20 || c == u'\n' || c == u'\t') {
+            w[k++] = c;
+        }
+    }
+    s.truncate(k);
+}
 } // namespace
+
+QString TTarvoGerarArqRPS::MontarDiscriminacao()
+{
+    // The services' lines and the retentions (or the office's standard
+    // description), then the invoice's observation and the run's: each
+    // trimmed, the last two left out when empty, one line break between
+    // them; a line break is a CR alone, and the control characters go.
+    QString r;
+    if (FCfgEscritorio.DescrPadraoServicos.isEmpty()) {
+        r.reserve(512);
+        if (curSERVICONOTAITEM)
+            for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
+                acrescentarLinhaServico(r, Item());
+        acrescentarRetencoesEVencimento(*this, r);
+        r = std::move(r).trimmed();
+    } else {
+        r = FCfgEscritorio.DescrPadraoServicos.trimmed();
+    }
+    const TnValorRps<QString>& observacao = Nota().Observacao;
+    for (QStringView s : {observacao.Nulo ? QStringView() : QStringView(observacao.Valor), QStringView(FParObservacao)}) {
+        s = s.trimmed();
+        if (s.isEmpty()) continue;
+        r += u'\r';
+        r += s;
+    }
+    if (r.isEmpty()) return LimparString(r);
+    umCRPorQuebra(r);
+    return r;
+}
 
 QString TTarvoGerarArqRPS::linhasDosServicos()
 {
@@ -1283,13 +1397,13 @@ void TTarvoGerarArqRPS::acrescentarLinhaServico(QString& r, const TnItemRps& i) 
     const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
                        || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
     if (!entra) return;
-    r += i.CodigoServico.Texto();
+    if (!i.CodigoServico.Nulo) acrescentarInteiro(r, i.CodigoServico.Valor);
     r += u" - ";
-    r += i.DescrServico.Texto();
+    if (!i.DescrServico.Nulo) r += i.DescrServico.Valor;
     r += u' ';
-    r += i.Observacao.Texto();
+    if (!i.Observacao.Nulo) r += i.Observacao.Valor;
     r += u" - R$ ";
-    r += dinheiroBR(i.ValorTotal.Valor);
+    acrescentarDinheiroBR(r, i.ValorTotal.Valor);
     r += kCRLF;
 }
 
@@ -1302,19 +1416,8 @@ QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
 
 QString TTarvoGerarArqRPS::RetencoesEVencimento()
 {
-    const TnItemRps& i = Item();
     QString r;
-    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, kCRLF);
-    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, kCRLF);
-    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, kCRLF);
-    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, kCRLF);
-    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, kCRLF);
-    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, kCRLF);
-    r += kCRLF;
-    if (i.VistaPrazo.Valor == 2) {
-        const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
-        if (vcto.isValid()) r += QStringLiteral("Vencimento: ") + FormatarData(vcto) + kCRLF;
-    }
+    acrescentarRetencoesEVencimento(*this, r);
     return r;
 }
 
@@ -1853,7 +1956,8 @@ QString TTarvoGerarArqRPS::PegarTipoLogradouro(const QString& ALogradouro)
         {{QStringLiteral("VILA")}, QStringLiteral("VILA")},
         {{QStringLiteral("VARGEM")}, QStringLiteral("VARGEM")},
     };
-    const QString rua = QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(ALogradouro);
+    static const QLocale portuguesDoBrasil(QLocale::Portuguese, QLocale::Brazil);
+    const QString rua = portuguesDoBrasil.toUpper(ALogradouro);
     for (const auto& [textos, resultado] : regras)
         for (const QString& t : textos)
             if (rua.contains(t)) return resultado;
