@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
+#include <QVarLengthArray>
 
 N_REGISTRAR_CLASSE(TTarvoGerarArqRPS);
 
@@ -45,9 +46,33 @@ Decimal numero(const QVariant& v)
 // As FormatarValor(v, "###,##0.00") writes it.
 QString dinheiroBR(const Decimal& v) { return v.toStringBR(2); }
 
+// A text built in room on the stack (a discrimination's lines), made a
+// QString once.
+class TnTextoMontado {
+public:
+    void append(const QChar* p, qsizetype n) { m_c.append(reinterpret_cast<const char16_t*>(p), n); }
+    void append(QStringView s) { m_c.append(s.utf16(), s.size()); }
+    TnTextoMontado& operator+=(QStringView s)
+    {
+        append(s);
+        return *this;
+    }
+    TnTextoMontado& operator+=(QChar c)
+    {
+        m_c.append(c.unicode());
+        return *this;
+    }
+    QStringView Vista() const { return QStringView(m_c.constData(), m_c.size()); }
+    void Truncar(qsizetype n) { m_c.resize(n); }
+
+private:
+    QVarLengthArray<char16_t, 1024> m_c;
+};
+
 // The same text appended to `r`: an amount of 64 bits above or at zero by
 // its digits (cents rounded half away from zero), the others as above.
-void acrescentarDinheiroBR(QString& r, const Decimal& v)
+template <class T>
+void acrescentarDinheiroBR(T& r, const Decimal& v)
 {
     if (v.sign() < 0 || v.mantissaHi() != 0) {
         r += dinheiroBR(v);
@@ -74,7 +99,8 @@ void acrescentarDinheiroBR(QString& r, const Decimal& v)
 }
 
 // The decimal text of `n` appended to `r`, as QString::number writes it.
-void acrescentarInteiro(QString& r, int n)
+template <class T>
+void acrescentarInteiro(T& r, int n)
 {
     char16_t d[12];
     char16_t* const fim = d + 12;
@@ -1292,7 +1318,8 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
 
 namespace {
 // "<description><amount><break>" appended to `r` for an amount above zero.
-void acrescentarValor(QString& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
+template <class T>
+void acrescentarValor(T& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
 {
     if (valor.Nulo || valor.Valor.sign() <= 0) return;
     r += descricao;
@@ -1300,56 +1327,75 @@ void acrescentarValor(QString& r, QStringView descricao, const TnValorRps<Decima
     r += quebra;
 }
 
+// `s` appended to `r` as the discrimination takes a text: a CR LF made a CR
+// alone, the control characters other than line breaks and tabs taken out.
+template <class T>
+void acrescentarTextoLimpo(T& r, QStringView s)
+{
+    const char16_t* const u = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && u[i] >= 0x20) ++i;
+    // Most texts have nothing to change: appended as they are.
+    r.append(s.left(i));
+    for (; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c == u'\r') {
+            r += u'\r';
+            if (i + 1 < n && u[i + 1] == u'\n') ++i;
+        } else if (c >= 0x20 || c == u'\n' || c == u'\t') {
+            r += QChar(c);
+        }
+    }
+}
+
+// The line of item `i` appended to `r` when its type shows in the total:
+// ended by CR LF, or, for the discrimination itself, by a CR with the
+// item's texts cleaned as acrescentarTextoLimpo does.
+template <class T>
+void acrescentarLinhaDoItem(T& r, const TnItemRps& i, const TCfgEscritorio& cfg, bool discriminacao)
+{
+    const int tipo = i.TipoServico.Valor;
+    const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !cfg.SomarTroco) || (tipo == 2 && !cfg.DeduzirRessarcimentos);
+    if (!entra) return;
+    const auto texto = [&r, discriminacao](const TnValorRps<QString>& t) {
+        if (t.Nulo) return;
+        if (discriminacao) acrescentarTextoLimpo(r, t.Valor);
+        else r += t.Valor;
+    };
+    if (!i.CodigoServico.Nulo) acrescentarInteiro(r, i.CodigoServico.Valor);
+    r += u" - ";
+    texto(i.DescrServico);
+    r += u' ';
+    texto(i.Observacao);
+    r += u" - R$ ";
+    acrescentarDinheiroBR(r, i.ValorTotal.Valor);
+    if (discriminacao) r += u'\r';
+    else r += kCRLF;
+}
+
 // The retention lines of the invoice of the current item, a blank line
 // and, for an invoice in instalments with a receivable, its due date,
-// appended to `r`.
-void acrescentarRetencoesEVencimento(TTarvoGerarArqRPS& g, QString& r)
+// appended to `r`, each line ended by `quebra`.
+template <class T>
+void acrescentarRetencoesEVencimento(TTarvoGerarArqRPS& g, T& r, QStringView quebra)
 {
     const TnItemRps& i = g.Item();
-    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, kCRLF);
-    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, kCRLF);
-    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, kCRLF);
-    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, kCRLF);
-    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, kCRLF);
-    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, kCRLF);
-    r += kCRLF;
+    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, quebra);
+    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, quebra);
+    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, quebra);
+    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, quebra);
+    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, quebra);
+    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, quebra);
+    r += quebra;
     if (i.VistaPrazo.Valor == 2) {
         const QDate vcto = g.PegarDataVencimentoNF(g.FParCodigoEscrit, g.Nota().Numero.Valor, g.FParSerieNF);
         if (vcto.isValid()) {
             r += u"Vencimento: ";
             r += FormatarData(vcto);
-            r += kCRLF;
+            r += quebra;
         }
     }
-}
-
-// The line breaks CR LF of `s` made CR alone and the control characters
-// other than line breaks and tabs taken out, in place.
-void umCRPorQuebra(QString& s)
-{
-    const auto sai = [](const char16_t* u, qsizetype i, qsizetype n) {
-        const char16_t c = u[i];
-        if (c >= 0x20 || c == u'\n' || c == u'\t') return false;
-        return c != u'\r' || (i + 1 < n && u[i + 1] == u'\n');
-    };
-    const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n && !sai(u, i, n)) ++i;
-    // Most texts have nothing to change: they are kept as they are.
-    if (i == n) return;
-    char16_t* const w = reinterpret_cast<char16_t*>(s.data());
-    qsizetype k = i;
-    for (; i < n; ++i) {
-        const char16_t c = w[i];
-        if (c == u'\r') {
-            w[k++] = c;
-            if (i + 1 < n && w[i + 1] == u'\n') ++i;
-        } else if (c >= 0x20 || c == u'\n' || c == u'\t') {
-            w[k++] = c;
-        }
-    }
-    s.truncate(k);
 }
 } // namespace
 
@@ -1358,28 +1404,31 @@ QString TTarvoGerarArqRPS::MontarDiscriminacao()
     // The services' lines and the retentions (or the office's standard
     // description), then the invoice's observation and the run's: each
     // trimmed, the last two left out when empty, one line break between
-    // them; a line break is a CR alone, and the control characters go.
-    QString r;
+    // them. A line break is a CR alone, and the control characters go.
+    TnTextoMontado r;
+    qsizetype inicio = 0;
     if (FCfgEscritorio.DescrPadraoServicos.isEmpty()) {
-        r.reserve(512);
         if (curSERVICONOTAITEM)
             for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
-                acrescentarLinhaServico(r, Item());
-        acrescentarRetencoesEVencimento(*this, r);
-        r = std::move(r).trimmed();
+                acrescentarLinhaDoItem(r, Item(), FCfgEscritorio, true);
+        acrescentarRetencoesEVencimento(*this, r, u"\r");
+        // Its ends are the lines' own text, whatever the items hold.
+        const QStringView tudo = r.Vista();
+        const QStringView aparado = tudo.trimmed();
+        inicio = aparado.data() - tudo.data();
+        r.Truncar(inicio + aparado.size());
     } else {
-        r = FCfgEscritorio.DescrPadraoServicos.trimmed();
+        acrescentarTextoLimpo(r, QStringView(FCfgEscritorio.DescrPadraoServicos).trimmed());
     }
     const TnValorRps<QString>& observacao = Nota().Observacao;
     for (QStringView s : {observacao.Nulo ? QStringView() : QStringView(observacao.Valor), QStringView(FParObservacao)}) {
         s = s.trimmed();
         if (s.isEmpty()) continue;
         r += u'\r';
-        r += s;
+        acrescentarTextoLimpo(r, s);
     }
-    if (r.isEmpty()) return LimparString(r);
-    umCRPorQuebra(r);
-    return r;
+    const QStringView texto = r.Vista().mid(inicio);
+    return texto.isEmpty() ? LimparString(QString()) : texto.toString();
 }
 
 QString TTarvoGerarArqRPS::linhasDosServicos()
@@ -1393,18 +1442,7 @@ QString TTarvoGerarArqRPS::linhasDosServicos()
 
 void TTarvoGerarArqRPS::acrescentarLinhaServico(QString& r, const TnItemRps& i) const
 {
-    const int tipo = i.TipoServico.Valor;
-    const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
-                       || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
-    if (!entra) return;
-    if (!i.CodigoServico.Nulo) acrescentarInteiro(r, i.CodigoServico.Valor);
-    r += u" - ";
-    if (!i.DescrServico.Nulo) r += i.DescrServico.Valor;
-    r += u' ';
-    if (!i.Observacao.Nulo) r += i.Observacao.Valor;
-    r += u" - R$ ";
-    acrescentarDinheiroBR(r, i.ValorTotal.Valor);
-    r += kCRLF;
+    acrescentarLinhaDoItem(r, i, FCfgEscritorio, false);
 }
 
 QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
@@ -1417,7 +1455,7 @@ QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
 QString TTarvoGerarArqRPS::RetencoesEVencimento()
 {
     QString r;
-    acrescentarRetencoesEVencimento(*this, r);
+    acrescentarRetencoesEVencimento(*this, r, kCRLF);
     return r;
 }
 
