@@ -12,6 +12,16 @@ using TipoPE0132 = TnTipoCampoRps;
 
 TnValorCampoRps zeroPE0132(GerPE0132&) { return Decimal(); }
 
+// A flag kept as text read as a whole number (blanks around it dropped);
+// none, or any other text, is 0.
+int inteiroPE0132(const TnValorRps<QString>& t)
+{
+    if (t.Nulo) return 0;
+    bool ok = false;
+    const int v = QStringView(t.Valor).trimmed().toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
 const TnRegistroRps<GerPE0132>& detalhePE0132()
 {
     static const TnRegistroRps<GerPE0132> r(QStringLiteral("PE0132"), QStringLiteral("20"), 4954, {
@@ -51,7 +61,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("regime especial de tributação"), 2, TipoPE0132::Inteiro,
          [](GerPE0132& g) -> TnValorCampoRps { return qint64(g.Complemento().RegimeEspecialTributacao.Valor); }},
         {QStringLiteral("optante pelo Simples Nacional"), 1, TipoPE0132::Inteiro,
-         [](GerPE0132& g) -> TnValorCampoRps { return qint64(VarToIntDef(g.Complemento().OptanteSimplesNacional.Texto(), 0)); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return qint64(inteiroPE0132(g.Complemento().OptanteSimplesNacional)); }},
         {QStringLiteral("incentivador cultural"), 1, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("0")},
         {QStringLiteral("código do serviço"), 4, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarCodigoServico(); }},
         {QStringLiteral("código CNAE"), 20, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps { return QString::number(g.PegarCodigoCnae()); }},
@@ -116,16 +126,7 @@ const TnRegistroRps<GerPE0132>& rodapePE0132()
 
 } // namespace
 
-bool TTarvoDPGerarArqRPSPE0132::EhSubstituto()
-{
-    // The flag's text as a whole number (blanks around it dropped); any
-    // other text, as none, says no.
-    const TnValorRps<QString>& flag = Complemento().RpsSubstituido;
-    if (flag.Nulo) return false;
-    bool ok = false;
-    const int v = QStringView(flag.Valor).trimmed().toInt(&ok, 10);
-    return ok && v != 0;
-}
+bool TTarvoDPGerarArqRPSPE0132::EhSubstituto() { return inteiroPE0132(Complemento().RpsSubstituido) != 0; }
 
 QString TTarvoDPGerarArqRPSPE0132::PegarCodigoServico() { return PegarCodigoMunicipal(false).remove(u'.'); }
 

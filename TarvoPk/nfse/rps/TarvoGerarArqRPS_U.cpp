@@ -1994,8 +1994,10 @@ QString TTarvoGerarArqRPS::PegarTipoLogradouro(const QString& ALogradouro)
         {{QStringLiteral("VILA")}, QStringLiteral("VILA")},
         {{QStringLiteral("VARGEM")}, QStringLiteral("VARGEM")},
     };
+    // An ASCII text has the same capitals in every language.
     static const QLocale portuguesDoBrasil(QLocale::Portuguese, QLocale::Brazil);
-    const QString rua = portuguesDoBrasil.toUpper(ALogradouro);
+    const bool ascii = std::all_of(ALogradouro.cbegin(), ALogradouro.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString rua = ascii ? ALogradouro.toUpper() : portuguesDoBrasil.toUpper(ALogradouro);
     for (const auto& [textos, resultado] : regras)
         for (const QString& t : textos)
             if (rua.contains(t)) return resultado;
