@@ -222,10 +222,19 @@ bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
     const quint64 p = potencias[Decimal::Scale - decimais];
     quint64 q = valor.mantissaLo() / p;
     if (2 * (valor.mantissaLo() % p) >= p) ++q;
-    // Two digits at a time.
-    char16_t d[24];
-    char16_t* const fim = d + 24;
-    char16_t* i = fim;
+    // Its digits counted, then written in place from the right, two at a
+    // time, zeros on the left.
+    static constexpr quint64 limites[] = {10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                          100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                          1000000000000ull, 10000000000000ull, 100000000000000ull,
+                                          1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+                                          1000000000000000000ull, 10000000000000000000ull};
+    qsizetype n = 1;
+    while (n <= qsizetype(std::size(limites)) && q >= limites[n - 1]) ++n;
+    if (n > tamanho) return false;
+    char16_t* const saida = acrescentar(tamanho);
+    encher(saida, tamanho - n, u'0');
+    char16_t* i = saida + tamanho;
     for (; q >= 100; q /= 100) {
         const unsigned r = unsigned(q % 100);
         *--i = char16_t(u'0' + r % 10);
@@ -233,11 +242,6 @@ bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
     }
     *--i = char16_t(u'0' + q % 10);
     if (q >= 10) *--i = char16_t(u'0' + q / 10);
-    const qsizetype n = fim - i;
-    if (n > tamanho) return false;
-    char16_t* saida = acrescentar(tamanho);
-    encher(saida, tamanho - n, u'0');
-    std::copy(i, fim, saida + (tamanho - n));
     return true;
 }
 
