@@ -1310,7 +1310,8 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
     const int coluna = curCFGESCRITORIO->FieldIndex(QStringLiteral("DATAEMISSAONS"));
     const TnField& campo = *curCFGESCRITORIO->Field(coluna);
     for (int i = 0, n = curCFGESCRITORIO->RecordCount(); i < n; ++i) {
-        const QDate d = campo.nDataHora(curCFGESCRITORIO->ValorNaLinha(i, coluna)).date();
+        // The day alone: no date-time in local time made for it.
+        const QDate d = campo.nData(curCFGESCRITORIO->ValorNaLinha(i, coluna));
         if (i == 0 || d < ADataInicial) ADataInicial = d;
         if (i == 0 || d > ADataFinal) ADataFinal = d;
     }
