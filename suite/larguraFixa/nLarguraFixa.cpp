@@ -774,6 +774,13 @@ __m128i foraLatin1Comum(__m128i v)
 
 // Whether the eight characters of `v` are all below 0x80 or from 0xA0 to 0xFF.
 bool oitoLatin1Comuns(__m128i v) { return _mm_movemask_epi8(foraLatin1Comum(v)) == 0; }
+
+// Whether the eight characters of `v` are all ASCII: adding 0x7F80 (at most
+// 0xFFFF) sets the high bit of those from 0x80 up.
+bool oitoAscii(__m128i v)
+{
+    return (_mm_movemask_epi8(_mm_adds_epu16(v, _mm_set1_epi16(0x7F80))) & 0xAAAA) == 0;
+}
 #endif
 
 } // namespace
@@ -784,7 +791,11 @@ qsizetype ForaDeWindows1252(QStringView texto)
     const qsizetype n = texto.size();
     qsizetype k = 0;
 #ifdef __SSE2__
-    // Eight characters at a time while they are all in the common range.
+    // Sixteen ASCII characters at a time, then eight at a time while they
+    // are all in the common range.
+    while (k + 16 <= n && oitoAscii(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 8)))))
+        k += 16;
     while (k + 8 <= n && oitoLatin1Comuns(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k)))) k += 8;
 #endif
     for (; k < n; ++k)
@@ -817,16 +828,32 @@ void ParaWindows1252(QStringView texto, QByteArray& r)
     };
     qsizetype k = 0;
 #ifdef __SSE2__
-    // Sixteen at a time (a block with any other character one by one),
-    // then eight.
-    for (; k + 16 <= n; k += 16) {
+    // Sixteen characters from `j`: ASCII told first, then the common range;
+    // a block with any other character one by one.
+    const auto dezesseis = [u, saida, &umAUm](qsizetype j) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + j + 8));
+        if (oitoAscii(_mm_or_si128(a, b)) || _mm_movemask_epi8(_mm_or_si128(foraLatin1Comum(a), foraLatin1Comum(b))) == 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saida + j), _mm_packus_epi16(a, b));
+        else
+            umAUm(j, j + 16);
+    };
+    // Thirty-two ASCII characters at a time, a block with any other as two
+    // of sixteen; then sixteen, then eight.
+    for (; k + 32 <= n; k += 32) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 8));
-        if (_mm_movemask_epi8(_mm_or_si128(foraLatin1Comum(a), foraLatin1Comum(b))) == 0)
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 16));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k + 24));
+        if (oitoAscii(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(a, b));
-        else
-            umAUm(k, k + 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saida + k + 16), _mm_packus_epi16(c, d));
+        } else {
+            dezesseis(k);
+            dezesseis(k + 16);
+        }
     }
+    for (; k + 16 <= n; k += 16) dezesseis(k);
     if (k + 8 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
         if (oitoLatin1Comuns(v)) _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + k), _mm_packus_epi16(v, v));

@@ -351,6 +351,18 @@ TEST(LarguraFixa, CodificacaoAcharCaracteresForaDoLatin1EmQualquerPosicao)
         {QStringLiteral("abcdefgh€jklmno\u4E00qrs"), QByteArray("abcdefgh\x80jklmno?qrs"), 15},
         {QStringLiteral("abcdefgh\u0080\u0081"), QByteArray("abcdefgh?\x81"), 8},
         {QStringLiteral("abcdefghijklmnopqrs€uvwxy\u03A9"), QByteArray("abcdefghijklmnopqrs\x80uvwxy?"), 25},
+        // Sixteen characters, the last outside ASCII; characters from 0x8000
+        // (negative as 16-bit numbers).
+        {QStringLiteral("abcdefghijklmno\u0080"), QByteArray("abcdefghijklmno?"), 15},
+        {QStringLiteral("abcdefghijklmno\u00E9"), QByteArray("abcdefghijklmno\xE9"), -1},
+        {QStringLiteral("abcdefghijklmnopqrstuvwxyz01234\uFF01"), QByteArray("abcdefghijklmnopqrstuvwxyz01234?"), 31},
+        {QStringLiteral("a\u8000cdefghijklmnop"), QByteArray("a?cdefghijklmnop"), 1},
+        // Blocks of thirty-two: one all ASCII, then one with a character
+        // outside it in its second half, then a tail of sixteen.
+        {QString(32, u'a') + QString(20, u'b') + QStringLiteral("€") + QString(27, u'c'),
+         QByteArray(32, 'a') + QByteArray(20, 'b') + "\x80" + QByteArray(27, 'c'), -1},
+        {QString(40, u'a') + QStringLiteral("\u0100") + QString(23, u'b'),
+         QByteArray(40, 'a') + "?" + QByteArray(23, 'b'), 40},
     };
     for (const TCaso& c : casos) {
         EXPECT_EQ(ParaWindows1252(c.texto), c.bytes) << c.texto.toStdString();

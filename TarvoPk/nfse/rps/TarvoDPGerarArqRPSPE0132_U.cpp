@@ -12,15 +12,25 @@ using TipoPE0132 = TnTipoCampoRps;
 
 TnValorCampoRps zeroPE0132(GerPE0132&) { return Decimal(); }
 
+// A flag kept as text read as a whole number (blanks around it dropped);
+// none, or any other text, is 0.
+int inteiroPE0132(const TnValorRps<QString>& t)
+{
+    if (t.Nulo) return 0;
+    bool ok = false;
+    const int v = QStringView(t.Valor).trimmed().toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
 const TnRegistroRps<GerPE0132>& detalhePE0132()
 {
     static const TnRegistroRps<GerPE0132> r(QStringLiteral("PE0132"), QStringLiteral("20"), 4954, {
         {QStringLiteral("tipo do registro"), 2, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("20")},
         {QStringLiteral("tipo do RPS"), 1, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("0")},
         {QStringLiteral("série do RPS"), 5, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps {
-             return g.EhSubstituto() ? g.Complemento().SerieRpsSubstituido.Texto() : g.FParSerieNF; }},
+             return g.FSubstituto ? g.Complemento().SerieRpsSubstituido.Texto() : g.FParSerieNF; }},
         {QStringLiteral("número do RPS"), 15, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps {
-             return g.EhSubstituto() ? g.Complemento().NumeroRpsSubstituido.Texto() : g.Nota().Numero.Texto(); }},
+             return g.FSubstituto ? g.Complemento().NumeroRpsSubstituido.Texto() : g.Nota().Numero.Texto(); }},
         {QStringLiteral("data de emissão"), 8, TipoPE0132::Data, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().DataEmissao.Valor.date(); }},
         {QStringLiteral("situação do RPS"), 1, TipoPE0132::Texto, ConstanteRps<GerPE0132>("1")},
         {QStringLiteral("tipo do documento do tomador"), 1, TipoPE0132::Numerico,
@@ -51,7 +61,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("regime especial de tributação"), 2, TipoPE0132::Inteiro,
          [](GerPE0132& g) -> TnValorCampoRps { return qint64(g.Complemento().RegimeEspecialTributacao.Valor); }},
         {QStringLiteral("optante pelo Simples Nacional"), 1, TipoPE0132::Inteiro,
-         [](GerPE0132& g) -> TnValorCampoRps { return qint64(VarToIntDef(g.Complemento().OptanteSimplesNacional.Texto(), 0)); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return qint64(inteiroPE0132(g.Complemento().OptanteSimplesNacional)); }},
         {QStringLiteral("incentivador cultural"), 1, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("0")},
         {QStringLiteral("código do serviço"), 4, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarCodigoServico(); }},
         {QStringLiteral("código CNAE"), 20, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps { return QString::number(g.PegarCodigoCnae()); }},
@@ -74,9 +84,9 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
          [](GerPE0132& g) -> TnValorCampoRps { return g.Complemento().CodigoObraConstrucaoCivil.Texto(); }},
         {QString(), 15, TipoPE0132::Brancos, {}},
         {QStringLiteral("série do RPS substituído"), 5, TipoPE0132::Texto,
-         [](GerPE0132& g) -> TnValorCampoRps { return g.EhSubstituto() ? g.FParSerieNF : QString(); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.FParSerieNF : QString(); }},
         {QStringLiteral("número do RPS substituído"), 15, TipoPE0132::Numerico,
-         [](GerPE0132& g) -> TnValorCampoRps { return g.EhSubstituto() ? g.Nota().Numero.Texto() : QStringLiteral("0"); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.Nota().Numero.Texto() : QStringLiteral("0"); }},
         {QString(), 30, TipoPE0132::Brancos, {}},
         {QStringLiteral("discriminação dos serviços"), 4000, TipoPE0132::Texto,
          [](GerPE0132& g) -> TnValorCampoRps { return g.MontarDiscriminacao().replace(u'\r', u'|'); }},
@@ -116,7 +126,7 @@ const TnRegistroRps<GerPE0132>& rodapePE0132()
 
 } // namespace
 
-bool TTarvoDPGerarArqRPSPE0132::EhSubstituto() { return VarToIntDef(Complemento().RpsSubstituido.Texto(), 0) != 0; }
+bool TTarvoDPGerarArqRPSPE0132::EhSubstituto() { return inteiroPE0132(Complemento().RpsSubstituido) != 0; }
 
 QString TTarvoDPGerarArqRPSPE0132::PegarCodigoServico() { return PegarCodigoMunicipal(false).remove(u'.'); }
 
@@ -128,6 +138,7 @@ void TTarvoDPGerarArqRPSPE0132::GerarCabecalho()
 
 void TTarvoDPGerarArqRPSPE0132::GerarRPS()
 {
+    FSubstituto = EhSubstituto();
     FValorTotalServicos += PegarValorServicos();
     EscreverLinha(*this, detalhePE0132());
 }

@@ -12,6 +12,8 @@ public:
 
     // The complement marks the RPS as replacing another.
     bool EhSubstituto();
+    // EhSubstituto of the RPS being written.
+    bool FSubstituto = false;
     // The municipal service code of the invoice (its first item's that has
     // one, else the client's ISS exception's), without its points.
     QString PegarCodigoServico();

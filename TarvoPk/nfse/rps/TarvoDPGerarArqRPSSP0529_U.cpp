@@ -26,6 +26,20 @@ TnCampoRps<GerSP0529> valorSP0529(const char* nome, TnValorRps<Decimal> TnNotaRp
             [coluna](GerSP0529& g) -> TnValorCampoRps { return (g.Nota().*coluna).Valor; }};
 }
 
+// The invoice's observation and the run's, each trimmed, the run's after a
+// line break when it has any text.
+TnValorCampoRps descricaoSP0529(GerSP0529& g)
+{
+    const TnValorRps<QString>& observacao = g.Nota().Observacao;
+    QString r = observacao.Nulo ? QString() : observacao.Valor.trimmed();
+    const QStringView doLote = QStringView(g.FParObservacao).trimmed();
+    if (!doLote.isEmpty()) {
+        r += u"\r\n";
+        r += doLote;
+    }
+    return r;
+}
+
 const TnRegistroRps<GerSP0529>& rpsSP0529()
 {
     static const TnRegistroRps<GerSP0529> r(QStringLiteral("SP0529"), QStringLiteral("2"), 443, {
@@ -46,9 +60,7 @@ const TnRegistroRps<GerSP0529>& rpsSP0529()
         valorSP0529("INSS", &TnNotaRps::ValorInss),
         documentoSP0529(),
         {QStringLiteral("data do pagamento"), 8, TipoSP0529::Data, [](GerSP0529& g) -> TnValorCampoRps { return g.PegarDataPagamento(); }},
-        {QStringLiteral("descrição"), 255, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps {
-             return GerSP0529::IntercalarStringsComSeparador({g.Nota().Observacao.Variante(), g.FParObservacao},
-                                                              QStringLiteral("\r\n")); }},
+        {QStringLiteral("descrição"), 255, TipoSP0529::Texto, descricaoSP0529},
         {QStringLiteral("valor zero"), 15, TipoSP0529::Decimal, [](GerSP0529&) -> TnValorCampoRps { return Decimal(); }},
         {QStringLiteral("quantidade de parcelas"), 3, TipoSP0529::Numerico, ConstanteRps<GerSP0529>("1")},
         {QString(), 12, TipoSP0529::Brancos, {}},

@@ -347,10 +347,11 @@ Decimal TTarvoDPGerarArqRPSTxt::PegarValorServicos() { return CalcularValorTotal
 QString TTarvoDPGerarArqRPSTxt::PegarTipoDocumentoTomador()
 {
     if (!TomadorEhDoBrasil()) return QStringLiteral("3");
-    const QString tipo = Nota().TomadorTipoInscr.Texto();
-    if (tipo != QLatin1String("1") && tipo != QLatin1String("2"))
-        RelatarProblemaGeracaoRPS(QStringLiteral("Tipo Inscrição Federal do tomador é inválida."), true);
-    return tipo;
+    const TnValorRps<int>& tipo = Nota().TomadorTipoInscr;
+    if (!tipo.Nulo && tipo.Valor == 1) return QStringLiteral("1");
+    if (!tipo.Nulo && tipo.Valor == 2) return QStringLiteral("2");
+    RelatarProblemaGeracaoRPS(QStringLiteral("Tipo Inscrição Federal do tomador é inválida."), true);
+    return tipo.Texto();
 }
 
 QString TTarvoDPGerarArqRPSTxt::PegarDocumentoTomador()

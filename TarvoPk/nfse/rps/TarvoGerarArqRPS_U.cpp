@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
+#include <QVarLengthArray>
 
 N_REGISTRAR_CLASSE(TTarvoGerarArqRPS);
 
@@ -44,6 +45,74 @@ Decimal numero(const QVariant& v)
 
 // As FormatarValor(v, "###,##0.00") writes it.
 QString dinheiroBR(const Decimal& v) { return v.toStringBR(2); }
+
+// A text built in room on the stack (a discrimination's lines), made a
+// QString once.
+class TnTextoMontado {
+public:
+    void append(const QChar* p, qsizetype n) { m_c.append(reinterpret_cast<const char16_t*>(p), n); }
+    void append(QStringView s) { m_c.append(s.utf16(), s.size()); }
+    TnTextoMontado& operator+=(QStringView s)
+    {
+        append(s);
+        return *this;
+    }
+    TnTextoMontado& operator+=(QChar c)
+    {
+        m_c.append(c.unicode());
+        return *this;
+    }
+    QStringView Vista() const { return QStringView(m_c.constData(), m_c.size()); }
+    void Truncar(qsizetype n) { m_c.resize(n); }
+
+private:
+    QVarLengthArray<char16_t, 1024> m_c;
+};
+
+// The same text appended to `r`: an amount of 64 bits above or at zero by
+// its digits (cents rounded half away from zero), the others as above.
+template <class T>
+void acrescentarDinheiroBR(T& r, const Decimal& v)
+{
+    if (v.sign() < 0 || v.mantissaHi() != 0) {
+        r += dinheiroBR(v);
+        return;
+    }
+    static_assert(Decimal::Scale == 10);
+    constexpr quint64 kPorCentavo = 100000000;
+    quint64 centavos = v.mantissaLo() / kPorCentavo;
+    if (2 * (v.mantissaLo() % kPorCentavo) >= kPorCentavo) ++centavos;
+    char16_t d[32];
+    char16_t* const fim = d + 32;
+    char16_t* i = fim;
+    *--i = char16_t(u'0' + centavos % 10);
+    *--i = char16_t(u'0' + centavos / 10 % 10);
+    *--i = u',';
+    quint64 inteiro = centavos / 100;
+    for (int k = 0;; ++k) {
+        if (k > 0 && k % 3 == 0) *--i = u'.';
+        *--i = char16_t(u'0' + inteiro % 10);
+        inteiro /= 10;
+        if (inteiro == 0) break;
+    }
+    r.append(reinterpret_cast<const QChar*>(i), fim - i);
+}
+
+// The decimal text of `n` appended to `r`, as QString::number writes it.
+template <class T>
+void acrescentarInteiro(T& r, int n)
+{
+    char16_t d[12];
+    char16_t* const fim = d + 12;
+    char16_t* i = fim;
+    quint32 u = n < 0 ? 0u - quint32(n) : quint32(n);
+    do {
+        *--i = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) *--i = u'-';
+    r.append(reinterpret_cast<const QChar*>(i), fim - i);
+}
 
 // Control characters other than line breaks and tabs taken out of a text
 // that goes into a document.
@@ -1241,32 +1310,127 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
     const int coluna = curCFGESCRITORIO->FieldIndex(QStringLiteral("DATAEMISSAONS"));
     const TnField& campo = *curCFGESCRITORIO->Field(coluna);
     for (int i = 0, n = curCFGESCRITORIO->RecordCount(); i < n; ++i) {
-        const QDate d = campo.nDataHora(curCFGESCRITORIO->ValorNaLinha(i, coluna)).date();
+        // The day alone: no date-time in local time made for it.
+        const QDate d = campo.nData(curCFGESCRITORIO->ValorNaLinha(i, coluna));
         if (i == 0 || d < ADataInicial) ADataInicial = d;
         if (i == 0 || d > ADataFinal) ADataFinal = d;
     }
 }
 
-QString TTarvoGerarArqRPS::MontarDiscriminacao()
-{
-    const QString discriminacao = FCfgEscritorio.DescrPadraoServicos.isEmpty() ? linhasDosServicos() + RetencoesEVencimento()
-                                                                                : FCfgEscritorio.DescrPadraoServicos;
-    QString r = IntercalarStringsComSeparador({discriminacao, Nota().Observacao.Variante(), FParObservacao}, kCRLF);
-    r.replace(kCRLF, QStringLiteral("\r"));
-    return LimparString(r);
-}
-
 namespace {
 // "<description><amount><break>" appended to `r` for an amount above zero.
-void acrescentarValor(QString& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
+template <class T>
+void acrescentarValor(T& r, QStringView descricao, const TnValorRps<Decimal>& valor, QStringView quebra)
 {
-    static const Decimal zero(0);
-    if (valor.Nulo || valor.Valor <= zero) return;
+    if (valor.Nulo || valor.Valor.sign() <= 0) return;
     r += descricao;
-    r += dinheiroBR(valor.Valor);
+    acrescentarDinheiroBR(r, valor.Valor);
     r += quebra;
 }
+
+// `s` appended to `r` as the discrimination takes a text: a CR LF made a CR
+// alone, the control characters other than line breaks and tabs taken out.
+template <class T>
+void acrescentarTextoLimpo(T& r, QStringView s)
+{
+    const char16_t* const u = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && u[i] >= 0x20) ++i;
+    // Most texts have nothing to change: appended as they are.
+    r.append(s.left(i));
+    for (; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c == u'\r') {
+            r += u'\r';
+            if (i + 1 < n && u[i + 1] == u'\n') ++i;
+        } else if (c >= 0x20 || c == u'\n' || c == u'\t') {
+            r += QChar(c);
+        }
+    }
+}
+
+// The line of item `i` appended to `r` when its type shows in the total:
+// ended by CR LF, or, for the discrimination itself, by a CR with the
+// item's texts cleaned as acrescentarTextoLimpo does.
+template <class T>
+void acrescentarLinhaDoItem(T& r, const TnItemRps& i, const TCfgEscritorio& cfg, bool discriminacao)
+{
+    const int tipo = i.TipoServico.Valor;
+    const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !cfg.SomarTroco) || (tipo == 2 && !cfg.DeduzirRessarcimentos);
+    if (!entra) return;
+    const auto texto = [&r, discriminacao](const TnValorRps<QString>& t) {
+        if (t.Nulo) return;
+        if (discriminacao) acrescentarTextoLimpo(r, t.Valor);
+        else r += t.Valor;
+    };
+    if (!i.CodigoServico.Nulo) acrescentarInteiro(r, i.CodigoServico.Valor);
+    r += u" - ";
+    texto(i.DescrServico);
+    r += u' ';
+    texto(i.Observacao);
+    r += u" - R$ ";
+    acrescentarDinheiroBR(r, i.ValorTotal.Valor);
+    if (discriminacao) r += u'\r';
+    else r += kCRLF;
+}
+
+// The retention lines of the invoice of the current item, a blank line
+// and, for an invoice in instalments with a receivable, its due date,
+// appended to `r`, each line ended by `quebra`.
+template <class T>
+void acrescentarRetencoesEVencimento(TTarvoGerarArqRPS& g, T& r, QStringView quebra)
+{
+    const TnItemRps& i = g.Item();
+    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, quebra);
+    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, quebra);
+    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, quebra);
+    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, quebra);
+    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, quebra);
+    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, quebra);
+    r += quebra;
+    if (i.VistaPrazo.Valor == 2) {
+        const QDate vcto = g.PegarDataVencimentoNF(g.FParCodigoEscrit, g.Nota().Numero.Valor, g.FParSerieNF);
+        if (vcto.isValid()) {
+            r += u"Vencimento: ";
+            r += FormatarData(vcto);
+            r += quebra;
+        }
+    }
+}
 } // namespace
+
+QString TTarvoGerarArqRPS::MontarDiscriminacao()
+{
+    // The services' lines and the retentions (or the office's standard
+    // description), then the invoice's observation and the run's: each
+    // trimmed, the last two left out when empty, one line break between
+    // them. A line break is a CR alone, and the control characters go.
+    TnTextoMontado r;
+    qsizetype inicio = 0;
+    if (FCfgEscritorio.DescrPadraoServicos.isEmpty()) {
+        if (curSERVICONOTAITEM)
+            for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
+                acrescentarLinhaDoItem(r, Item(), FCfgEscritorio, true);
+        acrescentarRetencoesEVencimento(*this, r, u"\r");
+        // Its ends are the lines' own text, whatever the items hold.
+        const QStringView tudo = r.Vista();
+        const QStringView aparado = tudo.trimmed();
+        inicio = aparado.data() - tudo.data();
+        r.Truncar(inicio + aparado.size());
+    } else {
+        acrescentarTextoLimpo(r, QStringView(FCfgEscritorio.DescrPadraoServicos).trimmed());
+    }
+    const TnValorRps<QString>& observacao = Nota().Observacao;
+    for (QStringView s : {observacao.Nulo ? QStringView() : QStringView(observacao.Valor), QStringView(FParObservacao)}) {
+        s = s.trimmed();
+        if (s.isEmpty()) continue;
+        r += u'\r';
+        acrescentarTextoLimpo(r, s);
+    }
+    const QStringView texto = r.Vista().mid(inicio);
+    return texto.isEmpty() ? LimparString(QString()) : texto.toString();
+}
 
 QString TTarvoGerarArqRPS::linhasDosServicos()
 {
@@ -1279,18 +1443,7 @@ QString TTarvoGerarArqRPS::linhasDosServicos()
 
 void TTarvoGerarArqRPS::acrescentarLinhaServico(QString& r, const TnItemRps& i) const
 {
-    const int tipo = i.TipoServico.Valor;
-    const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
-                       || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
-    if (!entra) return;
-    r += i.CodigoServico.Texto();
-    r += u" - ";
-    r += i.DescrServico.Texto();
-    r += u' ';
-    r += i.Observacao.Texto();
-    r += u" - R$ ";
-    r += dinheiroBR(i.ValorTotal.Valor);
-    r += kCRLF;
+    acrescentarLinhaDoItem(r, i, FCfgEscritorio, false);
 }
 
 QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
@@ -1302,19 +1455,8 @@ QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
 
 QString TTarvoGerarArqRPS::RetencoesEVencimento()
 {
-    const TnItemRps& i = Item();
     QString r;
-    acrescentarValor(r, u"Retenção IRRF: R$ ", i.ValorIrrf, kCRLF);
-    acrescentarValor(r, u"Retenção CSLL: R$ ", i.ValorCsll, kCRLF);
-    acrescentarValor(r, u"Retenção PIS: R$ ", i.ValorPis, kCRLF);
-    acrescentarValor(r, u"Retenção COFINS: R$ ", i.ValorCofins, kCRLF);
-    acrescentarValor(r, u"Retenção INSS: R$ ", i.ValorInss, kCRLF);
-    acrescentarValor(r, u"Retenção ISS: R$ ", i.ValorIssRetido, kCRLF);
-    r += kCRLF;
-    if (i.VistaPrazo.Valor == 2) {
-        const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
-        if (vcto.isValid()) r += QStringLiteral("Vencimento: ") + FormatarData(vcto) + kCRLF;
-    }
+    acrescentarRetencoesEVencimento(*this, r, kCRLF);
     return r;
 }
 
@@ -1853,7 +1995,10 @@ QString TTarvoGerarArqRPS::PegarTipoLogradouro(const QString& ALogradouro)
         {{QStringLiteral("VILA")}, QStringLiteral("VILA")},
         {{QStringLiteral("VARGEM")}, QStringLiteral("VARGEM")},
     };
-    const QString rua = QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(ALogradouro);
+    // An ASCII text has the same capitals in every language.
+    static const QLocale portuguesDoBrasil(QLocale::Portuguese, QLocale::Brazil);
+    const bool ascii = std::all_of(ALogradouro.cbegin(), ALogradouro.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString rua = ascii ? ALogradouro.toUpper() : portuguesDoBrasil.toUpper(ALogradouro);
     for (const auto& [textos, resultado] : regras)
         for (const QString& t : textos)
             if (rua.contains(t)) return resultado;

@@ -41,14 +41,29 @@ QString textoDe(const TnValorCampoRps& v)
     return QString();
 }
 
-// `n` characters `c` from `p`, eight at a time.
+// `n` characters `c` from `p`, thirty-two at a time, then eight.
 void encher(char16_t* p, qsizetype n, char16_t c)
 {
 #ifdef __SSE2__
     const __m128i v = _mm_set1_epi16(short(c));
+    for (; n >= 32; n -= 32, p += 32) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 24), v);
+    }
     for (; n >= 8; n -= 8, p += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 #endif
     for (; n > 0; --n) *p++ = c;
+}
+
+// `t` without the blanks around it; most texts, which begin and end with
+// a character that is plainly no blank, told at once.
+QStringView aparar(QStringView t)
+{
+    const auto naoBranco = [](char16_t c) { return c > 0x20 && c < 0x85; };
+    if (!t.isEmpty() && naoBranco(t.front().unicode()) && naoBranco(t.back().unicode())) return t;
+    return t.trimmed();
 }
 
 // The text of a value: a text as it is, the others as textoDe gives them
@@ -161,7 +176,7 @@ void TnTextoRps::AdicionarDataHora(const QDateTime& dataHora)
 void TnTextoRps::numerico(const QString& campo, QStringView t, int tamanho)
 {
     if (tamanho <= 0) return;
-    t = t.trimmed();
+    t = aparar(t);
     if (t.isEmpty()) t = u"0";
     if (t.size() <= tamanho) {
         // The engine's rule for a number that fits: zeros on the left.
@@ -207,10 +222,19 @@ bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
     const quint64 p = potencias[Decimal::Scale - decimais];
     quint64 q = valor.mantissaLo() / p;
     if (2 * (valor.mantissaLo() % p) >= p) ++q;
-    // Two digits at a time.
-    char16_t d[24];
-    char16_t* const fim = d + 24;
-    char16_t* i = fim;
+    // Its digits counted, then written in place from the right, two at a
+    // time, zeros on the left.
+    static constexpr quint64 limites[] = {10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                          100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                          1000000000000ull, 10000000000000ull, 100000000000000ull,
+                                          1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+                                          1000000000000000000ull, 10000000000000000000ull};
+    qsizetype n = 1;
+    while (n <= qsizetype(std::size(limites)) && q >= limites[n - 1]) ++n;
+    if (n > tamanho) return false;
+    char16_t* const saida = acrescentar(tamanho);
+    encher(saida, tamanho - n, u'0');
+    char16_t* i = saida + tamanho;
     for (; q >= 100; q /= 100) {
         const unsigned r = unsigned(q % 100);
         *--i = char16_t(u'0' + r % 10);
@@ -218,11 +242,6 @@ bool TnTextoRps::digitos(const Decimal& valor, int tamanho, int decimais)
     }
     *--i = char16_t(u'0' + q % 10);
     if (q >= 10) *--i = char16_t(u'0' + q / 10);
-    const qsizetype n = fim - i;
-    if (n > tamanho) return false;
-    char16_t* saida = acrescentar(tamanho);
-    encher(saida, tamanho - n, u'0');
-    std::copy(i, fim, saida + (tamanho - n));
     return true;
 }
 
@@ -274,7 +293,7 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
 
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, QStringView(t).left(tamanho).trimmed(), tamanho, false);
+    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoSemAparar(const QString& t, int tamanho, const QString& campo)
@@ -284,7 +303,7 @@ void TnTextoRps::AdicionarCampoTextoSemAparar(const QString& t, int tamanho, con
 
 void TnTextoRps::AdicionarCampoTextoDireita(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, QStringView(t).left(tamanho).trimmed(), tamanho, true);
+    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, true);
 }
 
 void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
@@ -311,7 +330,7 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
     case TnTipoCampoRps::TextoDireita: {
         // Cut to the width first, then trimmed (but TextoSemAparar).
         QStringView t = vistaDe(valor, guarda).left(tamanho);
-        if (tipo != TnTipoCampoRps::TextoSemAparar) t = t.trimmed();
+        if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
         if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
             // The last field of a record that ends with its text.
             if (noCodigoDePagina(campo, t)) {

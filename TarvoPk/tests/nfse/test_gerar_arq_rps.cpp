@@ -931,6 +931,25 @@ TEST_F(GerarArqRpsTeste, DiscriminacaoDeUmTextoQualquerQueSejaOLocale)
     EXPECT_EQ(g->MontarDiscriminacao(), QStringLiteral("Serviços contábeis\rObs nota\rObs run"));
 }
 
+// Amounts in Brazilian notation (thousands by points, cents rounded half
+// away from zero, a negative one with its sign); in the observations a CR LF
+// becomes a CR, a lone LF and tabs stay, other control characters go.
+TEST_F(GerarArqRpsTeste, DiscriminacaoValoresEQuebrasDasObservacoes)
+{
+    Nota("A", 5, {{"VALORIRRF", "1000000"}, {"VALORCSLL", "0"}, {"VALORPIS", "0.125"}, {"VALORCOFINS", "0"},
+                  {"VALORINSS", "0"}, {"VALORISSRETIDO", "0"},
+                  {"OBSERVNOTA", QStringLiteral(" linha 1\r\nlinha\u0001 2\n\tfim\u0007\r\n ")}});
+    Item("A", 5, 1, 10, "0.005");
+    Item("A", 5, 2, 10, "1234567.5");
+    Item("A", 5, 3, 10, "-0.375");
+    GeradorRps g = Aberto("A", 5);
+    g->FParObservacao = QStringLiteral("\r\nrun\r\r\n");
+    EXPECT_EQ(g->MontarDiscriminacao(),
+              QStringLiteral("10 - CONSULTORIA  - R$ 0,01\r10 - CONSULTORIA  - R$ 1.234.567,50\r"
+                             "10 - CONSULTORIA  - R$ -0,38\rRetenção IRRF: R$ 1.000.000,00\rRetenção PIS: R$ 0,13\r"
+                             "linha 1\rlinha 2\n\tfim\rrun"));
+}
+
 TEST_F(GerarArqRpsTeste, ItensDaDiscriminacaoRepartemAsDeducoes)
 {
     Nota("A", 5);
