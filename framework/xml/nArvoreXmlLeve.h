@@ -74,7 +74,8 @@ private:
         QString texto;
         TNo primeiro = -1, ultimo = -1, proximo = -1;
         int atributos = -1;     // the first in m_atributos
-        bool mantido = false;   // written (decided before writing)
+        bool chave = false;     // the text holds a "{" (it may hold a mark)
+        quint64 nomesFilhos = 0;  // a bit for each name of a child (nomeBit)
     };
     struct TAtributo {
         const char* nome;
@@ -82,12 +83,11 @@ private:
         QString valor;
         int proximo = -1;
     };
-    bool decidir(TNo no);
-    void manterTodos();
+    static bool manter(TElemento& e);
     template <class Saida>
-    void escrever(TNo no, Saida& saida) const;
+    bool escrever(TNo no, Saida& saida, bool limpar);
     template <class Saida>
-    void escreverBytes(QByteArray& destino);
+    void escreverBytes(QByteArray& destino, bool limpar);
 
     QByteArray m_prefixo;   // "p1:", empty without a prefix
     std::vector<TElemento> m_elementos;
