@@ -40,6 +40,22 @@ QString LimparAcentuacao(const QString& texto)
 {
     // A text of ASCII alone has no accent to take off.
     if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texto;
+    // Within ISO-8859-1 each accented letter is its base letter, every
+    // other character itself: the same the decomposition below gives,
+    // without its tables.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x100; })) {
+        // From U+00C0 on.
+        static constexpr char16_t kBase[64] = {
+            u'A', u'A', u'A', u'A', u'A', u'A', u'Æ', u'C', u'E', u'E', u'E', u'E', u'I', u'I', u'I', u'I',
+            u'Ð', u'N', u'O', u'O', u'O', u'O', u'O', u'×', u'Ø', u'U', u'U', u'U', u'U', u'Y', u'Þ', u'ß',
+            u'a', u'a', u'a', u'a', u'a', u'a', u'æ', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+            u'ð', u'n', u'o', u'o', u'o', u'o', u'o', u'÷', u'ø', u'u', u'u', u'u', u'u', u'y', u'þ', u'y',
+        };
+        QString saida(texto.size(), Qt::Uninitialized);
+        QChar* o = saida.data();
+        for (const QChar c : texto) *o++ = c.unicode() >= 0xC0 ? QChar(kBase[c.unicode() - 0xC0]) : c;
+        return saida;
+    }
     // Canonical decomposition splits "á" into "a" and a combining accent;
     // dropping the combining marks leaves the base letters.
     const QString decomposto = texto.normalized(QString::NormalizationForm_D);
@@ -65,10 +81,18 @@ QString LimparStrToInteger(const QString& texto, const QString& padrao)
 QString LimparStrToAlphaNumeric(const QString& texto, const QString& padrao, bool apenasLetras,
                                 const QString& permitidos)
 {
-    QString saida;
-    for (const QChar c : LimparAcentuacao(texto)) {
-        if (ehLetraAscii(c) || (!apenasLetras && ehDigito(c)) || permitidos.contains(c)) saida += c;
-    }
+    const QString semAcentos = LimparAcentuacao(texto);
+    const auto mantido = [&](QChar c) {
+        return ehLetraAscii(c) || (!apenasLetras && ehDigito(c)) || (!permitidos.isEmpty() && permitidos.contains(c));
+    };
+    // A text kept whole is its own answer (no copy); else one buffer.
+    if (!semAcentos.isEmpty() && std::all_of(semAcentos.cbegin(), semAcentos.cend(), mantido)) return semAcentos;
+    QString saida(semAcentos.size(), Qt::Uninitialized);
+    QChar* const inicio = saida.data();
+    QChar* o = inicio;
+    for (const QChar c : semAcentos)
+        if (mantido(c)) *o++ = c;
+    saida.truncate(o - inicio);
     return saida.isEmpty() ? padrao : saida;
 }
 
