@@ -60,15 +60,15 @@ public:
     template <size_t A, size_t D>
     void Marcacao(const QByteArray& prefixo, const char* nome, int tamanho, const char (&antes)[A], const char (&depois)[D])
     {
-        copiar(antes, A - 1);
+        fixo<A - 1>(antes);
         copiar(prefixo.constData(), size_t(prefixo.size()));
         copiar(nome, size_t(tamanho));
-        copiar(depois, D - 1);
+        fixo<D - 1>(depois);
     }
     template <size_t N>
     void Bruto(const char (&s)[N])
     {
-        copiar(s, N - 1);
+        fixo<N - 1>(s);
     }
     void Atributo(const QString& valor)
     {
@@ -99,6 +99,20 @@ public:
                 continue;
             }
             for (const char16_t* const grupo = c + 8; c < grupo;) caractere(c, fim, o);
+        }
+        // The same for four of what is left.
+        if (fim - c >= 4) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+            const __m128i especiais = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, menor), _mm_cmpeq_epi16(v, maior)),
+                _mm_or_si128(_mm_cmpeq_epi16(v, ecomercial), _mm_cmpeq_epi16(v, retorno)));
+            const __m128i naFaixa = _mm_cmpeq_epi16(_mm_and_si128(v, foraDaFaixa), zero);
+            if ((_mm_movemask_epi8(_mm_andnot_si128(especiais, naFaixa)) & 0xFF) == 0xFF) {
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+                std::memcpy(o, &bytes, 4);
+                o += 4;
+                c += 4;
+            }
         }
 #endif
         while (c < fim) caractere(c, fim, o);
@@ -134,9 +148,21 @@ private:
             std::memcpy(&b, s + n - 4, 4);
             std::memcpy(o, &a, 4);
             std::memcpy(o + n - 4, &b, 4);
-        } else {
-            for (size_t k = 0; k < n; ++k) o[k] = s[k];
+        } else if (n >= 2) {
+            quint16 a, b;
+            std::memcpy(&a, s, 2);
+            std::memcpy(&b, s + n - 2, 2);
+            std::memcpy(o, &a, 2);
+            std::memcpy(o + n - 2, &b, 2);
+        } else if (n == 1) {
+            *o = *s;
         }
+    }
+    template <size_t N>
+    void fixo(const char* s)
+    {
+        std::memcpy(m_o, s, N);
+        m_o += N;
     }
     // The character at `c` (with the next one when they make a pair)
     // escaped and encoded at `o`; both moved past it.
@@ -237,6 +263,13 @@ bool comoODocumento(QString& texto)
             _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
         if (_mm_movemask_epi8(achados) != 0) break;
     }
+    if (fim - c >= 4) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+        const __m128i achados = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
+            _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
+        if ((_mm_movemask_epi8(achados) & 0xFF) == 0) c += 4;
+    }
 #endif
     bool substituto = false, temChave = false;
     for (; c < fim; ++c) {
@@ -252,15 +285,6 @@ bool comoODocumento(QString& texto)
     return temChave;
 }
 
-// The bit of a name among the names of an element's children: an element
-// whose bit is not set among its parent's is not a child of it.
-quint64 nomeBit(const char* nome, int tamanho)
-{
-    const unsigned k = tamanho > 0 ? unsigned(tamanho) * 7u + unsigned(uchar(nome[tamanho - 1])) * 3u + unsigned(uchar(nome[tamanho / 2]))
-                                   : 0u;
-    return quint64(1) << (k & 63u);
-}
-
 } // namespace
 
 TnArvoreXmlLeve::TnArvoreXmlLeve(const char* prefixo)
@@ -272,26 +296,25 @@ void TnArvoreXmlLeve::Iniciar(const char* nome)
 {
     m_elementos.clear();
     m_atributos.clear();
-    m_elementos.push_back(TElemento{nome, int(std::strlen(nome)), QString()});
+    m_elementos.emplace_back(nome, int(std::strlen(nome)));
 }
 
 TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Filho(TNo pai, const char* nome)
 {
+    // The child named last is the one most often named again.
+    const TNo ultimo = m_elementos[size_t(pai)].ultimo;
+    if (ultimo >= 0 && m_elementos[size_t(ultimo)].nome == nome) return ultimo;
     const int tamanho = int(std::strlen(nome));
-    const quint64 bit = nomeBit(nome, tamanho);
-    if (m_elementos[size_t(pai)].nomesFilhos & bit) {
-        for (TNo c = m_elementos[size_t(pai)].primeiro; c >= 0; c = m_elementos[size_t(c)].proximo) {
-            const TElemento& e = m_elementos[size_t(c)];
-            if (e.tamanho == tamanho && (e.nome == nome || std::memcmp(e.nome, nome, size_t(tamanho)) == 0)) return c;
-        }
+    for (TNo c = m_elementos[size_t(pai)].primeiro; c >= 0; c = m_elementos[size_t(c)].proximo) {
+        const TElemento& e = m_elementos[size_t(c)];
+        if (e.tamanho == tamanho && (e.nome == nome || std::memcmp(e.nome, nome, size_t(tamanho)) == 0)) return c;
     }
     const TNo novo = TNo(m_elementos.size());
-    m_elementos.push_back(TElemento{nome, tamanho, QString()});
+    m_elementos.emplace_back(nome, tamanho);
     TElemento& p = m_elementos[size_t(pai)];
     if (p.ultimo >= 0) m_elementos[size_t(p.ultimo)].proximo = novo;
     else p.primeiro = novo;
     p.ultimo = novo;
-    p.nomesFilhos |= bit;
     return novo;
 }
 
@@ -307,7 +330,6 @@ void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
     TElemento& e = m_elementos[size_t(no)];
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
-    e.nomesFilhos = 0;
     e.texto = texto;
     e.chave = comoODocumento(e.texto);
 }
@@ -331,6 +353,13 @@ void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
 }
 
 bool TnArvoreXmlLeve::manter(TElemento& e)
+{
+    // Most texts: without braces, not starting with a blank.
+    if (!e.chave && !e.texto.isEmpty() && !e.texto.at(0).isSpace()) return true;
+    return manterMarcado(e);
+}
+
+bool TnArvoreXmlLeve::manterMarcado(TElemento& e)
 {
     // The marks "{exc}" keep the element and are taken out.
     if (e.chave && e.texto.contains(QLatin1String("{exc}"))) {

@@ -69,13 +69,13 @@ public:
 
 private:
     struct TElemento {
+        TElemento(const char* n, int t) : nome(n), tamanho(t) {}
         const char* nome;
         int tamanho;            // of the name
         QString texto;
         TNo primeiro = -1, ultimo = -1, proximo = -1;
         int atributos = -1;     // the first in m_atributos
         bool chave = false;     // the text holds a "{" (it may hold a mark)
-        quint64 nomesFilhos = 0;  // a bit for each name of a child (nomeBit)
     };
     struct TAtributo {
         const char* nome;
@@ -83,7 +83,10 @@ private:
         QString valor;
         int proximo = -1;
     };
-    static bool manter(TElemento& e);
+    // Whether `e`, with nothing written below it, is written (the marks
+    // "{exc}" taken out of its text).
+    static inline bool manter(TElemento& e);
+    static bool manterMarcado(TElemento& e);
     template <class Saida>
     bool escrever(TNo no, Saida& saida, bool limpar);
     template <class Saida>
