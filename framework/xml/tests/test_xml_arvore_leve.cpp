@@ -222,6 +222,13 @@ TEST(XmlArvoreLeve, TextosLongos)
         {"braces that are no mark", QStringLiteral("texto com {chaves} no meio"), "texto com {chaves} no meio",
          "texto com {chaves} no meio"},
         {"blanks alone", QStringLiteral("   \t\t\t   \r\n   "), "", ""},
+        // After the groups of eight, four more at once.
+        {"markup in the last four", QStringLiteral("12345678<ab>"), "12345678&lt;ab&gt;", "12345678&lt;ab&gt;"},
+        {"the last four beyond ASCII", QStringLiteral("12345678abcé"), "12345678abc\xe9", "12345678abc\xc3\xa9"},
+        {"a pair in the last four", QStringLiteral("12345678ab") + clave, "12345678ab&#119070;",
+         "12345678ab\xf0\x9d\x84\x9e"},
+        {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab", "12345678ab"},
+        {"a mark in the last four", QStringLiteral("        {sub}"), "", ""},
     };
     for (const Caso& c : casos) {
         const auto esperado = [&](const QByteArray& conteudo) {
