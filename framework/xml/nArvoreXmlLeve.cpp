@@ -128,7 +128,7 @@ public:
 private:
     // Names and marks are short: copied by two overlapping words of the
     // size that fits instead of a call.
-    void copiar(const char* s, size_t n)
+    Q_ALWAYS_INLINE void copiar(const char* s, size_t n)
     {
         char* const o = m_o;
         m_o += n;
@@ -285,6 +285,26 @@ bool comoODocumento(QString& texto)
     return temChave;
 }
 
+constexpr QStringView kMarcaExc = u"{exc}", kFimMarcaExc = u"{/exc}";
+
+// The `n` characters from `de` without the occurrences of `marca`, written
+// from `para` (which may be `de`: nothing is written ahead of what is read);
+// the end of what was written.
+char16_t* semMarca(const char16_t* de, qsizetype n, QStringView marca, char16_t* para)
+{
+    const char16_t* const fim = de + n;
+    const qsizetype m = marca.size();
+    while (de < fim) {
+        if (*de == marca.front().unicode() && fim - de >= m &&
+            std::memcmp(de, marca.utf16(), size_t(m) * sizeof(char16_t)) == 0) {
+            de += m;
+            continue;
+        }
+        *para++ = *de++;
+    }
+    return para;
+}
+
 } // namespace
 
 TnArvoreXmlLeve::TnArvoreXmlLeve(const char* prefixo)
@@ -362,8 +382,15 @@ bool TnArvoreXmlLeve::manter(TElemento& e)
 bool TnArvoreXmlLeve::manterMarcado(TElemento& e)
 {
     // The marks "{exc}" keep the element and are taken out.
-    if (e.chave && e.texto.contains(QLatin1String("{exc}"))) {
-        e.texto.remove(QLatin1String("{exc}")).remove(QLatin1String("{/exc}"));
+    if (e.chave && QStringView(e.texto).contains(kMarcaExc)) {
+        // Every "{exc}" taken out, then every "{/exc}" of what is left,
+        // both in one buffer.
+        QString limpo(e.texto.size(), Qt::Uninitialized);
+        char16_t* const inicio = reinterpret_cast<char16_t*>(limpo.data());
+        char16_t* fim = semMarca(reinterpret_cast<const char16_t*>(e.texto.constData()), e.texto.size(), kMarcaExc, inicio);
+        fim = semMarca(inicio, fim - inicio, kFimMarcaExc, inicio);
+        limpo.truncate(fim - inicio);
+        e.texto = limpo;
         e.chave = e.texto.contains(u'{');
         return true;
     }

@@ -132,6 +132,8 @@ TEST(XmlArvoreLeve, MesmoTextoQueODocumento)
         QStringLiteral("0123456789abcdef") + QChar(0xDBFF),
         QStringLiteral("          {sub}          "),
         QStringLiteral("0123456789") + QChar(0) + QStringLiteral("{sub}"),
+        // The end marks that taking out the marks leaves go too.
+        QStringLiteral("x{exc}{/e{exc}xc}y"),
     };
     TnXMLDocument doc;
     TnXmlNode raiz = doc.AddChild(QStringLiteral("p:Lote"), QStringLiteral("urn:lote"));
@@ -139,7 +141,7 @@ TEST(XmlArvoreLeve, MesmoTextoQueODocumento)
     TnXmlNode rps = raiz.AddChild(QStringLiteral("p1:Rps"));
     TnArvoreXmlLeve f("p1");
     f.Iniciar("Rps");
-    const char* nomes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    const char* nomes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
     static_assert(std::size(nomes) == std::size(textos));
     for (size_t i = 0; i < std::size(nomes); ++i) {
         rps.ChildNodes(QStringLiteral("p1:Inf")).ChildNodes(QStringLiteral("p1:") + QLatin1String(nomes[i])).SetText(textos[i]);
