@@ -52,6 +52,15 @@ TEST(Texto, Limpeza)
         {"abc", "abc"},
     };
     for (const auto& [texto, esperado] : acentos) EXPECT_EQ(LimparAcentuacao(U(texto)), U(esperado)) << texto;
+    EXPECT_EQ(LimparAcentuacao(U("Ação € Ŵ")), U("Acao € W"));   // beyond ISO-8859-1
+    // Every character of ISO-8859-1: its canonical decomposition without
+    // the combining marks.
+    for (char16_t u = 1; u < 0x100; ++u) {
+        QString esperado;
+        for (const QChar c : QString(QChar(u)).normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing) esperado += c;
+        EXPECT_EQ(LimparAcentuacao(QString(QChar(u))), esperado) << int(u);
+    }
 
     struct Caso { const char* texto; const char* padrao; const char* digitos; };
     const Caso inteiros[] = {
@@ -72,6 +81,9 @@ TEST(Texto, Limpeza)
         {"A1-123", "", true, "", "A"},   // series of a document number
         {"123", "", true, "", ""},
         {"12-34/5 x", "", false, "-", "12-345x"},
+        {"Ab12", "0", false, "", "Ab12"},   // nothing taken out
+        {"Ab", "", true, "", "Ab"},
+        {"é1", "", false, "", "e1"},        // nothing but the accent
     };
     for (const auto& c : alfa)
         EXPECT_EQ(LimparStrToAlphaNumeric(U(c.texto), U(c.padrao), c.apenasLetras, U(c.permitidos)), U(c.esperado))

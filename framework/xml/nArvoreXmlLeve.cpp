@@ -2,6 +2,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -57,15 +60,15 @@ public:
     template <size_t A, size_t D>
     void Marcacao(const QByteArray& prefixo, const char* nome, int tamanho, const char (&antes)[A], const char (&depois)[D])
     {
-        copiar(antes, A - 1);
+        fixo<A - 1>(antes);
         copiar(prefixo.constData(), size_t(prefixo.size()));
         copiar(nome, size_t(tamanho));
-        copiar(depois, D - 1);
+        fixo<D - 1>(depois);
     }
     template <size_t N>
     void Bruto(const char (&s)[N])
     {
-        copiar(s, N - 1);
+        fixo<N - 1>(s);
     }
     void Atributo(const QString& valor)
     {
@@ -76,56 +79,131 @@ public:
         char* o = m_o;
         const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
         const char16_t* const fim = c + texto.size();
-        for (; c < fim; ++c) {
-            const char16_t u = *c;
-            if (u < (Utf8 ? 0x80 : 0x100) && !kEscapado[u & 0x7f]) {
-                *o++ = char(u);
+#ifdef __SSE2__
+        // Eight characters at a time while none of them needs more than
+        // its one byte; a group that does goes character by character.
+        const __m128i foraDaFaixa = _mm_set1_epi16(short(Utf8 ? 0xFF80 : 0xFF00));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i menor = _mm_set1_epi16(u'<'), maior = _mm_set1_epi16(u'>');
+        const __m128i ecomercial = _mm_set1_epi16(u'&'), retorno = _mm_set1_epi16(u'\r');
+        while (fim - c >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            const __m128i especiais = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, menor), _mm_cmpeq_epi16(v, maior)),
+                _mm_or_si128(_mm_cmpeq_epi16(v, ecomercial), _mm_cmpeq_epi16(v, retorno)));
+            const __m128i naFaixa = _mm_cmpeq_epi16(_mm_and_si128(v, foraDaFaixa), zero);
+            if (_mm_movemask_epi8(_mm_andnot_si128(especiais, naFaixa)) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                o += 8;
+                c += 8;
                 continue;
             }
-            switch (u) {
-            case u'<': std::memcpy(o, "&lt;", 4); o += 4; continue;
-            case u'>': std::memcpy(o, "&gt;", 4); o += 4; continue;
-            case u'&': std::memcpy(o, "&amp;", 5); o += 5; continue;
-            case u'\r': std::memcpy(o, "&#13;", 5); o += 5; continue;
-            default: break;
-            }
-            if (u < 0x80 || (!Utf8 && u < 0x100)) {
-                *o++ = char(u);
-                continue;
-            }
-            char32_t ponto = u;
-            if (QChar::isHighSurrogate(u) && c + 1 < fim && QChar::isLowSurrogate(c[1])) ponto = QChar::surrogateToUcs4(u, *++c);
-            if constexpr (Utf8) {
-                if (ponto < 0x800) {
-                    *o++ = char(0xC0 | (ponto >> 6));
-                } else if (ponto < 0x10000) {
-                    *o++ = char(0xE0 | (ponto >> 12));
-                    *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
-                } else {
-                    *o++ = char(0xF0 | (ponto >> 18));
-                    *o++ = char(0x80 | ((ponto >> 12) & 0x3F));
-                    *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
-                }
-                *o++ = char(0x80 | (ponto & 0x3F));
-            } else {
-                char numero[16];
-                const int n = std::snprintf(numero, sizeof numero, "&#%u;", unsigned(ponto));
-                std::memcpy(o, numero, size_t(n));
-                o += n;
+            for (const char16_t* const grupo = c + 8; c < grupo;) caractere(c, fim, o);
+        }
+        // The same for four of what is left.
+        if (fim - c >= 4) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+            const __m128i especiais = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, menor), _mm_cmpeq_epi16(v, maior)),
+                _mm_or_si128(_mm_cmpeq_epi16(v, ecomercial), _mm_cmpeq_epi16(v, retorno)));
+            const __m128i naFaixa = _mm_cmpeq_epi16(_mm_and_si128(v, foraDaFaixa), zero);
+            if ((_mm_movemask_epi8(_mm_andnot_si128(especiais, naFaixa)) & 0xFF) == 0xFF) {
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+                std::memcpy(o, &bytes, 4);
+                o += 4;
+                c += 4;
             }
         }
+#endif
+        while (c < fim) caractere(c, fim, o);
         m_o = o;
     }
+    char* Posicao() const { return m_o; }
+    void Voltar(char* p) { m_o = p; }
     char* Fim() const { return m_o; }
     // The most bytes a text or attribute value of `n` characters can take
     // ("&#65533;" or "&#xFFFD;" for one).
     static qsizetype MaximoTexto(qsizetype n) { return 8 * n; }
 
 private:
-    void copiar(const char* s, size_t n)
+    // Names and marks are short: copied by two overlapping words of the
+    // size that fits instead of a call.
+    Q_ALWAYS_INLINE void copiar(const char* s, size_t n)
     {
-        std::memcpy(m_o, s, n);
+        char* const o = m_o;
         m_o += n;
+        if (n >= 8) {
+            if (n > 16) {
+                std::memcpy(o, s, n);
+                return;
+            }
+            quint64 a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(o, &a, 8);
+            std::memcpy(o + n - 8, &b, 8);
+        } else if (n >= 4) {
+            quint32 a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            std::memcpy(o, &a, 4);
+            std::memcpy(o + n - 4, &b, 4);
+        } else if (n >= 2) {
+            quint16 a, b;
+            std::memcpy(&a, s, 2);
+            std::memcpy(&b, s + n - 2, 2);
+            std::memcpy(o, &a, 2);
+            std::memcpy(o + n - 2, &b, 2);
+        } else if (n == 1) {
+            *o = *s;
+        }
+    }
+    template <size_t N>
+    void fixo(const char* s)
+    {
+        std::memcpy(m_o, s, N);
+        m_o += N;
+    }
+    // The character at `c` (with the next one when they make a pair)
+    // escaped and encoded at `o`; both moved past it.
+    static void caractere(const char16_t*& c, const char16_t* fim, char*& o)
+    {
+        const char16_t u = *c++;
+        if (u < (Utf8 ? 0x80 : 0x100) && !kEscapado[u & 0x7f]) {
+            *o++ = char(u);
+            return;
+        }
+        switch (u) {
+        case u'<': std::memcpy(o, "&lt;", 4); o += 4; return;
+        case u'>': std::memcpy(o, "&gt;", 4); o += 4; return;
+        case u'&': std::memcpy(o, "&amp;", 5); o += 5; return;
+        case u'\r': std::memcpy(o, "&#13;", 5); o += 5; return;
+        default: break;
+        }
+        if (u < 0x80 || (!Utf8 && u < 0x100)) {
+            *o++ = char(u);
+            return;
+        }
+        char32_t ponto = u;
+        if (QChar::isHighSurrogate(u) && c < fim && QChar::isLowSurrogate(*c)) ponto = QChar::surrogateToUcs4(u, *c++);
+        if constexpr (Utf8) {
+            if (ponto < 0x800) {
+                *o++ = char(0xC0 | (ponto >> 6));
+            } else if (ponto < 0x10000) {
+                *o++ = char(0xE0 | (ponto >> 12));
+                *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
+            } else {
+                *o++ = char(0xF0 | (ponto >> 18));
+                *o++ = char(0x80 | ((ponto >> 12) & 0x3F));
+                *o++ = char(0x80 | ((ponto >> 6) & 0x3F));
+            }
+            *o++ = char(0x80 | (ponto & 0x3F));
+        } else {
+            char numero[16];
+            const int n = std::snprintf(numero, sizeof numero, "&#%u;", unsigned(ponto));
+            std::memcpy(o, numero, size_t(n));
+            o += n;
+        }
     }
     char* m_o;
 };
@@ -148,6 +226,8 @@ public:
     {
         escaparAtributo(valor, [this](const char* s, int n) { m_destino.append(QLatin1String(s, n)); });
     }
+    qsizetype Posicao() const { return m_destino.size(); }
+    void Voltar(qsizetype p) { m_destino.truncate(p); }
     void Texto(const QString& texto)
     {
         for (QChar c : texto) {
@@ -166,19 +246,63 @@ private:
 };
 
 // `texto` as a document keeps it: cut at a NUL character, and a lone
-// surrogate as the UTF-8 form of the text makes it.
-void comoODocumento(QString& texto)
+// surrogate as the UTF-8 form of the text makes it. Whether it holds a "{".
+bool comoODocumento(QString& texto)
 {
-    bool substituto = false;
-    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
-        const QChar c = texto.at(i);
-        if (c.isNull()) {
-            texto.truncate(i);
+    const char16_t* const inicio = reinterpret_cast<const char16_t*>(texto.constData());
+    const char16_t* const fim = inicio + texto.size();
+    const char16_t* c = inicio;
+#ifdef __SSE2__
+    // Eight characters at a time up to the first that tells something.
+    const __m128i zero = _mm_setzero_si128(), chave = _mm_set1_epi16(u'{');
+    const __m128i mascaraSubstituto = _mm_set1_epi16(short(0xF800)), substitutos = _mm_set1_epi16(short(0xD800));
+    for (; fim - c >= 8; c += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i achados = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
+            _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
+        if (_mm_movemask_epi8(achados) != 0) break;
+    }
+    if (fim - c >= 4) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+        const __m128i achados = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
+            _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
+        if ((_mm_movemask_epi8(achados) & 0xFF) == 0) c += 4;
+    }
+#endif
+    bool substituto = false, temChave = false;
+    for (; c < fim; ++c) {
+        const char16_t u = *c;
+        if (u == 0) {
+            texto.truncate(c - inicio);
             break;
         }
-        if (c.isSurrogate()) substituto = true;
+        if (u == u'{') temChave = true;
+        else if (QChar::isSurrogate(u)) substituto = true;
     }
     if (substituto) texto = QString::fromUtf8(texto.toUtf8());
+    return temChave;
+}
+
+constexpr QStringView kMarcaExc = u"{exc}", kFimMarcaExc = u"{/exc}";
+
+// The `n` characters from `de` without the occurrences of `marca`, written
+// from `para` (which may be `de`: nothing is written ahead of what is read);
+// the end of what was written.
+char16_t* semMarca(const char16_t* de, qsizetype n, QStringView marca, char16_t* para)
+{
+    const char16_t* const fim = de + n;
+    const qsizetype m = marca.size();
+    while (de < fim) {
+        if (*de == marca.front().unicode() && fim - de >= m &&
+            std::memcmp(de, marca.utf16(), size_t(m) * sizeof(char16_t)) == 0) {
+            de += m;
+            continue;
+        }
+        *para++ = *de++;
+    }
+    return para;
 }
 
 } // namespace
@@ -192,18 +316,21 @@ void TnArvoreXmlLeve::Iniciar(const char* nome)
 {
     m_elementos.clear();
     m_atributos.clear();
-    m_elementos.push_back(TElemento{nome, int(std::strlen(nome)), QString()});
+    m_elementos.emplace_back(nome, int(std::strlen(nome)));
 }
 
 TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Filho(TNo pai, const char* nome)
 {
+    // The child named last is the one most often named again.
+    const TNo ultimo = m_elementos[size_t(pai)].ultimo;
+    if (ultimo >= 0 && m_elementos[size_t(ultimo)].nome == nome) return ultimo;
     const int tamanho = int(std::strlen(nome));
     for (TNo c = m_elementos[size_t(pai)].primeiro; c >= 0; c = m_elementos[size_t(c)].proximo) {
         const TElemento& e = m_elementos[size_t(c)];
         if (e.tamanho == tamanho && (e.nome == nome || std::memcmp(e.nome, nome, size_t(tamanho)) == 0)) return c;
     }
     const TNo novo = TNo(m_elementos.size());
-    m_elementos.push_back(TElemento{nome, tamanho, QString()});
+    m_elementos.emplace_back(nome, tamanho);
     TElemento& p = m_elementos[size_t(pai)];
     if (p.ultimo >= 0) m_elementos[size_t(p.ultimo)].proximo = novo;
     else p.primeiro = novo;
@@ -224,7 +351,7 @@ void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
     e.texto = texto;
-    comoODocumento(e.texto);
+    e.chave = comoODocumento(e.texto);
 }
 
 void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
@@ -245,73 +372,95 @@ void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
     comoODocumento(m_atributos.back().valor);
 }
 
-bool TnArvoreXmlLeve::decidir(TNo no)
+bool TnArvoreXmlLeve::manter(TElemento& e)
 {
-    bool temFilho = false;
-    for (TNo c = m_elementos[size_t(no)].primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
-        temFilho = decidir(c) || temFilho;
-    TElemento& e = m_elementos[size_t(no)];
-    if (temFilho) return e.mantido = true;
-    // An element with attributes stays, its marks taken out.
-    if (e.atributos >= 0) {
-        if (e.texto.contains(QLatin1String("{exc}"))) e.texto.remove(QLatin1String("{exc}")).remove(QLatin1String("{/exc}"));
-        return e.mantido = true;
+    // Most texts: without braces, not starting with a blank.
+    if (!e.chave && !e.texto.isEmpty() && !e.texto.at(0).isSpace()) return true;
+    return manterMarcado(e);
+}
+
+bool TnArvoreXmlLeve::manterMarcado(TElemento& e)
+{
+    // The marks "{exc}" keep the element and are taken out.
+    if (e.chave && QStringView(e.texto).contains(kMarcaExc)) {
+        // Every "{exc}" taken out, then every "{/exc}" of what is left,
+        // both in one buffer.
+        QString limpo(e.texto.size(), Qt::Uninitialized);
+        char16_t* const inicio = reinterpret_cast<char16_t*>(limpo.data());
+        char16_t* fim = semMarca(reinterpret_cast<const char16_t*>(e.texto.constData()), e.texto.size(), kMarcaExc, inicio);
+        fim = semMarca(inicio, fim - inicio, kFimMarcaExc, inicio);
+        limpo.truncate(fim - inicio);
+        e.texto = limpo;
+        e.chave = e.texto.contains(u'{');
+        return true;
     }
-    // Blank or the mark of a left-out value ("{sub}" between blanks) goes;
-    // the marks "{exc}" keep the element.
+    // An element with attributes stays.
+    if (e.atributos >= 0) return true;
+    // Blank or the mark of a left-out value ("{sub}" between blanks) goes.
     const QChar* const c = e.texto.constData();
     qsizetype de = 0, ate = e.texto.size();
     while (de < ate && c[de].isSpace()) ++de;
+    if (de == ate) return false;
+    if (!e.chave) return true;
     while (ate > de && c[ate - 1].isSpace()) --ate;
-    if (de == ate) return e.mantido = false;
-    if (!QStringView(c + de, ate - de).contains(u'{')) return e.mantido = true;
-    if (e.texto.contains(QLatin1String("{exc}"))) {
-        e.texto.remove(QLatin1String("{exc}")).remove(QLatin1String("{/exc}"));
-        return e.mantido = true;
-    }
-    return e.mantido = QStringView(c + de, ate - de) != QLatin1String("{sub}");
-}
-
-void TnArvoreXmlLeve::manterTodos()
-{
-    for (TElemento& e : m_elementos) e.mantido = true;
+    return QStringView(c + de, ate - de) != QLatin1String("{sub}");
 }
 
 template <class Saida>
-void TnArvoreXmlLeve::escrever(TNo no, Saida& saida) const
+bool TnArvoreXmlLeve::escrever(TNo no, Saida& saida, bool limpar)
 {
-    const TElemento& e = m_elementos[size_t(no)];
-    bool temFilho = false;
-    for (TNo c = e.primeiro; c >= 0 && !temFilho; c = m_elementos[size_t(c)].proximo) temFilho = m_elementos[size_t(c)].mantido;
-    const bool vazio = !temFilho && e.texto.isEmpty();
-    if (e.atributos < 0) {
-        if (vazio) saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "/>");
-        else saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", ">");
-    } else {
-        saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "");
-        for (int a = e.atributos; a >= 0; a = m_atributos[size_t(a)].proximo) {
-            const TAtributo& at = m_atributos[size_t(a)];
-            saida.Marcacao(QByteArray(), at.nome, at.tamanho, " ", "=\"");
-            saida.Atributo(at.valor);
-            saida.Bruto("\"");
-        }
-        if (vazio) saida.Bruto("/>");
-        else saida.Bruto(">");
+    // (No element is added while the tree is written: `e` stays.)
+    TElemento& e = m_elementos[size_t(no)];
+    const bool folha = e.primeiro < 0;
+    // A leaf is decided before it is written; the root is always written.
+    if (folha && limpar && !manter(e) && no != Raiz) return false;
+    const auto inicio = saida.Posicao();
+    saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "");
+    for (int a = e.atributos; a >= 0; a = m_atributos[size_t(a)].proximo) {
+        const TAtributo& at = m_atributos[size_t(a)];
+        saida.Marcacao(QByteArray(), at.nome, at.tamanho, " ", "=\"");
+        saida.Atributo(at.valor);
+        saida.Bruto("\"");
     }
-    if (vazio) return;
+    const auto aposAtributos = saida.Posicao();
+    if (folha && e.texto.isEmpty()) {
+        saida.Bruto("/>");
+        return true;
+    }
+    saida.Bruto(">");
     // A text set before children were added comes before them.
     if (!e.texto.isEmpty()) saida.Texto(e.texto);
-    for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
-        if (m_elementos[size_t(c)].mantido) escrever(c, saida);
+    if (!folha) {
+        bool temFilho = false;
+        for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
+            temFilho = escrever(c, saida, limpar) || temFilho;
+        if (!temFilho) {
+            // Nothing was left below it: decided as a leaf, and its text
+            // (its marks taken out) written again in place of what was.
+            if (limpar && !manter(e) && no != Raiz) {
+                saida.Voltar(inicio);
+                return false;
+            }
+            saida.Voltar(aposAtributos);
+            if (e.texto.isEmpty()) {
+                saida.Bruto("/>");
+                return true;
+            }
+            saida.Bruto(">");
+            saida.Texto(e.texto);
+        }
+    }
     saida.Marcacao(m_prefixo, e.nome, e.tamanho, "</", ">");
+    return true;
 }
 
 template <class Saida>
-void TnArvoreXmlLeve::escreverBytes(QByteArray& destino)
+void TnArvoreXmlLeve::escreverBytes(QByteArray& destino, bool limpar)
 {
     // Room for every element written: "<", "</", ">" with the prefixed
     // name twice, and the text; for each attribute its name, ` ="` + `"`
-    // and its value.
+    // and its value. What is left out is written at most once before it is
+    // taken back.
     qsizetype maximo = 0;
     for (const TElemento& e : m_elementos)
         maximo += 2 * (m_prefixo.size() + e.tamanho) + 5 + Saida::MaximoTexto(e.texto.size());
@@ -322,31 +471,27 @@ void TnArvoreXmlLeve::escreverBytes(QByteArray& destino)
     if (destino.capacity() < inicio + maximo) destino.reserve(qMax(inicio + maximo, inicio + inicio / 2));
     destino.resize(inicio + maximo);
     Saida saida(destino.data() + inicio);
-    escrever(Raiz, saida);
+    escrever(Raiz, saida, limpar);
     destino.resize(saida.Fim() - destino.constData());
 }
 
 void TnArvoreXmlLeve::EscreverLatin1(QByteArray& destino)
 {
     if (m_elementos.empty()) return;
-    decidir(Raiz);
-    escreverBytes<TSaidaBytes<false>>(destino);
+    escreverBytes<TSaidaBytes<false>>(destino, true);
 }
 
 void TnArvoreXmlLeve::EscreverUtf8(QByteArray& destino, bool limpar)
 {
     if (m_elementos.empty()) return;
-    if (limpar) decidir(Raiz);
-    else manterTodos();
-    escreverBytes<TSaidaBytes<true>>(destino);
+    escreverBytes<TSaidaBytes<true>>(destino, limpar);
 }
 
 QString TnArvoreXmlLeve::XML()
 {
     QString r;
     if (m_elementos.empty()) return r;
-    decidir(Raiz);
     TSaidaTexto saida(r);
-    escrever(Raiz, saida);
+    escrever(Raiz, saida, true);
     return r;
 }

@@ -69,12 +69,13 @@ public:
 
 private:
     struct TElemento {
+        TElemento(const char* n, int t) : nome(n), tamanho(t) {}
         const char* nome;
         int tamanho;            // of the name
         QString texto;
         TNo primeiro = -1, ultimo = -1, proximo = -1;
         int atributos = -1;     // the first in m_atributos
-        bool mantido = false;   // written (decided before writing)
+        bool chave = false;     // the text holds a "{" (it may hold a mark)
     };
     struct TAtributo {
         const char* nome;
@@ -82,12 +83,14 @@ private:
         QString valor;
         int proximo = -1;
     };
-    bool decidir(TNo no);
-    void manterTodos();
+    // Whether `e`, with nothing written below it, is written (the marks
+    // "{exc}" taken out of its text).
+    static inline bool manter(TElemento& e);
+    static bool manterMarcado(TElemento& e);
     template <class Saida>
-    void escrever(TNo no, Saida& saida) const;
+    bool escrever(TNo no, Saida& saida, bool limpar);
     template <class Saida>
-    void escreverBytes(QByteArray& destino);
+    void escreverBytes(QByteArray& destino, bool limpar);
 
     QByteArray m_prefixo;   // "p1:", empty without a prefix
     std::vector<TElemento> m_elementos;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -164,13 +165,17 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
     // (A fraction is the chain's own text: the generator asks the chain.)
     // Percentual2Decimais: at least one integer digit, as Percentual4Decimais.
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
-    QString t = aliquota.round(casas).toString(casas);
+    const QString t = aliquota.round(casas).toString(casas);
     const bool negativo = t.startsWith(u'-');
-    if (negativo) t.remove(0, 1);
-    qsizetype ponto = t.indexOf(u'.');
-    if (ponto < 0) ponto = t.size();
-    if (ponto < inteiros) t.prepend(QString(inteiros - ponto, u'0'));
-    return negativo ? QStringLiteral("-") + t : t;
+    const QStringView numero = QStringView(t).sliced(negativo ? 1 : 0);
+    qsizetype ponto = numero.indexOf(u'.');
+    if (ponto < 0) ponto = numero.size();
+    if (ponto >= inteiros) return t;
+    // The sign, the zeros that fill the integer digits, the number: one buffer.
+    QString r(t.size() + inteiros - ponto, u'0');
+    if (negativo) r[0] = u'-';
+    std::copy(numero.begin(), numero.end(), r.data() + r.size() - numero.size());
+    return r;
 }
 
 // ==== the builder

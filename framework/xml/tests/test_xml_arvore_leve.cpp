@@ -6,6 +6,8 @@
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,13 @@ TEST(XmlArvoreLeve, MesmoTextoQueODocumento)
         QStringLiteral("{exc}{/exc}"),
         QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"),
         QChar(0xDC00) + QStringLiteral("z"),
+        // Longer than a group of eight: what tells something after it.
+        QStringLiteral("abcdefghij") + QChar(0xD800) + QStringLiteral("klmnopqrst"),
+        QStringLiteral("0123456789abcdef") + QChar(0xDBFF),
+        QStringLiteral("          {sub}          "),
+        QStringLiteral("0123456789") + QChar(0) + QStringLiteral("{sub}"),
+        // The end marks that taking out the marks leaves go too.
+        QStringLiteral("x{exc}{/e{exc}xc}y"),
     };
     TnXMLDocument doc;
     TnXmlNode raiz = doc.AddChild(QStringLiteral("p:Lote"), QStringLiteral("urn:lote"));
@@ -132,8 +141,9 @@ TEST(XmlArvoreLeve, MesmoTextoQueODocumento)
     TnXmlNode rps = raiz.AddChild(QStringLiteral("p1:Rps"));
     TnArvoreXmlLeve f("p1");
     f.Iniciar("Rps");
-    const char* nomes[] = {"A", "B", "C", "D", "E", "F"};
-    for (int i = 0; i < 6; ++i) {
+    const char* nomes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+    static_assert(std::size(nomes) == std::size(textos));
+    for (size_t i = 0; i < std::size(nomes); ++i) {
         rps.ChildNodes(QStringLiteral("p1:Inf")).ChildNodes(QStringLiteral("p1:") + QLatin1String(nomes[i])).SetText(textos[i]);
         f.Definir(kRaiz, {"Inf", nomes[i]}, textos[i]);
     }
@@ -182,4 +192,147 @@ TEST(XmlArvoreLeve, AtributosEUtf8ComoODocumento)
             EXPECT_EQ(f.XML(), rps.XML());
         }
     }
+}
+
+// Texts longer than a group of eight characters: markup, line breaks and
+// characters beyond the range of one byte anywhere in them, a pair of code
+// units across two groups, marks and NUL after the first group.
+TEST(XmlArvoreLeve, TextosLongos)
+{
+    struct Caso {
+        const char* nome;
+        QString texto;
+        QByteArray latin1;   // the element's content, empty: left out
+        QByteArray utf8;
+    };
+    const QString clave = QString::fromUcs4(U"\U0001D11E");
+    const Caso casos[] = {
+        {"markup in every group", QStringLiteral("abcdefgh<ijklmno>qrstuvw&xyz\r\nfim"),
+         "abcdefgh&lt;ijklmno&gt;qrstuvw&amp;xyz&#13;\nfim", "abcdefgh&lt;ijklmno&gt;qrstuvw&amp;xyz&#13;\nfim"},
+        {"accents", QStringLiteral("Manutenção de serviços mensais"), "Manuten\xe7\xe3o de servi\xe7os mensais",
+         "Manuten\xc3\xa7\xc3\xa3o de servi\xc3\xa7os mensais"},
+        {"beyond Latin-1", QStringLiteral("Valor em euros: € 1.000,00 total"), "Valor em euros: &#8364; 1.000,00 total",
+         "Valor em euros: \xe2\x82\xac 1.000,00 total"},
+        {"a pair across two groups", QStringLiteral("1234567") + clave + QStringLiteral("89abcdefg"),
+         "1234567&#119070;89abcdefg", "1234567\xf0\x9d\x84\x9e" "89abcdefg"},
+        {"last of a group beyond ASCII", QStringLiteral("1234567é") + QStringLiteral("abcdefgh"), "1234567\xe9" "abcdefgh",
+         "1234567\xc3\xa9" "abcdefgh"},
+        {"cut at a NUL after a group", QStringLiteral("0123456789") + QChar(0) + QStringLiteral("abcdefghij"), "0123456789",
+         "0123456789"},
+        {"a mark of a left-out value between blanks", QStringLiteral("          {sub}          "), "", ""},
+        {"marks that keep it", QStringLiteral("{exc}0123456789abcdef{/exc}"), "0123456789abcdef", "0123456789abcdef"},
+        {"braces that are no mark", QStringLiteral("texto com {chaves} no meio"), "texto com {chaves} no meio",
+         "texto com {chaves} no meio"},
+        {"blanks alone", QStringLiteral("   \t\t\t   \r\n   "), "", ""},
+        // After the groups of eight, four more at once.
+        {"markup in the last four", QStringLiteral("12345678<ab>"), "12345678&lt;ab&gt;", "12345678&lt;ab&gt;"},
+        {"the last four beyond ASCII", QStringLiteral("12345678abcé"), "12345678abc\xe9", "12345678abc\xc3\xa9"},
+        {"a pair in the last four", QStringLiteral("12345678ab") + clave, "12345678ab&#119070;",
+         "12345678ab\xf0\x9d\x84\x9e"},
+        {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab", "12345678ab"},
+        {"a mark in the last four", QStringLiteral("        {sub}"), "", ""},
+    };
+    for (const Caso& c : casos) {
+        const auto esperado = [&](const QByteArray& conteudo) {
+            return QByteArray("antes|<A>") + (conteudo.isEmpty() ? QByteArray() : "<B>" + conteudo + "</B>") + "<C>x</C></A>";
+        };
+        TnArvoreXmlLeve f("");
+        f.Iniciar("A");
+        f.Definir(kRaiz, {"B"}, c.texto);
+        f.Definir(kRaiz, {"C"}, QStringLiteral("x"));
+        EXPECT_EQ(latin1Arvore(f), esperado(c.latin1)) << c.nome;
+        QByteArray utf8("antes|");
+        f.EscreverUtf8(utf8);
+        EXPECT_EQ(utf8, esperado(c.utf8)) << c.nome;
+    }
+}
+
+// An element whose children are all left out is decided as one without
+// children: its attributes or its text keep it; the root is always written.
+TEST(XmlArvoreLeve, ElementoComFilhosDeixados)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TnArvoreXmlLeve&)> montar;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"attribute",
+         [](TnArvoreXmlLeve& f) {
+             f.Atributo(f.Filho(kRaiz, "B"), "Id", QStringLiteral("1"));
+             f.Definir(kRaiz, {"B", "C", "D"}, QString());
+         },
+         QStringLiteral("<A><B Id=\"1\"/><Z>z</Z></A>")},
+        {"text before the children",
+         [](TnArvoreXmlLeve& f) {
+             f.Definir(kRaiz, {"B"}, QStringLiteral("t"));
+             f.Definir(kRaiz, {"B", "C"}, QStringLiteral("{sub}"));
+         },
+         QStringLiteral("<A><B>t</B><Z>z</Z></A>")},
+        {"marked text before the children",
+         [](TnArvoreXmlLeve& f) {
+             f.Definir(kRaiz, {"B"}, QStringLiteral("{exc}t{/exc}"));
+             f.Definir(kRaiz, {"B", "C"}, QStringLiteral(" "));
+         },
+         QStringLiteral("<A><B>t</B><Z>z</Z></A>")},
+        {"marked empty text with an attribute",
+         [](TnArvoreXmlLeve& f) {
+             f.Definir(kRaiz, {"B"}, QStringLiteral("{exc}{/exc}"));
+             f.Atributo(f.Filho(kRaiz, "B"), "Id", QStringLiteral("2"));
+             f.Definir(kRaiz, {"B", "C"}, QString());
+         },
+         QStringLiteral("<A><B Id=\"2\"/><Z>z</Z></A>")},
+        {"blank text before the children",
+         [](TnArvoreXmlLeve& f) {
+             f.Definir(kRaiz, {"B"}, QStringLiteral("  "));
+             f.Definir(kRaiz, {"B", "C", "D"}, QString());
+         },
+         QStringLiteral("<A><Z>z</Z></A>")},
+        {"a kept grandchild keeps the chain",
+         [](TnArvoreXmlLeve& f) {
+             f.Definir(kRaiz, {"B", "C", "D"}, QString());
+             f.Definir(kRaiz, {"B", "C", "E"}, QStringLiteral("e"));
+             f.Definir(kRaiz, {"B", "F"}, QString());
+         },
+         QStringLiteral("<A><B><C><E>e</E></C></B><Z>z</Z></A>")},
+    };
+    for (const Caso& c : casos) {
+        TnArvoreXmlLeve f("");
+        f.Iniciar("A");
+        c.montar(f);
+        f.Definir(kRaiz, {"Z"}, QStringLiteral("z"));
+        EXPECT_EQ(f.XML(), c.esperado) << c.nome;
+        EXPECT_EQ(latin1Arvore(f), "antes|" + c.esperado.toLatin1()) << c.nome;
+    }
+
+    // The root stays with what it holds; without cleaning everything is written.
+    TnArvoreXmlLeve f("");
+    f.Iniciar("A");
+    f.DefinirTexto(kRaiz, QStringLiteral("{sub}"));
+    f.Definir(kRaiz, {"B", "C"}, QString());
+    EXPECT_EQ(f.XML(), QStringLiteral("<A>{sub}</A>"));
+    QByteArray tudo;
+    f.EscreverUtf8(tudo, false);
+    EXPECT_EQ(tudo, QByteArray("<A>{sub}<B><C/></B></A>"));
+}
+
+// Many children of one parent, each named again from another buffer: found
+// in its place, its text replaced.
+TEST(XmlArvoreLeve, MuitosFilhosNomeadosDeNovo)
+{
+    std::vector<QByteArray> nomes, outros;
+    for (int i = 0; i < 150; ++i) {
+        nomes.push_back("N" + QByteArray::number(i));
+        outros.push_back("N" + QByteArray::number(i));
+    }
+    TnArvoreXmlLeve f("");
+    f.Iniciar("R");
+    for (size_t i = 0; i < nomes.size(); ++i) f.Definir(kRaiz, {nomes[i].constData()}, QStringLiteral("a"));
+    QString esperado = QStringLiteral("<R>");
+    for (size_t i = nomes.size(); i-- > 0;) f.Definir(kRaiz, {outros[i].constData()}, QString::number(i));
+    for (size_t i = 0; i < nomes.size(); ++i) {
+        const QString n = QString::fromLatin1(nomes[i]);
+        esperado += QStringLiteral("<%1>%2</%1>").arg(n).arg(i);
+    }
+    EXPECT_EQ(f.XML(), esperado + QStringLiteral("</R>"));
 }
