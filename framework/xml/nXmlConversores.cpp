@@ -27,11 +27,50 @@ QDateTime DateTimeXMLToDateTime(const QString& texto)
     return QDateTime(d, t);
 }
 
+namespace {
+
+// The date (and, `hora`, the time) as QDateTime::toString writes them with
+// "yyyy-MM-dd" and "THH:mm:ss", a year of four digits written here digit by
+// digit (every lot writes one per RPS), any other left to Qt.
+QString dataIso(const QDate& dia, const QTime* hora)
+{
+    const int ano = dia.year();
+    if (ano < 1 || ano > 9999) {
+        return hora ? QDateTime(dia, *hora).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                    : dia.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    QString r(hora ? 19 : 10, Qt::Uninitialized);
+    QChar* o = r.data();
+    const auto digitos = [&o](int v, int n) {
+        for (int k = n - 1; k >= 0; --k, v /= 10) o[k] = QChar(u'0' + v % 10);
+        o += n;
+    };
+    digitos(ano, 4);
+    *o++ = u'-';
+    digitos(dia.month(), 2);
+    *o++ = u'-';
+    digitos(dia.day(), 2);
+    if (hora) {
+        *o++ = u'T';
+        digitos(hora->hour(), 2);
+        *o++ = u':';
+        digitos(hora->minute(), 2);
+        *o++ = u':';
+        digitos(hora->second(), 2);
+    }
+    return r;
+}
+
+} // namespace
+
 QString DateTimeToDateTimeXML(const QDateTime& valor)
 {
     if (!valor.isValid()) return QString();
-    return valor.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QTime hora = valor.time();
+    return dataIso(valor.date(), &hora);
 }
+
+QString DateToDateXML(const QDate& valor) { return valor.isValid() ? dataIso(valor, nullptr) : QString(); }
 
 QDateTime TnXmlConversores::DateComMascara(const QString& texto, const QString& mascara, const QString& separador)
 {

@@ -12,6 +12,8 @@
 NXML_EXPORT QDateTime DateTimeXMLToDateTime(const QString& texto);
 // "yyyy-MM-ddTHH:mm:ss"; empty for a null or invalid value.
 NXML_EXPORT QString DateTimeToDateTimeXML(const QDateTime& valor);
+// "yyyy-MM-dd"; empty for a null or invalid date.
+NXML_EXPORT QString DateToDateXML(const QDate& valor);
 
 class NXML_EXPORT TnXmlConversores {
 public:

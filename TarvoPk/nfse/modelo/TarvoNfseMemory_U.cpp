@@ -1,4 +1,5 @@
 #include "nfse/modelo/TarvoNfseMemory_U.h"
+#include "xml/nXmlConversores.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoWsdlMemory_U.h"
 #include "nfse/nClienteSoap.h"
@@ -36,33 +37,6 @@ QString semCData(QString texto)
 // The text of a field; a null value reads as the empty text.
 QString textoDe(const TnField* f) { return f ? f->AsString() : QString(); }
 QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
-
-// yyyy-MM-ddTHH:mm:ss; empty for an invalid date.
-QString dataHoraXml(const QDateTime& d)
-{
-    if (!d.isValid()) return QString();
-    const QDate dia = d.date();
-    const QTime hora = d.time();
-    if (dia.year() < 0 || dia.year() > 9999) return d.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    char16_t t[19];
-    auto dois = [&t](int i, int v) {
-        t[i] = char16_t(u'0' + v / 10);
-        t[i + 1] = char16_t(u'0' + v % 10);
-    };
-    dois(0, dia.year() / 100);
-    dois(2, dia.year() % 100);
-    t[4] = u'-';
-    dois(5, dia.month());
-    t[7] = u'-';
-    dois(8, dia.day());
-    t[10] = u'T';
-    dois(11, hora.hour());
-    t[13] = u':';
-    dois(14, hora.minute());
-    t[16] = u':';
-    dois(17, hora.second());
-    return QString(reinterpret_cast<const QChar*>(t), 19);
-}
 
 // The elements of the lot written in order as text, as the XML document
 // writes them: an element without text as <Name/>; in a text < > & and a
@@ -326,7 +300,7 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Definir("Serie", QString());
         x.Definir("Tipo", textoDe(m.IdentificacaoRpsTipo));
         x.Fechar("IdentificacaoRps");
-        x.Definir("DataEmissao", dataHoraXml(m.DataEmissao->AsDateTime()));
+        x.Definir("DataEmissao", DateTimeToDateTimeXML(m.DataEmissao->AsDateTime()));
         x.Definir("NaturezaOperacao", textoDe(m.NaturezaOperacao));
         x.Definir("Status", m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
         x.Abrir("Servico");

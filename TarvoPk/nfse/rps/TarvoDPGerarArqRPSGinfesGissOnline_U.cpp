@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
+#include "xml/nXmlConversores.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -28,32 +29,6 @@ void DefinirGinfes(const TnXmlNode& pai, std::initializer_list<const char*> cami
 }
 
 QString doisDecimais(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
-
-// "yyyy-MM-ddTHH:mm:ss", the digits written in place (the format read once
-// per RPS costs more than the rest of its dates); empty when invalid.
-QString dataHoraGinfes(const QDateTime& dh)
-{
-    if (!dh.isValid()) return QString();
-    const QDate d = dh.date();
-    const QTime t = dh.time();
-    if (d.year() < 1 || d.year() > 9999) return dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    char s[19];
-    const auto digitos = [&s](int de, int valor, int n) {
-        for (int k = de + n - 1; k >= de; --k, valor /= 10) s[k] = char('0' + valor % 10);
-    };
-    digitos(0, d.year(), 4);
-    s[4] = '-';
-    digitos(5, d.month(), 2);
-    s[7] = '-';
-    digitos(8, d.day(), 2);
-    s[10] = 'T';
-    digitos(11, t.hour(), 2);
-    s[13] = ':';
-    digitos(14, t.minute(), 2);
-    s[16] = ':';
-    digitos(17, t.second(), 2);
-    return QString::fromLatin1(s, 19);
-}
 
 QString umOuDois(const QString& v) { return v.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"); }
 
@@ -381,7 +356,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
     f.Definir(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
     f.Definir(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
-    f.Definir(AInfRps, {"DataEmissao"}, dataHoraGinfes(v.Emissao));
+    f.Definir(AInfRps, {"DataEmissao"}, DateTimeToDateTimeXML(v.Emissao));
     if (complem) {
         f.Definir(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
         f.Definir(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
+#include "xml/nXmlConversores.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
@@ -109,38 +110,8 @@ const TnPerfilGeradorRps kPerfis[] = {
 
 QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"); }
 
-// "yyyy-MM-dd", or "yyyy-MM-ddTHH:mm:ss" `comHora`, as QDateTime::toString
-// writes them (empty for an invalid date or time); the years of four digits
-// written here, the others left to it.
-QString DataIso(const QDateTime& d, bool comHora)
-{
-    const QDate dia = d.date();
-    if (comHora ? !d.isValid() : !dia.isValid()) return QString();
-    const int ano = dia.year();
-    if (ano < 1 || ano > 9999)
-        return comHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : dia.toString(QStringLiteral("yyyy-MM-dd"));
-    QString r(comHora ? 19 : 10, Qt::Uninitialized);
-    QChar* o = r.data();
-    const auto digitos = [&o](int v, int n) {
-        for (int k = n - 1; k >= 0; --k, v /= 10) o[k] = QChar(u'0' + v % 10);
-        o += n;
-    };
-    digitos(ano, 4);
-    *o++ = u'-';
-    digitos(dia.month(), 2);
-    *o++ = u'-';
-    digitos(dia.day(), 2);
-    if (comHora) {
-        const QTime hora = d.time();
-        *o++ = u'T';
-        digitos(hora.hour(), 2);
-        *o++ = u':';
-        digitos(hora.minute(), 2);
-        *o++ = u':';
-        digitos(hora.second(), 2);
-    }
-    return r;
-}
+// "yyyy-MM-dd", or "yyyy-MM-ddTHH:mm:ss" `comHora`; empty when invalid.
+QString DataIso(const QDateTime& d, bool comHora) { return comHora ? DateTimeToDateTimeXML(d) : DateToDateXML(d.date()); }
 
 } // namespace
 

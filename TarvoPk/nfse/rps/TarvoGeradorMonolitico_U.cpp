@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "xml/nXmlConversores.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QScopeGuard>
@@ -86,25 +87,7 @@ QString TTarvoEtapasMonoliticas::CodigoSemPrimeiroPonto(const QString& ACodigo)
     return c.trimmed();
 }
 
-QString TTarvoEtapasMonoliticas::DataHoraRps(const QDateTime& ADataHora)
-{
-    if (!ADataHora.isValid()) return QString();
-    const QDate d = ADataHora.date();
-    const QTime t = ADataHora.time();
-    if (d.year() < 1 || d.year() > 9999) return ADataHora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    // The digits written in place: reading the format costs more than the rest.
-    char s[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0', '0', ':', '0', '0', ':', '0', '0'};
-    const auto digitos = [&s](int de, int valor, int n) {
-        for (int k = de + n - 1; k >= de; --k, valor /= 10) s[k] = char('0' + valor % 10);
-    };
-    digitos(0, d.year(), 4);
-    digitos(5, d.month(), 2);
-    digitos(8, d.day(), 2);
-    digitos(11, t.hour(), 2);
-    digitos(14, t.minute(), 2);
-    digitos(17, t.second(), 2);
-    return QString::fromLatin1(s, 19);
-}
+QString TTarvoEtapasMonoliticas::DataHoraRps(const QDateTime& ADataHora) { return DateTimeToDateTimeXML(ADataHora); }
 
 QString TTarvoEtapasMonoliticas::DeclararUtf8(const QString& AXml)
 {

@@ -40,6 +40,15 @@ TEST(XmlConversores, DatasDeXml)
         EXPECT_TRUE(falhaConversor([&] { DateTimeXMLToDateTime(QString::fromUtf8(ruim)); }, QString::fromUtf8(ruim))) << ruim;
     EXPECT_EQ(DateTimeToDateTimeXML(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3))), QStringLiteral("2024-03-05T09:07:03"));
     EXPECT_EQ(DateTimeToDateTimeXML(QDateTime()), QString());
+    EXPECT_EQ(DateTimeToDateTimeXML(QDateTime(QDate(1, 1, 1), QTime(0, 0))), QStringLiteral("0001-01-01T00:00:00"));
+    EXPECT_EQ(DateToDateXML(QDate(999, 12, 31)), QStringLiteral("0999-12-31"));
+    EXPECT_EQ(DateToDateXML(QDate()), QString());
+    // Every year as Qt writes it with the same format, inside four digits and beyond.
+    for (int ano : {-44, 1, 9, 99, 999, 1000, 2024, 9999, 10000, 123456}) {
+        const QDateTime dh(QDate(ano, 2, 28), QTime(23, 59, 58, 999));
+        EXPECT_EQ(DateTimeToDateTimeXML(dh), dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) << ano;
+        EXPECT_EQ(DateToDateXML(dh.date()), dh.date().toString(QStringLiteral("yyyy-MM-dd"))) << ano;
+    }
     EXPECT_EQ(XmlConversores().DateAbrasf(QStringLiteral("2023-01-02T03:04:05")),
               QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
 
