@@ -1,5 +1,6 @@
 // Cancelling NFS-e of Caxias do Sul through its own client.
 #include "ApoioTesteCancelarNota.h"
+#include <QRegularExpression>
 
 using namespace apoio_cancelar_nota;
 
@@ -41,7 +42,12 @@ TEST_F(CancExcNotaTeste, CaxiasDoSulPeloServico)
         ASSERT_EQ(servidor.Requisicoes().size(), 1);
         const QString pedido = servidor.Ultima().Texto();
         EXPECT_TRUE(pedido.contains(QStringLiteral("<chvAcessoNFS-e>V12</chvAcessoNFS-e>"))) << pedido.toStdString();
-        EXPECT_FALSE(pedido.contains(QStringLiteral("912")));
+        // The signature's base64 (a key made for each run) may hold those digits by chance.
+        QString semAssinatura = pedido;
+        semAssinatura.remove(QRegularExpression(QStringLiteral("<(\\w+:)?Signature\\b.*</(\\w+:)?Signature>"),
+                                                QRegularExpression::DotMatchesEverythingOption));
+        EXPECT_FALSE(semAssinatura.contains(QStringLiteral("Signature"))) << semAssinatura.toStdString();
+        EXPECT_FALSE(semAssinatura.contains(QStringLiteral("912"))) << semAssinatura.toStdString();
         const QStringList l = Linhas();
         EXPECT_TRUE(l.contains(c.linha)) << l.join(u'\n').toStdString();
         EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
