@@ -1,4 +1,5 @@
 #include "data/nDataSetProvider.h"
+#include "data/nLinhasConsulta.h"
 #include "data/nErroBanco.h"
 #include "data/nClientDataSet.h"
 #include "data/nDataSetInterno.h"
@@ -503,7 +504,8 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     }
     // Read to the end before any other statement runs on the connection
     // (PostgreSQL streams a forward-only result row by row).
-    while (q.next()) converter([&q](int c) { return q.value(c); });
+    TnLinhasConsulta fonte(q);
+    while (fonte.Proxima()) converter([&fonte](int c) { return fonte.Valor(c); });
     q.finish();
     return linhas;
 }

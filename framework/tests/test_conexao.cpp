@@ -4,6 +4,7 @@
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "data/nDicionario.h"
+#include "data/nLinhasConsulta.h"
 #include "core/nExceptions.h"
 #include "data/nSchema.h"
 #include "core/Decimal.h"
@@ -423,6 +424,78 @@ TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
         EXPECT_EQ(e.Message(), QStringLiteral("Erro no banco de dados: a operação não pôde ser concluída."));
     }
     EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
+}
+
+// The rows of a query read one by one: on SQLite those after the first
+// come from the engine's statement, every kind of value as the driver's own
+// reading gives it (type and value), at each precision policy, in the same
+// rows; an engine's error while stepping is raised, not taken for the end.
+TEST_F(TesteTransacao, LinhasDaConsultaComoODriverAsLe)
+{
+    auto& c = nDMConexao();
+    const bool sqlite = c.TipoBanco() == TnTipoBanco::SQLite;
+    const QString sql =
+        sqlite ? QStringLiteral("SELECT 1, 9223372036854775807, 1.5, 'ação 😀', X'00FF10', NULL UNION ALL "
+                                "SELECT 2, -9223372036854775807, 0.1, '', X'', 2.75 UNION ALL "
+                                "SELECT 3, 0, 1e300, 'x', NULL, 'ç' UNION ALL "
+                                "SELECT 4, NULL, -2.0, NULL, X'41', 7")
+               : QStringLiteral("SELECT 1, CAST(9223372036854775807 AS BIGINT), 1.5, 'ação 😀' UNION ALL "
+                                "SELECT 2, NULL, 0.1, '' UNION ALL SELECT 3, -5, NULL, NULL UNION ALL "
+                                "SELECT 4, 0, -2.0, 'x'");
+    for (const QSql::NumericalPrecisionPolicy politica :
+         {QSql::HighPrecision, QSql::LowPrecisionInt32, QSql::LowPrecisionInt64, QSql::LowPrecisionDouble}) {
+        SCOPED_TRACE(int(politica));
+        const auto executar = [&] {
+            QSqlQuery q(c.Database());
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(politica);
+            EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            return q;
+        };
+        QSqlQuery doDriver = executar();
+        const int colunas = doDriver.record().count();
+        std::vector<QVariantList> esperadas;
+        while (doDriver.next()) {
+            QVariantList linha;
+            for (int i = 0; i < colunas; ++i) linha << doDriver.value(i);
+            esperadas.push_back(linha);
+        }
+        ASSERT_EQ(esperadas.size(), 4u);
+
+        QSqlQuery q = executar();
+        TnLinhasConsulta linhas(q);
+        EXPECT_EQ(linhas.Nativa(), sqlite && TnLinhasConsulta::NativaNestaVersao());
+        size_t n = 0;
+        while (linhas.Proxima()) {
+            ASSERT_LT(n, esperadas.size());
+            for (int i = 0; i < colunas; ++i) {
+                const QVariant v = linhas.Valor(i), e = esperadas[n][i];
+                EXPECT_EQ(v.metaType(), e.metaType()) << "row " << n << " column " << i;
+                EXPECT_EQ(v.isNull(), e.isNull()) << "row " << n << " column " << i;
+                EXPECT_EQ(v, e) << "row " << n << " column " << i << ": " << v.toString().toStdString();
+            }
+            EXPECT_FALSE(linhas.Valor(colunas).isValid());
+            ++n;
+        }
+        EXPECT_EQ(n, esperadas.size());
+        EXPECT_FALSE(linhas.Proxima());
+    }
+
+    if (!sqlite || !TnLinhasConsulta::NativaNestaVersao()) return;
+    // The third row overflows: the driver's own reading would end after two.
+    QSqlQuery q = c.Executar(QStringLiteral("SELECT abs(x) FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL "
+                                            "SELECT -9223372036854775807 - 1 UNION ALL SELECT 4)"));
+    TnLinhasConsulta linhas(q);
+    ASSERT_TRUE(linhas.Proxima());
+    ASSERT_TRUE(linhas.Proxima());
+    EXPECT_EQ(linhas.Valor(0), QVariant(qlonglong(2)));
+    try {
+        linhas.Proxima();
+        ADD_FAILURE() << "the overflow was taken for the end of the rows";
+    } catch (const EnDatabaseError& e) {
+        EXPECT_TRUE(e.Detalhe().contains(QStringLiteral("overflow"))) << e.Detalhe().toStdString();
+    }
+    EXPECT_FALSE(linhas.Proxima());
 }
 
 TEST_F(TesteTransacao, MarcasNomeadasSoForaDeAspas)

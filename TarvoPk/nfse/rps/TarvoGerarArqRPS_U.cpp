@@ -9,6 +9,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhasConsulta.h"
 #include "data/nSQLDataSet.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "nfse/TarvoNfseClasses_U.h"
@@ -1000,9 +1001,10 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         QSqlQuery q = con.ExecutarGuardado(sqlNotas, valores);
         Terminar terminar{q};
         const TnLeitorItensRps leitor(q, campos);
-        while (q.next()) {
-            Nota& n = notas.emplace_back(Nota{VarToIntDef(q.value(0), 0), {}, QVector<QVariant>(nCampos)});
-            leitor.Ler(q, n.Item, n.Valores);
+        TnLinhasConsulta fonte(q);
+        while (fonte.Proxima()) {
+            Nota& n = notas.emplace_back(Nota{VarToIntDef(fonte.Valor(0), 0), {}, QVector<QVariant>(nCampos)});
+            leitor.Ler(fonte, n.Item, n.Valores);
         }
     }
     TnItensLidos lidos;
@@ -1013,16 +1015,17 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         const TnLeitorItensRps leitor(q, campos);
         const int colunaNumero = q.record().count() - 2;
         const int colunaSequencia = colunaNumero + 1;
-        while (q.next()) {
-            const int numero = VarToIntDef(q.value(colunaNumero), 0);
+        TnLinhasConsulta fonte(q);
+        while (fonte.Proxima()) {
+            const int numero = VarToIntDef(fonte.Valor(colunaNumero), 0);
             const auto nota = std::lower_bound(notas.cbegin(), notas.cend(), numero,
                                                [](const Nota& n, int numero) { return n.Numero < numero; });
             const bool daNota = nota != notas.cend() && nota->Numero == numero;
             QVector<QVariant>& v = lidos.Linhas.emplace_back(daNota ? nota->Valores : QVector<QVariant>(nCampos));
             TnItemRps& item = daNota ? lidos.Itens.emplaceBack(nota->Item) : lidos.Itens.emplaceBack();
-            leitor.Ler(q, item, v);
+            leitor.Ler(fonte, item, v);
             lidos.Numeros.push_back(numero);
-            sequencias.push_back(q.value(colunaSequencia).toLongLong());
+            sequencias.push_back(fonte.Valor(colunaSequencia).toLongLong());
         }
     }
     const auto antes = [&lidos, &sequencias](size_t a, size_t b) {

@@ -7,6 +7,7 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "data/nLinhasConsulta.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -347,11 +348,11 @@ std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QSqlRecord& registro,
 // its column converts a value it reads; `armazenados` (when given, one per
 // field of the cursor) takes the values as the fields hold them.
 template <class Linha>
-void lerLinhaConsulta(const QSqlQuery& q, const std::vector<PosicaoConsulta<Linha>>& posicoes, Linha& l,
+void lerLinhaConsulta(const TnLinhasConsulta& q, const std::vector<PosicaoConsulta<Linha>>& posicoes, Linha& l,
                       QVector<QVariant>* armazenados = nullptr)
 {
     for (const PosicaoConsulta<Linha>& p : posicoes) {
-        const QVariant valor = q.value(p.Coluna);
+        const QVariant valor = q.Valor(p.Coluna);
         QVariant* destino = armazenados ? &(*armazenados)[p.Campo] : nullptr;
         if (p.Direta.Modo != Direto::Nao && lerDireto(p.Direta, valor, l, destino)) continue;
         const QVariant armazenado = p.F->ConverterArmazenado(valor);
@@ -359,7 +360,7 @@ void lerLinhaConsulta(const QSqlQuery& q, const std::vector<PosicaoConsulta<Linh
             [&](auto m) {
                 auto& v = l.*m;
                 v.Nulo = p.CampoInformado
-                             ? int(p.CampoInformado->nInteiro(p.CampoInformado->ConverterArmazenado(q.value(p.Informado)))) == 0
+                             ? int(p.CampoInformado->nInteiro(p.CampoInformado->ConverterArmazenado(q.Valor(p.Informado)))) == 0
                              : nulo(armazenado);
                 ler(*p.F, armazenado, v);
             },
@@ -692,7 +693,9 @@ void TnLeitorLinhasRps<Linha>::Ler(QSqlQuery& q, const Linha* base, QList<Linha>
         d->Achadas = true;
     }
     const qsizetype desde = linhas.size();
-    while (q.next()) linhas_rps::lerLinhaConsulta(q, d->Posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
+    TnLinhasConsulta fonte(q);
+    while (fonte.Proxima())
+        linhas_rps::lerLinhaConsulta(fonte, d->Posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
     depoisDeLer(linhas, desde);
 }
 
@@ -713,7 +716,7 @@ TnLeitorItensRps::TnLeitorItensRps(const QSqlQuery& q, const TnClientDataSet& mo
 
 TnLeitorItensRps::~TnLeitorItensRps() = default;
 
-void TnLeitorItensRps::Ler(const QSqlQuery& q, TnItemRps& item, QVector<QVariant>& valores) const
+void TnLeitorItensRps::Ler(const TnLinhasConsulta& q, TnItemRps& item, QVector<QVariant>& valores) const
 {
     linhas_rps::lerLinhaConsulta(q, d->Posicoes, item, &valores);
 }

@@ -16,6 +16,7 @@
 
 class QSqlQuery;
 class TnClientDataSet;
+class TnLinhasConsulta;
 
 // A column's value: the value in the column's type (the type's empty value
 // when the column is null) and whether it was null.
@@ -273,7 +274,8 @@ public:
     ~TnLeitorItensRps();
     TnLeitorItensRps(const TnLeitorItensRps&) = delete;
     TnLeitorItensRps& operator=(const TnLeitorItensRps&) = delete;
-    void Ler(const QSqlQuery& q, TnItemRps& item, QVector<QVariant>& valores) const;
+    // The current row of `q`, the rows of the query the reader was made for.
+    void Ler(const TnLinhasConsulta& q, TnItemRps& item, QVector<QVariant>& valores) const;
 
 private:
     struct Dados;
