@@ -71,6 +71,41 @@ bool TnLinhasConsulta::Proxima()
 #endif
 }
 
+bool TnLinhasConsulta::ValorBruto(int coluna, Bruto& v) const
+{
+    if (!m_nativaAtual || coluna < 0 || coluna >= m_colunas) return false;
+#if TARVO_LEITURA_NATIVA_SQLITE
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    switch (sqlite3_column_type(st, coluna)) {
+    case SQLITE_INTEGER:
+        v.Tipo = Bruto::Inteiro;
+        v.Numero = sqlite3_column_int64(st, coluna);
+        return true;
+    case SQLITE_FLOAT:
+        if (m_politica == int(QSql::LowPrecisionInt32) || m_politica == int(QSql::LowPrecisionInt64)) return false;
+        v.Tipo = Bruto::Real;
+        v.Fracao = sqlite3_column_double(st, coluna);
+        return true;
+    case SQLITE_NULL:
+        v.Tipo = Bruto::Nulo;
+        return true;
+    case SQLITE_BLOB:
+        v.Tipo = Bruto::Blob;
+        v.Utf8 = static_cast<const char*>(sqlite3_column_blob(st, coluna));
+        v.Bytes = sqlite3_column_bytes(st, coluna);
+        return true;
+    default:
+        v.Tipo = Bruto::Texto;
+        v.Utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, coluna));
+        v.Bytes = sqlite3_column_bytes(st, coluna);
+        return true;
+    }
+#else
+    (void)v;
+    return false;
+#endif
+}
+
 QVariant TnLinhasConsulta::Valor(int coluna) const
 {
     if (!m_nativaAtual) return m_q.value(coluna);

@@ -32,6 +32,20 @@ public:
     // The value of the current row's column `coluna` (from 0); an invalid
     // QVariant outside the columns.
     QVariant Valor(int coluna) const;
+    // A value of the engine's row as the engine holds it: a text as its
+    // UTF-8 bytes (valid until the next row), a whole number, a real.
+    struct Bruto {
+        enum Tipo { Nulo, Inteiro, Real, Texto, Blob } Tipo = Nulo;
+        qint64 Numero = 0; // a whole number
+        double Fracao = 0; // a real
+        const char* Utf8 = nullptr;
+        int Bytes = 0;
+    };
+    // The current row's value of `coluna` without a QVariant made of it:
+    // false when the row is not read from the engine's statement (the first
+    // row, the other engines), outside the columns, and for a real the
+    // query's precision policy makes a whole number of (Valor makes it).
+    bool ValorBruto(int coluna, Bruto& v) const;
     // True when the rows after the first are read from the engine's statement.
     bool Nativa() const { return m_stmt != nullptr; }
     // True when this build reads SQLite's rows from the engine's statement.

@@ -114,51 +114,29 @@ LeituraDireta<Linha> leituraDireta(const TnField& f, const Membro<Linha>& destin
     return r;
 }
 
-// `v` as the engine gave it; false when it is not a common case. When
-// `armazenado` is given it takes the value as the field holds it (what the
-// field's conversion gives).
+// The member of a common case left null (and the value the field holds).
 template <class Linha>
-bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVariant* armazenado = nullptr)
+bool lerNulo(const LeituraDireta<Linha>& d, Linha& l, QVariant* armazenado)
 {
-    if (d.Modo == Direto::Nao) return false;
-    const auto nulo = [&] {
-        if (armazenado) *armazenado = QVariant();
-        switch (d.Modo) {
-        case Direto::Texto: l.*d.Texto = {}; break;
-        case Direto::Inteiro: l.*d.Inteiro = {}; break;
-        case Direto::Decimal:
-        case Direto::Real: l.*d.Numero = {}; break;
-        case Direto::Nao: break;
-        }
-        return true;
-    };
-    const int tipo = v.typeId();
-    if (tipo == QMetaType::QString) {
-        // An empty text (SQLite gives its null as a null text) is null for
-        // every field kind read here.
-        const QString& s = *static_cast<const QString*>(v.constData());
-        qsizetype n = s.size();
-        if (d.Fixo)
-            while (n > 0 && s[n - 1] == u' ') --n;
-        if (n == 0) return nulo();
-        if (d.Modo != Direto::Texto) return false;
-        auto& m = l.*d.Texto;
-        m.Valor = n == s.size() ? s : s.left(n);
-        m.Nulo = false;
-        if (armazenado) *armazenado = n == s.size() ? v : QVariant(m.Valor);
-        return true;
+    if (armazenado) *armazenado = QVariant();
+    switch (d.Modo) {
+    case Direto::Texto: l.*d.Texto = {}; break;
+    case Direto::Inteiro: l.*d.Inteiro = {}; break;
+    case Direto::Decimal:
+    case Direto::Real: l.*d.Numero = {}; break;
+    case Direto::Nao: break;
     }
-    // PostgreSQL gives its null in the column's type.
-    if (v.isNull()) return nulo();
-    const bool inteiro = tipo == QMetaType::LongLong || tipo == QMetaType::Int;
-    const auto numeroInteiro = [&v, tipo]() -> qint64 {
-        return tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
-                                      : *static_cast<const qlonglong*>(v.constData());
-    };
+    return true;
+}
+
+// A number the engine gave (`inteiro`: the whole number `n`, else the real
+// `x`) into its member; false when it is not a common case.
+template <class Linha>
+bool lerNumero(const LeituraDireta<Linha>& d, bool inteiro, qint64 n, double x, Linha& l, QVariant* armazenado)
+{
     switch (d.Modo) {
     case Direto::Inteiro: {
         if (!inteiro) return false;
-        const qint64 n = numeroInteiro();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
         auto& m = l.*d.Inteiro;
         m.Valor = int(n);
@@ -172,29 +150,85 @@ bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVari
     }
     case Direto::Decimal:
     case Direto::Real: {
-        double x = 0;
-        if (tipo == QMetaType::Double) x = *static_cast<const double*>(v.constData());
-        else if (inteiro) x = double(numeroInteiro());
-        else return false;
+        if (inteiro) x = double(n);
         if (!std::isfinite(x)) return false;
-        Decimal n;
+        Decimal valor;
         if (d.Modo == Direto::Real) {
             // The field keeps the double; the member reads it to 6 places.
-            n = Decimal::fromDouble(x, 6);
+            valor = Decimal::fromDouble(x, 6);
         } else if (inteiro) {
-            n = Decimal(static_cast<long long>(numeroInteiro()));
+            valor = Decimal(static_cast<long long>(n));
         } else {
-            n = Decimal::fromDouble(x, d.Casas < 0 ? Decimal::Scale : d.Casas);
-            if (d.Casas >= 0) n = n.round(d.Casas);
+            valor = Decimal::fromDouble(x, d.Casas < 0 ? Decimal::Scale : d.Casas);
+            if (d.Casas >= 0) valor = valor.round(d.Casas);
         }
         auto& m = l.*d.Numero;
-        m.Valor = n;
+        m.Valor = valor;
         m.Nulo = false;
-        if (armazenado) *armazenado = d.Modo == Direto::Real ? QVariant(x) : QVariant::fromValue(n);
+        if (armazenado) *armazenado = d.Modo == Direto::Real ? QVariant(x) : QVariant::fromValue(valor);
         return true;
     }
     case Direto::Texto:
     case Direto::Nao: break;
+    }
+    return false;
+}
+
+// `v` as the engine gave it; false when it is not a common case. When
+// `armazenado` is given it takes the value as the field holds it (what the
+// field's conversion gives).
+template <class Linha>
+bool lerDireto(const LeituraDireta<Linha>& d, const QVariant& v, Linha& l, QVariant* armazenado = nullptr)
+{
+    if (d.Modo == Direto::Nao) return false;
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::QString) {
+        // An empty text (SQLite gives its null as a null text) is null for
+        // every field kind read here.
+        const QString& s = *static_cast<const QString*>(v.constData());
+        qsizetype n = s.size();
+        if (d.Fixo)
+            while (n > 0 && s[n - 1] == u' ') --n;
+        if (n == 0) return lerNulo(d, l, armazenado);
+        if (d.Modo != Direto::Texto) return false;
+        auto& m = l.*d.Texto;
+        m.Valor = n == s.size() ? s : s.left(n);
+        m.Nulo = false;
+        if (armazenado) *armazenado = n == s.size() ? v : QVariant(m.Valor);
+        return true;
+    }
+    // PostgreSQL gives its null in the column's type.
+    if (v.isNull()) return lerNulo(d, l, armazenado);
+    if (tipo == QMetaType::LongLong) return lerNumero(d, true, *static_cast<const qlonglong*>(v.constData()), 0, l, armazenado);
+    if (tipo == QMetaType::Int) return lerNumero(d, true, *static_cast<const int*>(v.constData()), 0, l, armazenado);
+    if (tipo == QMetaType::Double) return lerNumero(d, false, 0, *static_cast<const double*>(v.constData()), l, armazenado);
+    return false;
+}
+
+// The same for a value of the engine's row as the engine holds it: what
+// lerDireto gives for the QVariant the driver would make of it.
+template <class Linha>
+bool lerBruto(const LeituraDireta<Linha>& d, const TnLinhasConsulta::Bruto& b, Linha& l, QVariant* armazenado)
+{
+    using B = TnLinhasConsulta::Bruto;
+    if (d.Modo == Direto::Nao) return false;
+    switch (b.Tipo) {
+    case B::Nulo: return lerNulo(d, l, armazenado); // the driver's null text
+    case B::Texto: {
+        qsizetype n = b.Bytes; // a blank is one byte in UTF-8
+        if (d.Fixo)
+            while (n > 0 && b.Utf8[n - 1] == ' ') --n;
+        if (n == 0) return lerNulo(d, l, armazenado);
+        if (d.Modo != Direto::Texto) return false;
+        auto& m = l.*d.Texto;
+        m.Valor = QString::fromUtf8(b.Utf8, n);
+        m.Nulo = false;
+        if (armazenado) *armazenado = QVariant(m.Valor);
+        return true;
+    }
+    case B::Inteiro: return lerNumero(d, true, b.Numero, 0, l, armazenado);
+    case B::Real: return lerNumero(d, false, 0, b.Fracao, l, armazenado);
+    case B::Blob: break;
     }
     return false;
 }
@@ -352,8 +386,12 @@ void lerLinhaConsulta(const TnLinhasConsulta& q, const std::vector<PosicaoConsul
                       QVector<QVariant>* armazenados = nullptr)
 {
     for (const PosicaoConsulta<Linha>& p : posicoes) {
-        const QVariant valor = q.Valor(p.Coluna);
         QVariant* destino = armazenados ? &(*armazenados)[p.Campo] : nullptr;
+        if (p.Direta.Modo != Direto::Nao) {
+            TnLinhasConsulta::Bruto bruto;
+            if (q.ValorBruto(p.Coluna, bruto) && lerBruto(p.Direta, bruto, l, destino)) continue;
+        }
+        const QVariant valor = q.Valor(p.Coluna);
         if (p.Direta.Modo != Direto::Nao && lerDireto(p.Direta, valor, l, destino)) continue;
         const QVariant armazenado = p.F->ConverterArmazenado(valor);
         std::visit(
