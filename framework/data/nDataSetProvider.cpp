@@ -202,10 +202,18 @@ const TnDataSetProvider::Texto& TnDataSetProvider::texto() const
 {
     const QString& cmd = m_ds->CommandText;
     if (!m_texto.lido || m_texto.comando != cmd) {
+        // The table and alias of each text, read once: the datasets a process
+        // opens anew at every run run the same texts.
+        thread_local QHash<QString, std::pair<QString, QString>> lidos;
+        auto it = lidos.constFind(cmd);
+        if (it == lidos.cend()) {
+            if (lidos.size() >= 256) lidos.clear();
+            it = lidos.insert(cmd, {TnSQLTexto::TabelaDoFrom(cmd), TnSQLTexto::AliasDoFrom(cmd)});
+        }
         m_texto = Texto();
         m_texto.comando = cmd;
-        m_texto.tabela = TnSQLTexto::TabelaDoFrom(cmd);
-        m_texto.alias = TnSQLTexto::AliasDoFrom(cmd);
+        m_texto.tabela = it->first;
+        m_texto.alias = it->second;
         m_texto.lido = true;
     }
     return m_texto;

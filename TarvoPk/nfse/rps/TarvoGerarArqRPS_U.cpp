@@ -957,6 +957,14 @@ const char* const kFromItens =
     "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
     "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM ";
 
+// The same items by their own key, without their invoices' rows.
+const char* const kFromItensDasNotas =
+    "FROM SERVICONOTAITEM "
+    "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTAITEM.CODIGOESCRIT "
+    "INNER JOIN SERVICOESCRIT ON (SERVICONOTAITEM.CODIGOSERVICOESCRIT = SERVICOESCRIT.CODIGOSERVICOESCRIT) "
+    "WHERE SERVICONOTAITEM.CODIGOESCRIT = :ESCRIT AND SERVICONOTAITEM.SERIENS = :SERIE "
+    "AND SERVICONOTAITEM.NUMERONS BETWEEN :INICIO AND :FIM ";
+
 // The items of the invoices `valores` names (ESCRIT, SERIE, INICIO, FIM):
 // each as a typed row and as one value per field of `campos` (the dataset
 // of the item cursor's columns with the invoice's number), as its provider
@@ -979,11 +987,12 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
                                                      "ORDER BY SERVICONOTA.NUMERONS");
     // The items as the engine finds them (SQLite would sort the joined rows
     // of the block: it walks the office's settings and the services first),
-    // put in the order of their numbers and sequences below.
+    // put in the order of their numbers and sequences below. Their invoices
+    // are the rows read above: the items are found by their own key.
     static const QString sqlItens = QStringLiteral("SELECT ") + SqlColunasItemRps(false)
                                     + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
                                     + QStringLiteral(", SERVICONOTAITEM.SEQSERVNOTAITEM AS SEQBLOCORPS ")
-                                    + QLatin1String(kFromItens);
+                                    + QLatin1String(kFromItensDasNotas);
     const int nCampos = campos.FieldCount();
     auto& con = nDMConexao();
     struct Terminar {
@@ -1020,9 +1029,10 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
             const int numero = VarToIntDef(fonte.Valor(colunaNumero), 0);
             const auto nota = std::lower_bound(notas.cbegin(), notas.cend(), numero,
                                                [](const Nota& n, int numero) { return n.Numero < numero; });
-            const bool daNota = nota != notas.cend() && nota->Numero == numero;
-            QVector<QVariant>& v = lidos.Linhas.emplace_back(daNota ? nota->Valores : QVector<QVariant>(nCampos));
-            TnItemRps& item = daNota ? lidos.Itens.emplaceBack(nota->Item) : lidos.Itens.emplaceBack();
+            // An item whose invoice is not among them (written meanwhile) is not the block's.
+            if (nota == notas.cend() || nota->Numero != numero) continue;
+            QVector<QVariant>& v = lidos.Linhas.emplace_back(nota->Valores);
+            TnItemRps& item = lidos.Itens.emplaceBack(nota->Item);
             leitor.Ler(fonte, item, v);
             lidos.Numeros.push_back(numero);
             sequencias.push_back(fonte.Valor(colunaSequencia).toLongLong());
