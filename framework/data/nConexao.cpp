@@ -635,6 +635,8 @@ void TnDMConexao::schemaMudou()
 
 void TnDMConexao::descartarGuardados()
 {
+    ++m_geracaoCatalogo;
+    m_catalogoUsado = false;
     m_registrosTabelas.clear();
     m_tiposDeclarados.clear();
     const bool falho = m_nivelFalho > 0 && m_tipo == TnTipoBanco::PostgreSQL;

@@ -109,6 +109,12 @@ public:
     // open of any connection of the process, never twice; 0 while closed.
     // What was prepared on the connection is still valid while it is the same.
     quint64 Abertura() const { return m_abertura; }
+    // Changes whenever what was read of the catalog is dropped (see
+    // RegistroTabela): what is made of it is kept while it stays the same.
+    quint64 GeracaoCatalogo() const { return m_geracaoCatalogo; }
+    // Something was made of the catalog and kept under GeracaoCatalogo: a
+    // schema change run here drops it (as it drops the kept statements).
+    void CatalogoUsado() { m_catalogoUsado = true; }
     // The url of the open connection, without its password.
     QString Url() const { return m_url; }
     static QString UrlPadrao();
@@ -279,9 +285,12 @@ private:
     // are dropped, and again if the transaction it ran in is rolled back.
     void schemaMudou();
     bool m_schemaNaTransacao = false;
+    quint64 m_geracaoCatalogo = 0;
+    bool m_catalogoUsado = false;
     bool temGuardados() const
     {
-        return !m_guardados.empty() || !m_gravacoes.empty() || !m_registrosTabelas.isEmpty() || !m_tiposDeclarados.isEmpty();
+        return !m_guardados.empty() || !m_gravacoes.empty() || !m_registrosTabelas.isEmpty() || !m_tiposDeclarados.isEmpty()
+               || m_catalogoUsado;
     }
     // The kept statement of `sql`; null when it is run as Executar runs it.
     TnComandoGuardado* guardado(const QString& sql);

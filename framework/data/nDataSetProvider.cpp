@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -397,6 +398,49 @@ std::vector<QVector<QVariant>> TnDataSetProvider::LerLinhas(const std::vector<Tn
     return linhas;
 }
 
+namespace {
+// A column of a query's result as a field is made of it where the dataset
+// has none: its name, type and whether it is written back.
+struct ColunaDescrita {
+    QString Nome;
+    TipoColuna Tipo;
+    bool NaAtualizacao = true;
+};
+// The columns of one query's result (the dataset's table given), described
+// as fields are made of them: the names of all, each field as made the first
+// time. Kept while the connection and what was read of its catalog stay.
+struct ColunasDescritas {
+    quint64 Abertura = 0;
+    quint64 Geracao = 0;
+    QStringList Nomes;
+    std::vector<std::optional<ColunaDescrita>> Campos;
+};
+
+ColunasDescritas& colunasDescritas(TnDMConexao& con, const QString& sql, const QString& tabela, const QSqlRecord& rec)
+{
+    thread_local QHash<QString, ColunasDescritas> descritas;
+    QString chave = sql;
+    chave += QChar(0);
+    chave += tabela;
+    auto it = descritas.find(chave);
+    const int n = rec.count();
+    if (it == descritas.end() || it->Abertura != con.Abertura() || it->Geracao != con.GeracaoCatalogo()
+        || it->Nomes.size() != n) {
+        // Texts made from varying lists start the set again.
+        if (it == descritas.end() && descritas.size() >= 256) descritas.clear();
+        ColunasDescritas d;
+        d.Abertura = con.Abertura();
+        d.Geracao = con.GeracaoCatalogo();
+        d.Nomes.reserve(n);
+        for (int c = 0; c < n; ++c) d.Nomes << rec.fieldName(c);
+        d.Campos.resize(size_t(n));
+        it = descritas.insert(chave, std::move(d));
+        con.CatalogoUsado();
+    }
+    return *it;
+}
+} // namespace
+
 std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql, const QVariantList& valores,
                                                               bool criarCampos)
 {
@@ -413,6 +457,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     const QSqlRecord rec = q.record();
     const int nCols = rec.count();
     const QString tabela = NomeTabela();
+    ColunasDescritas& descritas = colunasDescritas(con, sql, tabela, rec);
 
     // Result columns to fields (a repeated column name: the first one
     // counts); columns without a definition become fields on the first read.
@@ -421,7 +466,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     {
         std::vector<bool> usado(size_t(ds.FieldCount()), false);
         for (int c = 0; c < nCols; ++c) {
-            const int i = ds.FieldIndex(rec.fieldName(c));
+            const int i = ds.FieldIndex(descritas.Nomes[c]);
             if (i < 0) {
                 if (criarCampos) semCampo.push_back(c);
                 continue;
@@ -449,9 +494,22 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
         QSqlRecord colunasTabela;           // columns of the table written back
         bool colunasLidas = false;
         bool temOrigem = false;
-        for (int c = 0; c < nCols; ++c)
-            if (!rec.field(c).tableName().isEmpty()) temOrigem = true;
+        bool origemLida = false;
         for (int c : semCampo) {
+            // A column described before: its field as it was made then.
+            if (const auto& d = descritas.Campos[size_t(c)]) {
+                if (ds.FieldIndex(d->Nome) >= 0) continue; // a repeated column name: the first one counts
+                TnField* nf = ds.AddField(d->Nome, d->Tipo.tipo, d->Tipo.size, d->Tipo.precision);
+                nf->FixedChar = d->Tipo.fixo;
+                if (!d->NaAtualizacao) nf->InUpdate = false;
+                mapa[size_t(c)] = nf->Index();
+                continue;
+            }
+            if (!origemLida) {
+                origemLida = true;
+                for (int i = 0; i < nCols; ++i)
+                    if (!rec.field(i).tableName().isEmpty()) temOrigem = true;
+            }
             const QSqlField f = rec.field(c);
             if (ds.FieldIndex(f.name()) >= 0) continue; // a repeated column name: the first one counts
             TipoColuna t = tipoDoDriver(f, postgres);
@@ -485,6 +543,7 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
                 nf->InUpdate = false;
             else if (!colunasTabela.isEmpty() && !temColuna(colunasTabela, f.name()))
                 nf->InUpdate = false;
+            descritas.Campos[size_t(c)] = ColunaDescrita{f.name(), t, nf->InUpdate};
             mapa[size_t(c)] = nf->Index();
         }
     }

@@ -571,6 +571,55 @@ TEST_F(ClientDataSet, ColunasDeOutraTabelaECalculadas)
     EXPECT_EQ(Log(), QStringList{"1:obs"});
 }
 
+// The fields made of a query's columns are the same at every opening of its
+// text (the first reads the catalog, the next ones what was made of it), and
+// made anew from the catalog once the schema changed.
+TEST_F(ClientDataSet, CamposDaConsultaIguaisEmCadaAberturaESeguemOSchema)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("drop table if exists TESTE_CDS_TIPO"));
+    c.Executar(QStringLiteral("create table TESTE_CDS_TIPO (SEQ SMALLINT NOT NULL, TEXTO VARCHAR(20), primary key (SEQ))"));
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    const auto campos = [] {
+        TnClientDataSet ds;
+        ds.CommandText = QStringLiteral("select t_t.*, l.TEXTO, t_t.SEQ * 10 as DEZ from TESTE_CDS t_t "
+                                        "left join TESTE_CDS_TIPO l on l.SEQ = t_t.SEQ");
+        ds.Open();
+        QStringList r;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TnField* f = ds.Field(i);
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(f->FieldName().toUpper())
+                     .arg(int(f->DataType()))
+                     .arg(f->Size())
+                     .arg(f->Precision())
+                     .arg(f->FixedChar)
+                     .arg(f->InUpdate);
+        }
+        return r;
+    };
+    const QStringList primeira = campos();
+    ASSERT_EQ(primeira.size(), 7);
+    ASSERT_EQ(primeira.filter(QStringLiteral("TEXTO ")).size(), 1);
+    EXPECT_TRUE(primeira.filter(QStringLiteral("TEXTO ")).first().startsWith(QStringLiteral("TEXTO %1 ").arg(int(TnFieldType::String))));
+    EXPECT_TRUE(primeira.filter(QStringLiteral("TEXTO ")).first().endsWith(QStringLiteral(" 0"))); // not written back
+    EXPECT_EQ(primeira.filter(QStringLiteral("NOME ")),
+              QStringList{QStringLiteral("NOME %1 10 0 0 1").arg(int(TnFieldType::String))});
+    EXPECT_EQ(campos(), primeira);
+
+    c.Executar(QStringLiteral("drop table TESTE_CDS_TIPO"));
+    c.Executar(QStringLiteral("create table TESTE_CDS_TIPO (SEQ SMALLINT NOT NULL, TEXTO NUMERIC(15,2), primary key (SEQ))"));
+    // A number now (as the engine's driver types a column of the joined table).
+    const QStringList depois = campos();
+    ASSERT_EQ(depois.filter(QStringLiteral("TEXTO ")).size(), 1);
+    const QString texto = depois.filter(QStringLiteral("TEXTO ")).first();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("TEXTO %1 ").arg(int(TnFieldType::Decimal)))
+                || texto.startsWith(QStringLiteral("TEXTO %1 ").arg(int(TnFieldType::Float))))
+        << depois.join(u'|').toStdString();
+    EXPECT_EQ(depois.filter(QStringLiteral("NOME ")), primeira.filter(QStringLiteral("NOME ")));
+    c.Executar(QStringLiteral("drop table TESTE_CDS_TIPO"));
+}
+
 TEST_F(ClientDataSet, LinhaComFalhaNaoDeixaNadaPelaMetade)
 {
     Linha(1, 1, QStringLiteral("ANA"), "10.00");
