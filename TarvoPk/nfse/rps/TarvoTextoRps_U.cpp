@@ -311,8 +311,9 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
 {
     QString guarda;
     switch (tipo) {
-    case TnTipoCampoRps::Numerico: numerico(campo, vistaDe(valor, guarda), tamanho); return;
+    case TnTipoCampoRps::Numerico:
     case TnTipoCampoRps::Inteiro:
+        // A whole number by its digits, the same text as its decimal text.
         if (const auto* n = std::get_if<qint64>(&valor)) AdicionarCampoInteiro(*n, tamanho, campo);
         else numerico(campo, vistaDe(valor, guarda), tamanho);
         return;

@@ -23,14 +23,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <cstring>
 #include <functional>
 #include <variant>
 
 class TTarvoGerarArqRPS;
 
 enum class TnTipoCampoRps {
-    Numerico,        // trimmed, "0" when empty, zeros on the left
+    Numerico,        // trimmed, "0" when empty, zeros on the left (a whole number: its decimal text)
     Inteiro,         // the decimal text of a whole number, as Numerico
     Valor,           // an amount by its digits, two implied decimals, zeros on the left
     Decimal,         // an amount with its decimals (Decimais) and no separator, zeros on the left
@@ -133,6 +132,10 @@ public:
         : m_campos(campos), m_ultimoSemPreencher(ultimoSemPreencher),
           m_registro(leiaute, nome, tamanho, camposFixos(campos))
     {
+        // The date format of each field, made once: read by date fields only.
+        m_formatos.reserve(campos.size());
+        for (const TnCampoRps<G>& c : campos)
+            m_formatos << (c.Tipo == TnTipoCampoRps::Data ? QString::fromLatin1(c.FormatoData) : QString());
     }
     const QList<TnCampoRps<G>>& Campos() const { return m_campos; }
     int Tamanho() const { return m_registro.Tamanho(); }
@@ -145,14 +148,12 @@ public:
             TnTextoRps& t;
             ~TnFechar() { t.FecharRegistro(); }
         } fechar{texto};
-        for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        const qsizetype n = m_campos.size();
+        for (qsizetype i = 0; i < n; ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
-            const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
-            // The date format is read by date fields only.
+            const bool ultimo = m_ultimoSemPreencher && i == n - 1;
             texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
-                            c.Tipo != TnTipoCampoRps::Data ? QString()
-                            : std::strcmp(c.FormatoData, "yyyyMMdd") == 0 ? QStringLiteral("yyyyMMdd")
-                                                                           : QString::fromLatin1(c.FormatoData));
+                            m_formatos.at(i));
         }
     }
 
@@ -169,6 +170,7 @@ private:
         return r;
     }
     QList<TnCampoRps<G>> m_campos;
+    QList<QString> m_formatos;
     bool m_ultimoSemPreencher;
     larguraFixa::TnRegistroFixo m_registro;
 };

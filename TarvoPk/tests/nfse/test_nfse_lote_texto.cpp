@@ -21,6 +21,7 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include <QDir>
+#include <limits>
 
 using namespace apoio_gerar_arq_rps_abrasf;
 
@@ -166,6 +167,47 @@ TEST_F(LoteTextoTeste, AppendersDoLote)
         ASSERT_EQ(avisos.size(), 1);
         EXPECT_TRUE(avisos.first().contains(c.mensagem)) << avisos.first().toStdString();
         EXPECT_TRUE(g->FOcorreramErros);
+    }
+}
+
+// A numeric field of a table given a whole number writes what its decimal
+// text gives: zeros on the left, the sign kept where it stands; one longer
+// than the field is reported with the same message.
+TEST_F(LoteTextoTeste, NumericoDeUmNumero)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    const struct {
+        qint64 numero;
+        int tamanho;
+        QString esperado;
+    } casos[] = {
+        {0, 3, "000"},
+        {7, 1, "7"},
+        {999, 3, "999"},
+        {6920601, 8, "06920601"},
+        {-12, 5, "00-12"},
+        {std::numeric_limits<qint64>::max(), 19, "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), 21, "0-9223372036854775808"},
+        {1234, 3, "???"},
+        {-5, 1, "?"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        QStringList avisos;
+        for (const TnValorCampoRps& valor : {TnValorCampoRps(c.numero), TnValorCampoRps(QString::number(c.numero))}) {
+            g->LimparLote();
+            g->LimparMsgLista();
+            g->Texto().Adicionar(QStringLiteral("número"), c.tamanho, TnTipoCampoRps::Numerico, valor);
+            EXPECT_EQ(g->FLote, c.esperado);
+            avisos << g->MsgTree().Textos(ntMsgAviso);
+        }
+        if (c.esperado.startsWith(u'?')) {
+            ASSERT_EQ(avisos.size(), 2);
+            EXPECT_TRUE(avisos[0].contains(QStringLiteral("número: '") + QString::number(c.numero) + u'\'')) << avisos[0].toStdString();
+            EXPECT_EQ(avisos[0], avisos[1]);
+        } else {
+            EXPECT_EQ(avisos, QStringList());
+        }
     }
 }
 
