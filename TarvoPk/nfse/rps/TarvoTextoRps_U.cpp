@@ -118,17 +118,9 @@ void TnTextoRps::FecharRegistro()
     m_pos = m_fim = -1;
 }
 
-char16_t* TnTextoRps::acrescentar(qsizetype n)
+char16_t* TnTextoRps::acrescentarAoFim(qsizetype n)
 {
-    if (m_pos >= 0) {
-        // In the room of the record being written.
-        if (n <= m_fim - m_pos) {
-            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
-            m_pos += n;
-            return p;
-        }
-        FecharRegistro();
-    }
+    FecharRegistro();
     const qsizetype antes = m_lote.size();
     m_lote.resize(antes + n);
     return reinterpret_cast<char16_t*>(m_lote.data()) + antes;

@@ -102,8 +102,19 @@ private:
     }
     void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
     bool noCodigoDePagina(const QString& campo, QStringView texto);
-    // `n` more characters at the end of the lot, to be written in place.
-    char16_t* acrescentar(qsizetype n);
+    // `n` more characters at the end of the lot, to be written in place:
+    // in the room of the record being written when they fit in it.
+    char16_t* acrescentar(qsizetype n)
+    {
+        if (m_pos >= 0 && n <= m_fim - m_pos) {
+            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
+            m_pos += n;
+            return p;
+        }
+        return acrescentarAoFim(n);
+    }
+    // The same beyond the room of a record (closed first).
+    char16_t* acrescentarAoFim(qsizetype n);
     void preencher(qsizetype n, char16_t c);
     // A text already cut to `tamanho`, blanks beside it.
     void texto(const QString& campo, QStringView t, int tamanho, bool direita);
