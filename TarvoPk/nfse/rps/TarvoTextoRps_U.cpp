@@ -92,6 +92,12 @@ void TnTextoRps::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor& v
 
 bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
 {
+    // A short text of ASCII alone, as most fields hold, told here.
+    if (texto.size() <= 16) {
+        char16_t todos = 0;
+        for (const char16_t* c = texto.utf16(), *fim = c + texto.size(); c != fim; ++c) todos |= *c;
+        if (todos < 0x80) return true;
+    }
     const qsizetype i = ForaDeWindows1252(texto);
     if (i < 0) return true;
     m_gerador.RelatarProblemaGeracaoRPS(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "

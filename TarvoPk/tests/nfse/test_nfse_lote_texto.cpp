@@ -170,6 +170,39 @@ TEST_F(LoteTextoTeste, AppendersDoLote)
     }
 }
 
+// A text field is refused exactly when the code page cannot hold a
+// character of what is written, short or long, ASCII or not.
+TEST_F(LoteTextoTeste, TextoNoCodigoDePagina)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    const struct {
+        QString texto;
+        bool cabe;
+    } casos[] = {
+        {QStringLiteral("A"), true},
+        {QStringLiteral("ABCDEFGHIJKLMNOP"), true},       // 16 ASCII
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), true},      // 17 ASCII
+        {QStringLiteral("ABCDEFGHIJKLMNO\u007F"), true},  // the last ASCII character
+        {QStringLiteral("ABCDEFGHIJKLMNO\u0080"), false}, // a control Windows-1252 has not
+        {QStringLiteral("ABCDEFGHIJKLMNOÇ"), true},
+        {QStringLiteral("ABCDEFGHIJKLMNOΩ"), false},
+        {QStringLiteral("ABCDEFGHIJKLMNOPΩ"), false},
+        {QStringLiteral("€"), true},
+        {QStringLiteral("Ω"), false},
+        {QStringLiteral("\u0081"), true},                 // kept by Windows-1252 at 0x81
+        {QStringLiteral("\u009F"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        ASSERT_EQ(larguraFixa::ForaDeWindows1252(c.texto) < 0, c.cabe);
+        g->LimparLote();
+        g->LimparMsgLista();
+        g->AdicionarCampoTexto(c.texto, 20);
+        EXPECT_EQ(g->FLote, c.cabe ? c.texto + QString(20 - c.texto.size(), u' ') : QString(20, u'?'));
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso).size(), c.cabe ? 0 : 1);
+    }
+}
+
 // A numeric field of a table given a whole number writes what its decimal
 // text gives: zeros on the left, the sign kept where it stands; one longer
 // than the field is reported with the same message.
