@@ -244,6 +244,13 @@ Decimal comSinal(const Mag& m, bool negativo)
 
 Decimal deInteiro(std::uint64_t v, bool negativo)
 {
+    // A whole number whose mantissa fits in 63 bits, as most do: one product.
+    constexpr std::uint64_t kEscala64 = 10000000000ull;
+    static_assert(Decimal::Scale == 10);
+    if (v <= std::uint64_t(std::numeric_limits<std::int64_t>::max()) / kEscala64) {
+        const auto m = std::int64_t(v * kEscala64);
+        return Decimal::fromMantissa(static_cast<long long>(negativo ? -m : m));
+    }
     Mag m;
     m.d[0] = Limb(v);
     m.d[1] = Limb(v >> 32);

@@ -286,6 +286,35 @@ QString textoI128(i128 m)
 }
 } // namespace
 
+// A whole number is its value times 10^10, whether its mantissa fits in 63
+// bits or not, at and around where it stops fitting.
+TEST(Decimal, InteiroConfereComInteiros128)
+{
+    const i128 escala = 10000000000LL;
+    const long long limite = std::numeric_limits<std::int64_t>::max() / 10000000000LL;  // 922337203
+    for (const long long v : {0LL, 1LL, -1LL, 5LL, -37LL, limite - 1, limite, limite + 1, -limite, -limite - 1,
+                              1844674407LL, 1844674408LL, static_cast<long long>(std::numeric_limits<int>::max()),
+                              static_cast<long long>(std::numeric_limits<int>::min()), std::numeric_limits<long long>::max(),
+                              std::numeric_limits<long long>::min()}) {
+        SCOPED_TRACE(v);
+        const Decimal esperado = deI128(i128(v) * escala);
+        const Decimal d(v);
+        EXPECT_EQ(d.mantissaHi(), esperado.mantissaHi());
+        EXPECT_EQ(d.mantissaLo(), esperado.mantissaLo());
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+            EXPECT_EQ(Decimal(int(v)), esperado);
+        }
+    }
+    for (const unsigned long long v : {0ULL, 922337203ULL, 922337204ULL, 1844674407ULL, 1844674408ULL,
+                                       std::numeric_limits<unsigned long long>::max()}) {
+        SCOPED_TRACE(v);
+        const Decimal esperado = deI128(i128(v) * escala);
+        const Decimal d(v);
+        EXPECT_EQ(d.mantissaHi(), esperado.mantissaHi());
+        EXPECT_EQ(d.mantissaLo(), esperado.mantissaLo());
+    }
+}
+
 TEST(Decimal, AritmeticaConfereComInteiros128)
 {
     std::mt19937_64 gerador(20240305);

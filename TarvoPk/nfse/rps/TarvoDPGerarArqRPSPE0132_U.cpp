@@ -12,6 +12,12 @@ using TipoPE0132 = TnTipoCampoRps;
 
 TnValorCampoRps zeroPE0132(GerPE0132&) { return Decimal(); }
 
+// A whole number of the rows for a numeric field: none is an empty text.
+TnValorCampoRps numeroPE0132(const TnValorRps<int>& v)
+{
+    return v.Nulo ? TnValorCampoRps(QString()) : TnValorCampoRps(qint64(v.Valor));
+}
+
 // A flag kept as text read as a whole number (blanks around it dropped);
 // none, or any other text, is 0.
 int inteiroPE0132(const TnValorRps<QString>& t)
@@ -30,7 +36,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("série do RPS"), 5, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps {
              return g.FSubstituto ? g.Complemento().SerieRpsSubstituido.Texto() : g.FParSerieNF; }},
         {QStringLiteral("número do RPS"), 15, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps {
-             return g.FSubstituto ? g.Complemento().NumeroRpsSubstituido.Texto() : g.Nota().Numero.Texto(); }},
+             return g.FSubstituto ? TnValorCampoRps(g.Complemento().NumeroRpsSubstituido.Texto()) : numeroPE0132(g.Nota().Numero); }},
         {QStringLiteral("data de emissão"), 8, TipoPE0132::Data, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().DataEmissao.Valor.date(); }},
         {QStringLiteral("situação do RPS"), 1, TipoPE0132::Texto, ConstanteRps<GerPE0132>("1")},
         {QStringLiteral("tipo do documento do tomador"), 1, TipoPE0132::Numerico,
@@ -64,7 +70,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
          [](GerPE0132& g) -> TnValorCampoRps { return qint64(inteiroPE0132(g.Complemento().OptanteSimplesNacional)); }},
         {QStringLiteral("incentivador cultural"), 1, TipoPE0132::Numerico, ConstanteRps<GerPE0132>("0")},
         {QStringLiteral("código do serviço"), 4, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarCodigoServico(); }},
-        {QStringLiteral("código CNAE"), 20, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps { return QString::number(g.PegarCodigoCnae()); }},
+        {QStringLiteral("código CNAE"), 20, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps { return qint64(g.PegarCodigoCnae()); }},
         {QStringLiteral("alíquota"), 5, TipoPE0132::Valor, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarAliquota(); }},
         {QStringLiteral("valor dos serviços"), 15, TipoPE0132::Valor, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarValorServicos(); }},
         {QStringLiteral("valor das deduções"), 15, TipoPE0132::Valor, zeroPE0132},
@@ -78,7 +84,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("outras retenções"), 15, TipoPE0132::Valor, zeroPE0132},
         {QStringLiteral("valor do ISS"), 15, TipoPE0132::Valor, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().ValorIss.Valor; }},
         {QStringLiteral("ISS retido"), 1, TipoPE0132::Numerico,
-         [](GerPE0132& g) -> TnValorCampoRps { return QString::fromLatin1(g.TemIssRetido() ? "1" : "0"); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.TemIssRetido() ? QStringLiteral("1") : QStringLiteral("0"); }},
         {QStringLiteral("data da competência"), 8, TipoPE0132::Data, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().DataEmissao.Valor.date(); }},
         {QStringLiteral("código da obra"), 15, TipoPE0132::Texto,
          [](GerPE0132& g) -> TnValorCampoRps { return g.Complemento().CodigoObraConstrucaoCivil.Texto(); }},
@@ -86,7 +92,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("série do RPS substituído"), 5, TipoPE0132::Texto,
          [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.FParSerieNF : QString(); }},
         {QStringLiteral("número do RPS substituído"), 15, TipoPE0132::Numerico,
-         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? g.Nota().Numero.Texto() : QStringLiteral("0"); }},
+         [](GerPE0132& g) -> TnValorCampoRps { return g.FSubstituto ? numeroPE0132(g.Nota().Numero) : TnValorCampoRps(qint64(0)); }},
         {QString(), 30, TipoPE0132::Brancos, {}},
         {QStringLiteral("discriminação dos serviços"), 4000, TipoPE0132::Texto,
          [](GerPE0132& g) -> TnValorCampoRps { return g.MontarDiscriminacao().replace(u'\r', u'|'); }},

@@ -43,12 +43,13 @@ QString letrasEDigitosTxt(const QString& s)
     return r;
 }
 
-QString situacaoTxt(const QString& situacao)
+QString situacaoTxt(const TnValorRps<QString>& situacao)
 {
     bool ok = false;
-    const int s = situacao.trimmed().toInt(&ok);
-    static const char* const letras[] = {"T", "I", "F", "C", "J"};
-    return QString::fromLatin1(ok && s >= 0 && s <= 4 ? letras[s] : "T");
+    const int s = situacao.Nulo ? 0 : QStringView(situacao.Valor).trimmed().toInt(&ok);
+    static const QString letras[] = {QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("F"), QStringLiteral("C"),
+                                     QStringLiteral("J")};
+    return ok && s >= 0 && s <= 4 ? letras[s] : letras[0];
 }
 
 const TnRegistroRps<GerTxt>& detalheTxt()
@@ -61,14 +62,14 @@ const TnRegistroRps<GerTxt>& detalheTxt()
         {QStringLiteral("número do RPS"), 15, TipoTxt::Numerico, [](GerTxt& g) -> TnValorCampoRps { return g.PegarNumeroRPS(); }},
         {QStringLiteral("data de emissão"), 8, TipoTxt::Data, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().DataEmissao.Valor.date(); }},
         {QStringLiteral("situação do RPS"), 1, TipoTxt::Texto,
-         [](GerTxt& g) -> TnValorCampoRps { return situacaoTxt(g.Complemento().SituacaoTributariaIpm.Texto()); }},
+         [](GerTxt& g) -> TnValorCampoRps { return situacaoTxt(g.Complemento().SituacaoTributariaIpm); }},
         {QStringLiteral("valor dos serviços"), 15, TipoTxt::Valor, [](GerTxt& g) -> TnValorCampoRps { return g.PegarValorServicos(); }},
         {QStringLiteral("valor das deduções"), 15, TipoTxt::Valor, [](GerTxt&) -> TnValorCampoRps { return Decimal(); }},
         {QStringLiteral("código do serviço"), 8, TipoTxt::Numerico,
-         [](GerTxt& g) -> TnValorCampoRps { return QString::number(g.PegarCodigoCnae()); }},
+         [](GerTxt& g) -> TnValorCampoRps { return qint64(g.PegarCodigoCnae()); }},
         {QStringLiteral("alíquota"), 5, TipoTxt::Valor, [](GerTxt& g) -> TnValorCampoRps { return g.PegarAliquota(); }},
         {QStringLiteral("ISS retido"), 1, TipoTxt::Numerico,
-         [](GerTxt& g) -> TnValorCampoRps { return QString::fromLatin1(g.TemIssRetido() ? "1" : "0"); }},
+         [](GerTxt& g) -> TnValorCampoRps { return g.TemIssRetido() ? QStringLiteral("1") : QStringLiteral("0"); }},
         {QStringLiteral("tipo do documento do tomador"), 1, TipoTxt::Numerico,
          [](GerTxt& g) -> TnValorCampoRps { return g.PegarTipoDocumentoTomador(); }},
         {QStringLiteral("CPF/CNPJ do tomador"), 14, TipoTxt::Numerico, [](GerTxt& g) -> TnValorCampoRps { return g.PegarDocumentoTomador(); }},

@@ -92,6 +92,12 @@ void TnTextoRps::formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor& v
 
 bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
 {
+    // A short text of ASCII alone, as most fields hold, told here.
+    if (texto.size() <= 16) {
+        char16_t todos = 0;
+        for (const char16_t* c = texto.utf16(), *fim = c + texto.size(); c != fim; ++c) todos |= *c;
+        if (todos < 0x80) return true;
+    }
     const qsizetype i = ForaDeWindows1252(texto);
     if (i < 0) return true;
     m_gerador.RelatarProblemaGeracaoRPS(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "
@@ -118,17 +124,9 @@ void TnTextoRps::FecharRegistro()
     m_pos = m_fim = -1;
 }
 
-char16_t* TnTextoRps::acrescentar(qsizetype n)
+char16_t* TnTextoRps::acrescentarAoFim(qsizetype n)
 {
-    if (m_pos >= 0) {
-        // In the room of the record being written.
-        if (n <= m_fim - m_pos) {
-            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
-            m_pos += n;
-            return p;
-        }
-        FecharRegistro();
-    }
+    FecharRegistro();
     const qsizetype antes = m_lote.size();
     m_lote.resize(antes + n);
     return reinterpret_cast<char16_t*>(m_lote.data()) + antes;
@@ -311,8 +309,9 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
 {
     QString guarda;
     switch (tipo) {
-    case TnTipoCampoRps::Numerico: numerico(campo, vistaDe(valor, guarda), tamanho); return;
+    case TnTipoCampoRps::Numerico:
     case TnTipoCampoRps::Inteiro:
+        // A whole number by its digits, the same text as its decimal text.
         if (const auto* n = std::get_if<qint64>(&valor)) AdicionarCampoInteiro(*n, tamanho, campo);
         else numerico(campo, vistaDe(valor, guarda), tamanho);
         return;

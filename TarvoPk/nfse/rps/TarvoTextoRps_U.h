@@ -23,14 +23,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <cstring>
 #include <functional>
 #include <variant>
 
 class TTarvoGerarArqRPS;
 
 enum class TnTipoCampoRps {
-    Numerico,        // trimmed, "0" when empty, zeros on the left
+    Numerico,        // trimmed, "0" when empty, zeros on the left (a whole number: its decimal text)
     Inteiro,         // the decimal text of a whole number, as Numerico
     Valor,           // an amount by its digits, two implied decimals, zeros on the left
     Decimal,         // an amount with its decimals (Decimais) and no separator, zeros on the left
@@ -103,8 +102,19 @@ private:
     }
     void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
     bool noCodigoDePagina(const QString& campo, QStringView texto);
-    // `n` more characters at the end of the lot, to be written in place.
-    char16_t* acrescentar(qsizetype n);
+    // `n` more characters at the end of the lot, to be written in place:
+    // in the room of the record being written when they fit in it.
+    char16_t* acrescentar(qsizetype n)
+    {
+        if (m_pos >= 0 && n <= m_fim - m_pos) {
+            char16_t* p = reinterpret_cast<char16_t*>(m_lote.data()) + m_pos;
+            m_pos += n;
+            return p;
+        }
+        return acrescentarAoFim(n);
+    }
+    // The same beyond the room of a record (closed first).
+    char16_t* acrescentarAoFim(qsizetype n);
     void preencher(qsizetype n, char16_t c);
     // A text already cut to `tamanho`, blanks beside it.
     void texto(const QString& campo, QStringView t, int tamanho, bool direita);
@@ -133,6 +143,10 @@ public:
         : m_campos(campos), m_ultimoSemPreencher(ultimoSemPreencher),
           m_registro(leiaute, nome, tamanho, camposFixos(campos))
     {
+        // The date format of each field, made once: read by date fields only.
+        m_formatos.reserve(campos.size());
+        for (const TnCampoRps<G>& c : campos)
+            m_formatos << (c.Tipo == TnTipoCampoRps::Data ? QString::fromLatin1(c.FormatoData) : QString());
     }
     const QList<TnCampoRps<G>>& Campos() const { return m_campos; }
     int Tamanho() const { return m_registro.Tamanho(); }
@@ -145,14 +159,12 @@ public:
             TnTextoRps& t;
             ~TnFechar() { t.FecharRegistro(); }
         } fechar{texto};
-        for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        const qsizetype n = m_campos.size();
+        for (qsizetype i = 0; i < n; ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
-            const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
-            // The date format is read by date fields only.
+            const bool ultimo = m_ultimoSemPreencher && i == n - 1;
             texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
-                            c.Tipo != TnTipoCampoRps::Data ? QString()
-                            : std::strcmp(c.FormatoData, "yyyyMMdd") == 0 ? QStringLiteral("yyyyMMdd")
-                                                                           : QString::fromLatin1(c.FormatoData));
+                            m_formatos.at(i));
         }
     }
 
@@ -169,6 +181,7 @@ private:
         return r;
     }
     QList<TnCampoRps<G>> m_campos;
+    QList<QString> m_formatos;
     bool m_ultimoSemPreencher;
     larguraFixa::TnRegistroFixo m_registro;
 };

@@ -21,6 +21,7 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include <QDir>
+#include <limits>
 
 using namespace apoio_gerar_arq_rps_abrasf;
 
@@ -166,6 +167,80 @@ TEST_F(LoteTextoTeste, AppendersDoLote)
         ASSERT_EQ(avisos.size(), 1);
         EXPECT_TRUE(avisos.first().contains(c.mensagem)) << avisos.first().toStdString();
         EXPECT_TRUE(g->FOcorreramErros);
+    }
+}
+
+// A text field is refused exactly when the code page cannot hold a
+// character of what is written, short or long, ASCII or not.
+TEST_F(LoteTextoTeste, TextoNoCodigoDePagina)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    const struct {
+        QString texto;
+        bool cabe;
+    } casos[] = {
+        {QStringLiteral("A"), true},
+        {QStringLiteral("ABCDEFGHIJKLMNOP"), true},       // 16 ASCII
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), true},      // 17 ASCII
+        {QStringLiteral("ABCDEFGHIJKLMNO\u007F"), true},  // the last ASCII character
+        {QStringLiteral("ABCDEFGHIJKLMNO\u0080"), false}, // a control Windows-1252 has not
+        {QStringLiteral("ABCDEFGHIJKLMNOÇ"), true},
+        {QStringLiteral("ABCDEFGHIJKLMNOΩ"), false},
+        {QStringLiteral("ABCDEFGHIJKLMNOPΩ"), false},
+        {QStringLiteral("€"), true},
+        {QStringLiteral("Ω"), false},
+        {QStringLiteral("\u0081"), true},                 // kept by Windows-1252 at 0x81
+        {QStringLiteral("\u009F"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        ASSERT_EQ(larguraFixa::ForaDeWindows1252(c.texto) < 0, c.cabe);
+        g->LimparLote();
+        g->LimparMsgLista();
+        g->AdicionarCampoTexto(c.texto, 20);
+        EXPECT_EQ(g->FLote, c.cabe ? c.texto + QString(20 - c.texto.size(), u' ') : QString(20, u'?'));
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso).size(), c.cabe ? 0 : 1);
+    }
+}
+
+// A numeric field of a table given a whole number writes what its decimal
+// text gives: zeros on the left, the sign kept where it stands; one longer
+// than the field is reported with the same message.
+TEST_F(LoteTextoTeste, NumericoDeUmNumero)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    const struct {
+        qint64 numero;
+        int tamanho;
+        QString esperado;
+    } casos[] = {
+        {0, 3, "000"},
+        {7, 1, "7"},
+        {999, 3, "999"},
+        {6920601, 8, "06920601"},
+        {-12, 5, "00-12"},
+        {std::numeric_limits<qint64>::max(), 19, "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), 21, "0-9223372036854775808"},
+        {1234, 3, "???"},
+        {-5, 1, "?"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        QStringList avisos;
+        for (const TnValorCampoRps& valor : {TnValorCampoRps(c.numero), TnValorCampoRps(QString::number(c.numero))}) {
+            g->LimparLote();
+            g->LimparMsgLista();
+            g->Texto().Adicionar(QStringLiteral("número"), c.tamanho, TnTipoCampoRps::Numerico, valor);
+            EXPECT_EQ(g->FLote, c.esperado);
+            avisos << g->MsgTree().Textos(ntMsgAviso);
+        }
+        if (c.esperado.startsWith(u'?')) {
+            ASSERT_EQ(avisos.size(), 2);
+            EXPECT_TRUE(avisos[0].contains(QStringLiteral("número: '") + QString::number(c.numero) + u'\'')) << avisos[0].toStdString();
+            EXPECT_EQ(avisos[0], avisos[1]);
+        } else {
+            EXPECT_EQ(avisos, QStringList());
+        }
     }
 }
 
