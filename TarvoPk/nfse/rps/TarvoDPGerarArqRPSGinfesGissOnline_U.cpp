@@ -371,7 +371,9 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     }
     const TnArvoreXmlLeve::TNo servico = f.Filho(AInfRps, "Servico");
     const TnArvoreXmlLeve::TNo valores = f.Filho(servico, "Valores");
-    f.Definir(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
+    // The base of the tax is the services' value.
+    const QString valorServicos = doisDecimais(v.ValorServicos);
+    f.Definir(valores, {"ValorServicos"}, valorServicos);
     f.Definir(valores, {"ValorPis"}, doisDecimais(v.Pis));
     f.Definir(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
     f.Definir(valores, {"ValorInss"}, doisDecimais(v.Inss));
@@ -380,7 +382,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(valores, {"IssRetido"}, v.IssRetido.sign() > 0 ? QStringLiteral("1") : QStringLiteral("2"));
     f.Definir(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
     f.Definir(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
-    f.Definir(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"BaseCalculo"}, valorServicos);
     f.Definir(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
     f.Definir(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
     QString item = v.CodigoServico;

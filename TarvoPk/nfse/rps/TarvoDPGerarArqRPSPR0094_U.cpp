@@ -99,12 +99,14 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TValoresRps valor = CalcularValoresRps(valores, FCfgEscritorio.DeduzirRessarcimentos, FCfgEscritorio.SomarTroco);
     const TNo servico = f.Filho(inf, "Servico");
     const TNo v = f.Filho(servico, "Valores");
-    definir(v, {"ValorServicos"}, DoisDecimaisPR0094(valor.Servicos));
+    // The base of the tax is the services' value.
+    const QString servicos = DoisDecimaisPR0094(valor.Servicos);
+    definir(v, {"ValorServicos"}, servicos);
     for (const TRetencaoRps& t : kRetencoesRps) definir(v, {t.Elemento}, DoisDecimaisPR0094((valores.*t.Valor).Valor));
     definir(v, {"IssRetido"}, valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
     definir(v, {"ValorIss"}, DoisDecimaisPR0094(valor.Iss));
     if (valor.IssRetido) definir(v, {"ValorIssRetido"}, DoisDecimaisPR0094(valor.Retido));
-    definir(v, {"BaseCalculo"}, DoisDecimaisPR0094(valor.Servicos));
+    definir(v, {"BaseCalculo"}, servicos);
     definir(v, {"Aliquota"}, IntFormatFloat(PegarAliquota() / Decimal(100), 4));
     definir(v, {"ValorLiquidoNfse"}, DoisDecimaisPR0094(valor.Liquido));
 

@@ -198,6 +198,15 @@ const char* TnDeclaracaoAbrasf2::TipoInscricaoPrestador()
     return l.TipoInscricao;
 }
 
+QString TnDeclaracaoAbrasf2::InscricaoFederalPrestador()
+{
+    if (!l.InscricaoFederalLida) {
+        l.InscricaoFederal = g.PegarInscrFederalEscrit();
+        l.InscricaoFederalLida = true;
+    }
+    return l.InscricaoFederal;
+}
+
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
     if (l.InscricaoLida) return l.Inscricao;
@@ -236,7 +245,7 @@ void TnDeclaracaoAbrasf2::Inicio()
     DefinirNoLote(QStringLiteral("NumeroLote"), QString::number(g.FParLote));
     g.FNodeLoteRps.ChildNodes(N(QStringLiteral("CpfCnpj")))
         .ChildNodes(N(QString::fromLatin1(TipoInscricaoPrestador())))
-        .SetText(g.PegarInscrFederalEscrit());
+        .SetText(InscricaoFederalPrestador());
     if (p.InscricaoNoLote && p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         DefinirNoLote(QStringLiteral("InscricaoMunicipal"), InscricaoPrestador());
     DefinirNoLote(QStringLiteral("Quantidade") + g.FPref, QStringLiteral("0"));
@@ -271,7 +280,8 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     Definir(inf, {ident, "Serie"},
             p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
     Definir(inf, {ident, "Tipo"}, QStringLiteral("1"));
-    Definir(inf, {"DataEmissao"}, data(emissaoRps));
+    const QString textoEmissao = data(emissaoRps);
+    Definir(inf, {"DataEmissao"}, textoEmissao);
     Definir(inf, {"Status"},
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
     const TnComplementoRps& c = g.Complemento();
@@ -286,7 +296,8 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
         Definir(l.Declaracao, {"Competencia"},
                 p.CompetenciaDataBase      ? g.PegarDataBaseNS()
                 : p.CompetenciaInicioDoMes ? data(QDateTime(QDate(dia.year(), dia.month(), 1), QTime(0, 0)))
-                                           : data(emitida));
+                : p.DataEmissao == TnDataEmissaoRps::EmissaoDaNota ? textoEmissao
+                                                                   : data(emitida));
 }
 
 QString TnDeclaracaoAbrasf2::ItemListaServico()
@@ -403,7 +414,7 @@ void TnDeclaracaoAbrasf2::Servico()
 void TnDeclaracaoAbrasf2::Prestador()
 {
     const TNo prestador = Filho(l.Declaracao, "Prestador");
-    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, g.PegarInscrFederalEscrit());
+    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, InscricaoFederalPrestador());
     if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         Definir(prestador, {"InscricaoMunicipal"}, InscricaoPrestador());
 }
