@@ -74,23 +74,11 @@ public:
     {
         escaparAtributo(valor, [this](const char* s, int n) { copiar(s, size_t(n)); });
     }
-    void Texto(const QString& texto, bool simples)
+    void Texto(const QString& texto)
     {
         char* o = m_o;
         const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
         const char16_t* const fim = c + texto.size();
-        if (simples) {
-            // ASCII without markup: each character its one byte.
-#ifdef __SSE2__
-            for (; fim - c >= 8; c += 8, o += 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-            }
-#endif
-            while (c < fim) *o++ = char(*c++);
-            m_o = o;
-            return;
-        }
 #ifdef __SSE2__
         // Eight characters at a time while none of them needs more than
         // its one byte; a group that does goes character by character.
@@ -240,7 +228,7 @@ public:
     }
     qsizetype Posicao() const { return m_destino.size(); }
     void Voltar(qsizetype p) { m_destino.truncate(p); }
-    void Texto(const QString& texto, bool)
+    void Texto(const QString& texto)
     {
         for (QChar c : texto) {
             switch (c.unicode()) {
@@ -257,67 +245,44 @@ private:
     QString& m_destino;
 };
 
-// What a text holds, as the tree keeps it.
-struct TnTextoVisto {
-    bool chave = false;     // a "{"
-    bool simples = true;    // ASCII only, none of < > & and CR
-};
-
 // `texto` as a document keeps it: cut at a NUL character, and a lone
-// surrogate as the UTF-8 form of the text makes it. What it holds.
-TnTextoVisto comoODocumento(QString& texto)
+// surrogate as the UTF-8 form of the text makes it. Whether it holds a "{".
+bool comoODocumento(QString& texto)
 {
     const char16_t* const inicio = reinterpret_cast<const char16_t*>(texto.constData());
     const char16_t* const fim = inicio + texto.size();
     const char16_t* c = inicio;
-    TnTextoVisto visto;
 #ifdef __SSE2__
-    // Eight characters at a time up to the first that tells something of
-    // the text's end, braces or surrogates; the others only whether the
-    // text is simple.
+    // Eight characters at a time up to the first that tells something.
     const __m128i zero = _mm_setzero_si128(), chave = _mm_set1_epi16(u'{');
     const __m128i mascaraSubstituto = _mm_set1_epi16(short(0xF800)), substitutos = _mm_set1_epi16(short(0xD800));
-    const __m128i foraDoAscii = _mm_set1_epi16(short(0xFF80));
-    const __m128i menor = _mm_set1_epi16(u'<'), maior = _mm_set1_epi16(u'>');
-    const __m128i ecomercial = _mm_set1_epi16(u'&'), retorno = _mm_set1_epi16(u'\r');
-    const auto especiais = [&](__m128i v) {
-        return _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, menor), _mm_cmpeq_epi16(v, maior)),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, ecomercial), _mm_cmpeq_epi16(v, retorno))),
-            _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, foraDoAscii), zero), _mm_set1_epi16(-1)));
-    };
     for (; fim - c >= 8; c += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
         const __m128i achados = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
             _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
         if (_mm_movemask_epi8(achados) != 0) break;
-        if (_mm_movemask_epi8(especiais(v)) != 0) visto.simples = false;
     }
     if (fim - c >= 4) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
         const __m128i achados = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
             _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
-        if ((_mm_movemask_epi8(achados) & 0xFF) == 0) {
-            if ((_mm_movemask_epi8(especiais(v)) & 0xFF) != 0) visto.simples = false;
-            c += 4;
-        }
+        if ((_mm_movemask_epi8(achados) & 0xFF) == 0) c += 4;
     }
 #endif
-    bool substituto = false;
+    bool substituto = false, temChave = false;
     for (; c < fim; ++c) {
         const char16_t u = *c;
         if (u == 0) {
             texto.truncate(c - inicio);
             break;
         }
-        if (u >= 0x80 || u == u'<' || u == u'>' || u == u'&' || u == u'\r') visto.simples = false;
-        if (u == u'{') visto.chave = true;
+        if (u == u'{') temChave = true;
         else if (QChar::isSurrogate(u)) substituto = true;
     }
     if (substituto) texto = QString::fromUtf8(texto.toUtf8());
-    return visto;
+    return temChave;
 }
 
 constexpr QStringView kMarcaExc = u"{exc}", kFimMarcaExc = u"{/exc}";
@@ -386,9 +351,7 @@ void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
     e.texto = texto;
-    const TnTextoVisto visto = comoODocumento(e.texto);
-    e.chave = visto.chave;
-    e.simples = visto.simples;
+    e.chave = comoODocumento(e.texto);
 }
 
 void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
@@ -466,7 +429,7 @@ bool TnArvoreXmlLeve::escrever(TNo no, Saida& saida, bool limpar)
     }
     saida.Bruto(">");
     // A text set before children were added comes before them.
-    if (!e.texto.isEmpty()) saida.Texto(e.texto, e.simples);
+    if (!e.texto.isEmpty()) saida.Texto(e.texto);
     if (!folha) {
         bool temFilho = false;
         for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
@@ -484,7 +447,7 @@ bool TnArvoreXmlLeve::escrever(TNo no, Saida& saida, bool limpar)
                 return true;
             }
             saida.Bruto(">");
-            saida.Texto(e.texto, e.simples);
+            saida.Texto(e.texto);
         }
     }
     saida.Marcacao(m_prefixo, e.nome, e.tamanho, "</", ">");

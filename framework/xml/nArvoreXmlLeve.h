@@ -76,7 +76,6 @@ private:
         TNo primeiro = -1, ultimo = -1, proximo = -1;
         int atributos = -1;     // the first in m_atributos
         bool chave = false;     // the text holds a "{" (it may hold a mark)
-        bool simples = false;   // the text is ASCII without < > & and CR
     };
     struct TAtributo {
         const char* nome;

@@ -256,7 +256,8 @@ TTarvoDPGerarArqRPSGinfesGissOnline::TnPartesLote TTarvoDPGerarArqRPSGinfesGissO
 void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
 {
     const TnNotaRps& nota = Nota();
-    const QString cliente = nota.CodigoCliente.Texto();
+    // The client's code is written only in a problem's message.
+    const auto cliente = [&nota] { return nota.CodigoCliente.Texto(); };
     const auto relatar = [this](const QString& texto) {
         Msg(ntMsgAviso, texto);
         FOcorreramErros = true;
@@ -270,16 +271,16 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
     const QString doc = nota.TomadorDoc.Texto();
     v.TomadorDoc = LimparStrToAlphaNumeric(doc, QStringLiteral("0"), false, QString());
     if (!ValidarInscrFederal(v.TomadorDoc))
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
     if (nota.TomadorRazao.Nulo)
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
     v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
     v.TomadorEmail = nota.TomadorEmail.Texto();
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
     const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
     v.TomadorEndereco = logradouro + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
     v.TomadorNumero = nota.TomadorNumero.Texto();
     v.TomadorComplemento = nota.TomadorComplemento.Texto();

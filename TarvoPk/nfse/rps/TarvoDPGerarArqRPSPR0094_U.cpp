@@ -76,7 +76,8 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TnComplementoRps& complemento = Complemento();
     // The invoice's values come with every item row.
     const TnItemRps valores = Item();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
+    // The client's code is written only in a problem's message.
+    const auto codigoCliente = [&nota] { return nota.CodigoCliente.Texto(); };
 
     TnArvoreXmlLeve& f = FRps;
     f.Iniciar("Rps");
@@ -129,7 +130,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TNo tomador = f.Filho(inf, "Tomador");
     const QString doc = LetrasEDigitosPR0094(nota.TomadorDoc.Texto());
     if (!ValidarInscrFederal(doc))
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
     definir(tomador, {"IdentificacaoTomador", "CpfCnpj", nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf"}, doc);
     if (nota.TomadorRazao.Nulo) RelatarProblema(QStringLiteral("Cliente não possui RAZAO SOCIAL."));
     definir(tomador, {"RazaoSocial"}, Cortar(nota.TomadorRazao.Texto(), 115));
@@ -140,12 +141,12 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
     definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
     if (nota.TomadorBairro.Texto().isEmpty())
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com BAIRRO incorreto :"));
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com BAIRRO incorreto :"));
     definir(endereco, {"Bairro"}, Cortar(nota.TomadorBairro.Texto(), 60));
     definir(endereco, {"CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
     const QString cep = LetrasEDigitosPR0094(nota.TomadorCep.Texto());
-    if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CEP incorreto :") + cep);
+    if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com CEP incorreto :") + cep);
     definir(endereco, {"Cep"}, cep);
     const TNo contato = f.Filho(tomador, "Contato");
     definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());

@@ -136,7 +136,8 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
     // (A fraction is the chain's own text: the generator asks the chain.)
     // Percentual2Decimais: at least one integer digit, as Percentual4Decimais.
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
-    const QString t = aliquota.round(casas).toString(casas);
+    // (toString rounds to the places it writes.)
+    const QString t = aliquota.toString(casas);
     const bool negativo = t.startsWith(u'-');
     const QStringView numero = QStringView(t).sliced(negativo ? 1 : 0);
     qsizetype ponto = numero.indexOf(u'.');

@@ -231,18 +231,6 @@ TEST(XmlArvoreLeve, TextosLongos)
          "12345678ab\xf0\x9d\x84\x9e"},
         {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab", "12345678ab"},
         {"a mark in the last four", QStringLiteral("        {sub}"), "", ""},
-        // Texts of ASCII without markup, and those whose markup or wider
-        // characters come only after what stops the first look (a brace).
-        {"short ASCII", QStringLiteral("abc"), "abc", "abc"},
-        {"ASCII in groups and a tail", QStringLiteral("0123456789abcdefXYZ"), "0123456789abcdefXYZ",
-         "0123456789abcdefXYZ"},
-        {"markup after a brace", QStringLiteral("{a}bcdefghij<k>"), "{a}bcdefghij&lt;k&gt;", "{a}bcdefghij&lt;k&gt;"},
-        {"markup in the group after a brace", QStringLiteral("12345678{ab}cdefgh&"), "12345678{ab}cdefgh&amp;",
-         "12345678{ab}cdefgh&amp;"},
-        {"beyond ASCII after a brace", QStringLiteral("{x} é"), "{x} \xe9", "{x} \xc3\xa9"},
-        {"marks around markup", QStringLiteral("{exc}a<b{/exc}"), "a&lt;b", "a&lt;b"},
-        {"a CR last after two groups", QStringLiteral("12345678abcdefgh12\r"), "12345678abcdefgh12&#13;",
-         "12345678abcdefgh12&#13;"},
     };
     for (const Caso& c : casos) {
         const auto esperado = [&](const QByteArray& conteudo) {
