@@ -138,7 +138,8 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     if (nota.TomadorLogradouro.Nulo) RelatarProblema(QStringLiteral("Cliente não possui LOGRADOURO"));
     definir(endereco, {"Endereco"}, Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
     if (nota.TomadorNumero.Nulo) RelatarProblema(QStringLiteral("Cliente não possui NUMERO de Endereço:"));
-    definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
+    // Written even when empty.
+    f.DefinirTextoMantido(f.Filho(endereco, "Numero"), nota.TomadorNumero.Texto());
     definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
     if (nota.TomadorBairro.Texto().isEmpty())
         RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com BAIRRO incorreto :"));

@@ -457,8 +457,12 @@ void TnDeclaracaoAbrasf2::Tomador()
     const QString semNumero = p.ProblemaTomadorComCodigo
                                   ? cliente + QStringLiteral("não possui NUMERO de Endereço: ") + nota.TomadorNumero.Texto()
                                   : QString();
-    Definir(endereco, {"Numero"},
-            TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
+    // Written even when empty (a tree written uncleaned keeps the marks).
+    const QString numero = g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero);
+    if (g.FNaoLimparNoVazio)
+        Definir(endereco, {"Numero"}, TTarvoGerarArqRPS::ForcarTag(numero));
+    else
+        l.Rps.DefinirTextoMantido(Filho(endereco, "Numero"), numero);
     if (p.ComplementoTomador)
         Definir(endereco, {"Complemento"},
                 p.EnderecoTomadorSemAcentos ? LimparAcentuacao(nota.TomadorComplemento.Texto()).left(60)
