@@ -394,14 +394,14 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(servico, {"ItemListaServico"}, item);
     if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
     f.Definir(servico, {"Discriminacao"}, v.Descricao);
-    QString municipio = c.CodigoRaisLocalPrest.Texto().trimmed();
-    if (municipio.isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
+    const QString municipio =
+        c.CodigoRaisLocalPrest.Nulo ? nota.CodigoRaisEscrit.Texto() : c.CodigoRaisLocalPrest.Texto();
     f.Definir(servico, {"CodigoMunicipio"}, municipio);
     f.Definir(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
     f.Definir(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
 
     const TnArvoreXmlLeve::TNo tomador = f.Filho(AInfRps, "Tomador");
-    const char* tipoDoc = nota.TomadorTipoInscr.Texto().trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
+    const char* tipoDoc = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf";
     f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
     f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
     f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));

@@ -424,7 +424,7 @@ void TnDeclaracaoAbrasf2::Tomador()
 {
     const TnNotaRps& nota = g.Nota();
     const TNo tomador = Filho(l.Declaracao, "Tomador");
-    const bool cnpj = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2");
+    const bool cnpj = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2;
     const char* const tipo = cnpj ? "Cnpj" : "Cpf";
     const char* const identificacao = "IdentificacaoTomador";
     Definir(tomador, {identificacao, "CpfCnpj", tipo}, g.PegarInscrFederalTomador());
