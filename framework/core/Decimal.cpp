@@ -319,28 +319,45 @@ QString formatar(const Decimal& valor, int places, QChar decimal, QChar milhar)
             digitosInteiro[nInteiro++] = char('0' + int(inteiro % 10));
             inteiro /= 10;
         } while (inteiro != 0);
+        // The fraction's digits that are written: all ten less the zeros
+        // that end it, or the places asked (the value is rounded to them:
+        // the digits beyond are zeros).
+        int nFracao = Decimal::Scale;
+        if (places < 0) {
+            if (fracao == 0) nFracao = 0;
+            else
+                while (fracao % 10 == 0) {
+                    fracao /= 10;
+                    --nFracao;
+                }
+        } else if (places < Decimal::Scale) {
+            constexpr std::uint64_t kPotencias[] = {1,      10,      100,      1000,      10000,     100000,
+                                                    1000000, 10000000, 100000000, 1000000000, kEscala64};
+            fracao /= kPotencias[Decimal::Scale - places];
+            nFracao = places;
+        }
         char digitosFracao[Decimal::Scale];
-        for (int k = Decimal::Scale - 1; k >= 0; --k) {
+        for (int k = nFracao - 1; k >= 0; --k) {
             digitosFracao[k] = char('0' + int(fracao % 10));
             fracao /= 10;
         }
-        int nFracao = places < 0 ? Decimal::Scale : qMin(places, Decimal::Scale);
-        if (places < 0)
-            while (nFracao > 0 && digitosFracao[nFracao - 1] == '0') --nFracao;
         const int zeros = places > Decimal::Scale ? places - Decimal::Scale : 0;
-        char buf[1 + 20 + 6 + 1 + 2 * Decimal::Scale];
-        int n = 0;
-        if (valor.sign() < 0) buf[n++] = '-';
+        const bool comMilhar = !milhar.isNull();
+        const int tamanho = (valor.sign() < 0 ? 1 : 0) + nInteiro + (comMilhar ? (nInteiro - 1) / 3 : 0) +
+                            (nFracao + zeros > 0 ? 1 + nFracao + zeros : 0);
+        QString r(tamanho, Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(r.data());
+        if (valor.sign() < 0) *o++ = u'-';
         for (int k = nInteiro - 1; k >= 0; --k) {
-            buf[n++] = digitosInteiro[k];
-            if (!milhar.isNull() && k > 0 && k % 3 == 0) buf[n++] = char(milhar.unicode());
+            *o++ = char16_t(digitosInteiro[k]);
+            if (comMilhar && k > 0 && k % 3 == 0) *o++ = milhar.unicode();
         }
         if (nFracao + zeros > 0) {
-            buf[n++] = char(decimal.unicode());
-            for (int k = 0; k < nFracao; ++k) buf[n++] = digitosFracao[k];
-            for (int k = 0; k < zeros; ++k) buf[n++] = '0';
+            *o++ = decimal.unicode();
+            for (int k = 0; k < nFracao; ++k) *o++ = char16_t(digitosFracao[k]);
+            for (int k = 0; k < zeros; ++k) *o++ = u'0';
         }
-        return QString::fromLatin1(buf, n);
+        return r;
     }
     Limb q[kLimbs];
     Limb r[kLimbs];

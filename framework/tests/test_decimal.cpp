@@ -162,6 +162,19 @@ TEST(Decimal, Texto)
         {"-1844674407.3709551616", 10, "-1844674407.3709551616", "-1.844.674.407,3709551616"},
         {"1000", -1, "1000", "1.000"},
         {"100000.5", 1, "100000.5", "100.000,5"},
+        // each count of places of the fraction, and its trailing zeros
+        {"12.3456789012", 0, "12", "12"},
+        {"12.3456789012", 3, "12.346", "12,346"},
+        {"12.3456789012", 9, "12.345678901", "12,345678901"},
+        {"12.3456789012", 10, "12.3456789012", "12,3456789012"},
+        {"12.3456789012", 11, "12.34567890120", "12,34567890120"},
+        {"0.05", 4, "0.0500", "0,0500"},
+        {"0.05", -1, "0.05", "0,05"},
+        {"-0.5", -1, "-0.5", "-0,5"},
+        {"7.1000000000", -1, "7.1", "7,1"},
+        {"-999.999", 2, "-1000.00", "-1.000,00"},
+        {"123456.78", 2, "123456.78", "123.456,78"},
+        {"-1234567890.12", 2, "-1234567890.12", "-1.234.567.890,12"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(D(c.valor).toString(c.casas), QString::fromLatin1(c.texto)) << c.valor;
@@ -233,6 +246,29 @@ TEST(Decimal, LimitesDaFaixa)
     EXPECT_EQ(Decimal::fromString(QStringLiteral("17014118346046923173168730371.5884105728"), &ok), Decimal());
     EXPECT_FALSE(ok);
 
+    // Whole numbers, either side of the largest whose mantissa is one 64-bit product (1,844,674,407).
+    struct Inteiro { long long valor; const char* texto; };
+    const Inteiro inteiros[] = {
+        {0, "0"},
+        {1, "1"},
+        {-1, "-1"},
+        {100, "100"},
+        {1844674407, "1844674407"},
+        {1844674408, "1844674408"},
+        {-1844674407, "-1844674407"},
+        {-1844674408, "-1844674408"},
+        {std::numeric_limits<long long>::max(), "9223372036854775807"},
+        {std::numeric_limits<long long>::min(), "-9223372036854775808"},
+    };
+    for (const Inteiro& c : inteiros) {
+        const Decimal d(c.valor);
+        EXPECT_EQ(d, D(c.texto)) << c.texto;
+        EXPECT_EQ(d.toString(), QString::fromLatin1(c.texto)) << c.texto;
+        EXPECT_EQ(d.sign(), c.valor < 0 ? -1 : c.valor > 0 ? 1 : 0) << c.texto;
+        EXPECT_EQ(d.toLongLong(), c.valor) << c.texto;
+    }
+    EXPECT_EQ(Decimal(1844674407u), D("1844674407"));
+    EXPECT_EQ(Decimal(1844674408ull), D("1844674408"));
     EXPECT_EQ(Decimal(std::numeric_limits<long long>::min()).toLongLong(), std::numeric_limits<long long>::min());
     EXPECT_EQ(Decimal(std::numeric_limits<unsigned long long>::max()).toString(), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(Decimal::fromMantissa(-1).toString(), QStringLiteral("-0.0000000001"));

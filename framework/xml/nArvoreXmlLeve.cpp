@@ -352,6 +352,20 @@ void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
     e.primeiro = e.ultimo = -1;
     e.texto = texto;
     e.chave = comoODocumento(e.texto);
+    e.mantido = false;
+}
+
+void TnArvoreXmlLeve::DefinirTextoMantido(TNo no, const QString& texto)
+{
+    if (texto.contains(u'{')) {
+        QString marcado = kMarcaExc.toString();
+        marcado += texto;
+        marcado += kFimMarcaExc;
+        DefinirTexto(no, marcado);
+        return;
+    }
+    DefinirTexto(no, texto);
+    m_elementos[size_t(no)].mantido = true;
 }
 
 void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
@@ -375,7 +389,7 @@ void TnArvoreXmlLeve::Atributo(TNo no, const char* nome, const QString& valor)
 bool TnArvoreXmlLeve::manter(TElemento& e)
 {
     // Most texts: without braces, not starting with a blank.
-    if (!e.chave && !e.texto.isEmpty() && !e.texto.at(0).isSpace()) return true;
+    if (e.mantido || (!e.chave && !e.texto.isEmpty() && !e.texto.at(0).isSpace())) return true;
     return manterMarcado(e);
 }
 

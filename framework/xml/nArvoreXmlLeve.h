@@ -49,6 +49,10 @@ public:
     TNo Caminho(TNo pai, std::initializer_list<const char*> nomes);
     // Replaces the content of `no` by the text.
     void DefinirTexto(TNo no, const QString& texto);
+    // Replaces the content of `no` by the text; when the tree is cleaned the
+    // element stays, blank or empty, as it does with the text marked
+    // "{exc}...{/exc}". A text that holds a "{" is set so marked.
+    void DefinirTextoMantido(TNo no, const QString& texto);
     // Sets the attribute `nome` of `no` (no prefix).
     void Atributo(TNo no, const char* nome, const QString& valor);
     // Caminho, then DefinirTexto.
@@ -76,6 +80,7 @@ private:
         TNo primeiro = -1, ultimo = -1, proximo = -1;
         int atributos = -1;     // the first in m_atributos
         bool chave = false;     // the text holds a "{" (it may hold a mark)
+        bool mantido = false;   // written whatever its text (DefinirTextoMantido)
     };
     struct TAtributo {
         const char* nome;

@@ -256,7 +256,8 @@ TTarvoDPGerarArqRPSGinfesGissOnline::TnPartesLote TTarvoDPGerarArqRPSGinfesGissO
 void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
 {
     const TnNotaRps& nota = Nota();
-    const QString cliente = nota.CodigoCliente.Texto();
+    // The client's code is written only in a problem's message.
+    const auto cliente = [&nota] { return nota.CodigoCliente.Texto(); };
     const auto relatar = [this](const QString& texto) {
         Msg(ntMsgAviso, texto);
         FOcorreramErros = true;
@@ -270,16 +271,16 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
     const QString doc = nota.TomadorDoc.Texto();
     v.TomadorDoc = LimparStrToAlphaNumeric(doc, QStringLiteral("0"), false, QString());
     if (!ValidarInscrFederal(v.TomadorDoc))
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
     if (nota.TomadorRazao.Nulo)
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
     v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
     v.TomadorEmail = nota.TomadorEmail.Texto();
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
     const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())
-        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
+        relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
     v.TomadorEndereco = logradouro + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
     v.TomadorNumero = nota.TomadorNumero.Texto();
     v.TomadorComplemento = nota.TomadorComplemento.Texto();
@@ -371,7 +372,9 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     }
     const TnArvoreXmlLeve::TNo servico = f.Filho(AInfRps, "Servico");
     const TnArvoreXmlLeve::TNo valores = f.Filho(servico, "Valores");
-    f.Definir(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
+    // The base of the tax is the services' value.
+    const QString valorServicos = doisDecimais(v.ValorServicos);
+    f.Definir(valores, {"ValorServicos"}, valorServicos);
     f.Definir(valores, {"ValorPis"}, doisDecimais(v.Pis));
     f.Definir(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
     f.Definir(valores, {"ValorInss"}, doisDecimais(v.Inss));
@@ -380,7 +383,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(valores, {"IssRetido"}, v.IssRetido.sign() > 0 ? QStringLiteral("1") : QStringLiteral("2"));
     f.Definir(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
     f.Definir(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
-    f.Definir(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
+    f.Definir(valores, {"BaseCalculo"}, valorServicos);
     f.Definir(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
     f.Definir(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
     QString item = v.CodigoServico;
@@ -391,14 +394,14 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(servico, {"ItemListaServico"}, item);
     if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
     f.Definir(servico, {"Discriminacao"}, v.Descricao);
-    QString municipio = c.CodigoRaisLocalPrest.Texto().trimmed();
-    if (municipio.isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
+    const QString municipio =
+        c.CodigoRaisLocalPrest.Nulo ? nota.CodigoRaisEscrit.Texto() : c.CodigoRaisLocalPrest.Texto();
     f.Definir(servico, {"CodigoMunicipio"}, municipio);
     f.Definir(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
     f.Definir(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
 
     const TnArvoreXmlLeve::TNo tomador = f.Filho(AInfRps, "Tomador");
-    const char* tipoDoc = nota.TomadorTipoInscr.Texto().trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
+    const char* tipoDoc = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf";
     f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
     f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
     f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));

@@ -76,7 +76,8 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TnComplementoRps& complemento = Complemento();
     // The invoice's values come with every item row.
     const TnItemRps valores = Item();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
+    // The client's code is written only in a problem's message.
+    const auto codigoCliente = [&nota] { return nota.CodigoCliente.Texto(); };
 
     TnArvoreXmlLeve& f = FRps;
     f.Iniciar("Rps");
@@ -99,12 +100,14 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TValoresRps valor = CalcularValoresRps(valores, FCfgEscritorio.DeduzirRessarcimentos, FCfgEscritorio.SomarTroco);
     const TNo servico = f.Filho(inf, "Servico");
     const TNo v = f.Filho(servico, "Valores");
-    definir(v, {"ValorServicos"}, DoisDecimaisPR0094(valor.Servicos));
+    // The base of the tax is the services' value.
+    const QString servicos = DoisDecimaisPR0094(valor.Servicos);
+    definir(v, {"ValorServicos"}, servicos);
     for (const TRetencaoRps& t : kRetencoesRps) definir(v, {t.Elemento}, DoisDecimaisPR0094((valores.*t.Valor).Valor));
     definir(v, {"IssRetido"}, valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
     definir(v, {"ValorIss"}, DoisDecimaisPR0094(valor.Iss));
     if (valor.IssRetido) definir(v, {"ValorIssRetido"}, DoisDecimaisPR0094(valor.Retido));
-    definir(v, {"BaseCalculo"}, DoisDecimaisPR0094(valor.Servicos));
+    definir(v, {"BaseCalculo"}, servicos);
     definir(v, {"Aliquota"}, IntFormatFloat(PegarAliquota() / Decimal(100), 4));
     definir(v, {"ValorLiquidoNfse"}, DoisDecimaisPR0094(valor.Liquido));
 
@@ -127,7 +130,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     const TNo tomador = f.Filho(inf, "Tomador");
     const QString doc = LetrasEDigitosPR0094(nota.TomadorDoc.Texto());
     if (!ValidarInscrFederal(doc))
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
     definir(tomador, {"IdentificacaoTomador", "CpfCnpj", nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf"}, doc);
     if (nota.TomadorRazao.Nulo) RelatarProblema(QStringLiteral("Cliente não possui RAZAO SOCIAL."));
     definir(tomador, {"RazaoSocial"}, Cortar(nota.TomadorRazao.Texto(), 115));
@@ -135,15 +138,16 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     if (nota.TomadorLogradouro.Nulo) RelatarProblema(QStringLiteral("Cliente não possui LOGRADOURO"));
     definir(endereco, {"Endereco"}, Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
     if (nota.TomadorNumero.Nulo) RelatarProblema(QStringLiteral("Cliente não possui NUMERO de Endereço:"));
-    definir(endereco, {"Numero"}, ForcarTag(nota.TomadorNumero.Texto()));
+    // Written even when empty.
+    f.DefinirTextoMantido(f.Filho(endereco, "Numero"), nota.TomadorNumero.Texto());
     definir(endereco, {"Complemento"}, Cortar(nota.TomadorComplemento.Texto(), 60));
     if (nota.TomadorBairro.Texto().isEmpty())
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com BAIRRO incorreto :"));
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com BAIRRO incorreto :"));
     definir(endereco, {"Bairro"}, Cortar(nota.TomadorBairro.Texto(), 60));
     definir(endereco, {"CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     definir(endereco, {"Uf"}, nota.TomadorUf.Texto());
     const QString cep = LetrasEDigitosPR0094(nota.TomadorCep.Texto());
-    if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CEP incorreto :") + cep);
+    if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com CEP incorreto :") + cep);
     definir(endereco, {"Cep"}, cep);
     const TNo contato = f.Filho(tomador, "Contato");
     definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());

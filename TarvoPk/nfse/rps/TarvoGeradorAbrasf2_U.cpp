@@ -136,7 +136,8 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
     // (A fraction is the chain's own text: the generator asks the chain.)
     // Percentual2Decimais: at least one integer digit, as Percentual4Decimais.
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
-    const QString t = aliquota.round(casas).toString(casas);
+    // (toString rounds to the places it writes.)
+    const QString t = aliquota.toString(casas);
     const bool negativo = t.startsWith(u'-');
     const QStringView numero = QStringView(t).sliced(negativo ? 1 : 0);
     qsizetype ponto = numero.indexOf(u'.');
@@ -198,6 +199,15 @@ const char* TnDeclaracaoAbrasf2::TipoInscricaoPrestador()
     return l.TipoInscricao;
 }
 
+QString TnDeclaracaoAbrasf2::InscricaoFederalPrestador()
+{
+    if (!l.InscricaoFederalLida) {
+        l.InscricaoFederal = g.PegarInscrFederalEscrit();
+        l.InscricaoFederalLida = true;
+    }
+    return l.InscricaoFederal;
+}
+
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
     if (l.InscricaoLida) return l.Inscricao;
@@ -236,7 +246,7 @@ void TnDeclaracaoAbrasf2::Inicio()
     DefinirNoLote(QStringLiteral("NumeroLote"), QString::number(g.FParLote));
     g.FNodeLoteRps.ChildNodes(N(QStringLiteral("CpfCnpj")))
         .ChildNodes(N(QString::fromLatin1(TipoInscricaoPrestador())))
-        .SetText(g.PegarInscrFederalEscrit());
+        .SetText(InscricaoFederalPrestador());
     if (p.InscricaoNoLote && p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         DefinirNoLote(QStringLiteral("InscricaoMunicipal"), InscricaoPrestador());
     DefinirNoLote(QStringLiteral("Quantidade") + g.FPref, QStringLiteral("0"));
@@ -271,7 +281,8 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     Definir(inf, {ident, "Serie"},
             p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
     Definir(inf, {ident, "Tipo"}, QStringLiteral("1"));
-    Definir(inf, {"DataEmissao"}, data(emissaoRps));
+    const QString textoEmissao = data(emissaoRps);
+    Definir(inf, {"DataEmissao"}, textoEmissao);
     Definir(inf, {"Status"},
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
     const TnComplementoRps& c = g.Complemento();
@@ -286,7 +297,8 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
         Definir(l.Declaracao, {"Competencia"},
                 p.CompetenciaDataBase      ? g.PegarDataBaseNS()
                 : p.CompetenciaInicioDoMes ? data(QDateTime(QDate(dia.year(), dia.month(), 1), QTime(0, 0)))
-                                           : data(emitida));
+                : p.DataEmissao == TnDataEmissaoRps::EmissaoDaNota ? textoEmissao
+                                                                   : data(emitida));
 }
 
 QString TnDeclaracaoAbrasf2::ItemListaServico()
@@ -403,7 +415,7 @@ void TnDeclaracaoAbrasf2::Servico()
 void TnDeclaracaoAbrasf2::Prestador()
 {
     const TNo prestador = Filho(l.Declaracao, "Prestador");
-    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, g.PegarInscrFederalEscrit());
+    Definir(prestador, {"CpfCnpj", TipoInscricaoPrestador()}, InscricaoFederalPrestador());
     if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         Definir(prestador, {"InscricaoMunicipal"}, InscricaoPrestador());
 }
@@ -412,7 +424,7 @@ void TnDeclaracaoAbrasf2::Tomador()
 {
     const TnNotaRps& nota = g.Nota();
     const TNo tomador = Filho(l.Declaracao, "Tomador");
-    const bool cnpj = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2");
+    const bool cnpj = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2;
     const char* const tipo = cnpj ? "Cnpj" : "Cpf";
     const char* const identificacao = "IdentificacaoTomador";
     Definir(tomador, {identificacao, "CpfCnpj", tipo}, g.PegarInscrFederalTomador());
@@ -445,8 +457,12 @@ void TnDeclaracaoAbrasf2::Tomador()
     const QString semNumero = p.ProblemaTomadorComCodigo
                                   ? cliente + QStringLiteral("não possui NUMERO de Endereço: ") + nota.TomadorNumero.Texto()
                                   : QString();
-    Definir(endereco, {"Numero"},
-            TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
+    // Written even when empty (a tree written uncleaned keeps the marks).
+    const QString numero = g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero);
+    if (g.FNaoLimparNoVazio)
+        Definir(endereco, {"Numero"}, TTarvoGerarArqRPS::ForcarTag(numero));
+    else
+        l.Rps.DefinirTextoMantido(Filho(endereco, "Numero"), numero);
     if (p.ComplementoTomador)
         Definir(endereco, {"Complemento"},
                 p.EnderecoTomadorSemAcentos ? LimparAcentuacao(nota.TomadorComplemento.Texto()).left(60)

@@ -270,6 +270,8 @@ struct TnLoteAbrasf2 {
     bool InscricaoLida = false;
     QString Inscricao;  // the provider's registration as the row writes it
     const char* TipoInscricao = nullptr;  // "Cnpj" or "Cpf" (null: not read yet)
+    bool InscricaoFederalLida = false;
+    QString InscricaoFederal;  // the provider's federal registration, letters and digits
     // The RPS being built and its declaration.
     TnArvoreXmlLeve Rps;
     TnArvoreXmlLeve::TNo Declaracao = TnArvoreXmlLeve::Raiz;
@@ -309,6 +311,9 @@ public:
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // The establishment's federal registration (PegarInscrFederalEscrit),
+    // read once per lot.
+    QString InscricaoFederalPrestador();
     // The element of the establishment's federal registration, "Cnpj" or
     // "Cpf", read once per lot.
     const char* TipoInscricaoPrestador();

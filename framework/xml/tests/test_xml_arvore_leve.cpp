@@ -316,6 +316,59 @@ TEST(XmlArvoreLeve, ElementoComFilhosDeixados)
     EXPECT_EQ(tudo, QByteArray("<A>{sub}<B><C/></B></A>"));
 }
 
+// A text set kept gives what the text marked "{exc}...{/exc}" gives when the
+// tree is cleaned; a text set again without it may be left out.
+TEST(XmlArvoreLeve, TextoMantidoComoOMarcado)
+{
+    const QString textos[] = {
+        QString(),
+        QStringLiteral(" \t "),
+        QStringLiteral("{sub}"),
+        QStringLiteral(" {sub} "),
+        QStringLiteral("12"),
+        QStringLiteral(" 12 "),
+        QStringLiteral("a<b>&c\r"),
+        QStringLiteral("x{exc}y{/exc}z"),
+        QStringLiteral("{/exc}"),
+        QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"),
+        QChar(0) + QStringLiteral("cd"),
+        QStringLiteral("ação") + QChar(0xD800),
+    };
+    // Each tree written once (writing takes the marks out of its texts).
+    for (const QString& t : textos) {
+        for (const bool atributo : {false, true}) {
+            const auto montar = [&](TnArvoreXmlLeve& f, bool mantido) {
+                f.Iniciar("A");
+                const TNo b = f.Caminho(kRaiz, {"E", "B"});
+                if (atributo) f.Atributo(b, "Id", QStringLiteral("1"));
+                if (mantido) f.DefinirTextoMantido(b, t);
+                else f.DefinirTexto(b, QStringLiteral("{exc}") + t + QStringLiteral("{/exc}"));
+                f.Definir(kRaiz, {"C"}, QString());
+            };
+            TnArvoreXmlLeve mantido("p1"), marcado("p1");
+            montar(mantido, true);
+            montar(marcado, false);
+            QByteArray utf8Mantido, utf8Marcado;
+            mantido.EscreverUtf8(utf8Mantido);
+            marcado.EscreverUtf8(utf8Marcado);
+            EXPECT_EQ(utf8Mantido, utf8Marcado) << t.toStdString() << atributo;
+            EXPECT_TRUE(utf8Mantido.contains("<p1:B")) << t.toStdString();
+            montar(mantido, true);
+            montar(marcado, false);
+            EXPECT_EQ(latin1Arvore(mantido), latin1Arvore(marcado)) << t.toStdString() << atributo;
+            montar(mantido, true);
+            montar(marcado, false);
+            EXPECT_EQ(mantido.XML(), marcado.XML()) << t.toStdString() << atributo;
+        }
+    }
+    TnArvoreXmlLeve f("");
+    f.Iniciar("A");
+    f.DefinirTextoMantido(f.Filho(kRaiz, "B"), QString());
+    EXPECT_EQ(f.XML(), QStringLiteral("<A><B/></A>"));
+    f.DefinirTexto(f.Filho(kRaiz, "B"), QStringLiteral(" "));
+    EXPECT_EQ(f.XML(), QStringLiteral("<A/>"));
+}
+
 // Many children of one parent, each named again from another buffer: found
 // in its place, its text replaced.
 TEST(XmlArvoreLeve, MuitosFilhosNomeadosDeNovo)
