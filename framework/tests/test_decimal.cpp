@@ -162,6 +162,16 @@ TEST(Decimal, Texto)
         {"-1844674407.3709551616", 10, "-1844674407.3709551616", "-1.844.674.407,3709551616"},
         {"1000", -1, "1000", "1.000"},
         {"100000.5", 1, "100000.5", "100.000,5"},
+        // rounded half away from zero into the integer part, with either sign
+        {"9.995", 2, "10.00", "10,00"},
+        {"-9.995", 2, "-10.00", "-10,00"},
+        {"-0.005", 2, "-0.01", "-0,01"},
+        {"0.0049999999", 2, "0.00", "0,00"},
+        {"2.5", 0, "3", "3"},
+        {"-2.5", 0, "-3", "-3"},
+        {"-0.4", 0, "0", "0"},
+        {"1844674407.3709551615", 2, "1844674407.37", "1.844.674.407,37"},
+        {"-1844674407.3709551616", 0, "-1844674407", "-1.844.674.407"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(D(c.valor).toString(c.casas), QString::fromLatin1(c.texto)) << c.valor;
@@ -321,6 +331,11 @@ TEST(Decimal, AritmeticaConfereComInteiros128)
         i128 fator = 1;
         for (int k = casas; k < Decimal::Scale; ++k) fator *= 10;
         ASSERT_EQ(da.round(casas), deI128(dividirArredondado(a, fator) * fator)) << textoI128(a).toStdString() << " " << casas;
+        // Written with `casas` places: the rounded value's text, its decimals padded with zeros.
+        QString esperado = textoI128(dividirArredondado(a, fator) * fator);
+        if (casas > 0 && !esperado.contains(u'.')) esperado += u'.';
+        while (casas > 0 && esperado.size() - esperado.indexOf(u'.') - 1 < casas) esperado += u'0';
+        ASSERT_EQ(da.toString(casas), esperado) << textoI128(a).toStdString() << " " << casas;
         ASSERT_EQ(da.trunc(casas), deI128(a / fator * fator)) << textoI128(a).toStdString() << " " << casas;
     }
 }
