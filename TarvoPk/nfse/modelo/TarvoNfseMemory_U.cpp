@@ -10,7 +10,6 @@
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -42,14 +41,17 @@ QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->A
 // writes them: an element without text as <Name/>; in a text < > & and a
 // carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
 // itself; a text ends at a NUL character, and a lone surrogate becomes what
-// the UTF-8 form of the text makes of it. Names are ASCII literals.
+// the UTF-8 form of the text makes of it. Names are ASCII literals, their
+// lengths known where they are written.
 class TEscritaMemory {
 public:
-    void Abrir(const char* nome) { marca(nome, "<", ">"); }
+    template <size_t N>
+    void Abrir(const char (&nome)[N]) { marca(nome, qsizetype(N - 1), "<", ">"); }
     // An element with the attribute Id (a number: nothing to escape).
-    void AbrirComId(const char* nome, const QString& id)
+    template <size_t N>
+    void AbrirComId(const char (&nome)[N], const QString& id)
     {
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
+        constexpr qsizetype tamanho = qsizetype(N - 1);
         char16_t* o = reservar(tamanho + id.size() + 8);
         *o++ = u'<';
         o = copiar(o, nome, tamanho);
@@ -57,17 +59,37 @@ public:
         o = copiarTexto(o, id);
         avancar(copiar(o, "\">", 2));
     }
-    void Fechar(const char* nome) { marca(nome, "</", ">"); }
-    void Definir(const char* nome, const QString& texto)
+    template <size_t N>
+    void Fechar(const char (&nome)[N]) { marca(nome, qsizetype(N - 1), "</", ">"); }
+    template <size_t N>
+    void Definir(const char (&nome)[N], const QString& texto) { definir(nome, qsizetype(N - 1), texto); }
+    void Acrescentar(QLatin1String texto)
+    {
+        avancar(copiar(reservar(texto.size()), texto.data(), texto.size()));
+    }
+    void Acrescentar(const QString& texto) { avancar(copiarTexto(reservar(texto.size()), texto)); }
+    // Room for `n` characters in all, made at once.
+    void Prever(qsizetype n)
+    {
+        if (m_t.size() < n) crescer(n);
+    }
+    qsizetype Tamanho() const { return m_n; }
+    QString Texto() &&
+    {
+        m_t.truncate(m_n);
+        return std::move(m_t);
+    }
+
+private:
+    void definir(const char* nome, qsizetype tamanho, const QString& texto)
     {
         if (texto.isEmpty()) {
-            marca(nome, "<", "/>");
+            marca(nome, tamanho, "<", "/>");
             return;
         }
         // Written in place in room made for the longest form of the
         // element ("&amp;" for every character).
         const qsizetype inicio = m_n;
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
         char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
         *o++ = u'<';
         o = copiar(o, nome, tamanho);
@@ -91,9 +113,9 @@ public:
             default:
                 // A surrogate: written again from its start, through the UTF-8 form.
                 m_n = inicio;
-                Abrir(nome);
+                marca(nome, tamanho, "<", ">");
                 escreverComSubstitutos(texto);
-                Fechar(nome);
+                marca(nome, tamanho, "</", ">");
                 return;
             }
         }
@@ -103,24 +125,6 @@ public:
         *o++ = u'>';
         avancar(o);
     }
-    void Acrescentar(QLatin1String texto)
-    {
-        avancar(copiar(reservar(texto.size()), texto.data(), texto.size()));
-    }
-    void Acrescentar(const QString& texto) { avancar(copiarTexto(reservar(texto.size()), texto)); }
-    // Room for `n` characters in all, made at once.
-    void Prever(qsizetype n)
-    {
-        if (m_t.size() < n) crescer(n);
-    }
-    qsizetype Tamanho() const { return m_n; }
-    QString Texto() &&
-    {
-        m_t.truncate(m_n);
-        return std::move(m_t);
-    }
-
-private:
     // Room for `n` more characters after the `m_n` written; where they
     // start. The text is kept as long as its room: what is written is
     // counted by `m_n` (avancar), not by resizing the text each time.
@@ -150,9 +154,8 @@ private:
         return std::copy(c, c + s.size(), o);
     }
     template <size_t A, size_t D>
-    void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
+    void marca(const char* nome, qsizetype tamanho, const char (&antes)[A], const char (&depois)[D])
     {
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
         char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
         o = copiar(o, antes, qsizetype(A - 1));
         o = copiar(o, nome, tamanho);
@@ -331,7 +334,10 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Abrir("Tomador");
         x.Abrir("IdentificacaoTomador");
         x.Abrir("CpfCnpj");
-        x.Definir(m.TomadorInscrFederalTipo->AsInteger() == 2 ? "Cnpj" : "Cpf", textoDe(m.TomadorInscrFederal));
+        if (m.TomadorInscrFederalTipo->AsInteger() == 2)
+            x.Definir("Cnpj", textoDe(m.TomadorInscrFederal));
+        else
+            x.Definir("Cpf", textoDe(m.TomadorInscrFederal));
         x.Fechar("CpfCnpj");
         x.Fechar("IdentificacaoTomador");
         x.Definir("RazaoSocial", LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
