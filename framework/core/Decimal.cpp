@@ -199,6 +199,21 @@ bool multiplicarMag(const Mag& a, const Mag& b, Mag& out)
 // keeps every operand combination inside the range exact before the division.
 Mag mulDivArredondado(const Mag& a, const Mag& b, const Mag& d)
 {
+    // Three magnitudes of 64 bits (amounts, rates and the scale): the
+    // product fits in 128 bits and is divided by the machine.
+    if ((a.d[2] | a.d[3] | b.d[2] | b.d[3] | d.d[2] | d.d[3]) == 0) {
+        const std::uint64_t x = Dupla(a.d[0]) | (Dupla(a.d[1]) << 32), y = Dupla(b.d[0]) | (Dupla(b.d[1]) << 32),
+                            z = Dupla(d.d[0]) | (Dupla(d.d[1]) << 32);
+        const unsigned __int128 p = static_cast<unsigned __int128>(x) * y;
+        unsigned __int128 q = p / z;
+        const std::uint64_t r = std::uint64_t(p % z);
+        // Half away from zero: up when the remainder is at least half the divisor.
+        if (r >= z - r) ++q;
+        if (q >> 127) estouro();
+        Mag res;
+        for (int i = 0; i < kLimbs; ++i) res.d[i] = Limb(q >> (32 * i));
+        return res;
+    }
     Limb p[kMaxLimbs];
     multiplicar(a.d, kLimbs, b.d, kLimbs, p);
     Limb q[kMaxLimbs];
@@ -244,12 +259,15 @@ Decimal comSinal(const Mag& m, bool negativo)
 
 Decimal deInteiro(std::uint64_t v, bool negativo)
 {
-    Mag m;
-    m.d[0] = Limb(v);
-    m.d[1] = Limb(v >> 32);
-    Mag r;
-    if (!multiplicarMag(m, kEscala, r)) estouro(); // cannot happen: 2^64 * 10^10 < 2^127
-    return comSinal(r, negativo);
+    // One machine product: 2^64 * 10^10 < 2^98, it always fits.
+    static_assert(Decimal::Scale == 10);
+    const unsigned __int128 m = static_cast<unsigned __int128>(v) * 10000000000ull;
+    std::uint64_t lo = std::uint64_t(m), hi = std::uint64_t(m >> 64);
+    if (negativo) {
+        lo = ~lo + 1;
+        hi = ~hi + (lo == 0 ? 1 : 0);
+    }
+    return Decimal::fromMantissa(std::int64_t(hi), lo);
 }
 
 // m = m * 10 + digito; false when it leaves the range.

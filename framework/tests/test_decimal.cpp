@@ -307,7 +307,15 @@ TEST(Decimal, AritmeticaConfereComInteiros128)
         return (gerador() & 1) ? -m : m;
     };
     const i128 escala = 10000000000LL;
+    // Integers enter scaled, to the ends of their types.
+    for (const long long n : {0LL, -1LL, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()})
+        ASSERT_EQ(Decimal(n), deI128(i128(n) * escala)) << n;
+    ASSERT_EQ(Decimal(std::numeric_limits<unsigned long long>::max()),
+              deI128(i128(std::numeric_limits<unsigned long long>::max()) * escala));
     for (int i = 0; i < 20000; ++i) {
+        const long long inteiro = static_cast<long long>(gerador()) >> (gerador() % 64);
+        ASSERT_EQ(Decimal(inteiro), deI128(i128(inteiro) * escala)) << inteiro;
+
         const int bitsA = 1 + int(gerador() % 124), bitsB = 1 + int(gerador() % 124);
         const i128 a = aleatorio(bitsA), b = aleatorio(bitsB);
         const Decimal da = deI128(a), db = deI128(b);
