@@ -199,6 +199,21 @@ bool multiplicarMag(const Mag& a, const Mag& b, Mag& out)
 // keeps every operand combination inside the range exact before the division.
 Mag mulDivArredondado(const Mag& a, const Mag& b, const Mag& d)
 {
+    // Three magnitudes of 64 bits (amounts, rates and the scale): the
+    // product fits in 128 bits and is divided by the machine.
+    if ((a.d[2] | a.d[3] | b.d[2] | b.d[3] | d.d[2] | d.d[3]) == 0) {
+        const std::uint64_t x = Dupla(a.d[0]) | (Dupla(a.d[1]) << 32), y = Dupla(b.d[0]) | (Dupla(b.d[1]) << 32),
+                            z = Dupla(d.d[0]) | (Dupla(d.d[1]) << 32);
+        const unsigned __int128 p = static_cast<unsigned __int128>(x) * y;
+        unsigned __int128 q = p / z;
+        const std::uint64_t r = std::uint64_t(p % z);
+        // Half away from zero: up when the remainder is at least half the divisor.
+        if (r >= z - r) ++q;
+        if (q >> 127) estouro();
+        Mag res;
+        for (int i = 0; i < kLimbs; ++i) res.d[i] = Limb(q >> (32 * i));
+        return res;
+    }
     Limb p[kMaxLimbs];
     multiplicar(a.d, kLimbs, b.d, kLimbs, p);
     Limb q[kMaxLimbs];
@@ -620,6 +635,42 @@ Decimal Decimal::fromVariant(const QVariant& v, int places, const QString& campo
 
 QString Decimal::toString(int places) const
 {
+    // A magnitude of 64 bits (every amount a row holds) with a given number
+    // of places is rounded and written by machine division straight into the
+    // text, with one allocation.
+    if (places >= 0 && places <= Scale) {
+        static_assert(Scale == 10);
+        static constexpr std::uint64_t kPot10[Scale + 1] = {1ull,         10ull,         100ull,        1000ull,
+                                                            10000ull,     100000ull,     1000000ull,    10000000ull,
+                                                            100000000ull, 1000000000ull, 10000000000ull};
+        const bool negativo = sign() < 0;
+        // The two's complement magnitude: it fits when its high word is 0.
+        const std::uint64_t lo = negativo ? ~lo_ + 1 : lo_;
+        const std::uint64_t hi = negativo ? ~hi_ + (lo == 0 ? 1 : 0) : hi_;
+        if (hi == 0) {
+            const std::uint64_t p = kPot10[Scale - places];
+            std::uint64_t q = lo / p;
+            const std::uint64_t r = lo % p;
+            if (r != 0 && r >= p - r) ++q; // half away from zero
+            std::uint64_t inteiro = q / kPot10[places], fracao = q % kPot10[places];
+            char16_t buf[1 + 20 + 1 + Scale];
+            char16_t* fim = buf + sizeof(buf) / sizeof(buf[0]);
+            char16_t* o = fim;
+            if (places > 0) {
+                for (int k = 0; k < places; ++k) {
+                    *--o = char16_t(u'0' + fracao % 10);
+                    fracao /= 10;
+                }
+                *--o = u'.';
+            }
+            do {
+                *--o = char16_t(u'0' + inteiro % 10);
+                inteiro /= 10;
+            } while (inteiro != 0);
+            if (negativo && q != 0) *--o = u'-';
+            return QString(reinterpret_cast<const QChar*>(o), qsizetype(fim - o));
+        }
+    }
     const Decimal r = places >= 0 && places < Scale ? round(places) : *this;
     return formatar(r, places, QLatin1Char('.'), QChar());
 }

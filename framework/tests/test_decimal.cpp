@@ -175,6 +175,16 @@ TEST(Decimal, Texto)
         {"-999.999", 2, "-1000.00", "-1.000,00"},
         {"123456.78", 2, "123456.78", "123.456,78"},
         {"-1234567890.12", 2, "-1234567890.12", "-1.234.567.890,12"},
+        // rounded half away from zero into the integer part, with either sign
+        {"9.995", 2, "10.00", "10,00"},
+        {"-9.995", 2, "-10.00", "-10,00"},
+        {"-0.005", 2, "-0.01", "-0,01"},
+        {"0.0049999999", 2, "0.00", "0,00"},
+        {"2.5", 0, "3", "3"},
+        {"-2.5", 0, "-3", "-3"},
+        {"-0.4", 0, "0", "0"},
+        {"1844674407.3709551615", 2, "1844674407.37", "1.844.674.407,37"},
+        {"-1844674407.3709551616", 0, "-1844674407", "-1.844.674.407"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(D(c.valor).toString(c.casas), QString::fromLatin1(c.texto)) << c.valor;
@@ -362,7 +372,15 @@ TEST(Decimal, AritmeticaConfereComInteiros128)
         return (gerador() & 1) ? -m : m;
     };
     const i128 escala = 10000000000LL;
+    // Integers enter scaled, to the ends of their types.
+    for (const long long n : {0LL, -1LL, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()})
+        ASSERT_EQ(Decimal(n), deI128(i128(n) * escala)) << n;
+    ASSERT_EQ(Decimal(std::numeric_limits<unsigned long long>::max()),
+              deI128(i128(std::numeric_limits<unsigned long long>::max()) * escala));
     for (int i = 0; i < 20000; ++i) {
+        const long long inteiro = static_cast<long long>(gerador()) >> (gerador() % 64);
+        ASSERT_EQ(Decimal(inteiro), deI128(i128(inteiro) * escala)) << inteiro;
+
         const int bitsA = 1 + int(gerador() % 124), bitsB = 1 + int(gerador() % 124);
         const i128 a = aleatorio(bitsA), b = aleatorio(bitsB);
         const Decimal da = deI128(a), db = deI128(b);
@@ -386,6 +404,11 @@ TEST(Decimal, AritmeticaConfereComInteiros128)
         i128 fator = 1;
         for (int k = casas; k < Decimal::Scale; ++k) fator *= 10;
         ASSERT_EQ(da.round(casas), deI128(dividirArredondado(a, fator) * fator)) << textoI128(a).toStdString() << " " << casas;
+        // Written with `casas` places: the rounded value's text, its decimals padded with zeros.
+        QString esperado = textoI128(dividirArredondado(a, fator) * fator);
+        if (casas > 0 && !esperado.contains(u'.')) esperado += u'.';
+        while (casas > 0 && esperado.size() - esperado.indexOf(u'.') - 1 < casas) esperado += u'0';
+        ASSERT_EQ(da.toString(casas), esperado) << textoI128(a).toStdString() << " " << casas;
         ASSERT_EQ(da.trunc(casas), deI128(a / fator * fator)) << textoI128(a).toStdString() << " " << casas;
     }
 }

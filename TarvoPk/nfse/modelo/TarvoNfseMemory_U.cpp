@@ -10,7 +10,6 @@
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -42,23 +41,27 @@ QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->A
 // writes them: an element without text as <Name/>; in a text < > & and a
 // carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
 // itself; a text ends at a NUL character, and a lone surrogate becomes what
-// the UTF-8 form of the text makes of it. Names are ASCII literals.
+// the UTF-8 form of the text makes of it. Names are ASCII literals, their
+// lengths known where they are written.
 class TEscritaMemory {
 public:
-    void Abrir(const char* nome) { marca(nome, "<", ">"); }
+    template <size_t N>
+    void Abrir(const char (&nome)[N]) { marca(nome, "<", ">"); }
     // An element with the attribute Id (a number: nothing to escape).
-    void AbrirComId(const char* nome, const QString& id)
+    template <size_t N>
+    void AbrirComId(const char (&nome)[N], const QString& id)
     {
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
-        char16_t* o = reservar(tamanho + id.size() + 8);
+        char16_t* o = reservar(qsizetype(N - 1) + id.size() + 8);
         *o++ = u'<';
-        o = copiar(o, nome, tamanho);
-        o = copiar(o, " Id=\"", 5);
+        o = copiar(o, nome);
+        o = copiar(o, " Id=\"");
         o = copiarTexto(o, id);
-        avancar(copiar(o, "\">", 2));
+        avancar(copiar(o, "\">"));
     }
-    void Fechar(const char* nome) { marca(nome, "</", ">"); }
-    void Definir(const char* nome, const QString& texto)
+    template <size_t N>
+    void Fechar(const char (&nome)[N]) { marca(nome, "</", ">"); }
+    template <size_t N>
+    void Definir(const char (&nome)[N], const QString& texto)
     {
         if (texto.isEmpty()) {
             marca(nome, "<", "/>");
@@ -67,39 +70,22 @@ public:
         // Written in place in room made for the longest form of the
         // element ("&amp;" for every character).
         const qsizetype inicio = m_n;
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
-        char16_t* o = reservar(2 * tamanho + 5 + 5 * texto.size());
+        char16_t* o = reservar(2 * qsizetype(N - 1) + 5 + 5 * texto.size());
         *o++ = u'<';
-        o = copiar(o, nome, tamanho);
+        o = copiar(o, nome);
         *o++ = u'>';
-        // Every character is itself but the NUL (the text ends there), the
-        // four escaped ones (all below 64) and a surrogate.
-        constexpr quint64 kProprios =
-            ~((quint64(1) << 0) | (quint64(1) << u'\r') | (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>'));
-        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim; ++c) {
-            const char16_t u = c->unicode();
-            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u)) {
-                *o++ = u;
-                continue;
-            }
-            if (u == 0) break;
-            switch (u) {
-            case u'<': o = copiar(o, "&lt;", 4); break;
-            case u'>': o = copiar(o, "&gt;", 4); break;
-            case u'&': o = copiar(o, "&amp;", 5); break;
-            case u'\r': o = copiar(o, "&#13;", 5); break;
-            default:
-                // A surrogate: written again from its start, through the UTF-8 form.
-                m_n = inicio;
-                Abrir(nome);
-                escreverComSubstitutos(texto);
-                Fechar(nome);
-                return;
-            }
+        o = escapar(o, texto);
+        if (!o) {
+            // A surrogate: written again from its start, through the UTF-8 form.
+            m_n = inicio;
+            Abrir(nome);
+            escreverComSubstitutos(texto);
+            Fechar(nome);
+            return;
         }
         *o++ = u'<';
         *o++ = u'/';
-        o = copiar(o, nome, tamanho);
+        o = copiar(o, nome);
         *o++ = u'>';
         avancar(o);
     }
@@ -121,6 +107,31 @@ public:
     }
 
 private:
+    // The text escaped from `o` on, up to a NUL; where it ends, or null at
+    // a surrogate (nothing of the text kept).
+    static char16_t* escapar(char16_t* o, const QString& texto)
+    {
+        // Every character is itself but the NUL (the text ends there), the
+        // four escaped ones (all below 64) and a surrogate.
+        constexpr quint64 kProprios =
+            ~((quint64(1) << 0) | (quint64(1) << u'\r') | (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>'));
+        for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim; ++c) {
+            const char16_t u = c->unicode();
+            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u)) {
+                *o++ = u;
+                continue;
+            }
+            if (u == 0) break;
+            switch (u) {
+            case u'<': o = copiar(o, "&lt;"); break;
+            case u'>': o = copiar(o, "&gt;"); break;
+            case u'&': o = copiar(o, "&amp;"); break;
+            case u'\r': o = copiar(o, "&#13;"); break;
+            default: return nullptr;
+            }
+        }
+        return o;
+    }
     // Room for `n` more characters after the `m_n` written; where they
     // start. The text is kept as long as its room: what is written is
     // counted by `m_n` (avancar), not by resizing the text each time.
@@ -144,19 +155,25 @@ private:
         for (qsizetype i = 0; i < n; ++i) *o++ = char16_t(uchar(s[i]));
         return o;
     }
+    // A literal, its length known here.
+    template <size_t N>
+    static char16_t* copiar(char16_t* o, const char (&s)[N])
+    {
+        for (size_t i = 0; i + 1 < N; ++i) *o++ = char16_t(uchar(s[i]));
+        return o;
+    }
     static char16_t* copiarTexto(char16_t* o, const QString& s)
     {
         const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
         return std::copy(c, c + s.size(), o);
     }
-    template <size_t A, size_t D>
-    void marca(const char* nome, const char (&antes)[A], const char (&depois)[D])
+    template <size_t N, size_t A, size_t D>
+    void marca(const char (&nome)[N], const char (&antes)[A], const char (&depois)[D])
     {
-        const qsizetype tamanho = qsizetype(std::strlen(nome));
-        char16_t* o = reservar(qsizetype(A - 1) + tamanho + qsizetype(D - 1));
-        o = copiar(o, antes, qsizetype(A - 1));
-        o = copiar(o, nome, tamanho);
-        avancar(copiar(o, depois, qsizetype(D - 1)));
+        char16_t* o = reservar(qsizetype(A - 1) + qsizetype(N - 1) + qsizetype(D - 1));
+        o = copiar(o, antes);
+        o = copiar(o, nome);
+        avancar(copiar(o, depois));
     }
     // A text with a surrogate: in its UTF-8 form and back (a lone surrogate
     // becomes what that form makes of it).
@@ -331,7 +348,10 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Abrir("Tomador");
         x.Abrir("IdentificacaoTomador");
         x.Abrir("CpfCnpj");
-        x.Definir(m.TomadorInscrFederalTipo->AsInteger() == 2 ? "Cnpj" : "Cpf", textoDe(m.TomadorInscrFederal));
+        if (m.TomadorInscrFederalTipo->AsInteger() == 2)
+            x.Definir("Cnpj", textoDe(m.TomadorInscrFederal));
+        else
+            x.Definir("Cpf", textoDe(m.TomadorInscrFederal));
         x.Fechar("CpfCnpj");
         x.Fechar("IdentificacaoTomador");
         x.Definir("RazaoSocial", LimparAcentuacao(textoDe(m.TomadorRazaoSocial)));
