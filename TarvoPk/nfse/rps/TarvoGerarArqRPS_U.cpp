@@ -1005,7 +1005,11 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         TnItemRps Item;
         QVector<QVariant> Valores;
     };
+    // Room for every number of the block at once: the rows are large.
+    const qint64 numeros = qint64(valores.value(QStringLiteral("FIM")).toInt()) - valores.value(QStringLiteral("INICIO")).toInt() + 1;
+    const size_t previstas = size_t(std::clamp<qint64>(numeros, 1, kNotasPorBlocoItens));
     std::vector<Nota> notas;
+    notas.reserve(previstas);
     {
         QSqlQuery q = con.ExecutarGuardado(sqlNotas, valores);
         Terminar terminar{q};
@@ -1018,6 +1022,10 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
     }
     TnItensLidos lidos;
     std::vector<qint64> sequencias; // of each item read, beside its number
+    lidos.Linhas.reserve(notas.size());
+    lidos.Itens.reserve(qsizetype(notas.size()));
+    lidos.Numeros.reserve(notas.size());
+    sequencias.reserve(notas.size());
     {
         QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
         Terminar terminar{q};
