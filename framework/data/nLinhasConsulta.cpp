@@ -109,30 +109,24 @@ bool TnLinhasConsulta::ValorBruto(int coluna, Bruto& v) const
 QVariant TnLinhasConsulta::Valor(int coluna) const
 {
     if (!m_nativaAtual) return m_q.value(coluna);
+    Bruto b;
+    if (!ValorBruto(coluna, b)) {
+        if (coluna < 0 || coluna >= m_colunas) return QVariant();
 #if TARVO_LEITURA_NATIVA_SQLITE
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
-    if (coluna < 0 || coluna >= m_colunas) return QVariant();
-    switch (sqlite3_column_type(st, coluna)) {
-    case SQLITE_INTEGER:
+        // A real the query's precision policy takes as a whole number.
+        auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+        if (m_politica == int(QSql::LowPrecisionInt32)) return QVariant(sqlite3_column_int(st, coluna));
         return QVariant(qlonglong(sqlite3_column_int64(st, coluna)));
-    case SQLITE_FLOAT:
-        switch (QSql::NumericalPrecisionPolicy(m_politica)) {
-        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(st, coluna));
-        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(st, coluna)));
-        default: return QVariant(sqlite3_column_double(st, coluna));
-        }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const void* dados = sqlite3_column_blob(st, coluna);
-        return QVariant(QByteArray(static_cast<const char*>(dados), sqlite3_column_bytes(st, coluna)));
-    }
-    default: {
-        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, coluna));
-        return QVariant(QString::fromUtf8(texto, sqlite3_column_bytes(st, coluna)));
-    }
-    }
 #else
-    return QVariant();
+        return QVariant();
 #endif
+    }
+    switch (b.Tipo) {
+    case Bruto::Inteiro: return QVariant(qlonglong(b.Numero));
+    case Bruto::Real: return QVariant(b.Fracao);
+    case Bruto::Nulo: return QVariant(QMetaType::fromType<QString>());
+    case Bruto::Blob: return QVariant(QByteArray(b.Utf8, b.Bytes));
+    case Bruto::Texto: break;
+    }
+    return QVariant(QString::fromUtf8(b.Utf8, b.Bytes));
 }
