@@ -512,6 +512,7 @@ QSqlQuery& TnComandoGuardado::preparar(TnDMConexao& con, const QString& sql)
             if (l.ProximaSignificativa() == TnSQLTexto::Peca::Palavra && l.EhPalavra(QLatin1String("DELETE")))
                 throw EnDatabaseError(QStringLiteral("Exclusão não pode ser um comando guardado."), sql);
         }
+        m_colunas.clear();
         if (!m_q->prepare(TnDMConexao::MarcasNomeadas(sql, m_nomes))) con.FalhaComando(*m_q, sql);
         m_sql = sql;
         m_abertura = con.Abertura();
@@ -548,6 +549,7 @@ QSqlQuery& TnComandoGuardado::executar(TnDMConexao& con, const QString& sql, con
 
 bool TnComandoGuardado::emLeitura(const TnDMConexao& con) const
 {
+    if (m_lendo && *m_lendo) return true;
     return m_abertura != 0 && m_abertura == con.Abertura() && m_q->isActive() && m_q->isSelect();
 }
 

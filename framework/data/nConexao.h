@@ -19,6 +19,7 @@
 
 class Decimal;
 class TnComandoGuardado;
+class QSqlError;
 struct TnEscritaSQL;
 class TnExclusoesPendentes;
 #include <memory>
@@ -263,6 +264,8 @@ private:
     // A statement failed: marks the level, keeps the statement until the
     // level is rolled back, raises EnDatabaseError.
     [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
+    // The same for a statement run on the engine's handle (`erro` its error).
+    [[noreturn]] void FalhaNativa(const QSqlError& erro, const QString& sql);
     void NivelDesfeito(int nivel);
     // Records the table a statement run by Executar wrote, with the rows it
     // named (its values: positional or named).
@@ -300,6 +303,7 @@ private:
     QHash<QString, QHash<QString, QString>> m_tiposDeclarados;
 
     friend class TnComandoGuardado;
+    friend class TnLeituraGuardada;
     bool m_principal = false;
     QString m_connName;
     quint64 m_abertura = 0;
@@ -368,12 +372,18 @@ private:
     QSqlQuery& preparar(TnDMConexao& con, const QString& sql);
     QSqlQuery& executar(TnDMConexao& con, const QString& sql, const QVariantList& valores);
     QSqlQuery& executar(TnDMConexao& con, const QString& sql, const QVariantMap& valores);
+    friend class TnLeituraGuardada;
     // The kept query is being read (run in this open, rows not finished).
     bool emLeitura(const TnDMConexao& con) const;
     QString m_sql;
     quint64 m_abertura = 0;
     QStringList m_nomes;
     std::optional<QSqlQuery> m_q;
+    // Read on the engine's handle by a TnLeituraGuardada still alive (the
+    // reader keeps the flag when the kept statement is dropped before it).
+    std::shared_ptr<bool> m_lendo;
+    // The names of the result's columns, found once per prepare.
+    QStringList m_colunas;
 };
 
 // Commits on Commit(), rolls back when destroyed without it. Works on the

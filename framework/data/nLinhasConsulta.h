@@ -16,9 +16,13 @@
 // while its rows are read here, and the caller finishes it as before. Once
 // Proxima has said there is no further row, the query is not read again.
 #include "core/nGlobal.h"
+#include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
-class QSqlQuery;
+class TnDMConexao;
 
 class NFW_EXPORT TnLinhasConsulta {
 public:
@@ -52,11 +56,51 @@ public:
     static bool NativaNestaVersao();
 
 private:
+    friend class TnLeituraGuardada;
+    // Rows of `stmt` (under `q`) the engine has run and stepped once:
+    // `temPrimeira` when that step gave a row.
+    TnLinhasConsulta(QSqlQuery& q, void* stmt, bool temPrimeira);
     QSqlQuery& m_q;
     void* m_stmt = nullptr; // the engine's statement (sqlite3_stmt)
     int m_colunas = 0;
     int m_politica = 0;     // the query's numerical precision policy
     bool m_naPrimeira = false;
+    bool m_primeiraPendente = false; // run on the handle: the first step's row is yet to be given
     bool m_nativaAtual = false; // the current row is the statement's, not the query's
     bool m_fim = false;
+};
+
+// A SELECT kept prepared on the connection (TnDMConexao::ExecutarGuardado's
+// statements), run with `valores` and read forward-only. On SQLite (where
+// the rows are read from the engine's statement) the values are bound and
+// the statement run on the engine's handle too: Qt's driver would describe
+// every column of the result again and copy the first row on every run.
+// The values bound are those Qt's driver binds (after TnDMConexao::ParaBind);
+// a statement that writes, a value of another type, a parameter without a
+// value, the statement already being read, and the other engines run
+// through ExecutarGuardado. An error of the engine raises EnDatabaseError
+// as a failed run does. The statement is reset (its rows finished) when the
+// reader goes.
+class NFW_EXPORT TnLeituraGuardada {
+public:
+    TnLeituraGuardada(TnDMConexao& con, const QString& sql, const QVariantList& valores);
+    TnLeituraGuardada(TnDMConexao& con, const QString& sql, const QVariantMap& valores);
+    ~TnLeituraGuardada();
+    TnLeituraGuardada(const TnLeituraGuardada&) = delete;
+    TnLeituraGuardada& operator=(const TnLeituraGuardada&) = delete;
+
+    TnLinhasConsulta& Linhas() { return *m_linhas; }
+    // The names of the result's columns, in order (as QSqlRecord names them).
+    const QStringList& Colunas() const { return m_colunas; }
+    // True when run on the engine's handle.
+    bool Nativa() const { return m_nativa; }
+
+private:
+    template <class Valores>
+    void executar(TnDMConexao& con, const QString& sql, const Valores& valores);
+    QSqlQuery m_q;
+    std::unique_ptr<TnLinhasConsulta> m_linhas;
+    std::shared_ptr<bool> m_lendo;
+    QStringList m_colunas;
+    bool m_nativa = false;
 };

@@ -133,6 +133,12 @@ void TnDMConexao::FalhaComando(QSqlQuery& q, const QString& sql)
     nLancarErroBanco(erro, sql);
 }
 
+void TnDMConexao::FalhaNativa(const QSqlError& erro, const QString& sql)
+{
+    if (m_depth > 0 && (m_nivelFalho == 0 || m_depth < m_nivelFalho)) m_nivelFalho = m_depth;
+    nLancarErroBanco(erro, sql);
+}
+
 void TnDMConexao::NivelDesfeito(int nivel)
 {
     if (m_nivelFalho >= nivel) m_nivelFalho = 0;

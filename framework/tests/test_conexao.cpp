@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <limits>
 
 namespace {
 
@@ -496,6 +497,145 @@ TEST_F(TesteTransacao, LinhasDaConsultaComoODriverAsLe)
         EXPECT_TRUE(e.Detalhe().contains(QStringLiteral("overflow"))) << e.Detalhe().toStdString();
     }
     EXPECT_FALSE(linhas.Proxima());
+}
+
+// A kept SELECT run by TnLeituraGuardada gives the rows, values and column
+// names the driver gives for the same statement and values, run after run
+// (the values of one run do not stay bound for the next), whether its values
+// come by position or by name.
+TEST_F(TesteTransacao, LeituraGuardadaComoOComandoDoDriver)
+{
+    auto& c = nDMConexao();
+    const bool nativa = c.TipoBanco() == TnTipoBanco::SQLite && TnLinhasConsulta::NativaNestaVersao();
+    recriar(QStringLiteral("TST_TRANS_B"),
+            QStringLiteral("CREATE TABLE TST_TRANS_B (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), VALOR NUMERIC(15,2), "
+                           "DATA DATE)"));
+    c.Executar(QStringLiteral("insert into TST_TRANS_B (ID, NOME, VALOR, DATA) values (1, 'ação 😀', 1.5, '2025-01-31'), "
+                              "(2, '', 0.1, NULL), (3, NULL, NULL, '2025-02-01'), (4, 'x', -2, '2025-03-01')"));
+    const QString sqlPos = QStringLiteral("select ID, NOME, VALOR, DATA, ? as P from TST_TRANS_B where ID between ? and ? "
+                                          "or NOME = ? order by ID");
+    const QString sqlNom = QStringLiteral("select ID, NOME as \"Nome\", VALOR, DATA from TST_TRANS_B where (ID >= :A and ID <= :B) "
+                                          "or VALOR = :V or DATA = :D or ID = :A + 10 order by ID");
+    const auto lerDriver = [&c](const QString& sql, const auto& valores) {
+        QSqlQuery q = c.Executar(sql, valores);
+        std::vector<QVariantList> linhas;
+        QStringList nomes;
+        for (int i = 0; i < q.record().count(); ++i) nomes << q.record().fieldName(i);
+        while (q.next()) {
+            QVariantList l;
+            for (int i = 0; i < nomes.size(); ++i) l << q.value(i);
+            linhas.push_back(l);
+        }
+        return std::pair(nomes, linhas);
+    };
+    const auto conferir = [&](const QString& sql, const auto& valores, size_t linhasEsperadas) {
+        const auto [nomes, esperadas] = lerDriver(sql, valores);
+        ASSERT_EQ(esperadas.size(), linhasEsperadas);
+        TnLeituraGuardada l(c, sql, valores);
+        EXPECT_EQ(l.Nativa(), nativa);
+        EXPECT_EQ(l.Colunas(), nomes);
+        size_t n = 0;
+        while (l.Linhas().Proxima()) {
+            ASSERT_LT(n, esperadas.size());
+            for (int i = 0; i < nomes.size(); ++i) {
+                const QVariant v = l.Linhas().Valor(i), e = esperadas[n][i];
+                EXPECT_EQ(v.metaType(), e.metaType()) << "row " << n << " column " << i;
+                EXPECT_EQ(v, e) << "row " << n << " column " << i << ": " << v.toString().toStdString();
+            }
+            ++n;
+        }
+        EXPECT_EQ(n, esperadas.size());
+    };
+    struct CasoPos {
+        QVariantList valores;
+        size_t linhas;
+    };
+    const CasoPos posicionais[] = {
+        {{QStringLiteral("p"), 1, 2, QStringLiteral("x")}, 3},
+        {{qlonglong(7), 2, 3, QString()}, 2}, // a null text matches nothing
+        {{2.5, 0, 0, QStringLiteral("ação 😀")}, 1},
+        {{QVariant(), 3, 4, QStringLiteral("nada")}, 2},
+        {{true, 1, 4, QVariant()}, 4},
+        {{QVariant::fromValue(Decimal::fromString(QStringLiteral("1.25"))), 9, 9, QStringLiteral("")}, 1},
+    };
+    for (int rodada = 0; rodada < 2; ++rodada)
+        for (const CasoPos& k : posicionais) {
+            SCOPED_TRACE(k.valores.first().toString().toStdString());
+            conferir(sqlPos, k.valores, k.linhas);
+        }
+    struct CasoNom {
+        QVariantMap valores;
+        size_t linhas;
+    };
+    const CasoNom nomeados[] = {
+        {{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}, {QStringLiteral("V"), 0.1}, {QStringLiteral("D"), QDate(2025, 3, 1)}}, 3},
+        {{{QStringLiteral(":A"), 2}, {QStringLiteral(":B"), 3}, {QStringLiteral("V"), QVariant()}, {QStringLiteral("D"), QVariant()}}, 2},
+        {{{QStringLiteral("A"), -14}, {QStringLiteral("B"), 0}, {QStringLiteral("V"), -2}, {QStringLiteral("D"), QStringLiteral("x")}}, 1},
+    };
+    for (int rodada = 0; rodada < 2; ++rodada)
+        for (const CasoNom& k : nomeados) {
+            SCOPED_TRACE(k.valores.first().toString().toStdString());
+            conferir(sqlNom, k.valores, k.linhas);
+        }
+    // A value of no kind bound on the engine's handle runs through the driver.
+    {
+        const QVariantList valores{QVariant::fromValue(QByteArray("b")), 1, 1, QString()};
+        TnLeituraGuardada l(c, sqlPos, valores);
+        EXPECT_FALSE(l.Nativa());
+        ASSERT_TRUE(l.Linhas().Proxima());
+        EXPECT_EQ(l.Linhas().Valor(0).toInt(), 1);
+    }
+}
+
+// While a kept SELECT is read, the same statement read again runs apart and
+// the first reading goes on; a schema change drops the kept statements but
+// not the rows being read; an engine's error on the first row raises and
+// the statement runs again after it; a reading left before its end frees the
+// table (SQLite refuses to drop a table a statement is still reading).
+TEST_F(TesteTransacao, LeituraGuardadaAninhadaInterrompidaEComErro)
+{
+    auto& c = nDMConexao();
+    for (int id = 1; id <= 5; ++id) inserir(id);
+    const QString sql = QStringLiteral("select ID from TST_TRANS where ID >= ? order by ID");
+    const auto ids = [](TnLeituraGuardada& l) {
+        QList<int> r;
+        while (l.Linhas().Proxima()) r << l.Linhas().Valor(0).toInt();
+        return r;
+    };
+    {
+        TnLeituraGuardada fora(c, sql, {2});
+        ASSERT_TRUE(fora.Linhas().Proxima());
+        EXPECT_EQ(fora.Linhas().Valor(0).toInt(), 2);
+        {
+            TnLeituraGuardada dentro(c, sql, {4});
+            EXPECT_FALSE(dentro.Nativa());
+            EXPECT_EQ(ids(dentro), (QList<int>{4, 5}));
+        }
+        c.Executar(QStringLiteral("CREATE TABLE TST_TRANS_B (ID INTEGER NOT NULL)"));
+        EXPECT_EQ(ids(fora), (QList<int>{3, 4, 5}));
+    }
+    TnLeituraGuardada depois(c, sql, {5});
+    EXPECT_EQ(ids(depois), QList<int>{5});
+
+    if (c.TipoBanco() != TnTipoBanco::SQLite) return;
+    const QString sqlAbs = QStringLiteral("select abs(?) from TST_TRANS where ID = 1");
+    try {
+        TnLeituraGuardada l(c, sqlAbs, {std::numeric_limits<qlonglong>::min()});
+        if (l.Nativa()) ADD_FAILURE() << "the overflow was not raised";
+        else l.Linhas().Proxima();
+    } catch (const EnDatabaseError& e) {
+        EXPECT_TRUE(e.Detalhe().contains(QStringLiteral("overflow"))) << e.Detalhe().toStdString();
+    }
+    {
+        TnLeituraGuardada l(c, sqlAbs, {-3});
+        ASSERT_TRUE(l.Linhas().Proxima());
+        EXPECT_EQ(l.Linhas().Valor(0).toInt(), 3);
+    }
+    {
+        TnLeituraGuardada l(c, QStringLiteral("select ID from TST_TRANS_B union all select ID from TST_TRANS where ID > ?"), {0});
+        ASSERT_TRUE(l.Linhas().Proxima());
+    }
+    EXPECT_NO_THROW(c.Executar(QStringLiteral("DROP TABLE TST_TRANS_B")));
 }
 
 TEST_F(TesteTransacao, MarcasNomeadasSoForaDeAspas)

@@ -236,7 +236,10 @@ public:
     }
 
 private:
-    static constexpr int kLinhasPorBloco = 256;
+    // A block's rows (an invoice's is some kilobytes with its texts) stay in
+    // the processor's cache while its invoices are written: larger blocks
+    // ran slower for the misses, though with fewer statements.
+    static constexpr int kLinhasPorBloco = 64;
 
     void ler(const TnClientDataSet& chaves, int colunaNumero, int indice)
     {
@@ -263,17 +266,13 @@ private:
         }
         if (m_linhas.isEmpty() || numero(fim - 1) != numero(inicio)) {
             const bool menor = m_base != nullptr;
-            QSqlQuery q = nDMConexao().ExecutarGuardado(menor ? m_sqlSeguintes : m_sql, valores);
-            struct Terminar {
-                QSqlQuery& q;
-                ~Terminar() { if (q.isActive()) q.finish(); }
-            } terminar{q};
+            TnLeituraGuardada leitura(nDMConexao(), menor ? m_sqlSeguintes : m_sql, valores);
             // The block's room is kept for the next block.
             m_linhas.clear();
             m_linhas.reserve(fim - inicio);
             auto& leitor = m_leitores[menor ? 1 : 0];
             if (!leitor) leitor = std::make_unique<TnLeitorLinhasRps<Linha>>(*m_modelo);
-            leitor->Ler(q, menor ? m_base.get() : nullptr, m_linhas);
+            leitor->Ler(leitura, menor ? m_base.get() : nullptr, m_linhas);
             // In the numbers' order, the rows of one number as they came.
             const auto antes = [](const Linha& a, const Linha& b) { return a.Numero.Valor < b.Numero.Valor; };
             if (!std::is_sorted(m_linhas.cbegin(), m_linhas.cend(), antes))
@@ -941,7 +940,7 @@ void TTarvoGerarArqRPS::AbrirCursorParcelas(int ACodigoEscrit, const QString& AS
 namespace {
 // Invoice numbers whose items one read of the range brings: the items of the
 // next invoices are at hand while only a block of them is held.
-constexpr int kNotasPorBlocoItens = 256;
+constexpr int kNotasPorBlocoItens = 64; // as the invoices' blocks, for the cache
 // The name of the invoice number in the block of items; the item cursor of
 // an invoice leaves it out.
 const char* const kNumeroNotaBloco = "NUMERONSBLOCORPS";
@@ -995,10 +994,6 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
                                     + QLatin1String(kFromItensDasNotas);
     const int nCampos = campos.FieldCount();
     auto& con = nDMConexao();
-    struct Terminar {
-        QSqlQuery& q;
-        ~Terminar() { if (q.isActive()) q.finish(); }
-    };
     // The invoices first, read to the end (PostgreSQL streams one result at a time).
     struct Nota {
         int Numero;
@@ -1011,10 +1006,9 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
     std::vector<Nota> notas;
     notas.reserve(previstas);
     {
-        QSqlQuery q = con.ExecutarGuardado(sqlNotas, valores);
-        Terminar terminar{q};
-        const TnLeitorItensRps leitor(q, campos);
-        TnLinhasConsulta fonte(q);
+        TnLeituraGuardada leitura(con, sqlNotas, valores);
+        const TnLeitorItensRps leitor(leitura.Colunas(), campos);
+        TnLinhasConsulta& fonte = leitura.Linhas();
         while (fonte.Proxima()) {
             Nota& n = notas.emplace_back(Nota{VarToIntDef(fonte.Valor(0), 0), {}, QVector<QVariant>(nCampos)});
             leitor.Ler(fonte, n.Item, n.Valores);
@@ -1027,12 +1021,11 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
     lidos.Numeros.reserve(notas.size());
     sequencias.reserve(notas.size());
     {
-        QSqlQuery q = con.ExecutarGuardado(sqlItens, valores);
-        Terminar terminar{q};
-        const TnLeitorItensRps leitor(q, campos);
-        const int colunaNumero = q.record().count() - 2;
+        TnLeituraGuardada leitura(con, sqlItens, valores);
+        const TnLeitorItensRps leitor(leitura.Colunas(), campos);
+        const int colunaNumero = int(leitura.Colunas().size()) - 2;
         const int colunaSequencia = colunaNumero + 1;
-        TnLinhasConsulta fonte(q);
+        TnLinhasConsulta& fonte = leitura.Linhas();
         while (fonte.Proxima()) {
             const int numero = VarToIntDef(fonte.Valor(colunaNumero), 0);
             const auto nota = std::lower_bound(notas.cbegin(), notas.cend(), numero,

@@ -347,15 +347,22 @@ struct PosicaoConsulta {
 };
 
 template <class Linha>
-std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QSqlRecord& registro, const TnClientDataSet& modelo,
+std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QStringList& nomes, const TnClientDataSet& modelo,
                                                      const std::vector<Coluna<Linha>>& colunas)
 {
     std::vector<PosicaoConsulta<Linha>> posicoes;
     // The select lists come from the same columns in the same order: each
-    // is mostly at the position after the last one found.
+    // is mostly at the position after the last one found. Names match
+    // without regard to letter case, as a record's do.
     int proxima = 0;
-    const auto indice = [&registro, &proxima](const QString& nome) {
-        const int i = proxima < registro.count() && registro.fieldName(proxima).compare(nome, Qt::CaseInsensitive) == 0 ? proxima : registro.indexOf(nome);
+    const auto indice = [&nomes, &proxima](const QString& nome) {
+        int i = -1;
+        if (proxima < nomes.size() && nomes[proxima].compare(nome, Qt::CaseInsensitive) == 0) {
+            i = proxima;
+        } else {
+            for (int c = 0; c < nomes.size() && i < 0; ++c)
+                if (nomes[c].compare(nome, Qt::CaseInsensitive) == 0) i = c;
+        }
         if (i >= 0) proxima = i + 1;
         return i;
     };
@@ -724,14 +731,14 @@ template <class Linha>
 TnLeitorLinhasRps<Linha>::~TnLeitorLinhasRps() = default;
 
 template <class Linha>
-void TnLeitorLinhasRps<Linha>::Ler(QSqlQuery& q, const Linha* base, QList<Linha>& linhas)
+void TnLeitorLinhasRps<Linha>::Ler(TnLeituraGuardada& l, const Linha* base, QList<Linha>& linhas)
 {
     if (!d->Achadas) {
-        d->Posicoes = linhas_rps::posicoesConsulta(q.record(), d->Modelo, colunas(static_cast<const Linha*>(nullptr)));
+        d->Posicoes = linhas_rps::posicoesConsulta(l.Colunas(), d->Modelo, colunas(static_cast<const Linha*>(nullptr)));
         d->Achadas = true;
     }
     const qsizetype desde = linhas.size();
-    TnLinhasConsulta fonte(q);
+    TnLinhasConsulta& fonte = l.Linhas();
     while (fonte.Proxima())
         linhas_rps::lerLinhaConsulta(fonte, d->Posicoes, base ? linhas.emplaceBack(*base) : linhas.emplaceBack());
     depoisDeLer(linhas, desde);
@@ -746,10 +753,10 @@ struct TnLeitorItensRps::Dados {
     std::vector<linhas_rps::PosicaoConsulta<TnItemRps>> Posicoes;
 };
 
-TnLeitorItensRps::TnLeitorItensRps(const QSqlQuery& q, const TnClientDataSet& modelo)
+TnLeitorItensRps::TnLeitorItensRps(const QStringList& colunas, const TnClientDataSet& modelo)
     : d(std::make_unique<Dados>())
 {
-    d->Posicoes = linhas_rps::posicoesConsulta(q.record(), modelo, linhas_rps::colunasItem());
+    d->Posicoes = linhas_rps::posicoesConsulta(colunas, modelo, linhas_rps::colunasItem());
 }
 
 TnLeitorItensRps::~TnLeitorItensRps() = default;

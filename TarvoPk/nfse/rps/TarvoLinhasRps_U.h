@@ -15,6 +15,7 @@
 #include <vector>
 
 class QSqlQuery;
+class TnLeituraGuardada;
 class TnClientDataSet;
 class TnLinhasConsulta;
 
@@ -255,9 +256,9 @@ public:
     ~TnLeitorLinhasRps();
     TnLeitorLinhasRps(const TnLeitorLinhasRps&) = delete;
     TnLeitorLinhasRps& operator=(const TnLeitorLinhasRps&) = delete;
-    // Every row of `q`, appended to `linhas`; each starts as a copy of
-    // `base` (when given): the columns `q` lacks keep its values.
-    void Ler(QSqlQuery& q, const Linha* base, QList<Linha>& linhas);
+    // Every row of `l`, appended to `linhas`; each starts as a copy of
+    // `base` (when given): the columns `l` lacks keep its values.
+    void Ler(TnLeituraGuardada& l, const Linha* base, QList<Linha>& linhas);
 
 private:
     struct Dados;
@@ -270,11 +271,12 @@ QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
 // fields of the columns the query lacks keep what they had).
 class TnLeitorItensRps {
 public:
-    TnLeitorItensRps(const QSqlQuery& q, const TnClientDataSet& modelo);
+    // `colunas`: the names of the query's columns, in order.
+    TnLeitorItensRps(const QStringList& colunas, const TnClientDataSet& modelo);
     ~TnLeitorItensRps();
     TnLeitorItensRps(const TnLeitorItensRps&) = delete;
     TnLeitorItensRps& operator=(const TnLeitorItensRps&) = delete;
-    // The current row of `q`, the rows of the query the reader was made for.
+    // The current row of `q`, a row of a query of the columns the reader was made for.
     void Ler(const TnLinhasConsulta& q, TnItemRps& item, QVector<QVariant>& valores) const;
 
 private:
