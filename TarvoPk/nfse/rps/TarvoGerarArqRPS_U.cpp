@@ -976,7 +976,10 @@ struct TnItensLidos {
     std::vector<int> Numeros;
 };
 
-TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& valores)
+// `leitores` keeps the readers of the two statements for the next blocks
+// over the same `campos`.
+TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& valores,
+                            std::unique_ptr<TnLeitorItensRps> (&leitores)[2])
 {
     static const QString sqlNotas = QStringLiteral("SELECT SERVICONOTA.NUMERONS AS ") + QLatin1String(kNumeroNotaBloco)
                                     + QStringLiteral(", ") + SqlColunasItemRps(true)
@@ -1007,7 +1010,8 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
     notas.reserve(previstas);
     {
         TnLeituraGuardada leitura(con, sqlNotas, valores);
-        const TnLeitorItensRps leitor(leitura.Colunas(), campos);
+        if (!leitores[0]) leitores[0] = std::make_unique<TnLeitorItensRps>(leitura.Colunas(), campos);
+        const TnLeitorItensRps& leitor = *leitores[0];
         TnLinhasConsulta& fonte = leitura.Linhas();
         while (fonte.Proxima()) {
             Nota& n = notas.emplace_back(Nota{VarToIntDef(fonte.Valor(0), 0), {}, QVector<QVariant>(nCampos)});
@@ -1022,7 +1026,8 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
     sequencias.reserve(notas.size());
     {
         TnLeituraGuardada leitura(con, sqlItens, valores);
-        const TnLeitorItensRps leitor(leitura.Colunas(), campos);
+        if (!leitores[1]) leitores[1] = std::make_unique<TnLeitorItensRps>(leitura.Colunas(), campos);
+        const TnLeitorItensRps& leitor = *leitores[1];
         const int colunaNumero = int(leitura.Colunas().size()) - 2;
         const int colunaSequencia = colunaNumero + 1;
         TnLinhasConsulta& fonte = leitura.Linhas();
@@ -1098,7 +1103,7 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
     if (FBlocoItens) {
         // The fields of the first read convert the values of the next ones,
         // which are not loaded into the dataset.
-        lidos = lerLinhasItens(*FBlocoItens, valores);
+        lidos = lerLinhasItens(*FBlocoItens, valores, FLeitoresItens);
     } else {
         FBlocoItens = new TnClientDataSet();
         FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
@@ -1116,7 +1121,9 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
         FBlocoItens->Open();
         FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
         FBlocoItens->nCarregar({});
-        lidos = lerLinhasItens(*FBlocoItens, valores);
+        FLeitoresItens[0].reset();
+        FLeitoresItens[1].reset();
+        lidos = lerLinhasItens(*FBlocoItens, valores, FLeitoresItens);
     }
     FLinhasBloco = std::move(lidos.Linhas);
     FItensBloco = std::move(lidos.Itens);
@@ -1148,6 +1155,8 @@ void TTarvoGerarArqRPS::DestruirCursores()
         if (*c) nDMSQLDataSet().DestruirSQL(*c);
     FBlocosNotas.reset();
     FBlocosComplementos.reset();
+    FLeitoresItens[0].reset();
+    FLeitoresItens[1].reset();
     FItens.clear();
     FParcelas.clear();
     FItensBloco.clear();

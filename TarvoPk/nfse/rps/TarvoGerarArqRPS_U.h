@@ -406,6 +406,8 @@ private:
     int FVencimentosInicio = 0, FVencimentosFim = -1;
     QString FFaixaSerie;
     TnClientDataSet* FBlocoItens = nullptr;
+    // The readers of the block's two statements over FBlocoItens's fields.
+    std::unique_ptr<TnLeitorItensRps> FLeitoresItens[2];
     std::vector<QVector<QVariant>> FLinhasBloco;
     QList<TnItemRps> FItensBloco;
     std::vector<int> FNumerosBloco;

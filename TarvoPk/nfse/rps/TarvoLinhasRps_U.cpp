@@ -8,6 +8,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "data/nLinhasConsulta.h"
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -354,14 +355,18 @@ std::vector<PosicaoConsulta<Linha>> posicoesConsulta(const QStringList& nomes, c
     // The select lists come from the same columns in the same order: each
     // is mostly at the position after the last one found. Names match
     // without regard to letter case, as a record's do.
+    // Elsewhere (a column the statement leaves out) by the upper-case
+    // names, the first of a name.
     int proxima = 0;
-    const auto indice = [&nomes, &proxima](const QString& nome) {
+    QHash<QString, int> porNome;
+    const auto indice = [&nomes, &proxima, &porNome](const QString& nome) {
         int i = -1;
         if (proxima < nomes.size() && nomes[proxima].compare(nome, Qt::CaseInsensitive) == 0) {
             i = proxima;
         } else {
-            for (int c = 0; c < nomes.size() && i < 0; ++c)
-                if (nomes[c].compare(nome, Qt::CaseInsensitive) == 0) i = c;
+            if (porNome.isEmpty())
+                for (int c = int(nomes.size()) - 1; c >= 0; --c) porNome.insert(nomes[c].toUpper(), c);
+            i = porNome.value(nome.toUpper(), -1);
         }
         if (i >= 0) proxima = i + 1;
         return i;
@@ -666,10 +671,18 @@ const std::vector<Coluna<TnParcelaRps>>& colunasParcela()
 
 } // namespace linhas_rps
 
-QString SqlColunasNotaRps(bool semEscritorio) { return linhas_rps::sql(linhas_rps::colunasNota(), semEscritorio); }
+// The lists are made once: the columns do not change.
+QString SqlColunasNotaRps(bool semEscritorio)
+{
+    static const QString lista[2] = {linhas_rps::sql(linhas_rps::colunasNota(), false),
+                                     linhas_rps::sql(linhas_rps::colunasNota(), true)};
+    return lista[semEscritorio ? 1 : 0];
+}
 QString SqlColunasComplementoRps(bool semEscritorio)
 {
-    return linhas_rps::sql(linhas_rps::colunasComplemento(), semEscritorio);
+    static const QString lista[2] = {linhas_rps::sql(linhas_rps::colunasComplemento(), false),
+                                     linhas_rps::sql(linhas_rps::colunasComplemento(), true)};
+    return lista[semEscritorio ? 1 : 0];
 }
 QString SqlColunasItemRps() { return linhas_rps::sql(linhas_rps::colunasItem()); }
 QString SqlColunasItemRps(bool daNota)
