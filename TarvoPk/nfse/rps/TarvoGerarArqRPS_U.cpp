@@ -1002,6 +1002,10 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         int Numero;
         TnItemRps Item;
         QVector<QVariant> Valores;
+        // The last item read of the invoice: the next one starts from its
+        // values (the item's own are all read again), the first one takes
+        // the invoice's.
+        qsizetype UltimoItem = -1;
     };
     // Room for every number of the block at once: the rows are large.
     const qint64 numeros = qint64(valores.value(QStringLiteral("FIM")).toInt()) - valores.value(QStringLiteral("INICIO")).toInt() + 1;
@@ -1033,12 +1037,22 @@ TnItensLidos lerLinhasItens(const TnClientDataSet& campos, const QVariantMap& va
         TnLinhasConsulta& fonte = leitura.Linhas();
         while (fonte.Proxima()) {
             const int numero = VarToIntDef(fonte.Valor(colunaNumero), 0);
-            const auto nota = std::lower_bound(notas.cbegin(), notas.cend(), numero,
+            const auto nota = std::lower_bound(notas.begin(), notas.end(), numero,
                                                [](const Nota& n, int numero) { return n.Numero < numero; });
             // An item whose invoice is not among them (written meanwhile) is not the block's.
-            if (nota == notas.cend() || nota->Numero != numero) continue;
-            QVector<QVariant>& v = lidos.Linhas.emplace_back(nota->Valores);
-            TnItemRps& item = lidos.Itens.emplaceBack(nota->Item);
+            if (nota == notas.end() || nota->Numero != numero) continue;
+            if (nota->UltimoItem < 0) {
+                lidos.Linhas.push_back(std::move(nota->Valores));
+                lidos.Itens.append(std::move(nota->Item));
+            } else {
+                QVector<QVariant> anterior = lidos.Linhas[size_t(nota->UltimoItem)];
+                TnItemRps itemAnterior = lidos.Itens.at(nota->UltimoItem);
+                lidos.Linhas.push_back(std::move(anterior));
+                lidos.Itens.append(std::move(itemAnterior));
+            }
+            nota->UltimoItem = lidos.Itens.size() - 1;
+            QVector<QVariant>& v = lidos.Linhas.back();
+            TnItemRps& item = lidos.Itens.last();
             leitor.Ler(fonte, item, v);
             lidos.Numeros.push_back(numero);
             sequencias.push_back(fonte.Valor(colunaSequencia).toLongLong());
@@ -1090,7 +1104,8 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
         QVector<QVariant> v = std::move(FLinhasBloco[size_t(FPosicaoBloco)]);
         v.remove(FColunaNumeroBloco);
         linhas.push_back(std::move(v));
-        FItens.append(FItensBloco.at(FPosicaoBloco));
+        // Taken once: an invoice asked for again reads its items anew.
+        FItens.append(std::move(FItensBloco[FPosicaoBloco]));
     }
     curSERVICONOTAITEM->nCarregar(std::move(linhas));
 }
