@@ -385,9 +385,11 @@ QVariant TnClientDataSet::ValorNaLinha(int linha, int fieldIndex) const
     return valorEm(m_visao[size_t(linha)]->atual, fieldIndex);
 }
 
-void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v)
+void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v) { nSetValor(fieldIndex, QVariant(v)); }
+
+void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
 {
-    if (fieldIndex < 0 || fieldIndex >= FieldCount())
+    if (fieldIndex < 0 || size_t(fieldIndex) >= m_fields.size())
         throw EnException(QStringLiteral("Campo de índice %1 inexistente no dataset '%2'").arg(fieldIndex).arg(Name));
     TnField* f = m_fields[size_t(fieldIndex)].get();
     if (m_linhaCalculo) {
@@ -402,12 +404,14 @@ void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v)
         throw EnException(QStringLiteral("Dataset não está em modo de edição"));
     Linha* l = linhaAtual();
     if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
-    QVariant novo = f->Converter(v);
+    // A value the field keeps as it comes is moved in; any other is
+    // converted (or refused) before the row changes.
+    if (!f->nGuardaComoVem(v)) v = f->Converter(v);
     if (l->atual.size() <= fieldIndex) l->atual.resize(FieldCount());
-    l->atual[fieldIndex].swap(novo);
+    l->atual.data()[fieldIndex].swap(v);
     if (OnCalcFields && !f->Calculated) calcular(*l);
     if (OnFieldChange) OnFieldChange(*this, *f);
-    nNotificar(TnEventoDataSet::Campo, f);
+    if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
     if (!m_detalhes.empty()) notificarDetalhes(false);
 }
 

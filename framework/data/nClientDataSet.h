@@ -236,6 +236,9 @@ public:
     QVariant nValor(int fieldIndex) const;
     QVariant nValorAntigo(int fieldIndex) const;
     void nSetValor(int fieldIndex, const QVariant& v);
+    // The same with a value the dataset may take over (kept without a copy
+    // when the field keeps it as it comes).
+    void nSetValor(int fieldIndex, QVariant&& v);
     // Loads rows read by the provider (values already converted).
     void nCarregar(std::vector<QVector<QVariant>>&& linhas);
     void nNotificar(TnEventoDataSet e, TnField* f = nullptr);

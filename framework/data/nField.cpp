@@ -265,6 +265,13 @@ void TnField::SetValue(const QVariant& v)
     m_ds->nSetValor(m_index, v);
 }
 
+void TnField::SetValue(QVariant&& v)
+{
+    if (!m_ds || m_index < 0)
+        throw EnException(QStringLiteral("Campo '%1' não pertence a um dataset").arg(m_fieldName));
+    m_ds->nSetValor(m_index, std::move(v));
+}
+
 QVariant TnField::OldValue() const
 {
     return m_ds && m_index >= 0 ? m_ds->nValorAntigo(m_index) : QVariant();
@@ -312,36 +319,36 @@ QVariant TnField::Converter(const QVariant& v) const
     // A value that already is what the field keeps (of its type, not null,
     // with nothing to cut, round, change the case of or refuse) is kept as
     // it comes.
+    if (v.isValid() && nGuardaComoVem(v)) return v;
+    return converter(v, Arredondamento, false);
+}
+
+bool TnField::nGuardaComoVem(const QVariant& v) const
+{
     const int t = v.typeId();
     switch (m_type) {
     case TnFieldType::String:
     case TnFieldType::Memo:
-        if (t == QMetaType::QString && !static_cast<const QString*>(v.constData())->isEmpty() && guardaTextoComoVem())
-            return v;
-        break;
+        return t == QMetaType::QString ? !static_cast<const QString*>(v.constData())->isEmpty() && guardaTextoComoVem()
+                                       : t == QMetaType::UnknownType;
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
-        if (t == QMetaType::Int && !v.isNull()) return v;
-        break;
+        return t == QMetaType::Int ? !v.isNull() : t == QMetaType::UnknownType;
     case TnFieldType::Largeint:
-        if (t == QMetaType::LongLong && !v.isNull()) return v;
-        break;
+        return t == QMetaType::LongLong ? !v.isNull() : t == QMetaType::UnknownType;
     case TnFieldType::Boolean:
-        if (t == QMetaType::Bool && !v.isNull()) return v;
-        break;
+        return t == QMetaType::Bool ? !v.isNull() : t == QMetaType::UnknownType;
     case TnFieldType::Date:
-        if (t == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid()) return v;
-        break;
+        return t == QMetaType::QDate ? static_cast<const QDate*>(v.constData())->isValid() : t == QMetaType::UnknownType;
     case TnFieldType::DateTime:
-        if (t == QMetaType::QDateTime && static_cast<const QDateTime*>(v.constData())->isValid()) return v;
-        break;
+        return t == QMetaType::QDateTime ? static_cast<const QDateTime*>(v.constData())->isValid()
+                                         : t == QMetaType::UnknownType;
     case TnFieldType::Decimal:
-        if (CasasDecimais() < 0 && ehDecimal(v) && !v.isNull() && !gravadoPeloDataSet(*this)) return v;
-        break;
+        if (t == QMetaType::UnknownType) return true;
+        return CasasDecimais() < 0 && ehDecimal(v) && !v.isNull() && !gravadoPeloDataSet(*this);
     default:
-        break;
+        return t == QMetaType::UnknownType;
     }
-    return converter(v, Arredondamento, false);
 }
 
 bool TnField::guardaTextoComoVem() const

@@ -98,6 +98,7 @@ public:
     // Current value of the current record (new value while editing).
     QVariant Value() const;
     void SetValue(const QVariant& v);
+    void SetValue(QVariant&& v);
     // Value before the pending change of this record (null for an insert).
     QVariant OldValue() const;
     QVariant NewValue() const { return Value(); }
@@ -184,6 +185,10 @@ public:
     bool nBooleano(const QVariant& v) const;
 
     void nSetIndex(int i) { m_index = i; }
+    // The value is what this field keeps as it comes (Converter returns it
+    // unchanged): of the field's type with nothing to cut, round, change the
+    // case of or refuse, or the null value (invalid).
+    bool nGuardaComoVem(const QVariant& v) const;
 private:
     QVariant converter(const QVariant& v, TnArredondamento modo, bool armazenado) const;
     bool guardaTextoComoVem() const;

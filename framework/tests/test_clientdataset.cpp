@@ -1092,9 +1092,17 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
         EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
         EXPECT_EQ(c.campo->IsNull(), !c.esperado.isValid()) << nome;
         EXPECT_EQ(c.campo->AsString(), c.esperado.toString()) << nome;
+        // So does a value handed over to it (a temporary).
+        c.campo->Clear();
+        c.campo->SetValue(QVariant(c.valor));
+        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
+        EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
     }
+    // A value refused leaves the one the row held.
+    inteiro->SetValue(-5);
     EXPECT_THROW(inteiro->SetValue(qlonglong(3000000000LL)), EnField);
     EXPECT_THROW(pequeno->SetValue(qlonglong(-3000000000LL)), EnField);
+    EXPECT_EQ(inteiro->Value(), QVariant(-5));
 
     // Dates, flags and unscaled decimals: kept when valid, null when not.
     TnClientDataSet outros;
@@ -1124,11 +1132,20 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
         {centavos, DV("1.005"), DV("1.01")},
         {centavos, DV("-2.5"), DV("-2.50")},
     };
+    outros.CreateDataSet();
+    outros.Append();
     for (const Caso& c : maisCasos) {
         const std::string nome = c.campo->FieldName().toStdString() + " <- " + c.valor.toString().toStdString();
         const QVariant v = c.campo->Converter(c.valor);
         EXPECT_EQ(v, c.esperado) << nome;
         EXPECT_EQ(v.metaType(), c.esperado.metaType()) << nome;
+        // Set on the row, copied or handed over, the field holds the same.
+        c.campo->SetValue(c.valor);
+        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
+        c.campo->Clear();
+        c.campo->SetValue(QVariant(c.valor));
+        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
+        EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
     }
     // A dataset that writes its decimals holds only what its engine keeps
     // exactly (SQLite: 15 significant digits).
@@ -1140,6 +1157,18 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
     else
         EXPECT_THROW(valorGravado->Converter(muitosDigitos), EnField);
     EXPECT_EQ(valorGravado->Converter(DV("1234567890123.45")), DV("1234567890123.45"));
+    // The same on its row, whether the value is copied or handed over.
+    gravado.CreateDataSet();
+    gravado.Append();
+    if (EhPostgres()) {
+        valorGravado->SetValue(QVariant(muitosDigitos));
+        EXPECT_EQ(valorGravado->Value(), muitosDigitos);
+    } else {
+        EXPECT_THROW(valorGravado->SetValue(muitosDigitos), EnField);
+        EXPECT_THROW(valorGravado->SetValue(QVariant(muitosDigitos)), EnField);
+        EXPECT_TRUE(valorGravado->IsNull());
+    }
+    gravado.Cancel();
 
     // A text of limited size is measured when the row is posted; a null
     // text has nothing to measure.
