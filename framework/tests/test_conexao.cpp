@@ -512,8 +512,11 @@ TEST_F(TesteTransacao, LeituraGuardadaComoOComandoDoDriver)
                            "DATA DATE)"));
     c.Executar(QStringLiteral("insert into TST_TRANS_B (ID, NOME, VALOR, DATA) values (1, 'ação 😀', 1.5, '2025-01-31'), "
                               "(2, '', 0.1, NULL), (3, NULL, NULL, '2025-02-01'), (4, 'x', -2, '2025-03-01')"));
-    const QString sqlPos = QStringLiteral("select ID, NOME, VALOR, DATA, ? as P from TST_TRANS_B where ID between ? and ? "
-                                          "or NOME = ? order by ID");
+    // SQLite gives back a value bound in the select list as it was bound.
+    const QString sqlPos = QStringLiteral("select ID, NOME, VALOR, DATA, %1 as P from TST_TRANS_B where ID between ? and ? "
+                                          "or NOME = ? order by ID")
+                               .arg(c.TipoBanco() == TnTipoBanco::SQLite ? QStringLiteral("?")
+                                                                          : QStringLiteral("CAST(? AS VARCHAR(40))"));
     const QString sqlNom = QStringLiteral("select ID, NOME as \"Nome\", VALOR, DATA from TST_TRANS_B where (ID >= :A and ID <= :B) "
                                           "or VALOR = :V or DATA = :D or ID = :A + 10 order by ID");
     const auto lerDriver = [&c](const QString& sql, const auto& valores) {
@@ -570,7 +573,7 @@ TEST_F(TesteTransacao, LeituraGuardadaComoOComandoDoDriver)
     const CasoNom nomeados[] = {
         {{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}, {QStringLiteral("V"), 0.1}, {QStringLiteral("D"), QDate(2025, 3, 1)}}, 3},
         {{{QStringLiteral(":A"), 2}, {QStringLiteral(":B"), 3}, {QStringLiteral("V"), QVariant()}, {QStringLiteral("D"), QVariant()}}, 2},
-        {{{QStringLiteral("A"), -14}, {QStringLiteral("B"), 0}, {QStringLiteral("V"), -2}, {QStringLiteral("D"), QStringLiteral("x")}}, 1},
+        {{{QStringLiteral("A"), -14}, {QStringLiteral("B"), 0}, {QStringLiteral("V"), -2}, {QStringLiteral("D"), QStringLiteral("2024-01-01")}}, 1},
     };
     for (int rodada = 0; rodada < 2; ++rodada)
         for (const CasoNom& k : nomeados) {
@@ -587,14 +590,16 @@ TEST_F(TesteTransacao, LeituraGuardadaComoOComandoDoDriver)
     }
 }
 
-// While a kept SELECT is read, the same statement read again runs apart and
-// the first reading goes on; a schema change drops the kept statements but
-// not the rows being read; an engine's error on the first row raises and
-// the statement runs again after it; a reading left before its end frees the
+// On SQLite (PostgreSQL's driver reads one result at a time): while a kept
+// SELECT is read, the same statement read again runs apart and the first
+// reading goes on; a schema change drops the kept statements but not the
+// rows being read; an engine's error on the first row raises and the
+// statement runs again after it; a reading left before its end frees the
 // table (SQLite refuses to drop a table a statement is still reading).
 TEST_F(TesteTransacao, LeituraGuardadaAninhadaInterrompidaEComErro)
 {
     auto& c = nDMConexao();
+    if (EhPostgres()) GTEST_SKIP() << "só no SQLite";
     for (int id = 1; id <= 5; ++id) inserir(id);
     const QString sql = QStringLiteral("select ID from TST_TRANS where ID >= ? order by ID");
     const auto ids = [](TnLeituraGuardada& l) {
@@ -614,10 +619,10 @@ TEST_F(TesteTransacao, LeituraGuardadaAninhadaInterrompidaEComErro)
         c.Executar(QStringLiteral("CREATE TABLE TST_TRANS_B (ID INTEGER NOT NULL)"));
         EXPECT_EQ(ids(fora), (QList<int>{3, 4, 5}));
     }
-    TnLeituraGuardada depois(c, sql, {5});
-    EXPECT_EQ(ids(depois), QList<int>{5});
-
-    if (c.TipoBanco() != TnTipoBanco::SQLite) return;
+    {
+        TnLeituraGuardada depois(c, sql, {5});
+        EXPECT_EQ(ids(depois), QList<int>{5});
+    }
     const QString sqlAbs = QStringLiteral("select abs(?) from TST_TRANS where ID = 1");
     try {
         TnLeituraGuardada l(c, sqlAbs, {std::numeric_limits<qlonglong>::min()});
