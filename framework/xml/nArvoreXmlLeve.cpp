@@ -61,7 +61,7 @@ public:
     void Marcacao(const QByteArray& prefixo, const char* nome, int tamanho, const char (&antes)[A], const char (&depois)[D])
     {
         fixo<A - 1>(antes);
-        copiar(prefixo.constData(), size_t(prefixo.size()));
+        if (!prefixo.isEmpty()) copiar(prefixo.constData(), size_t(prefixo.size()));
         copiar(nome, size_t(tamanho));
         fixo<D - 1>(depois);
     }
@@ -361,7 +361,9 @@ inline void TnArvoreXmlLeve::definirTexto(TNo no, const QString& texto)
     TElemento& e = m_elementos[size_t(no)];
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
-    e.texto = texto;
+    // (Taken by a swap: the text it had is let go here, inline.)
+    QString novo(texto);
+    e.texto.swap(novo);
     e.chave = comoODocumento(e.texto);
     e.mantido = false;
 }
