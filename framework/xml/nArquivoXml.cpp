@@ -113,6 +113,7 @@ void GravarBytesNoArquivo(std::initializer_list<QByteArrayView> partes, const QS
     QDir().mkpath(info.absolutePath());
     QFile f(arquivo);
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    for (auto p = partes.begin(); ok && p != partes.end(); ++p) ok = p->isEmpty() || f.write(p->data(), p->size()) == p->size();
+    for (auto p = partes.begin(); ok && p != partes.end(); ++p)
+        ok = p->isEmpty() || f.write(p->data(), p->size()) == p->size();
     if (!ok) throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
 }
