@@ -104,9 +104,16 @@ void GravarTextoNaCodificacaoDeclarada(const QString& texto, const QString& arqu
 
 void GravarBytesNoArquivo(const QByteArray& bytes, const QString& arquivo)
 {
+    GravarBytesNoArquivo({QByteArrayView(bytes)}, arquivo);
+}
+
+void GravarBytesNoArquivo(std::initializer_list<QByteArrayView> partes, const QString& arquivo)
+{
     const QFileInfo info(arquivo);
     QDir().mkpath(info.absolutePath());
     QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (auto p = partes.begin(); ok && p != partes.end(); ++p)
+        ok = p->isEmpty() || f.write(p->data(), p->size()) == p->size();
+    if (!ok) throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
 }

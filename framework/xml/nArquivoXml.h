@@ -2,7 +2,9 @@
 // Text files in the encoding their XML declaration names.
 #include "xml/nXmlGlobal.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <initializer_list>
 
 // The encoding the declaration at the start of `texto` names ("UTF-16",
 // "ISO-8859-1"...), empty when the text has no declaration or names none.
@@ -25,3 +27,6 @@ NXML_EXPORT QByteArray BytesNaCodificacaoDeclarada(const QString& texto, const Q
 NXML_EXPORT void GravarTextoNaCodificacaoDeclarada(const QString& texto, const QString& arquivo);
 // The same for bytes already in their encoding.
 NXML_EXPORT void GravarBytesNoArquivo(const QByteArray& bytes, const QString& arquivo);
+// The same for a file made of parts, written one after the other (a document
+// around a long list, without joining them first).
+NXML_EXPORT void GravarBytesNoArquivo(std::initializer_list<QByteArrayView> partes, const QString& arquivo);

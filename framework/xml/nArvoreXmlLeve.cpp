@@ -61,7 +61,7 @@ public:
     void Marcacao(const QByteArray& prefixo, const char* nome, int tamanho, const char (&antes)[A], const char (&depois)[D])
     {
         fixo<A - 1>(antes);
-        copiar(prefixo.constData(), size_t(prefixo.size()));
+        if (!prefixo.isEmpty()) copiar(prefixo.constData(), size_t(prefixo.size()));
         copiar(nome, size_t(tamanho));
         fixo<D - 1>(depois);
     }
@@ -319,7 +319,9 @@ void TnArvoreXmlLeve::Iniciar(const char* nome)
     m_elementos.emplace_back(nome, int(std::strlen(nome)));
 }
 
-TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Filho(TNo pai, const char* nome)
+TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Filho(TNo pai, const char* nome) { return filho(pai, nome); }
+
+inline TnArvoreXmlLeve::TNo TnArvoreXmlLeve::filho(TNo pai, const char* nome)
 {
     // The child named last is the one most often named again.
     const TNo ultimo = m_elementos[size_t(pai)].ultimo;
@@ -341,16 +343,27 @@ TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Filho(TNo pai, const char* nome)
 TnArvoreXmlLeve::TNo TnArvoreXmlLeve::Caminho(TNo pai, std::initializer_list<const char*> nomes)
 {
     TNo no = pai;
-    for (const char* n : nomes) no = Filho(no, n);
+    for (const char* n : nomes) no = filho(no, n);
     return no;
 }
 
-void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto)
+void TnArvoreXmlLeve::Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& texto)
+{
+    TNo no = pai;
+    for (const char* n : nomes) no = filho(no, n);
+    definirTexto(no, texto);
+}
+
+void TnArvoreXmlLeve::DefinirTexto(TNo no, const QString& texto) { definirTexto(no, texto); }
+
+inline void TnArvoreXmlLeve::definirTexto(TNo no, const QString& texto)
 {
     TElemento& e = m_elementos[size_t(no)];
     // The content is replaced: the children go.
     e.primeiro = e.ultimo = -1;
-    e.texto = texto;
+    // (Taken by a swap: the text it had is let go here, inline.)
+    QString novo(texto);
+    e.texto.swap(novo);
     e.chave = comoODocumento(e.texto);
     e.mantido = false;
 }
@@ -361,10 +374,10 @@ void TnArvoreXmlLeve::DefinirTextoMantido(TNo no, const QString& texto)
         QString marcado = kMarcaExc.toString();
         marcado += texto;
         marcado += kFimMarcaExc;
-        DefinirTexto(no, marcado);
+        definirTexto(no, marcado);
         return;
     }
-    DefinirTexto(no, texto);
+    definirTexto(no, texto);
     m_elementos[size_t(no)].mantido = true;
 }
 

@@ -56,10 +56,7 @@ public:
     // Sets the attribute `nome` of `no` (no prefix).
     void Atributo(TNo no, const char* nome, const QString& valor);
     // Caminho, then DefinirTexto.
-    void Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& texto)
-    {
-        DefinirTexto(Caminho(pai, nomes), texto);
-    }
+    void Definir(TNo pai, std::initializer_list<const char*> nomes, const QString& texto);
 
     // Appends the tree's text in ISO-8859-1: a character beyond it as a
     // decimal character reference (&#8364;), as a document declared
@@ -88,6 +85,10 @@ private:
         QString valor;
         int proximo = -1;
     };
+    // Filho and DefinirTexto as the tree's own calls make them (inlined,
+    // not through the library's exported entries).
+    inline TNo filho(TNo pai, const char* nome);
+    inline void definirTexto(TNo no, const QString& texto);
     // Whether `e`, with nothing written below it, is written (the marks
     // "{exc}" taken out of its text).
     static inline bool manter(TElemento& e);

@@ -177,6 +177,8 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     arquivo.Escrever(previsto.Antes);
     TnArvoreXmlLeve rps("p1");
     QByteArray bloco;
+    // Room for a block and the RPS that passes it.
+    bloco.reserve(kBlocoArquivoGinfes + kBlocoArquivoGinfes / 8);
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();

@@ -156,6 +156,9 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     // The InfRps is always written (its identification always has a type).
     f.Atributo(inf, "id", QStringLiteral("rps") + QString::number(FQtdeRps));
     f.EscreverUtf8(FListaRps);
+    // Room for the range's RPS at about the size of the first, taken once
+    // instead of growing as the list grows.
+    if (FQtdeRps == 1) FListaRps.reserve(FListaRps.size() * 9 / 8 * curCFGESCRITORIO->RecordCount());
 }
 
 void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()
@@ -172,13 +175,16 @@ void TTarvoDPGerarArqRPSPR0094::GravarLote()
     if (!FListaRps.isEmpty()) DefinirPR0094(FLoteRps, QStringLiteral("ListaRps"), QStringLiteral("#"));
     TnXmlUtils::LimparNoVazio(FDocumento->DocumentElement());
     FArquivoLote = QDir(FParPath).filePath(QStringLiteral("Lote_RPS_") + FNumeroLote + QStringLiteral(".xml"));
-    QByteArray documento = BytesNaCodificacaoDeclarada(DeclararUtf8(FDocumento->XML()), FArquivoLote);
-    if (!FListaRps.isEmpty()) {
-        const QByteArrayView marca("<ListaRps>#</ListaRps>");
-        const qsizetype lugar = documento.lastIndexOf(marca) + marca.indexOf('#');
-        documento.replace(lugar, 1, FListaRps);
+    const QByteArray documento = BytesNaCodificacaoDeclarada(DeclararUtf8(FDocumento->XML()), FArquivoLote);
+    if (FListaRps.isEmpty()) {
+        GravarBytesNoArquivo(documento, FArquivoLote);
+        return;
     }
-    GravarBytesNoArquivo(documento, FArquivoLote);
+    // The document before the mark, the RPS, the document after it.
+    const QByteArrayView marca("<ListaRps>#</ListaRps>");
+    const qsizetype lugar = documento.lastIndexOf(marca) + marca.indexOf('#');
+    GravarBytesNoArquivo({QByteArrayView(documento).first(lugar), FListaRps, QByteArrayView(documento).sliced(lugar + 1)},
+                         FArquivoLote);
 }
 
 void TTarvoDPGerarArqRPSPR0094::Transmitir() { GerarNFSe(FArquivoLote); }

@@ -2,6 +2,7 @@
 #include "xml/nXmlConversores.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nTexto.h"
+#include "data/nClientDataSet.h"
 #include "data/nSQLDataSet.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/TarvoWsdlGoianiaGO_U.h"
@@ -523,7 +524,10 @@ void TnDeclaracaoAbrasf2::Fim()
 void TnDeclaracaoAbrasf2::Escrever()
 {
     l.Rps.EscreverUtf8(l.Escritos, !g.FNaoLimparNoVazio);
-    ++l.QuantidadeEscrita;
+    // Room for the range's RPS at about the size of the first, taken once
+    // instead of growing as the lot grows.
+    if (++l.QuantidadeEscrita == 1 && g.curCFGESCRITORIO)
+        l.Escritos.reserve(l.Escritos.size() * 9 / 8 * g.curCFGESCRITORIO->RecordCount());
 }
 
 void TnDeclaracaoAbrasf2::Gravar(const QString& arquivo)

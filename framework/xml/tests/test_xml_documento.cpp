@@ -224,3 +224,19 @@ TEST(XmlDocumento, ArquivoNaCodificacaoQueDeclara)
     EXPECT_FALSE(erroXmlDoc([] { BytesNaCodificacaoDeclarada(QStringLiteral("<?xml version=\"1.0\" encoding=\"EBCDIC\"?><a/>")); })
                      .isEmpty());
 }
+
+TEST(XmlDocumento, ArquivoEmPartes)
+{
+    QTemporaryDir pasta;
+    // The parts one after the other (an empty one adds nothing), in a folder
+    // made for it, over a longer file that was there.
+    const QString arquivo = pasta.filePath(QStringLiteral("a/b/lote.xml"));
+    GravarBytesNoArquivo(QByteArray("<Antigo>mais longo que o novo</Antigo>"), arquivo);
+    GravarBytesNoArquivo({QByteArrayView("<L>"), QByteArrayView(), QByteArrayView("<R/><R/>"), QByteArrayView("</L>")},
+                         arquivo);
+    EXPECT_EQ(lerBytesDoc(arquivo), QByteArray("<L><R/><R/></L>"));
+    // A file that cannot be written (a folder) is named in the error.
+    const QString msg = erroXmlDoc([&] { GravarBytesNoArquivo({QByteArrayView("<L/>")}, pasta.path()); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"") + pasta.path() + QStringLiteral("\":")))
+        << msg.toStdString();
+}
