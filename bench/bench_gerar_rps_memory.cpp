@@ -31,6 +31,7 @@ void BM_GerarLoteMemory(benchmark::State& state)
         if (p->FCdsRps->RecordCount() != g_notas) state.SkipWithError("RPS missing");
         g_tempoRun.Marcar(state, s);
     }
+    MarcarPicoAntesDoLote();
     QFile f(QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.xml")));
     if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
 }

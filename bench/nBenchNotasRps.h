@@ -34,6 +34,14 @@ inline nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 inline QString g_pasta;
 inline QByteArray g_bytesLote;
 inline int g_notas = 0;
+// The process's peak resident memory when the first run's lot was gathered,
+// before the harness read a lot file (the floor's bytes, which it then
+// holds): with one iteration, the run's own peak.
+inline long g_picoAntesDoLote = 0;
+inline void MarcarPicoAntesDoLote()
+{
+    if (g_picoAntesDoLote == 0) g_picoAntesDoLote = nbench::StatusKiB("VmHWM:");
+}
 
 inline void Executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
 
@@ -130,6 +138,7 @@ inline void Parametros(TnDMPowerParam& p)
 // False, with the state told, when the run wrote no file.
 inline bool RecolherLote(benchmark::State& state, const QString& caminho, const char* marcador)
 {
+    MarcarPicoAntesDoLote();
     if (caminho.isEmpty()) {
         state.SkipWithError("no lot file");
         return false;
@@ -251,6 +260,8 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
         return 1;
     }
     benchmark::Shutdown();
+    if (g_picoAntesDoLote > 0)
+        std::printf("peak RSS of the first lot run, before the harness read a lot file: %ld KiB\n", g_picoAntesDoLote);
     nbench::ImprimirRazoes(titulo, "invoices", "RPS lot run", g_tempoRun,
                            "the range's invoices (with their clients), complements and items read by three "
                            "forward-only Qt SQL queries, every value taken, and a file of the lot's bytes written",
