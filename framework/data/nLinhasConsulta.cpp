@@ -15,16 +15,22 @@
 
 namespace {
 #if TARVO_LEITURA_NATIVA_SQLITE
-// The engine's statement under `q`: a forward-only SELECT of the SQLite
-// driver, run and not yet read. Null otherwise.
-sqlite3_stmt* statementNativo(const QSqlQuery& q)
+// The engine's statement under `q`, a query of the SQLite driver (prepared
+// or run). Null otherwise.
+sqlite3_stmt* statementPreparado(const QSqlQuery& q)
 {
-    if (!q.isActive() || !q.isSelect() || !q.isForwardOnly() || q.at() != QSql::BeforeFirstRow) return nullptr;
     const QSqlDriver* driver = q.driver();
     if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !q.result()) return nullptr;
     const QVariant h = q.result()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
     return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// The same of a forward-only SELECT run and not yet read.
+sqlite3_stmt* statementNativo(const QSqlQuery& q)
+{
+    if (!q.isActive() || !q.isSelect() || !q.isForwardOnly() || q.at() != QSql::BeforeFirstRow) return nullptr;
+    return statementPreparado(q);
 }
 #endif
 } // namespace
@@ -195,15 +201,6 @@ const QVariant* valorDe(const QString& nome, const QStringList&, const QVariantM
         if (k.startsWith(u':') ? k == nome : QStringView(nome).mid(1) == k) return &it.value();
     }
     return nullptr;
-}
-
-sqlite3_stmt* statementPreparado(const QSqlQuery& q)
-{
-    const QSqlDriver* driver = q.driver();
-    if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !q.result()) return nullptr;
-    const QVariant h = q.result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
 }
 #endif
 
