@@ -465,8 +465,11 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     std::vector<int> semCampo;
     {
         std::vector<bool> usado(size_t(ds.FieldCount()), false);
+        // A dataset opened for the first time without fields defined has
+        // none to look up.
+        const bool semCampos = ds.FieldCount() == 0;
         for (int c = 0; c < nCols; ++c) {
-            const int i = ds.FieldIndex(descritas.Nomes[c]);
+            const int i = semCampos ? -1 : ds.FieldIndex(descritas.Nomes[c]);
             if (i < 0) {
                 if (criarCampos) semCampo.push_back(c);
                 continue;
