@@ -1187,3 +1187,40 @@ TEST_F(ClientDataSet, CamposSeguemOSchemaDaTabela)
     EXPECT_EQ(tipoDe("NOME"), int(TnFieldType::String));
     c.Executar(QStringLiteral("drop table TESTE_CDS_CAT"));
 }
+
+// Field names are matched without regard to letter case or the blanks around
+// them, whether the field was defined in upper case or not.
+TEST(CamposDoDataset, NomesSemDiferencaDeMaiusculas)
+{
+    TnClientDataSet ds;
+    ds.AddField(QStringLiteral("CodigoEscrit"), TnFieldType::Smallint);
+    ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 10);
+    ds.AddField(QStringLiteral("Preço"), TnFieldType::Decimal, 2, 18);
+    ds.AddField(QStringLiteral("TOTAL"), TnFieldType::Decimal, 2, 18);
+    const struct {
+        const char* nome;
+        int indice;
+    } casos[] = {
+        {"CodigoEscrit", 0}, {"CODIGOESCRIT", 0}, {"codigoescrit", 0}, {" CodigoEscrit ", 0}, {"\tCODIGOESCRIT", 0},
+        {"NOME", 1},         {"nome", 1},         {"Nome ", 1},        {" NOME", 1},
+        {"Preço", 2},        {"PREÇO", 2},        {"preço", 2},
+        {"TOTAL", 3},        {"total", 3},
+        {"CODIGO", -1},      {"NOMES", -1},       {"PRECO", -1},       {"NO ME", -1}, {"", -1}, {" ", -1},
+    };
+    for (const auto& c : casos) {
+        const QString nome = QString::fromUtf8(c.nome);
+        EXPECT_EQ(ds.FieldIndex(nome), c.indice) << c.nome;
+        EXPECT_EQ(ds.FindField(nome) != nullptr, c.indice >= 0) << c.nome;
+    }
+    // A name already there, in any case, is refused.
+    for (const char* nome : {"codigoescrit", "CODIGOESCRIT", " Nome", "nome", "PREÇO", "preço", "Total"})
+        EXPECT_THROW(ds.AddField(QString::fromUtf8(nome), TnFieldType::String), EnException) << nome;
+    EXPECT_EQ(ds.FieldCount(), 4);
+    // Without a field, the others are found at their new places.
+    ds.RemoveField(QStringLiteral("nome"));
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("NOME")), -1);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("preço")), 1);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("Total")), 2);
+    EXPECT_EQ(ds.AddField(QStringLiteral("nome"), TnFieldType::String)->Index(), 3);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("NOME")), 3);
+}
