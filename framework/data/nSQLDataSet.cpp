@@ -3,6 +3,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nSQLTexto.h"
 #include "data/nTravaExecucao.h"
+#include "data/nDataSetInterno.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
@@ -77,14 +78,11 @@ struct TextoNomeado {
 
 TextoNomeado textoNomeado(const QString& sql)
 {
-    thread_local QHash<QString, TextoNomeado> nomeados;
-    auto it = nomeados.constFind(sql);
-    if (it != nomeados.cend()) return *it;
-    // Texts made from varying lists start the set again.
-    if (nomeados.size() >= 256) nomeados.clear();
+    thread_local nDataSetInterno::TnMemoTexto<TextoNomeado> nomeados;
+    if (const TextoNomeado* t = nomeados.Achar(sql)) return *t;
     TextoNomeado t;
     t.sql = posicionaisParaNomeados(sql, t.quantidade);
-    return *nomeados.insert(sql, t);
+    return nomeados.Guardar(sql, t);
 }
 
 // "p1", "p2" ...: the names of the positional values.
