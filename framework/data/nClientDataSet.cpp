@@ -55,13 +55,17 @@ TnField* TnClientDataSet::AddField(const QString& name, TnFieldType type, int si
 {
     const QString nome = name.trimmed();
     if (nome.isEmpty()) throw EnException(QStringLiteral("Nome de campo vazio no dataset '%1'").arg(Name));
-    if (indiceCampo(nome) >= 0)
+    // The name as written and in upper case (one key when it is written in
+    // upper case): what indiceCampo looks up.
+    const QString maiusculo = nome.toUpper();
+    const bool doisNomes = maiusculo != nome;
+    if (m_nomes.contains(maiusculo) || (doisNomes && m_nomes.contains(nome)))
         throw EnException(QStringLiteral("Campo '%1' já existe no dataset '%2'").arg(nome, Name));
     auto f = std::make_unique<TnField>(this, nome, type, size, precision);
     const int i = int(m_fields.size());
     f->nSetIndex(i);
-    m_nomes.insert(nome, i);
-    m_nomes.insert(nome.toUpper(), i);
+    if (doisNomes) m_nomes.insert(nome, i);
+    m_nomes.insert(maiusculo, i);
     m_fields.push_back(std::move(f));
     // Rows already held get the new column (null).
     auto estender = [](Linha& l) {
@@ -87,8 +91,9 @@ void TnClientDataSet::RemoveField(const QString& name)
     m_nomes.clear();
     for (int j = 0; j < int(m_fields.size()); ++j) {
         m_fields[size_t(j)]->nSetIndex(j);
-        m_nomes.insert(m_fields[size_t(j)]->FieldName(), j);
-        m_nomes.insert(m_fields[size_t(j)]->FieldName().toUpper(), j);
+        const QString& nome = m_fields[size_t(j)]->FieldName();
+        m_nomes.insert(nome, j);
+        m_nomes.insert(nome.toUpper(), j);
     }
 }
 
@@ -96,6 +101,14 @@ int TnClientDataSet::indiceCampo(const QString& nome) const
 {
     auto it = m_nomes.constFind(nome);
     if (it != m_nomes.cend()) return it.value();
+    // A name of ASCII characters, without blanks around it or lower case
+    // letters, was its own upper-case key: it is not there.
+    bool simples = !nome.isEmpty() && !nome.front().isSpace() && !nome.back().isSpace();
+    for (qsizetype k = 0; simples && k < nome.size(); ++k) {
+        const char16_t c = nome[k].unicode();
+        simples = c < 0x80 && !(c >= u'a' && c <= u'z');
+    }
+    if (simples) return -1;
     it = m_nomes.constFind(nome.trimmed().toUpper());
     return it != m_nomes.cend() ? it.value() : -1;
 }

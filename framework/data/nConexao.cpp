@@ -197,6 +197,7 @@ TnDMConexao::~TnDMConexao()
         if (!m_guardados.empty()) {
             static auto* const guardadosAoFim = new std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>>();
             for (auto& par : m_guardados) guardadosAoFim->emplace(par.first, std::move(par.second));
+            m_guardadosPorDados.clear();
             m_guardados.clear();
         }
         if (!m_gravacoes.empty()) {
@@ -565,6 +566,11 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
 
 TnComandoGuardado* TnDMConexao::guardado(const QString& sql)
 {
+    const auto porDados = m_guardadosPorDados.find(sql.constData());
+    if (porDados != m_guardadosPorDados.end() && porDados->second.first == sql.size()) {
+        TnComandoGuardado* g = porDados->second.second;
+        return g->emLeitura(*this) ? nullptr : g; // still being read by a caller further up
+    }
     auto it = m_guardados.find(sql);
     if (it == m_guardados.end()) {
         {
@@ -577,8 +583,10 @@ TnComandoGuardado* TnDMConexao::guardado(const QString& sql)
         constexpr size_t kMaximoGuardados = 512;
         if (m_guardados.size() >= kMaximoGuardados) descartarGuardados();
         it = m_guardados.emplace(sql, std::make_unique<TnComandoGuardado>()).first;
-    } else if (it->second->emLeitura(*this)) {
-        return nullptr; // still being read by a caller further up
+        m_guardadosPorDados[it->first.constData()] = {it->first.size(), it->second.get()};
+    } else {
+        m_guardadosPorDados[it->first.constData()] = {it->first.size(), it->second.get()};
+        if (it->second->emLeitura(*this)) return nullptr; // still being read by a caller further up
     }
     return it->second.get();
 }
@@ -645,6 +653,7 @@ void TnDMConexao::descartarGuardados()
     for (auto& [sql, g] : m_guardados)
         if (g->m_abertura == m_abertura && g->m_abertura != 0 && falho)
             m_comandosFalhos.emplace_back(m_nivelFalho, std::move(*g->m_q));
+    m_guardadosPorDados.clear();
     m_guardados.clear();
     if (falho)
         for (auto& [sql, q] : m_gravacoes)

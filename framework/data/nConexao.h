@@ -298,6 +298,11 @@ private:
     // The kept statement of `sql`; null when it is run as Executar runs it.
     TnComandoGuardado* guardado(const QString& sql);
     std::unordered_map<QString, std::unique_ptr<TnComandoGuardado>> m_guardados;
+    // The same, by where the characters of the text kept are: a text that
+    // shares them (the texts the framework reads once and keeps) is found
+    // without reading it whole again. Valid while the text kept holds them,
+    // which no one can change or free meanwhile.
+    std::unordered_map<const QChar*, std::pair<qsizetype, TnComandoGuardado*>> m_guardadosPorDados;
     std::unordered_map<QString, std::shared_ptr<QSqlQuery>> m_gravacoes;
     QHash<QString, QSqlRecord> m_registrosTabelas;
     QHash<QString, QHash<QString, QString>> m_tiposDeclarados;

@@ -6,8 +6,45 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <unordered_map>
+#include <utility>
 
 namespace nDataSetInterno {
+
+// What is made of a query's text, kept per text (a process runs the same
+// texts again and again). A text that shares the characters of one kept (the
+// framework passes on the texts it keeps) is found by where they are,
+// without reading it whole; which is sound while the text kept holds them,
+// as no one can change or free them meanwhile. Texts made from varying lists
+// start the set again past `kMaximo`.
+template <typename V>
+class TnMemoTexto {
+public:
+    static constexpr size_t kMaximo = 256;
+    V* Achar(const QString& texto)
+    {
+        const auto p = m_porDados.find(texto.constData());
+        if (p != m_porDados.end() && p->second.first == texto.size()) return p->second.second;
+        const auto it = m_valores.find(texto);
+        if (it == m_valores.end()) return nullptr;
+        m_porDados[it->first.constData()] = {it->first.size(), &it->second};
+        return &it->second;
+    }
+    V& Guardar(const QString& texto, V valor)
+    {
+        if (m_valores.size() >= kMaximo && !m_valores.count(texto)) {
+            m_porDados.clear();
+            m_valores.clear();
+        }
+        const auto it = m_valores.insert_or_assign(texto, std::move(valor)).first;
+        m_porDados[it->first.constData()] = {it->first.size(), &it->second};
+        return it->second;
+    }
+
+private:
+    std::unordered_map<QString, V> m_valores;
+    std::unordered_map<const QChar*, std::pair<qsizetype, V*>> m_porDados;
+};
 
 inline bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 inline bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }

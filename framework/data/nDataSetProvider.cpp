@@ -205,16 +205,13 @@ const TnDataSetProvider::Texto& TnDataSetProvider::texto() const
     if (!m_texto.lido || m_texto.comando != cmd) {
         // The table and alias of each text, read once: the datasets a process
         // opens anew at every run run the same texts.
-        thread_local QHash<QString, std::pair<QString, QString>> lidos;
-        auto it = lidos.constFind(cmd);
-        if (it == lidos.cend()) {
-            if (lidos.size() >= 256) lidos.clear();
-            it = lidos.insert(cmd, {TnSQLTexto::TabelaDoFrom(cmd), TnSQLTexto::AliasDoFrom(cmd)});
-        }
+        thread_local TnMemoTexto<std::pair<QString, QString>> lidos;
+        const std::pair<QString, QString>* lido = lidos.Achar(cmd);
+        if (!lido) lido = &lidos.Guardar(cmd, {TnSQLTexto::TabelaDoFrom(cmd), TnSQLTexto::AliasDoFrom(cmd)});
         m_texto = Texto();
         m_texto.comando = cmd;
-        m_texto.tabela = it->first;
-        m_texto.alias = it->second;
+        m_texto.tabela = lido->first;
+        m_texto.alias = lido->second;
         m_texto.lido = true;
     }
     return m_texto;
@@ -251,11 +248,12 @@ struct TnSelectMontado {
 
 const TnSelectMontado& selectMontado(const QString& comando, const QString& extra)
 {
-    thread_local QHash<QString, TnSelectMontado> montados;
-    QString chave = comando;
-    chave += QChar(0);
-    chave += extra;
-    auto it = montados.constFind(chave);
+    // By the text, then by the condition added to it.
+    thread_local TnMemoTexto<QHash<QString, TnSelectMontado>> montadosPorComando;
+    QHash<QString, TnSelectMontado>* porCondicao = montadosPorComando.Achar(comando);
+    if (!porCondicao) porCondicao = &montadosPorComando.Guardar(comando, {});
+    QHash<QString, TnSelectMontado>& montados = *porCondicao;
+    auto it = montados.constFind(extra);
     if (it != montados.cend()) return *it;
     // Conditions made from varying lists start the set again.
     if (montados.size() >= 256) montados.clear();
@@ -265,7 +263,7 @@ const TnSelectMontado& selectMontado(const QString& comando, const QString& extr
         m.marcas << m.nomes.constLast().toUpper();
         return QStringLiteral("?");
     });
-    return *montados.insert(chave, std::move(m));
+    return *montados.insert(extra, std::move(m));
 }
 } // namespace
 
@@ -418,23 +416,22 @@ struct ColunasDescritas {
 
 ColunasDescritas& colunasDescritas(TnDMConexao& con, const QString& sql, const QString& tabela, const QSqlRecord& rec)
 {
-    thread_local QHash<QString, ColunasDescritas> descritas;
-    QString chave = sql;
-    chave += QChar(0);
-    chave += tabela;
-    auto it = descritas.find(chave);
+    // By the text, then by the table the dataset writes.
+    thread_local TnMemoTexto<QHash<QString, ColunasDescritas>> descritasPorTexto;
+    QHash<QString, ColunasDescritas>* porTabela = descritasPorTexto.Achar(sql);
+    if (!porTabela) porTabela = &descritasPorTexto.Guardar(sql, {});
+    QHash<QString, ColunasDescritas>& descritas = *porTabela;
+    auto it = descritas.find(tabela);
     const int n = rec.count();
     if (it == descritas.end() || it->Abertura != con.Abertura() || it->Geracao != con.GeracaoCatalogo()
         || it->Nomes.size() != n) {
-        // Texts made from varying lists start the set again.
-        if (it == descritas.end() && descritas.size() >= 256) descritas.clear();
         ColunasDescritas d;
         d.Abertura = con.Abertura();
         d.Geracao = con.GeracaoCatalogo();
         d.Nomes.reserve(n);
         for (int c = 0; c < n; ++c) d.Nomes << rec.fieldName(c);
         d.Campos.resize(size_t(n));
-        it = descritas.insert(chave, std::move(d));
+        it = descritas.insert(tabela, std::move(d));
         con.CatalogoUsado();
     }
     return *it;
@@ -465,8 +462,11 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     std::vector<int> semCampo;
     {
         std::vector<bool> usado(size_t(ds.FieldCount()), false);
+        // A dataset opened for the first time without fields defined has
+        // none to look up.
+        const bool semCampos = ds.FieldCount() == 0;
         for (int c = 0; c < nCols; ++c) {
-            const int i = ds.FieldIndex(descritas.Nomes[c]);
+            const int i = semCampos ? -1 : ds.FieldIndex(descritas.Nomes[c]);
             if (i < 0) {
                 if (criarCampos) semCampo.push_back(c);
                 continue;

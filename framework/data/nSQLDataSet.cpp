@@ -3,9 +3,11 @@
 #include "data/nClientDataSet.h"
 #include "data/nSQLTexto.h"
 #include "data/nTravaExecucao.h"
+#include "data/nDataSetInterno.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QDateTime>
@@ -67,10 +69,34 @@ QString posicionaisParaNomeados(const QString& sql, int& quantidade)
     });
 }
 
+// A query's text with its '?' made named, and how many there were: read once
+// per text (the same queries run again at every run of a process).
+struct TextoNomeado {
+    QString sql;
+    int quantidade = 0;
+};
+
+TextoNomeado textoNomeado(const QString& sql)
+{
+    thread_local nDataSetInterno::TnMemoTexto<TextoNomeado> nomeados;
+    if (const TextoNomeado* t = nomeados.Achar(sql)) return *t;
+    TextoNomeado t;
+    t.sql = posicionaisParaNomeados(sql, t.quantidade);
+    return nomeados.Guardar(sql, t);
+}
+
+// "p1", "p2" ...: the names of the positional values.
+const QString& nomePosicional(int i)
+{
+    thread_local QStringList nomes;
+    while (nomes.size() <= i) nomes << QStringLiteral("p%1").arg(nomes.size() + 1);
+    return nomes[i];
+}
+
 QVariantMap paramsPosicionais(const QVariantList& valores)
 {
     QVariantMap p;
-    for (int i = 0; i < valores.size(); ++i) p.insert(QStringLiteral("p%1").arg(i + 1), valores[i]);
+    for (int i = 0; i < valores.size(); ++i) p.insert(nomePosicional(i), valores[i]);
     return p;
 }
 
@@ -309,12 +335,11 @@ int TnDMSQLDataSet::UpDateValorCampo(const QString& tabela, const QString& campo
 
 TnClientDataSet* TnDMSQLDataSet::ExecutarSQL(const QString& sql, const QVariantList& valores, bool editavel)
 {
-    int n = 0;
-    const QString texto = posicionaisParaNomeados(sql, n);
-    if (n != valores.size())
+    const TextoNomeado t = textoNomeado(sql);
+    if (t.quantidade != valores.size())
         throw EnException(QStringLiteral("A consulta tem %1 parâmetro(s) '?' e recebeu %2 valor(es)\nSQL: %3")
-                              .arg(n).arg(valores.size()).arg(sql));
-    return abrirDataSet(texto, paramsPosicionais(valores), editavel);
+                              .arg(t.quantidade).arg(valores.size()).arg(sql));
+    return abrirDataSet(t.sql, paramsPosicionais(valores), editavel);
 }
 
 TnClientDataSet* TnDMSQLDataSet::ExecutarSQL(const QString& sql, const QVariantMap& valores, bool editavel)

@@ -2,6 +2,7 @@
 // ranges, master-detail, and cached updates written through the provider.
 #include "nTestes.h"
 #include "data/nClientDataSet.h"
+#include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
@@ -1215,4 +1216,85 @@ TEST_F(ClientDataSet, CamposSeguemOSchemaDaTabela)
     EXPECT_EQ(tipoDe("VALOR"), int(TnFieldType::Decimal));
     EXPECT_EQ(tipoDe("NOME"), int(TnFieldType::String));
     c.Executar(QStringLiteral("drop table TESTE_CDS_CAT"));
+}
+
+// Field names are matched without regard to letter case or the blanks around
+// them, whether the field was defined in upper case or not.
+TEST(CamposDoDataset, NomesSemDiferencaDeMaiusculas)
+{
+    TnClientDataSet ds;
+    ds.AddField(QStringLiteral("CodigoEscrit"), TnFieldType::Smallint);
+    ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 10);
+    ds.AddField(QStringLiteral("Preço"), TnFieldType::Decimal, 2, 18);
+    ds.AddField(QStringLiteral("TOTAL"), TnFieldType::Decimal, 2, 18);
+    const struct {
+        const char* nome;
+        int indice;
+    } casos[] = {
+        {"CodigoEscrit", 0}, {"CODIGOESCRIT", 0}, {"codigoescrit", 0}, {" CodigoEscrit ", 0}, {"\tCODIGOESCRIT", 0},
+        {"NOME", 1},         {"nome", 1},         {"Nome ", 1},        {" NOME", 1},
+        {"Preço", 2},        {"PREÇO", 2},        {"preço", 2},
+        {"TOTAL", 3},        {"total", 3},
+        {"CODIGO", -1},      {"NOMES", -1},       {"PRECO", -1},       {"NO ME", -1}, {"", -1}, {" ", -1},
+    };
+    for (const auto& c : casos) {
+        const QString nome = QString::fromUtf8(c.nome);
+        EXPECT_EQ(ds.FieldIndex(nome), c.indice) << c.nome;
+        EXPECT_EQ(ds.FindField(nome) != nullptr, c.indice >= 0) << c.nome;
+    }
+    // A name already there, in any case, is refused.
+    for (const char* nome : {"codigoescrit", "CODIGOESCRIT", " Nome", "nome", "PREÇO", "preço", "Total"})
+        EXPECT_THROW(ds.AddField(QString::fromUtf8(nome), TnFieldType::String), EnException) << nome;
+    EXPECT_EQ(ds.FieldCount(), 4);
+    // Without a field, the others are found at their new places.
+    ds.RemoveField(QStringLiteral("nome"));
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("NOME")), -1);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("preço")), 1);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("Total")), 2);
+    EXPECT_EQ(ds.AddField(QStringLiteral("nome"), TnFieldType::String)->Index(), 3);
+    EXPECT_EQ(ds.FieldIndex(QStringLiteral("NOME")), 3);
+}
+
+// What is kept per query text is found by the text's content, whether or not
+// the text shares the characters of the one kept, and never for another text.
+TEST(MemoDeTexto, AchaPeloConteudoENuncaOutroTexto)
+{
+    nDataSetInterno::TnMemoTexto<int> memo;
+    const QString guardado = QStringLiteral("select A from T where B = ?");
+    memo.Guardar(guardado, 1);
+    const QString copia = guardado;
+    const QString montado = QStringLiteral("select A from T ") + QStringLiteral("where B = ?");
+    QString mudado = guardado;
+    mudado[7] = u'C';
+    QString cortado = guardado;
+    cortado.chop(1);
+    static const QChar bruto[] = {u's', u'e', u'l', u'e', u'c', u't'};
+    const struct {
+        const char* caso;
+        QString texto;
+        int valor; // 0: not found
+    } casos[] = {
+        {"the same string", guardado, 1},
+        {"a copy", copia, 1},
+        {"built apart", montado, 1},
+        {"changed after copied", mudado, 0},
+        {"cut after copied", cortado, 0},
+        {"another text", QStringLiteral("select A from T"), 0},
+    };
+    for (const auto& c : casos) {
+        const int* v = memo.Achar(c.texto);
+        EXPECT_EQ(v ? *v : 0, c.valor) << c.caso;
+    }
+    // Texts over the same characters, of other lengths, are other texts.
+    const QString seis = QString::fromRawData(bruto, 6);
+    const QString tres = QString::fromRawData(bruto, 3);
+    memo.Guardar(seis, 6);
+    EXPECT_EQ(memo.Achar(tres), nullptr);
+    memo.Guardar(tres, 3);
+    ASSERT_NE(memo.Achar(seis), nullptr);
+    EXPECT_EQ(*memo.Achar(seis), 6);
+    EXPECT_EQ(*memo.Achar(QStringLiteral("sel")), 3);
+    // Guardar again replaces what was kept.
+    memo.Guardar(copia, 2);
+    EXPECT_EQ(*memo.Achar(guardado), 2);
 }

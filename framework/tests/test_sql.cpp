@@ -194,6 +194,48 @@ TEST_F(TesteSql, ValorComAspasPontoEVirgulaEBarraPassaPorTodosOsHelpers)
                  EnException);
 }
 
+// Each query text counts its own '?', whichever texts ran before it, and a
+// text run again takes the values it is given.
+TEST_F(TesteSql, ExecutarSQLContaOsMarcadoresDeCadaTexto)
+{
+    linha(1, 5);
+    linha(2, 5);
+    linha(3, 7);
+    const QString umMarcador = QStringLiteral("select CODIGO from TST_SQL where GRUPO = ? and NOME is null order by CODIGO");
+    const QString doisMarcadores =
+        QStringLiteral("select CODIGO from TST_SQL where GRUPO = ? and CODIGO > ? and NOME is null order by CODIGO");
+    const QString marcadorNoLiteral =
+        QStringLiteral("select CODIGO from TST_SQL where GRUPO = ? and coalesce(NOME, '?') = '?' order by CODIGO");
+    const struct {
+        const QString& sql;
+        QVariantList valores;
+        QList<int> codigos; // empty: refused
+    } casos[] = {
+        {umMarcador, {5}, {1, 2}},
+        {doisMarcadores, {5, 1}, {2}},
+        {umMarcador, {7}, {3}},
+        {umMarcador, {5, 1}, {}},
+        {doisMarcadores, {5}, {}},
+        {doisMarcadores, {7, 0}, {3}},
+        {marcadorNoLiteral, {5}, {1, 2}},
+        {marcadorNoLiteral, {5, 1}, {}},
+        {umMarcador, {}, {}},
+    };
+    auto& s = nDMSQLDataSet();
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto& c = casos[i];
+        if (c.codigos.isEmpty()) {
+            EXPECT_THROW(s.ExecutarSQL(c.sql, c.valores), EnException) << i;
+            continue;
+        }
+        TnClientDataSet* ds = s.ExecutarSQL(c.sql, c.valores);
+        QList<int> codigos;
+        for (ds->First(); !ds->Eof(); ds->Next()) codigos << ds->Fields().front()->AsInteger();
+        EXPECT_EQ(codigos, c.codigos) << i;
+        s.DestruirSQL(ds);
+    }
+}
+
 TEST_F(TesteSql, ExecutarSQLSomenteLeituraOuEditavel)
 {
     const QString v = QStringLiteral("O'Brien; x\\y");
