@@ -224,14 +224,16 @@ inline void BM_ConsultasEArquivo(benchmark::State& state)
 
 // The program: at each size of `tamanhos` (invoices) a database in a
 // folder of its own, the data (`dados(invoices)`), the benchmarks (three
-// repetitions unless the command line says otherwise); then the floor and
-// the ratios under `titulo`.
+// repetitions, the run's and the floor's interleaved, unless the command line
+// says otherwise); then the floor and the ratios under `titulo`.
 inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std::function<void(int)>& dados,
                      const char* titulo)
 {
     QApplication app(argc, argv);
     tamanhos = nbench::Tamanhos(tamanhos);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
+    // The run's and the floor's repetitions interleaved: a machine whose
+    // speed drifts slows both alike.
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
     benchmark::Initialize(args.Argc(), args.Argv());
     if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
     QTemporaryDir pasta;
