@@ -5,6 +5,7 @@
 // written have units of their own (nEnderecoBanco, nTransacao,
 // nTabelasAlteradas).
 #include "data/nConexao.h"
+#include "data/nDataSetInterno.h"
 #include "data/nErroBanco.h"
 #include "data/nSchema.h"
 #include "data/nReferencias.h"
@@ -591,17 +592,7 @@ TnComandoGuardado* TnDMConexao::guardado(const QString& sql)
     return it->second.get();
 }
 
-namespace {
-// The caller's handle on a kept query: it shares the query's result, so a
-// reader keeps its rows when the kept statements are dropped meanwhile.
-QSqlQuery compartilhada(const QSqlQuery& q)
-{
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return QSqlQuery(q);
-    QT_WARNING_POP
-}
-} // namespace
+using nDataSetInterno::compartilhada;
 
 QSqlQuery TnDMConexao::ExecutarGuardado(const QString& sql, const QVariantList& valores)
 {

@@ -3,6 +3,7 @@
 // the framework's interface.
 #include "data/nField.h"
 #include "core/Decimal.h"
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -10,6 +11,16 @@
 #include <utility>
 
 namespace nDataSetInterno {
+
+// The caller's handle on a kept query: it shares the query's result, so a
+// reader keeps its rows when the kept statements are dropped meanwhile.
+inline QSqlQuery compartilhada(const QSqlQuery& q)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(q);
+    QT_WARNING_POP
+}
 
 // What is made of a query's text, kept per text (a process runs the same
 // texts again and again). A text that shares the characters of one kept (the

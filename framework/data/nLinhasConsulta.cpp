@@ -1,5 +1,6 @@
 #include "data/nLinhasConsulta.h"
 #include "data/nConexao.h"
+#include "data/nDataSetInterno.h"
 #include "data/nErroBanco.h"
 
 #include <QByteArray>
@@ -203,14 +204,6 @@ const QVariant* valorDe(const QString& nome, const QStringList&, const QVariantM
     return nullptr;
 }
 #endif
-
-QSqlQuery compartilhar(const QSqlQuery& q)
-{
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return QSqlQuery(q);
-    QT_WARNING_POP
-}
 } // namespace
 
 TnLeituraGuardada::TnLeituraGuardada(TnDMConexao& con, const QString& sql, const QVariantList& valores)
@@ -269,7 +262,7 @@ void TnLeituraGuardada::executar(TnDMConexao& con, const QString& sql, const Val
             if (!g->m_lendo) g->m_lendo = std::make_shared<bool>(false);
             m_lendo = g->m_lendo;
             *m_lendo = true;
-            m_q = compartilhar(q);
+            m_q = nDataSetInterno::compartilhada(q);
             m_nativa = true;
             m_linhas.reset(new TnLinhasConsulta(m_q, st, rc == SQLITE_ROW));
             return;
