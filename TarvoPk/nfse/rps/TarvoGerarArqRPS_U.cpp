@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <limits>
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +194,37 @@ std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::ma
 
 // ==== the rows of the invoice and complement cursors, a block at a time
 
+namespace {
+// What a run makes of a statement before it reads the rows (the dataset of
+// its fields, opened over the first rows and emptied, and the readers over
+// those fields), kept for the next runs of the same text on this thread
+// while the connection is the same open and what was read of its catalog
+// has not changed: the provider keeps the description of the columns the
+// fields come from under the same condition, so a dataset opened again
+// would have the same fields. `T` is made empty for a text not kept yet or
+// kept under another open or catalog; whoever holds it keeps it alive when
+// it is replaced.
+template <class T>
+std::shared_ptr<T> guardadoDaConexao(const QString& texto)
+{
+    struct Entrada {
+        quint64 Abertura = 0, Geracao = 0;
+        std::shared_ptr<T> Guardado;
+    };
+    thread_local std::unordered_map<QString, Entrada> guardados;
+    auto& con = nDMConexao();
+    Entrada& e = guardados[texto];
+    if (!e.Guardado || e.Abertura != con.Abertura() || e.Geracao != con.GeracaoCatalogo()) {
+        e.Guardado = std::make_shared<T>();
+        e.Abertura = con.Abertura();
+        e.Geracao = con.GeracaoCatalogo();
+        // A schema change on this connection drops what was made.
+        con.CatalogoUsado();
+    }
+    return e.Guardado;
+}
+} // namespace
+
 // The typed rows of a cursor whose dataset holds only the keys of its rows
 // (series and number, in the statement's order): the rows of a block of
 // keys around the one asked for, read by one statement over the block's
@@ -215,12 +247,7 @@ public:
           m_lerDataSet(lerDataSet)
     {
     }
-    ~TnBlocosRps()
-    {
-        m_leitores[0].reset();
-        m_leitores[1].reset();
-        if (m_modelo) nDMSQLDataSet().DestruirSQL(m_modelo);
-    }
+    ~TnBlocosRps() = default;
     TnBlocosRps(const TnBlocosRps&) = delete;
     TnBlocosRps& operator=(const TnBlocosRps&) = delete;
 
@@ -255,13 +282,20 @@ private:
         valores << numero(inicio) << numero(fim - 1);
         m_linhas.clear();
         if (!m_modelo) {
-            // The dataset reads the rows of the first number only: its
-            // fields take their types from the first row either way.
+            m_modelo = guardadoDaConexao<Modelo>(m_sql + QChar(0) + m_sqlSeguintes);
+            // The rows of the first number only: the fields take their types
+            // from the first row either way.
             QVariantList primeiro = m_valores;
             primeiro << numero(inicio) << numero(inicio);
-            m_modelo = nDMSQLDataSet().ExecutarSQL(m_sql, primeiro);
-            m_linhas = m_lerDataSet(*m_modelo);
-            m_modelo->nCarregar({});
+            if (!m_modelo->Campos) {
+                std::unique_ptr<TnClientDataSet> ds(nDMSQLDataSet().ExecutarSQL(m_sql, primeiro));
+                m_linhas = m_lerDataSet(*ds);
+                ds->nCarregar({});
+                m_modelo->Campos = std::move(ds);
+            } else {
+                TnLeituraGuardada leitura(nDMConexao(), m_sql, primeiro);
+                leitor(0).Ler(leitura, nullptr, m_linhas);
+            }
             if (!m_sqlSeguintes.isEmpty() && !m_linhas.isEmpty()) m_base = std::make_unique<Linha>(m_linhas.first());
         }
         if (m_linhas.isEmpty() || numero(fim - 1) != numero(inicio)) {
@@ -270,9 +304,7 @@ private:
             // The block's room is kept for the next block.
             m_linhas.clear();
             m_linhas.reserve(fim - inicio);
-            auto& leitor = m_leitores[menor ? 1 : 0];
-            if (!leitor) leitor = std::make_unique<TnLeitorLinhasRps<Linha>>(*m_modelo);
-            leitor->Ler(leitura, menor ? m_base.get() : nullptr, m_linhas);
+            leitor(menor ? 1 : 0).Ler(leitura, menor ? m_base.get() : nullptr, m_linhas);
             // In the numbers' order, the rows of one number as they came.
             const auto antes = [](const Linha& a, const Linha& b) { return a.Numero.Valor < b.Numero.Valor; };
             if (!std::is_sorted(m_linhas.cbegin(), m_linhas.cend(), antes))
@@ -281,12 +313,23 @@ private:
         m_inicio = inicio;
     }
 
+    // The dataset of the fields that convert the values and the readers of
+    // the two statements (`m_sql`, `m_sqlSeguintes`) over them.
+    struct Modelo {
+        std::unique_ptr<TnClientDataSet> Campos; // before the readers, which refer to it
+        std::unique_ptr<TnLeitorLinhasRps<Linha>> Leitores[2];
+    };
+    TnLeitorLinhasRps<Linha>& leitor(int i)
+    {
+        auto& l = m_modelo->Leitores[i];
+        if (!l) l = std::make_unique<TnLeitorLinhasRps<Linha>>(*m_modelo->Campos);
+        return *l;
+    }
+
     QString m_sql, m_sqlSeguintes;
     QVariantList m_valores;
     LerDataSet m_lerDataSet;
-    TnClientDataSet* m_modelo = nullptr;
-    // The readers of the two statements (`m_sql`, `m_sqlSeguintes`).
-    std::unique_ptr<TnLeitorLinhasRps<Linha>> m_leitores[2];
+    std::shared_ptr<Modelo> m_modelo;
     std::unique_ptr<Linha> m_base;
     QList<Linha> m_linhas;
     int m_inicio = 0;
@@ -1084,7 +1127,7 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
     // of the range's next invoices are read at once, and each invoice takes
     // its own from them. An invoice asked for again, out of order or outside
     // the block reads its items anew.
-    const bool noBloco = FBlocoItens && ACodigoEscrit == FBlocoEscrit && ASerie == FBlocoSerie
+    const bool noBloco = FModeloItens && ACodigoEscrit == FBlocoEscrit && ASerie == FBlocoSerie
                          && ANumero > FBlocoUltimoNumero && ANumero <= FBlocoFim;
     if (!noBloco) {
         int fim = ANumero;
@@ -1102,7 +1145,7 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
     FItens.clear();
     for (; FPosicaoBloco < total && FNumerosBloco[size_t(FPosicaoBloco)] == ANumero; ++FPosicaoBloco) {
         QVector<QVariant> v = std::move(FLinhasBloco[size_t(FPosicaoBloco)]);
-        v.remove(FColunaNumeroBloco);
+        v.remove(FModeloItens->ColunaNumero);
         linhas.push_back(std::move(v));
         // Taken once: an invoice asked for again reads its items anew.
         FItens.append(std::move(FItensBloco[FPosicaoBloco]));
@@ -1114,32 +1157,32 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
 {
     const QVariantMap valores{{QStringLiteral("ESCRIT"), ACodigoEscrit}, {QStringLiteral("SERIE"), ASerie},
                               {QStringLiteral("INICIO"), AInicio}, {QStringLiteral("FIM"), AFim}};
-    TnItensLidos lidos;
-    if (FBlocoItens) {
-        // The fields of the first read convert the values of the next ones,
-        // which are not loaded into the dataset.
-        lidos = lerLinhasItens(*FBlocoItens, valores, FLeitoresItens);
-    } else {
-        FBlocoItens = new TnClientDataSet();
-        FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
-        FBlocoItens->ReadOnly = true;
-        FBlocoItens->LogChanges = false;
-        FBlocoItens->CommandText = QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ")
-            + QLatin1String(kNumeroNotaBloco) + QStringLiteral(" ") + QLatin1String(kFromItens)
-            + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
-        // The dataset opens over the first invoice's items only (the fields
-        // are what it is for); the block is read as the next ones are.
-        QVariantMap primeira = valores;
-        primeira.insert(QStringLiteral("FIM"), AInicio);
-        FBlocoItens->Params = primeira;
-        DefinirExpressoesItemRps(*FBlocoItens);
-        FBlocoItens->Open();
-        FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
-        FBlocoItens->nCarregar({});
-        FLeitoresItens[0].reset();
-        FLeitoresItens[1].reset();
-        lidos = lerLinhasItens(*FBlocoItens, valores, FLeitoresItens);
+    if (!FModeloItens) {
+        static const QString sql = QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ")
+                                   + QLatin1String(kNumeroNotaBloco) + QStringLiteral(" ") + QLatin1String(kFromItens)
+                                   + QStringLiteral("ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
+        FModeloItens = guardadoDaConexao<TnModeloItensRps>(sql);
+        if (!FModeloItens->Campos) {
+            auto ds = std::make_unique<TnClientDataSet>();
+            ds->Name = QStringLiteral("curBLOCOITENSRPS");
+            ds->ReadOnly = true;
+            ds->LogChanges = false;
+            ds->CommandText = sql;
+            // The dataset opens over the first invoice's items only (the
+            // fields are what it is for); the blocks are read as they come.
+            QVariantMap primeira = valores;
+            primeira.insert(QStringLiteral("FIM"), AInicio);
+            ds->Params = primeira;
+            DefinirExpressoesItemRps(*ds);
+            ds->Open();
+            ds->nCarregar({});
+            FModeloItens->ColunaNumero = ds->FieldIndex(QLatin1String(kNumeroNotaBloco));
+            FModeloItens->Campos = std::move(ds);
+        }
     }
+    // The fields of the first read convert the values of every block, which
+    // are not loaded into the dataset.
+    TnItensLidos lidos = lerLinhasItens(*FModeloItens->Campos, valores, FModeloItens->Leitores);
     FLinhasBloco = std::move(lidos.Linhas);
     FItensBloco = std::move(lidos.Itens);
     FNumerosBloco = std::move(lidos.Numeros);
@@ -1154,9 +1197,10 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
         curSERVICONOTAITEM->Name = QStringLiteral("curSERVICONOTAITEM");
         curSERVICONOTAITEM->ReadOnly = true;
         curSERVICONOTAITEM->LogChanges = false;
-        for (int c = 0; c < FBlocoItens->FieldCount(); ++c) {
-            if (c == FColunaNumeroBloco) continue;
-            const TnField* f = FBlocoItens->Field(c);
+        const TnClientDataSet& campos = *FModeloItens->Campos;
+        for (int c = 0; c < campos.FieldCount(); ++c) {
+            if (c == FModeloItens->ColunaNumero) continue;
+            const TnField* f = campos.Field(c);
             curSERVICONOTAITEM->AddField(f->FieldName(), f->DataType(), f->Size(), f->Precision());
         }
         curSERVICONOTAITEM->CreateDataSet();
@@ -1166,12 +1210,11 @@ void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, 
 void TTarvoGerarArqRPS::DestruirCursores()
 {
     for (TnClientDataSet** c : {&curCFGESCRITORIO, &CurCONDICAOPAGAMENTO, &curSERVICONOTAITEM, &curSERVICONOTACOMPLEM,
-                                &FCdsExcecaoIss, &FBlocoItens})
+                                &FCdsExcecaoIss})
         if (*c) nDMSQLDataSet().DestruirSQL(*c);
     FBlocosNotas.reset();
     FBlocosComplementos.reset();
-    FLeitoresItens[0].reset();
-    FLeitoresItens[1].reset();
+    FModeloItens.reset();
     FItens.clear();
     FParcelas.clear();
     FItensBloco.clear();

@@ -405,13 +405,17 @@ private:
     QHash<int, QDate> FVencimentos;
     int FVencimentosInicio = 0, FVencimentosFim = -1;
     QString FFaixaSerie;
-    TnClientDataSet* FBlocoItens = nullptr;
-    // The readers of the block's two statements over FBlocoItens's fields.
-    std::unique_ptr<TnLeitorItensRps> FLeitoresItens[2];
+    // The fields of the block's columns (kept from run to run) and the
+    // readers of its two statements over them.
+    struct TnModeloItensRps {
+        std::unique_ptr<TnClientDataSet> Campos; // before the readers, which refer to it
+        std::unique_ptr<TnLeitorItensRps> Leitores[2];
+        int ColunaNumero = -1; // the invoice's number in the block's rows
+    };
+    std::shared_ptr<TnModeloItensRps> FModeloItens;
     std::vector<QVector<QVariant>> FLinhasBloco;
     QList<TnItemRps> FItensBloco;
     std::vector<int> FNumerosBloco;
-    int FColunaNumeroBloco = -1;
     int FPosicaoBloco = 0;
     int FBlocoEscrit = 0, FBlocoFim = 0, FBlocoUltimoNumero = 0;
     QString FBlocoSerie;

@@ -801,7 +801,10 @@ TEST_F(GerarArqRpsTeste, LinhasDosBlocosComoOCursorDaLinha)
         ASSERT_EQ(todas->Nota().Numero.Valor, n);
         ASSERT_TRUE(todas->LocalizarComplementoDaNota());
         todas->AbrirCursorItensNota(1, "A", n);
-        // The invoice alone: its cursor's rows through their fields.
+        // The invoice alone: its cursor's rows through their fields. A
+        // schema change drops what the runs before made of the statements'
+        // columns, so the cursor is opened anew.
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS SEM_TABELA_TESTE_RPS"));
         GeradorRps so = Gerador("A", n, n);
         so->ValidarCarregarParametros();
         so->AbrirCursorNotas();
@@ -809,6 +812,15 @@ TEST_F(GerarArqRpsTeste, LinhasDosBlocosComoOCursorDaLinha)
         ASSERT_TRUE(so->LocalizarComplementoDaNota());
         EXPECT_EQ(textoNota(todas->Nota()), textoNota(so->Nota()));
         EXPECT_EQ(textoComplemento(todas->Complemento()), textoComplemento(so->Complemento()));
+        // A second run of it reads over the fields the first one made.
+        GeradorRps deNovo = Gerador("A", n, n);
+        deNovo->ValidarCarregarParametros();
+        deNovo->AbrirCursorNotas();
+        deNovo->AbrirCursorServicoNotaComplem();
+        ASSERT_TRUE(deNovo->LocalizarComplementoDaNota());
+        EXPECT_EQ(textoNota(deNovo->Nota()), textoNota(so->Nota()));
+        EXPECT_EQ(textoComplemento(deNovo->Complemento()), textoComplemento(so->Complemento()));
+        deNovo->AbrirCursorItensNota(1, "A", n);
         // The items: a cursor over the item columns, opened through its
         // fields, against the item cursor and the typed rows.
         TnClientDataSet cursor;
@@ -823,17 +835,19 @@ TEST_F(GerarArqRpsTeste, LinhasDosBlocosComoOCursorDaLinha)
         DefinirExpressoesItemRps(cursor);
         cursor.Open();
         const QList<TnItemRps> esperados = LerItensRps(cursor);
-        TnClientDataSet* itens = todas->curSERVICONOTAITEM;
-        ASSERT_EQ(itens->RecordCount(), 2);
         ASSERT_EQ(esperados.size(), 2);
-        int linha = 0;
-        for (itens->First(), cursor.First(); !itens->Eof(); itens->Next(), cursor.Next(), ++linha) {
-            EXPECT_EQ(textoItem(todas->Item()), textoItem(esperados.at(linha)));
-            for (int f = 0; f < cursor.FieldCount(); ++f) {
-                const TnField* esperado = cursor.Field(f);
-                const TnField* lido = itens->FindField(esperado->FieldName());
-                ASSERT_NE(lido, nullptr) << qPrintable(esperado->FieldName());
-                EXPECT_EQ(lido->Value(), esperado->Value()) << qPrintable(esperado->FieldName());
+        for (TTarvoGerarArqRPS* g : {todas.get(), deNovo.get()}) {
+            TnClientDataSet* itens = g->curSERVICONOTAITEM;
+            ASSERT_EQ(itens->RecordCount(), 2);
+            int linha = 0;
+            for (itens->First(), cursor.First(); !itens->Eof(); itens->Next(), cursor.Next(), ++linha) {
+                EXPECT_EQ(textoItem(g->Item()), textoItem(esperados.at(linha)));
+                for (int f = 0; f < cursor.FieldCount(); ++f) {
+                    const TnField* esperado = cursor.Field(f);
+                    const TnField* lido = itens->FindField(esperado->FieldName());
+                    ASSERT_NE(lido, nullptr) << qPrintable(esperado->FieldName());
+                    EXPECT_EQ(lido->Value(), esperado->Value()) << qPrintable(esperado->FieldName());
+                }
             }
         }
     }

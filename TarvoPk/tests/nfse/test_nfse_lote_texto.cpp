@@ -321,32 +321,38 @@ TEST_F(LoteTextoTeste, PE0132)
                  {{"RPSSUBSTITUIDO", "1"}, {"NUMERORPSSUBSTITUIDO", 40}, {"SERIERPSSUBSTITUIDO", "X"},
                   {"REGIMEESPECIALTRIBUTACAO", 3}});
     ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '17.01'");
-    auto g = Novo<TTarvoDPGerarArqRPSPE0132>("TTarvoDPGerarArqRPSPE0132", 5, 6);
-    g->Executar();
-    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
-    const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
-    ASSERT_EQ(l.size(), 4);
-    EXPECT_EQ(l[0], QStringLiteral("10") + QStringLiteral("003") + QStringLiteral("2") + QStringLiteral("11222333000181") +
-                        QStringLiteral("000000000123456") + QStringLiteral("20240305") + QStringLiteral("20240305"));
-    const auto detalhe = [](const QString& serieNumero, const char* valor, const char* regime, const char* aliquota,
-                            const char* iss, const QString& substituido) {
-        return QStringLiteral("20") + QStringLiteral("0") + serieNumero + QStringLiteral("20240305") + QStringLiteral("1") +
-               QStringLiteral("2") + QStringLiteral("11444777000161") + Z(15) + Z(15) +
-               B(QStringLiteral("Cliente Doze Ltda"), 115) + QStringLiteral("AVE") + B(QStringLiteral("Beira-Mar"), 125) +
-               B(QStringLiteral("100"), 10) + B(60) + B(QStringLiteral("Centro"), 72) + B(QStringLiteral("Florianópolis"), 50) +
-               QStringLiteral("SC") + QStringLiteral("88015200") + B(11) + B(80) + QStringLiteral("01") +
-               B(QStringLiteral("Florianópolis"), 50) + QStringLiteral("SC") + QString::fromLatin1(regime) + QStringLiteral("1") +
-               QStringLiteral("0") + QStringLiteral("1701") + QStringLiteral("00000000000006920601") + QString::fromLatin1(aliquota) +
-               QString::fromLatin1(valor) + Z(15) + Z(15) + Z(15) + QStringLiteral("000000000003000") +
-               QStringLiteral("000000000001000") + Z(15) + QStringLiteral("000000000001500") + QStringLiteral("000000000000650") +
-               Z(15) + QString::fromLatin1(iss) + QStringLiteral("0") + QStringLiteral("20240305") + B(15) + B(15) + substituido +
-               B(30) + B(QStringLiteral("Honorários contábeis"), 4000);
-    };
-    EXPECT_EQ(l[1], detalhe(QStringLiteral("A    000000000000005"), "000000000150075", "00", "00500", "000000000007504",
-                            B(5) + Z(15)));
-    EXPECT_EQ(l[2], detalhe(QStringLiteral("X    000000000000040"), "000000000100000", "03", "00250", "000000000005000",
-                            QStringLiteral("A    000000000000006")));
-    EXPECT_EQ(l[3], QStringLiteral("90") + QStringLiteral("00000002") + QStringLiteral("000000000250075") + Z(15) + Z(15) + Z(15));
+    // The same lot from a second run, which reads over the fields the first
+    // one made of the statements' columns.
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QFile::remove(Txt(QStringLiteral("Lote_RPS_10.txt")));
+        auto g = Novo<TTarvoDPGerarArqRPSPE0132>("TTarvoDPGerarArqRPSPE0132", 5, 6);
+        g->Executar();
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+        const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
+        ASSERT_EQ(l.size(), 4);
+        EXPECT_EQ(l[0], QStringLiteral("10") + QStringLiteral("003") + QStringLiteral("2") + QStringLiteral("11222333000181") +
+                            QStringLiteral("000000000123456") + QStringLiteral("20240305") + QStringLiteral("20240305"));
+        const auto detalhe = [](const QString& serieNumero, const char* valor, const char* regime, const char* aliquota,
+                                const char* iss, const QString& substituido) {
+            return QStringLiteral("20") + QStringLiteral("0") + serieNumero + QStringLiteral("20240305") + QStringLiteral("1") +
+                   QStringLiteral("2") + QStringLiteral("11444777000161") + Z(15) + Z(15) +
+                   B(QStringLiteral("Cliente Doze Ltda"), 115) + QStringLiteral("AVE") + B(QStringLiteral("Beira-Mar"), 125) +
+                   B(QStringLiteral("100"), 10) + B(60) + B(QStringLiteral("Centro"), 72) + B(QStringLiteral("Florianópolis"), 50) +
+                   QStringLiteral("SC") + QStringLiteral("88015200") + B(11) + B(80) + QStringLiteral("01") +
+                   B(QStringLiteral("Florianópolis"), 50) + QStringLiteral("SC") + QString::fromLatin1(regime) + QStringLiteral("1") +
+                   QStringLiteral("0") + QStringLiteral("1701") + QStringLiteral("00000000000006920601") + QString::fromLatin1(aliquota) +
+                   QString::fromLatin1(valor) + Z(15) + Z(15) + Z(15) + QStringLiteral("000000000003000") +
+                   QStringLiteral("000000000001000") + Z(15) + QStringLiteral("000000000001500") + QStringLiteral("000000000000650") +
+                   Z(15) + QString::fromLatin1(iss) + QStringLiteral("0") + QStringLiteral("20240305") + B(15) + B(15) + substituido +
+                   B(30) + B(QStringLiteral("Honorários contábeis"), 4000);
+        };
+        EXPECT_EQ(l[1], detalhe(QStringLiteral("A    000000000000005"), "000000000150075", "00", "00500", "000000000007504",
+                                B(5) + Z(15)));
+        EXPECT_EQ(l[2], detalhe(QStringLiteral("X    000000000000040"), "000000000100000", "03", "00250", "000000000005000",
+                                QStringLiteral("A    000000000000006")));
+        EXPECT_EQ(l[3], QStringLiteral("90") + QStringLiteral("00000002") + QStringLiteral("000000000250075") + Z(15) + Z(15) + Z(15));
+    }
 }
 
 TEST_F(LoteTextoTeste, PE0132CodigoDoServicoEProblemas)
