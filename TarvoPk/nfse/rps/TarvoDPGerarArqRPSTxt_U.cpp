@@ -135,7 +135,10 @@ void TTarvoDPGerarArqRPSTxt::GerarPrincAction(TnActionList& lista, const TnHandl
 void TTarvoDPGerarArqRPSTxt::Executar()
 {
     // A lot not written leaves no temporary file behind.
-    auto descartar = qScopeGuard([this] { FArquivoParcial.reset(); });
+    auto descartar = qScopeGuard([this] {
+        FArquivoParcial.reset();
+        FBytesLote.resize(0);
+    });
     GerarPassagem();
     FinalizarGeracao();
 }
@@ -144,25 +147,36 @@ void TTarvoDPGerarArqRPSTxt::LimparLote()
 {
     FLote.clear();
     FArquivoParcial.reset();
+    FBytesLote.resize(0);
 }
 
-void TTarvoDPGerarArqRPSTxt::descarregarLote()
+namespace {
+// The bytes gathered before they go to the file: every write costs the
+// system a fixed amount of work, which writing an RPS at a time (some
+// kilobytes) paid thousands of times in a large lot.
+constexpr qsizetype kBytesPorEscrita = qsizetype(1) << 20;
+} // namespace
+
+void TTarvoDPGerarArqRPSTxt::descarregarLote(bool ateOFim)
 {
-    if (FLote.isEmpty()) return;
-    if (!FArquivoParcial) {
-        FArquivoParcial = std::make_unique<QTemporaryFile>(QDir(FParPath).filePath(QStringLiteral(".Lote_RPS_XXXXXX")));
-        if (!FArquivoParcial->open())
-            throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                  .arg(FArquivoParcial->fileTemplate(), FArquivoParcial->errorString()));
+    if (!FLote.isEmpty()) {
+        if (!FArquivoParcial) {
+            FArquivoParcial = std::make_unique<QTemporaryFile>(QDir(FParPath).filePath(QStringLiteral(".Lote_RPS_XXXXXX")));
+            if (!FArquivoParcial->open())
+                throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(FArquivoParcial->fileTemplate(), FArquivoParcial->errorString()));
+        }
+        // The bytes in one pass, after those not written yet.
+        larguraFixa::ParaWindows1252(FLote, FBytesLote);
+        // The text's room is kept for the next RPS.
+        FLote.resize(0);
     }
-    // The bytes in one pass into room kept from RPS to RPS.
-    FBytesLote.resize(0);
-    larguraFixa::ParaWindows1252(FLote, FBytesLote);
+    if (FBytesLote.isEmpty() || (!ateOFim && FBytesLote.size() < kBytesPorEscrita)) return;
     if (FArquivoParcial->write(FBytesLote) != FBytesLote.size())
         throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                               .arg(FArquivoParcial->fileName(), FArquivoParcial->errorString()));
-    // The text's room is kept for the next RPS.
-    FLote.resize(0);
+    // The room is kept for the next bytes.
+    FBytesLote.resize(0);
 }
 
 void TTarvoDPGerarArqRPSTxt::GerarPassagem()
@@ -283,7 +297,7 @@ QString TTarvoDPGerarArqRPSTxt::GravarArquivoLote()
         GravarArquivoTextoRps(FLote, nome);
         return nome;
     }
-    descarregarLote();
+    descarregarLote(true);
     std::unique_ptr<QTemporaryFile> parcial = std::move(FArquivoParcial);
     const auto falha = [&nome](const QString& motivo) {
         return EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, motivo));

@@ -111,8 +111,10 @@ protected:
     void PrepararCabecalho();
 
 private:
-    // FLote out to the temporary file, which is made on first use.
-    void descarregarLote();
+    // FLote out to the bytes of the lot's temporary file, which is made on
+    // first use; the bytes are written once they are many, or all of them
+    // when `ateOFim`.
+    void descarregarLote(bool ateOFim = false);
     TnTextoRps FTexto{*this, FLote};
     QByteArray FBytesLote;
     std::unique_ptr<QTemporaryFile> FArquivoParcial;

@@ -18,6 +18,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSEquiplano_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "xml/nValidadorXsd.h"
+#include <QFileInfo>
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include <QDir>
@@ -282,6 +283,43 @@ TEST_F(LoteTextoTeste, LoteDaBase)
     const QStringList l2 = Linhas(Txt(QStringLiteral("Lote_RPS_11.txt")));
     ASSERT_EQ(l2.size(), 3);
     EXPECT_EQ(l2[1].mid(90, 15), Z(15));
+}
+
+// A lot of more than a mebibyte (the file is written some RPS at a time):
+// every record once, in the invoices' order, and the footer's totals; a
+// second lot from the same generator holds only its own records.
+TEST_F(LoteTextoTeste, LoteDeMuitosRpsEmPartes)
+{
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 5}, {"NOMEPESSOA", "Pessoa"}, {"INSCRMUNIC", "77.88-9"}, {"SIGLAESTADO", "SC"},
+                            {"CODIGOMUNIC", 10}});
+    ExecutarOutroDesktop("update CLIENTE set CODIGOPESSOA = 5");
+    constexpr int kNotas = 300;
+    for (int n = 1; n <= kNotas; ++n) NotaCompleta(n);
+    const QString inscricao = QStringLiteral("000000000077889");
+    const auto detalhe = [&](int n) {
+        return DetalheTxt(QStringLiteral("A    ") + QString::number(n).rightJustified(15, u'0'), inscricao) +
+               B(QStringLiteral("Honorários contábeis"), 4000);
+    };
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, kNotas);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    EXPECT_GT(QFileInfo(Txt(QStringLiteral("Lote_RPS_10.txt"))).size(), 1 << 20);
+    const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
+    ASSERT_EQ(l.size(), kNotas + 2);
+    EXPECT_EQ(l[0], QStringLiteral("1002000000000123456") + QStringLiteral("2024030520240305"));
+    for (int n = 1; n <= kNotas; ++n) ASSERT_EQ(l[n], detalhe(n)) << n;
+    EXPECT_EQ(l[kNotas + 1], QStringLiteral("9") + QStringLiteral("0000300") + QStringLiteral("000000030000000") + Z(15) +
+                                 QStringLiteral("000000000900000") + QStringLiteral("000000000300000") + Z(15) +
+                                 QStringLiteral("000000000450000") + QStringLiteral("000000000195000"));
+    EXPECT_EQ(Arquivos(), QStringList{QStringLiteral("Lote_RPS_10.txt")});
+
+    g->Param("pNumNotaInicio").SetValue(QStringLiteral("7"));
+    g->Param("pNumNotaFinal").SetValue(QStringLiteral("7"));
+    g->Param("pLote").SetValue(QStringLiteral("11"));
+    g->Executar();
+    const QStringList l2 = Linhas(Txt(QStringLiteral("Lote_RPS_11.txt")));
+    ASSERT_EQ(l2.size(), 3);
+    EXPECT_EQ(l2[1], detalhe(7));
 }
 
 // The range's ends: no invoice, every invoice without items or complement,
