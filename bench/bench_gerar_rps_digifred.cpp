@@ -14,25 +14,16 @@ namespace {
 
 using namespace nbench_rps;
 
-void BM_GerarLoteDigifred(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        auto* p = dynamic_cast<TTarvoDPGerarArqRPSDigifred*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSDigifred")));
-        if (!p) {
-            state.SkipWithError("no Digifred generator");
-            return;
-        }
-        TnDMGuard guarda(p);
-        Parametros(*p);
-        // The lot document and its file, all the range in one lot: nothing is sent.
-        const double s = nbench::Cronometrar([p] { p->TTarvoDPGerarArqRPSAbrasf::Executar(); });
-        if (!RecolherLote(state, p->FNomeArquivoLoteRPS, "<InfDeclaracaoPrestacaoServico Id=")) return;
-        g_tempoRun.Marcar(state, s);
-    }
+    auto* p = dynamic_cast<TTarvoDPGerarArqRPSDigifred*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSDigifred")));
+    if (!p) return {0, {}, "no Digifred generator"};
+    TnDMGuard guarda(p);
+    Parametros(*p);
+    // The lot document and its file, all the range in one lot: nothing is sent.
+    const double s = nbench::Cronometrar([p] { p->TTarvoDPGerarArqRPSAbrasf::Executar(); });
+    return {s, p->FNomeArquivoLoteRPS};
 }
-
-BENCHMARK(BM_GerarLoteDigifred)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -46,5 +37,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 25)"));
             });
         },
-        "generate-only Digifred lot, invoices of two items");
+        "generate-only Digifred lot, invoices of two items", UmLote, "<InfDeclaracaoPrestacaoServico Id=");
 }

@@ -14,26 +14,17 @@ namespace {
 using namespace nbench_rps;
 
 
-void BM_GerarLoteGinfes(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        auto* p = dynamic_cast<TTarvoDPGerarArqRPSGinfesGissOnline*>(
-            CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSGinfesGissOnline")));
-        if (!p) {
-            state.SkipWithError("no Ginfes generator");
-            return;
-        }
-        TnDMGuard guarda(p);
-        p->SetIgnorarEnvio(true);
-        Parametros(*p);
-        const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (!RecolherLote(state, p->FPathArquivoGerado, "<p1:InfRps>")) return;
-        g_tempoRun.Marcar(state, s);
-    }
+    auto* p = dynamic_cast<TTarvoDPGerarArqRPSGinfesGissOnline*>(
+        CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSGinfesGissOnline")));
+    if (!p) return {0, {}, "no Ginfes generator"};
+    TnDMGuard guarda(p);
+    p->SetIgnorarEnvio(true);
+    Parametros(*p);
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    return {s, p->FPathArquivoGerado};
 }
-
-BENCHMARK(BM_GerarLoteGinfes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -51,5 +42,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE, CODIGOCFGNFSE) values (1, 'Escritório', 1, 1, 6, 1)"));
             });
         },
-        "generate-only Ginfes lot, invoices of two items");
+        "generate-only Ginfes lot, invoices of two items", UmLote, "<p1:InfRps>");
 }

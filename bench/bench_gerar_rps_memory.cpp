@@ -15,29 +15,18 @@ namespace {
 using namespace nbench_rps;
 
 
-void BM_GerarLoteMemory(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        TnDMPowerParam* dm = TnNfseFactory::CriarDPGerarLote(102, true);
-        auto* p = dynamic_cast<TTarvoDPGerarArqRpsObj*>(dm);
-        if (!p) {
-            state.SkipWithError("no object-model process");
-            return;
-        }
-        TnDMGuard guarda(dm);
-        p->SetIgnorarEnvio(true);
-        Parametros(*p);
-        const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (p->FCdsRps->RecordCount() != g_notas) state.SkipWithError("RPS missing");
-        g_tempoRun.Marcar(state, s);
-    }
-    MarcarPicoAntesDoLote();
-    QFile f(QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.xml")));
-    if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
+    TnDMPowerParam* dm = TnNfseFactory::CriarDPGerarLote(102, true);
+    auto* p = dynamic_cast<TTarvoDPGerarArqRpsObj*>(dm);
+    if (!p) return {0, {}, "no object-model process"};
+    TnDMGuard guarda(dm);
+    p->SetIgnorarEnvio(true);
+    Parametros(*p);
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    if (p->FCdsRps->RecordCount() != g_notas) return {0, {}, "RPS missing"};
+    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.xml"))};
 }
-
-BENCHMARK(BM_GerarLoteMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -51,5 +40,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 102)"));
             });
         },
-        "generate-only Memory lot");
+        "generate-only Memory lot", UmLote, nullptr);
 }

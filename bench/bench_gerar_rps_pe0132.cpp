@@ -12,25 +12,16 @@ namespace {
 
 using namespace nbench_rps;
 
-void BM_GerarLotePE0132(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        auto* p = dynamic_cast<TTarvoDPGerarArqRPSPE0132*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSPE0132")));
-        if (!p) {
-            state.SkipWithError("no PE0132 generator");
-            return;
-        }
-        TnDMGuard guarda(p);
-        Parametros(*p);
-        Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
-        const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (!RecolherLote(state, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt")), "\r\n20")) return;
-        g_tempoRun.Marcar(state, s);
-    }
+    auto* p = dynamic_cast<TTarvoDPGerarArqRPSPE0132*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSPE0132")));
+    if (!p) return {0, {}, "no PE0132 generator"};
+    TnDMGuard guarda(p);
+    Parametros(*p);
+    Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt"))};
 }
-
-BENCHMARK(BM_GerarLotePE0132)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -44,5 +35,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 14)"));
             });
         },
-        "PE0132 text lot, invoices of three items");
+        "PE0132 text lot, invoices of three items", UmLote, "\r\n20");
 }

@@ -19,24 +19,15 @@ protected:
     void Transmitir() override {}
 };
 
-void BM_GerarLotePR0094(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        auto* p = dynamic_cast<TTarvoDPGerarArqRPSPR0094*>(CriarDMNovo(QStringLiteral("TBenchPR0094SoArquivo")));
-        if (!p) {
-            state.SkipWithError("no PR0094 generator");
-            return;
-        }
-        TnDMGuard guarda(p);
-        Parametros(*p);
-        const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (!RecolherLote(state, p->FArquivoLote, "<InfRps id=")) return;
-        g_tempoRun.Marcar(state, s);
-    }
+    auto* p = dynamic_cast<TTarvoDPGerarArqRPSPR0094*>(CriarDMNovo(QStringLiteral("TBenchPR0094SoArquivo")));
+    if (!p) return {0, {}, "no PR0094 generator"};
+    TnDMGuard guarda(p);
+    Parametros(*p);
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    return {s, p->FArquivoLote};
 }
-
-BENCHMARK(BM_GerarLotePR0094)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -51,5 +42,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 13)"));
             });
         },
-        "generate-only PR0094 lot, invoices of two items");
+        "generate-only PR0094 lot, invoices of two items", UmLote, "<InfRps id=");
 }

@@ -13,25 +13,16 @@ namespace {
 
 using namespace nbench_rps;
 
-void BM_GerarLoteSP0529(benchmark::State& state)
+TnLoteExecutado UmLote()
 {
-    for (auto _ : state) {
-        auto* p = dynamic_cast<TTarvoDPGerarArqRPSSP0529*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSSP0529")));
-        if (!p) {
-            state.SkipWithError("no SP0529 generator");
-            return;
-        }
-        TnDMGuard guarda(p);
-        Parametros(*p);
-        Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
-        const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (!RecolherLote(state, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt")), "\r\n2")) return;
-        g_tempoRun.Marcar(state, s);
-    }
+    auto* p = dynamic_cast<TTarvoDPGerarArqRPSSP0529*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSSP0529")));
+    if (!p) return {0, {}, "no SP0529 generator"};
+    TnDMGuard guarda(p);
+    Parametros(*p);
+    Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt"))};
 }
-
-BENCHMARK(BM_GerarLoteSP0529)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -45,5 +36,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 20)"));
             });
         },
-        "SP0529 text lot, invoices of three items");
+        "SP0529 text lot, invoices of three items", UmLote, "\r\n2");
 }

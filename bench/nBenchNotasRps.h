@@ -146,9 +146,42 @@ inline bool RecolherLote(benchmark::State& state, const QString& caminho, const 
     QFile f(caminho);
     if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
     f.close();
-    if (g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
+    if (marcador && g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
     QFile::remove(caminho);
     return true;
+}
+
+// One run of the lot, each program's own: its seconds and the file it
+// wrote, or why it could not run.
+struct TnLoteExecutado {
+    double Segundos = 0;
+    QString Arquivo;
+    const char* Erro = nullptr;
+};
+inline TnLoteExecutado (*g_umLote)() = nullptr;
+// What the lot holds once per RPS (null: the program's run counts them).
+inline const char* g_marcadorRps = nullptr;
+
+// One run of the lot, its file kept as the floor's bytes; false, with the
+// state told, when it could not run.
+inline bool ExecutarERecolher(benchmark::State& state, double* segundos = nullptr)
+{
+    const TnLoteExecutado e = g_umLote();
+    if (e.Erro) {
+        state.SkipWithError(e.Erro);
+        return false;
+    }
+    if (segundos) *segundos = e.Segundos;
+    return RecolherLote(state, e.Arquivo, g_marcadorRps);
+}
+
+inline void BM_GerarLote(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double s = 0;
+        if (!ExecutarERecolher(state, &s)) return;
+        g_tempoRun.Marcar(state, s);
+    }
 }
 
 // The floor: the range's rows read plainly, three forward-only queries with
@@ -210,6 +243,9 @@ inline long long LerPiso(const char* sql)
 
 inline void BM_ConsultasEArquivo(benchmark::State& state)
 {
+    // The lot's bytes come from a run, which the interleaved repetitions
+    // may not have made yet at this size.
+    if (g_bytesLote.isEmpty() && !ExecutarERecolher(state)) return;
     for (auto _ : state) {
         long long valores = 0;
         const double s = nbench::Cronometrar([&valores] {
@@ -223,12 +259,23 @@ inline void BM_ConsultasEArquivo(benchmark::State& state)
 }
 
 // The program: at each size of `tamanhos` (invoices) a database in a
-// folder of its own, the data (`dados(invoices)`), the benchmarks (three
+// folder of its own, the data (`dados(invoices)`), the benchmarks of
+// `umLote` (whose lots hold `marcadorRps` once per RPS) and the floor (three
 // repetitions, the run's and the floor's interleaved, unless the command line
 // says otherwise); then the floor and the ratios under `titulo`.
 inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std::function<void(int)>& dados,
-                     const char* titulo)
+                     const char* titulo, TnLoteExecutado (*umLote)(), const char* marcadorRps)
 {
+    g_umLote = umLote;
+    g_marcadorRps = marcadorRps;
+    benchmark::RegisterBenchmark("BM_GerarLote", BM_GerarLote)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_ConsultasEArquivo", BM_ConsultasEArquivo)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
     QApplication app(argc, argv);
     tamanhos = nbench::Tamanhos(tamanhos);
     // The run's and the floor's repetitions interleaved: a machine whose
@@ -246,6 +293,7 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
             nbench::TamanhoAtual() = n;
             std::printf("== size %s\n", nbench::Milhares(n).c_str());
             g_pasta = pasta.filePath(QStringLiteral("t%1").arg(n));
+            g_bytesLote.clear();
             QDir().mkpath(g_pasta);
             nDMConexao().Conectar(QStringLiteral("sqlite:") + g_pasta + QStringLiteral("/bench.db"));
             nDMConexao().AtualizarSchema();

@@ -153,8 +153,9 @@ void TTarvoDPGerarArqRPSTxt::LimparLote()
 namespace {
 // The bytes gathered before they go to the file: every write costs the
 // system a fixed amount of work, which writing an RPS at a time (some
-// kilobytes) paid thousands of times in a large lot.
-constexpr qsizetype kBytesPorEscrita = qsizetype(1) << 20;
+// kilobytes) paid thousands of times in a large lot. Room much larger
+// would come from pages the system gives (and clears) anew at every lot.
+constexpr qsizetype kBytesPorEscrita = qsizetype(64) << 10;
 } // namespace
 
 void TTarvoDPGerarArqRPSTxt::descarregarLote(bool ateOFim)
