@@ -706,18 +706,26 @@ namespace {
     "LEFT JOIN PESSOA PESSOACLIENTE ON CLIENTE.CODIGOPESSOA = PESSOACLIENTE.CODIGOPESSOA "                            \
     "JOIN SERVICOCONTRATO ON SERVICOCONTRATO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT "                                \
     "AND SERVICOCONTRATO.CODIGOCLIENTE = SERVICONOTA.CODIGOCLIENTE "
-const char* const kFromNotas =
-    "FROM CFGESCRITORIO "
-    "INNER JOIN ESCRITORIO ON (CFGESCRITORIO.CODIGOESCRIT = ESCRITORIO.CODIGOESCRIT) "
-    "INNER JOIN ESTAB ON (ESCRITORIO.CODIGOEMPRESA = ESTAB.CODIGOEMPRESA) "
-    "AND (ESCRITORIO.CODIGOESTAB = ESTAB.CODIGOESTAB) "
-    "JOIN TIPOLOGRADOURO ON (TIPOLOGRADOURO.CODIGOTIPOLOGRAD = ESTAB.CODIGOTIPOLOGRAD) "
-    "LEFT OUTER JOIN MUNICIPIO MUNICIPIOESCRIT ON ESTAB.SIGLAESTADO = MUNICIPIOESCRIT.SIGLAESTADO AND "
-    "ESTAB.CODIGOMUNIC = MUNICIPIOESCRIT.CODIGOMUNIC "
-    "JOIN ESTADO ESTADOESCRIT ON MUNICIPIOESCRIT.SIGLAESTADO = ESTADOESCRIT.SIGLAESTADO "
-    "LEFT JOIN PAIS PAISESCRIT ON ESTADOESCRIT.CODIGOPAIS = PAISESCRIT.CODIGOPAIS "
+// The office's tables (one row of each for an office, by their keys).
+#define N_TABELAS_DO_ESCRITORIO                                                                                       \
+    "FROM CFGESCRITORIO "                                                                                             \
+    "INNER JOIN ESCRITORIO ON (CFGESCRITORIO.CODIGOESCRIT = ESCRITORIO.CODIGOESCRIT) "                               \
+    "INNER JOIN ESTAB ON (ESCRITORIO.CODIGOEMPRESA = ESTAB.CODIGOEMPRESA) "                                           \
+    "AND (ESCRITORIO.CODIGOESTAB = ESTAB.CODIGOESTAB) "                                                               \
+    "JOIN TIPOLOGRADOURO ON (TIPOLOGRADOURO.CODIGOTIPOLOGRAD = ESTAB.CODIGOTIPOLOGRAD) "                              \
+    "LEFT OUTER JOIN MUNICIPIO MUNICIPIOESCRIT ON ESTAB.SIGLAESTADO = MUNICIPIOESCRIT.SIGLAESTADO AND "               \
+    "ESTAB.CODIGOMUNIC = MUNICIPIOESCRIT.CODIGOMUNIC "                                                                \
+    "JOIN ESTADO ESTADOESCRIT ON MUNICIPIOESCRIT.SIGLAESTADO = ESTADOESCRIT.SIGLAESTADO "                             \
+    "LEFT JOIN PAIS PAISESCRIT ON ESTADOESCRIT.CODIGOPAIS = PAISESCRIT.CODIGOPAIS "                                   \
     "LEFT JOIN LEITRANSPARENCIA TR ON TR.CODIGOLEITRANSP = CFGESCRITORIO.CODIGOLEITRANSP "
-    "INNER JOIN SERVICONOTA ON (CFGESCRITORIO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT) " N_JOINS_DA_NOTA;
+const char* const kFromNotas =
+    N_TABELAS_DO_ESCRITORIO "INNER JOIN SERVICONOTA ON (CFGESCRITORIO.CODIGOESCRIT = SERVICONOTA.CODIGOESCRIT) " N_JOINS_DA_NOTA;
+// Whether the office (the last value) has its rows, asked once for the
+// statement: the invoices' own tables lead, in the order of their numbers,
+// where the joined office's tables led the engine to sort the rows.
+const char* const kEscritorioTemLinhas = "AND EXISTS (SELECT 1 " N_TABELAS_DO_ESCRITORIO
+                                         "WHERE CFGESCRITORIO.CODIGOESCRIT > 0 AND CFGESCRITORIO.CODIGOESCRIT = ?) ";
+#undef N_TABELAS_DO_ESCRITORIO
 // The same rows without the office's tables, for the reads after the first
 // (which reads the office's columns): the keys cursor holds invoices only
 // when the office has its rows, one of each.
@@ -783,8 +791,8 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(
         QStringLiteral("SELECT SERVICONOTA.SERIENS AS SERIENS, SERVICONOTA.NUMERONS AS NUMERONS, "
                        "SERVICONOTA.DATAEMISSAONS AS DATAEMISSAONS ")
-            + deOnde + ordem,
-        valores);
+            + deOndeSemEscritorio + QLatin1String(kEscritorioTemLinhas) + ordem,
+        valores + QVariantList{escrit});
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
     // The office's columns (one office, the same values on every invoice)
     // are read with the first block only.
@@ -949,10 +957,11 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     FBlocosComplementos.reset();
     if (curSERVICONOTACOMPLEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTACOMPLEM);
     // The cursor holds the keys of the complements; their rows are read a block at a time.
+    // The office's settings asked once, the complements in the order of their numbers.
     curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("SELECT SERVICONOTACOMPLEM.SERIENS AS SERIENS, SERVICONOTACOMPLEM.NUMERONS AS NUMERONS ") + deOnde
-            + ordem,
-        valores);
+        QStringLiteral("SELECT SERVICONOTACOMPLEM.SERIENS AS SERIENS, SERVICONOTACOMPLEM.NUMERONS AS NUMERONS ") + lugares
+            + filtro + QStringLiteral("AND EXISTS (SELECT 1 FROM CFGESCRITORIO ES WHERE ES.CODIGOESCRIT = ?) ") + ordem,
+        valores + QVariantList{escrit});
     curSERVICONOTACOMPLEM->Name = QStringLiteral("curSERVICONOTACOMPLEM");
     const QString porBloco = QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ");
     FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
