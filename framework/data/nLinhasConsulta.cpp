@@ -97,29 +97,32 @@ bool TnLinhasConsulta::ValorBruto(int coluna, Bruto& v) const
 {
     if (!m_nativaAtual || coluna < 0 || coluna >= m_colunas) return false;
 #if TARVO_LEITURA_NATIVA_SQLITE
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
-    switch (sqlite3_column_type(st, coluna)) {
+    // The column's value taken once and read through (each sqlite3_column_*
+    // call finds the column again): the statement is this thread's, read
+    // before its next step.
+    sqlite3_value* valor = sqlite3_column_value(static_cast<sqlite3_stmt*>(m_stmt), coluna);
+    switch (sqlite3_value_type(valor)) {
     case SQLITE_INTEGER:
         v.Tipo = Bruto::Inteiro;
-        v.Numero = sqlite3_column_int64(st, coluna);
+        v.Numero = sqlite3_value_int64(valor);
         return true;
     case SQLITE_FLOAT:
         if (m_politica == int(QSql::LowPrecisionInt32) || m_politica == int(QSql::LowPrecisionInt64)) return false;
         v.Tipo = Bruto::Real;
-        v.Fracao = sqlite3_column_double(st, coluna);
+        v.Fracao = sqlite3_value_double(valor);
         return true;
     case SQLITE_NULL:
         v.Tipo = Bruto::Nulo;
         return true;
     case SQLITE_BLOB:
         v.Tipo = Bruto::Blob;
-        v.Utf8 = static_cast<const char*>(sqlite3_column_blob(st, coluna));
-        v.Bytes = sqlite3_column_bytes(st, coluna);
+        v.Utf8 = static_cast<const char*>(sqlite3_value_blob(valor));
+        v.Bytes = sqlite3_value_bytes(valor);
         return true;
     default:
         v.Tipo = Bruto::Texto;
-        v.Utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, coluna));
-        v.Bytes = sqlite3_column_bytes(st, coluna);
+        v.Utf8 = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+        v.Bytes = sqlite3_value_bytes(valor);
         return true;
     }
 #else
