@@ -212,8 +212,18 @@ std::shared_ptr<T> guardadoDaConexao(const QString& texto)
         std::shared_ptr<T> Guardado;
     };
     thread_local std::unordered_map<QString, Entrada> guardados;
+    // A text built once is found by where its characters are (the key of
+    // `guardados` holds them, so no other text is found there).
+    thread_local std::unordered_map<const QChar*, std::pair<qsizetype, Entrada*>> porDados;
     auto& con = nDMConexao();
-    Entrada& e = guardados[texto];
+    const auto p = porDados.find(texto.constData());
+    Entrada* achada = p != porDados.end() && p->second.first == texto.size() ? p->second.second : nullptr;
+    if (!achada) {
+        const auto it = guardados.try_emplace(texto).first;
+        porDados[it->first.constData()] = {it->first.size(), &it->second};
+        achada = &it->second;
+    }
+    Entrada& e = *achada;
     if (!e.Guardado || e.Abertura != con.Abertura() || e.Geracao != con.GeracaoCatalogo()) {
         e.Guardado = std::make_shared<T>();
         e.Abertura = con.Abertura();
@@ -282,7 +292,10 @@ private:
         valores << numero(inicio) << numero(fim - 1);
         m_linhas.clear();
         if (!m_modelo) {
-            m_modelo = guardadoDaConexao<Modelo>(m_sql + QChar(0) + m_sqlSeguintes);
+            m_modelo = guardadoDaConexao<Modelo>(m_sql);
+            // The readers kept are of the same two statements.
+            if (m_modelo->Campos && m_modelo->Seguintes != m_sqlSeguintes) m_modelo = std::make_shared<Modelo>();
+            m_modelo->Seguintes = m_sqlSeguintes;
             // The rows of the first number only: the fields take their types
             // from the first row either way.
             QVariantList primeiro = m_valores;
@@ -318,6 +331,7 @@ private:
     struct Modelo {
         std::unique_ptr<TnClientDataSet> Campos; // before the readers, which refer to it
         std::unique_ptr<TnLeitorLinhasRps<Linha>> Leitores[2];
+        QString Seguintes;
     };
     TnLeitorLinhasRps<Linha>& leitor(int i)
     {
@@ -770,37 +784,44 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString deOnde = QString::fromLatin1(kFromNotas)
-                           + QStringLiteral("WHERE CFGESCRITORIO.CODIGOESCRIT > 0 "
-                                            "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
-                                            "AND SERVICONOTA.SERIENS = ? "
-                                            "AND CFGESCRITORIO.CODIGOESCRIT = ? ");
-    // One series (the condition names it): the numbers give the order, a
-    // sort of whole numbers where the engine sorts.
-    const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.NUMERONS ");
-    // The same values, in the same order, for the reads without the office's tables.
-    const QString deOndeSemEscritorio = QString::fromLatin1(kFromNotasSemEscritorio)
-                                        + QStringLiteral("WHERE SERVICONOTA.NUMERONS BETWEEN ? AND ? "
-                                                         "AND SERVICONOTA.SERIENS = ? "
-                                                         "AND SERVICONOTA.CODIGOESCRIT = ? ");
+    // The texts are the same at every run: built once, their statements are
+    // found again by where their characters are.
+    struct Textos {
+        QString Chaves, Bloco, BlocoSeguinte;
+    };
+    static const Textos textos = [] {
+        const QString deOnde = QString::fromLatin1(kFromNotas)
+                               + QStringLiteral("WHERE CFGESCRITORIO.CODIGOESCRIT > 0 "
+                                                "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
+                                                "AND SERVICONOTA.SERIENS = ? "
+                                                "AND CFGESCRITORIO.CODIGOESCRIT = ? ");
+        // One series (the condition names it): the numbers give the order, a
+        // sort of whole numbers where the engine sorts.
+        const QString ordem = QStringLiteral("ORDER BY SERVICONOTA.NUMERONS ");
+        // The same values, in the same order, for the reads without the office's tables.
+        const QString deOndeSemEscritorio = QString::fromLatin1(kFromNotasSemEscritorio)
+                                            + QStringLiteral("WHERE SERVICONOTA.NUMERONS BETWEEN ? AND ? "
+                                                             "AND SERVICONOTA.SERIENS = ? "
+                                                             "AND SERVICONOTA.CODIGOESCRIT = ? ");
+        const QString porBloco = QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ");
+        return Textos{QStringLiteral("SELECT SERVICONOTA.SERIENS AS SERIENS, SERVICONOTA.NUMERONS AS NUMERONS, "
+                                     "SERVICONOTA.DATAEMISSAONS AS DATAEMISSAONS ")
+                          + deOndeSemEscritorio + QLatin1String(kEscritorioTemLinhas) + ordem,
+                      QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco,
+                      QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOndeSemEscritorio
+                          + porBloco};
+    }();
     const QVariantList valores{inicio, fim, serie, escrit};
     FBlocosNotas.reset();
     if (curCFGESCRITORIO) nDMSQLDataSet().DestruirSQL(curCFGESCRITORIO);
     // The cursor holds the keys of the invoices and their dates of issue;
     // their rows are read a block at a time.
-    curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("SELECT SERVICONOTA.SERIENS AS SERIENS, SERVICONOTA.NUMERONS AS NUMERONS, "
-                       "SERVICONOTA.DATAEMISSAONS AS DATAEMISSAONS ")
-            + deOndeSemEscritorio + QLatin1String(kEscritorioTemLinhas) + ordem,
-        valores + QVariantList{escrit});
+    curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(textos.Chaves, valores + QVariantList{escrit});
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
     // The office's columns (one office, the same values on every invoice)
     // are read with the first block only.
-    const QString porBloco = QStringLiteral("AND SERVICONOTA.NUMERONS BETWEEN ? AND ? ");
     FBlocosNotas = std::make_unique<TnBlocosRps<TnNotaRps>>(
-        QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
-        static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps),
-        QStringLiteral("SELECT ") + SqlColunasNotaRps(true) + QStringLiteral(" ") + deOndeSemEscritorio + porBloco);
+        textos.Bloco, valores, static_cast<QList<TnNotaRps> (*)(TnClientDataSet&)>(&LerNotasRps), textos.BlocoSeguinte);
     FFaixaEscrit = escrit;
     FFaixaSerie = serie;
     FFaixaInicio = inicio;
@@ -938,36 +959,46 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    // The office's settings (ES) join one row, the same for every
-    // complement: the reads after the first leave them out.
-    const QString lugares = QStringLiteral(
-        "FROM SERVICONOTACOMPLEM "
-        "LEFT JOIN MUNICIPIO ON SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST = MUNICIPIO.SIGLAESTADO "
-        "and SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST = MUNICIPIO.CODIGOMUNIC "
-        "LEFT JOIN MUNICIPIO MUNICIPIOTRIB ON MUNICIPIOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB "
-        "AND MUNICIPIOTRIB.CODIGOMUNIC=SERVICONOTACOMPLEM.CODIGOMUNICLOCALTRIB "
-        "LEFT JOIN ESTADO ESTADOTRIB ON ESTADOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB ");
-    const QString filtro = QStringLiteral(
-        "WHERE SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? AND SERVICONOTACOMPLEM.SERIENS = ? "
-        "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? ");
-    const QString deOnde =
-        lugares + QStringLiteral("JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT ") + filtro;
-    const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.NUMERONS "); // one series, as the invoices
+    // The texts are the same at every run: built once, their statements are
+    // found again by where their characters are.
+    struct Textos {
+        QString Chaves, Bloco, BlocoSeguinte;
+    };
+    static const Textos textos = [] {
+        // The office's settings (ES) join one row, the same for every
+        // complement: the reads after the first leave them out.
+        const QString lugares = QStringLiteral(
+            "FROM SERVICONOTACOMPLEM "
+            "LEFT JOIN MUNICIPIO ON SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST = MUNICIPIO.SIGLAESTADO "
+            "and SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST = MUNICIPIO.CODIGOMUNIC "
+            "LEFT JOIN MUNICIPIO MUNICIPIOTRIB ON MUNICIPIOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB "
+            "AND MUNICIPIOTRIB.CODIGOMUNIC=SERVICONOTACOMPLEM.CODIGOMUNICLOCALTRIB "
+            "LEFT JOIN ESTADO ESTADOTRIB ON ESTADOTRIB.SIGLAESTADO=SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB ");
+        const QString filtro = QStringLiteral(
+            "WHERE SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? AND SERVICONOTACOMPLEM.SERIENS = ? "
+            "AND SERVICONOTACOMPLEM.CODIGOESCRIT = ? ");
+        const QString deOnde =
+            lugares + QStringLiteral("JOIN CFGESCRITORIO ES ON ES.CODIGOESCRIT = SERVICONOTACOMPLEM.CODIGOESCRIT ") + filtro;
+        const QString ordem = QStringLiteral("ORDER BY SERVICONOTACOMPLEM.NUMERONS "); // one series, as the invoices
+        const QString porBloco = QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ");
+        // The keys: the office's settings asked once, the complements in the
+        // order of their numbers.
+        return Textos{QStringLiteral("SELECT SERVICONOTACOMPLEM.SERIENS AS SERIENS, SERVICONOTACOMPLEM.NUMERONS AS NUMERONS ")
+                          + lugares + filtro
+                          + QStringLiteral("AND EXISTS (SELECT 1 FROM CFGESCRITORIO ES WHERE ES.CODIGOESCRIT = ?) ") + ordem,
+                      QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde + porBloco,
+                      QStringLiteral("SELECT ") + SqlColunasComplementoRps(true) + QStringLiteral(" ") + lugares + filtro
+                          + porBloco};
+    }();
     const QVariantList valores{inicio, fim, serie, escrit};
     FBlocosComplementos.reset();
     if (curSERVICONOTACOMPLEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTACOMPLEM);
     // The cursor holds the keys of the complements; their rows are read a block at a time.
-    // The office's settings asked once, the complements in the order of their numbers.
-    curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("SELECT SERVICONOTACOMPLEM.SERIENS AS SERIENS, SERVICONOTACOMPLEM.NUMERONS AS NUMERONS ") + lugares
-            + filtro + QStringLiteral("AND EXISTS (SELECT 1 FROM CFGESCRITORIO ES WHERE ES.CODIGOESCRIT = ?) ") + ordem,
-        valores + QVariantList{escrit});
+    curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(textos.Chaves, valores + QVariantList{escrit});
     curSERVICONOTACOMPLEM->Name = QStringLiteral("curSERVICONOTACOMPLEM");
-    const QString porBloco = QStringLiteral("AND SERVICONOTACOMPLEM.NUMERONS BETWEEN ? AND ? ");
     FBlocosComplementos = std::make_unique<TnBlocosRps<TnComplementoRps>>(
-        QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + deOnde + porBloco, valores,
-        static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
-        QStringLiteral("SELECT ") + SqlColunasComplementoRps(true) + QStringLiteral(" ") + lugares + filtro + porBloco);
+        textos.Bloco, valores, static_cast<QList<TnComplementoRps> (*)(TnClientDataSet&)>(&LerComplementosRps),
+        textos.BlocoSeguinte);
     // The first block read now, the fields' types from the first row.
     if (!curSERVICONOTACOMPLEM->IsEmpty()) FBlocosComplementos->Em(*curSERVICONOTACOMPLEM, 1, 0);
 }
