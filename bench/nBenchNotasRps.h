@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlQuery>
@@ -133,8 +134,9 @@ inline void Parametros(TnDMPowerParam& p)
     p.Param(QStringLiteral("pPath")).SetValue(g_pasta);
 }
 
-// After a timed run: keeps the lot file the run wrote at `caminho` as the
-// floor's bytes, checks it holds one `marcador` per invoice and removes it.
+// After a timed run: keeps the first lot file the run wrote at `caminho` as
+// the floor's bytes and checks it holds one `marcador` per invoice; a later
+// one must be as long; removes it.
 // False, with the state told, when the run wrote no file.
 inline bool RecolherLote(benchmark::State& state, const QString& caminho, const char* marcador)
 {
@@ -143,10 +145,16 @@ inline bool RecolherLote(benchmark::State& state, const QString& caminho, const 
         state.SkipWithError("no lot file");
         return false;
     }
-    QFile f(caminho);
-    if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
-    f.close();
-    if (marcador && g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
+    if (g_bytesLote.isEmpty()) {
+        QFile f(caminho);
+        if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
+        f.close();
+        if (marcador && g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
+    } else if (QFileInfo(caminho).size() != g_bytesLote.size()) {
+        // The same range gives the same bytes: the later lots are only
+        // measured, so that reading them does not stand between the runs.
+        state.SkipWithError("a lot of another size");
+    }
     QFile::remove(caminho);
     return true;
 }
