@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <vector>
 #include <stdexcept>
@@ -42,6 +45,18 @@ inline long g_picoAntesDoLote = 0;
 inline void MarcarPicoAntesDoLote()
 {
     if (g_picoAntesDoLote == 0) g_picoAntesDoLote = nbench::StatusKiB("VmHWM:");
+}
+// The process's peak resident memory during the floor's first repetition,
+// counted from what the process held when it began (a lot run made for its
+// bytes gave back what it freed first).
+inline long g_picoPiso = 0;
+inline void ReiniciarPico()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 inline void Executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
@@ -254,6 +269,8 @@ inline void BM_ConsultasEArquivo(benchmark::State& state)
     // The lot's bytes come from a run, which the interleaved repetitions
     // may not have made yet at this size.
     if (g_bytesLote.isEmpty() && !ExecutarERecolher(state)) return;
+    const bool medirPico = g_picoPiso == 0;
+    if (medirPico) ReiniciarPico();
     for (auto _ : state) {
         long long valores = 0;
         const double s = nbench::Cronometrar([&valores] {
@@ -264,6 +281,7 @@ inline void BM_ConsultasEArquivo(benchmark::State& state)
         benchmark::DoNotOptimize(valores);
         g_tempoPiso.Marcar(state, s);
     }
+    if (medirPico) g_picoPiso = nbench::StatusKiB("VmHWM:");
 }
 
 // The program: at each size of `tamanhos` (invoices) a database in a
@@ -320,6 +338,7 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
     benchmark::Shutdown();
     if (g_picoAntesDoLote > 0)
         std::printf("peak RSS of the first lot run, before the harness read a lot file: %ld KiB\n", g_picoAntesDoLote);
+    if (g_picoPiso > 0) std::printf("peak RSS of the floor's first repetition: %ld KiB\n", g_picoPiso);
     nbench::ImprimirRazoes(titulo, "invoices", "RPS lot run", g_tempoRun,
                            "the range's invoices (with their clients), complements and items read by three "
                            "forward-only Qt SQL queries, every value taken, and a file of the lot's bytes written",

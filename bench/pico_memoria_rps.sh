@@ -4,7 +4,9 @@
 # time -v (one repetition): prints both peaks, their difference and the
 # difference per invoice, for the run and for the floor. The run's peak is the
 # one its program prints, taken before the harness reads the lot file it
-# keeps as the floor's bytes (the process's peak otherwise).
+# keeps as the floor's bytes; the floor's, the one its program prints for its
+# first repetition, which runs the lot once for its bytes before (the
+# process's peak otherwise).
 #   bench/pico_memoria_rps.sh [build folder] [benchmark ...]
 # Without benchmarks: the SP0529 lot at 2,000 and 20,000 invoices and the
 # Ginfes lot at 1,000 and 10,000.
@@ -31,7 +33,12 @@ for b in "${BENCHES[@]}"; do
         --benchmark_repetitions=1 --benchmark_min_time=0 2>&1)
       # The run's own peak, before the harness read its lot file (the
       # floor's bytes, held from then on), when the program prints it.
-      pico=$(sed -n 's/^.*peak RSS of the first lot run, before the harness read a lot file: \([0-9]*\) KiB$/\1/p' <<<"$saida")
+      if [ "$lado" = BM_Gerar ]; then
+        pico=$(sed -n 's/^.*peak RSS of the first lot run, before the harness read a lot file: \([0-9]*\) KiB$/\1/p' <<<"$saida")
+      else
+        # The floor runs the lot once for its bytes first: its own peak.
+        pico=$(sed -n "s/^.*peak RSS of the floor's first repetition: \([0-9]*\) KiB$/\1/p" <<<"$saida")
+      fi
       [ -n "$pico" ] || pico=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' <<<"$saida")
       [ -n "$pico" ] || { echo "$b $lado at $n failed:" >&2; echo "$saida" >&2; exit 1; }
       picos+=("$pico")
