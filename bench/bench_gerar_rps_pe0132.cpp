@@ -12,16 +12,7 @@ namespace {
 
 using namespace nbench_rps;
 
-TnLoteExecutado UmLote()
-{
-    auto* p = dynamic_cast<TTarvoDPGerarArqRPSPE0132*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSPE0132")));
-    if (!p) return {0, {}, "no PE0132 generator"};
-    TnDMGuard guarda(p);
-    Parametros(*p);
-    Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
-    const double s = nbench::Cronometrar([p] { p->Executar(); });
-    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt"))};
-}
+TnLoteExecutado UmLote() { return LoteDeTexto<TTarvoDPGerarArqRPSPE0132>("TTarvoDPGerarArqRPSPE0132"); }
 
 } // namespace
 

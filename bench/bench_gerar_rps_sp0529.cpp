@@ -13,16 +13,7 @@ namespace {
 
 using namespace nbench_rps;
 
-TnLoteExecutado UmLote()
-{
-    auto* p = dynamic_cast<TTarvoDPGerarArqRPSSP0529*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSSP0529")));
-    if (!p) return {0, {}, "no SP0529 generator"};
-    TnDMGuard guarda(p);
-    Parametros(*p);
-    Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
-    const double s = nbench::Cronometrar([p] { p->Executar(); });
-    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt"))};
-}
+TnLoteExecutado UmLote() { return LoteDeTexto<TTarvoDPGerarArqRPSSP0529>("TTarvoDPGerarArqRPSSP0529"); }
 
 } // namespace
 

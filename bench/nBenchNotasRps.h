@@ -185,6 +185,20 @@ inline TnLoteExecutado (*g_umLote)() = nullptr;
 // What the lot holds once per RPS (null: the program's run counts them).
 inline const char* g_marcadorRps = nullptr;
 
+// One run of a text lot of the generator class `T` registered as `classe`,
+// the office's lot number set back first: the lot is "Lote_RPS_1.txt".
+template <class T>
+TnLoteExecutado LoteDeTexto(const char* classe)
+{
+    auto* p = dynamic_cast<T*>(CriarDMNovo(QString::fromLatin1(classe)));
+    if (!p) return {0, {}, "no generator of the class"};
+    TnDMGuard guarda(p);
+    Parametros(*p);
+    Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
+    const double s = nbench::Cronometrar([p] { p->Executar(); });
+    return {s, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt"))};
+}
+
 // One run of the lot, its file kept as the floor's bytes; false, with the
 // state told, when it could not run.
 inline bool ExecutarERecolher(benchmark::State& state, double* segundos = nullptr)

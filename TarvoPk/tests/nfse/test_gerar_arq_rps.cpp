@@ -805,19 +805,19 @@ TEST_F(GerarArqRpsTeste, LinhasDosBlocosComoOCursorDaLinha)
         // schema change drops what the runs before made of the statements'
         // columns, so the cursor is opened anew.
         nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS SEM_TABELA_TESTE_RPS"));
-        GeradorRps so = Gerador("A", n, n);
-        so->ValidarCarregarParametros();
-        so->AbrirCursorNotas();
-        so->AbrirCursorServicoNotaComplem();
-        ASSERT_TRUE(so->LocalizarComplementoDaNota());
+        const auto soEla = [&] {
+            GeradorRps g = Gerador("A", n, n);
+            g->ValidarCarregarParametros();
+            g->AbrirCursorNotas();
+            g->AbrirCursorServicoNotaComplem();
+            EXPECT_TRUE(g->LocalizarComplementoDaNota());
+            return g;
+        };
+        GeradorRps so = soEla();
         EXPECT_EQ(textoNota(todas->Nota()), textoNota(so->Nota()));
         EXPECT_EQ(textoComplemento(todas->Complemento()), textoComplemento(so->Complemento()));
         // A second run of it reads over the fields the first one made.
-        GeradorRps deNovo = Gerador("A", n, n);
-        deNovo->ValidarCarregarParametros();
-        deNovo->AbrirCursorNotas();
-        deNovo->AbrirCursorServicoNotaComplem();
-        ASSERT_TRUE(deNovo->LocalizarComplementoDaNota());
+        GeradorRps deNovo = soEla();
         EXPECT_EQ(textoNota(deNovo->Nota()), textoNota(so->Nota()));
         EXPECT_EQ(textoComplemento(deNovo->Complemento()), textoComplemento(so->Complemento()));
         deNovo->AbrirCursorItensNota(1, "A", n);
