@@ -322,6 +322,79 @@ TEST_F(LoteTextoTeste, LoteDeMuitosRpsEmPartes)
     EXPECT_EQ(l2[1], detalhe(7));
 }
 
+namespace {
+// A text layout whose run keeps the whole text and writes it at the end,
+// as a layout of two passes does: the reference for the same lot written
+// as it is built.
+template <class G>
+class TextoInteiro : public G {
+public:
+    TextoInteiro() { this->FGravarAoGerar = false; }
+};
+template <class G>
+void RegistrarTextoInteiro(const QString& nome)
+{
+    nRegisterClass(nome, [] { return static_cast<TnDataModule*>(new TextoInteiro<G>()); });
+}
+} // namespace
+
+// Every text layout that writes its lot as it is built, over a lot of
+// several writes: the file holds the bytes of the same lot kept whole and
+// written at once.
+TEST_F(LoteTextoTeste, CadaLayoutEmPartesComoOLoteInteiro)
+{
+    constexpr int kNotas = 150;
+    for (int n = 1; n <= kNotas; ++n) NotaCompleta(n);
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '17.01'");
+    ExecutarOutroDesktop("update MUNICIPIO set CODIGOSECUND = 8105");
+    ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROCADMOBCONTRIB = '7.654-3'");
+    struct Layout {
+        const char* Classe;
+        void (*Registrar)(const QString&);
+    };
+    const Layout layouts[] = {
+        {"TTarvoDPGerarArqRPSTxt", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSTxt>},
+        {"TTarvoDPGerarArqRPSPE0132", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSPE0132>},
+        {"TTarvoDPGerarArqRPSMG0501", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSMG0501>},
+        {"TTarvoDPGerarArqRPSSP0529", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSSP0529>},
+        {"TTarvoDPGerarArqRPSBauhaus", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSBauhaus>},
+        {"TTarvoDPGerarArqRPSSmarapd", &RegistrarTextoInteiro<TTarvoDPGerarArqRPSSmarapd>},
+    };
+    // The one file a run wrote (each layout names it its way), removed.
+    const auto lote = [this] {
+        const QStringList arquivos = Arquivos();
+        EXPECT_EQ(arquivos.size(), 1) << arquivos.join(u' ').toStdString();
+        QByteArray r;
+        for (const QString& a : arquivos) {
+            QFile f(Txt(a));
+            if (f.open(QIODevice::ReadOnly)) r = f.readAll();
+            f.close();
+            QFile::remove(Txt(a));
+        }
+        return r;
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.Classe);
+        const QString inteiro = QString::fromLatin1(l.Classe) + QStringLiteral("TextoInteiro");
+        l.Registrar(inteiro);
+        auto ref = Novo<TTarvoDPGerarArqRPSTxt>(qPrintable(inteiro), 1, kNotas);
+        ref->Executar();
+        nUnRegisterClass(inteiro);
+        const QByteArray esperado = lote();
+        ASSERT_GT(esperado.size(), 1 << 16) << "the lot fits in one write";
+        auto g = Novo<TTarvoDPGerarArqRPSTxt>(l.Classe, 1, kNotas);
+        g->Executar();
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), ref->MsgTree().Textos(ntMsgAviso));
+        const QByteArray lido = lote();
+        EXPECT_EQ(lido.size(), esperado.size());
+        EXPECT_TRUE(lido == esperado) << "first difference at byte " << [&] {
+            qsizetype i = 0;
+            while (i < lido.size() && i < esperado.size() && lido[i] == esperado[i]) ++i;
+            return i;
+        }();
+    }
+}
+
 // The range's ends: no invoice, every invoice without items or complement,
 // an invalid document kind; no file and the lot number unchanged.
 TEST_F(LoteTextoTeste, FimSemArquivo)
