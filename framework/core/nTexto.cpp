@@ -155,8 +155,12 @@ int VarToIntDef(const QVariant& valor, int padrao)
     switch (tipo) {
     case QMetaType::Bool:
         return valor.toBool() ? 1 : 0;
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
-    case QMetaType::Char: case QMetaType::SChar:
+    // The common kinds read where they are, without the general conversion.
+    case QMetaType::Int:
+        return *static_cast<const int*>(valor.constData());
+    case QMetaType::LongLong:
+        return faixa(*static_cast<const qlonglong*>(valor.constData()));
+    case QMetaType::Short: case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar:
         return faixa(valor.toLongLong());
     case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong:
     case QMetaType::UChar: {

@@ -139,6 +139,8 @@ TEST(Texto, VarToIntDef)
         {QVariant::fromValue(D("10.5")), -1, -1},
         {QVariant(qlonglong(1000000000000LL)), -1, -1},
         {QVariant(true), 0, 1},
+        {QVariant(-5), 0, -5},
+        {QVariant(qlonglong(-7)), 0, -7},
     };
     for (const auto& c : casos) EXPECT_EQ(VarToIntDef(c.valor, c.padrao), c.esperado) << c.valor.toString().toStdString();
 }

@@ -170,6 +170,13 @@ namespace {
 
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
 
+// A whole number for a text field: its digits, what the field would make of
+// the number, without the field's conversion of a value of another type.
+QVariant textoDoNumero(const TnValorRps<int>& v) { return v.Nulo ? QVariant() : QVariant(QString::number(v.Valor)); }
+
+// A text for a text field: an empty one is no value (as the field keeps it).
+QVariant textoOuNulo(QString t) { return t.isEmpty() ? QVariant() : QVariant(std::move(t)); }
+
 QVariant inteiroOuNulo(const QString& t)
 {
     bool ok = false;
@@ -231,7 +238,7 @@ void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfs
     m.IdentificacaoRpsSerie->SetValue(FParSerieNF);
     m.IdentificacaoRpsTipo->SetValue(QStringLiteral("1"));
     m.DataEmissao->SetValue(n.DataEmissao.Variante());
-    m.NaturezaOperacao->SetValue(c.NaturezaOperacao.Variante());
+    m.NaturezaOperacao->SetValue(textoDoNumero(c.NaturezaOperacao));
     m.NaturezaTributacao->SetValue(n.NaturezaTributacao.Variante());
     m.SituacaoTributaria->SetValue(c.SituacaoTributariaIpm.Variante());
 
@@ -277,7 +284,7 @@ void TTarvoDPGerarArqRpsObj::preencherValoresRps(const Decimal& total)
     m.ServicoAliqInss->SetValue(n.AliqInss.Variante());
     m.ServicoAliqIr->SetValue(n.AliqIrrf.Variante());
     m.ServicoAliqCsll->SetValue(n.AliqCsll.Variante());
-    m.CodigoMunicRaisLocalTrib->SetValue(c.CodigoRaisLocalTrib.Variante());
+    m.CodigoMunicRaisLocalTrib->SetValue(textoDoNumero(c.CodigoRaisLocalTrib));
     m.NumeroProcesso->SetValue(c.NumeroProcesso.Variante());
 
     const bool retido = ItemTemIssRetido();
@@ -314,7 +321,7 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     primeiroItem();
     m.ServicoItemListaServico->SetValue(PegarCodigoMunicipalValidar());
     primeiroItem();
-    m.ServicoCodigoCnae->SetValue(c.CodigoCnaeServico.Variante());
+    m.ServicoCodigoCnae->SetValue(textoDoNumero(c.CodigoCnaeServico));
     m.ServicoCodigoTributacaoMunicipio->SetValue(c.CodigoTribMunicServico.Variante());
     m.ServicoCodigoTributacaoNacional->SetValue(c.CodigoTribMunicServico.Variante());
     m.ServicoARTContrucaoCivil->Clear();
@@ -326,7 +333,7 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     m.ServicoDiscriminacao->SetValue(PegarDiscriminacao());
     primeiroItem();
     m.ServicoCodigoMunicipio->SetValue(PegarCodigoMunicipioPrestacaoServico());
-    m.PrestadorCodigoRAIS->SetValue(n.CodigoRaisEscrit.Variante());
+    m.PrestadorCodigoRAIS->SetValue(textoDoNumero(n.CodigoRaisEscrit));
     m.ServicoUF->SetValue(PegarUFPrestacaoServico());
     m.ServicoCodigoPais->SetValue(PegarCodigoPaisPrestacaoServico());
     m.ServicoBasePIS->SetValue(dec(n.BasePis.Valor > Decimal(0) ? total : Decimal(0)));
@@ -354,7 +361,7 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
         m.PrestadorInscricaoMunicipal->Clear();
     else
         m.PrestadorInscricaoMunicipal->SetValue(imPrestador);
-    m.PrestadorInscricaoEstadual->SetValue(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto()));
+    m.PrestadorInscricaoEstadual->SetValue(textoOuNulo(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto())));
     m.PrestadorCodigoMunicipio->SetValue(inteiroOuNulo(PegarCodigoMunicEstab()));
     m.PrestadorEnderecoNomeMunic->SetValue(n.NomeMunicEscrit.Variante());
     m.PrestadorEnderecoBairro->SetValue(n.BairroEstab.Variante());
@@ -399,12 +406,12 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     m.TomadorEnderecoComplemento->SetValue(temLetraOuDigito(complCliente) ? complCliente : QStringLiteral("SN"));
     m.PrestadorUF->SetValue(n.UfEstab.Variante());
     m.TomadorEnderecoBairro->SetValue(PegarBairroTomador(0));
-    m.TomadorEnderecoCodigoMunicipio->SetValue(n.TomadorCodigoRais.Variante());
+    m.TomadorEnderecoCodigoMunicipio->SetValue(textoDoNumero(n.TomadorCodigoRais));
     m.TomadorEnderecoUf->SetValue(n.TomadorUf.Variante());
     m.TomadorEnderecoPais->SetValue(n.TomadorCodigoPais.Variante());
     m.TomadorEnderecoNomePais->SetValue(n.TomadorNomePais.Variante());
     m.TomadorEnderecoCep->SetValue(PegarCEPTomador());
-    m.TomadorContatoTelefone->SetValue(PegarTelefoneCliente());
+    m.TomadorContatoTelefone->SetValue(textoOuNulo(PegarTelefoneCliente()));
     m.TomadorEmail->SetValue(PegarEmailTomador());
     m.PrestadorCEP->SetValue(PegarCEPPrestador());
     m.TomadorEnderecoNomeMunic->SetValue(n.TomadorNomeMunic.Variante());

@@ -1675,8 +1675,10 @@ TnItemDiscriminacaoArray TTarvoGerarArqRPS::linhasPorServico(const Decimal& dedu
         const TnItemRps& i = Item();
         TnItemDiscriminacao linha;
         linha.DescricaoServico = i.DescrServico.Texto();
-        linha.Descricao = i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
-                          + i.Observacao.Texto();
+        // Made once in room for the whole text.
+        const QString codigo = i.CodigoServico.Texto(), observacao = i.Observacao.Texto();
+        linha.Descricao.reserve(codigo.size() + linha.DescricaoServico.size() + observacao.size() + 4);
+        linha.Descricao.append(codigo).append(QLatin1String(" - ")).append(linha.DescricaoServico).append(u' ').append(observacao);
         linha.Quantidade = i.Quantidade.Valor;
         linha.ValorUnitario = i.ValorUnitario.Valor;
         // A total of 0 shares nothing out here: the whole deduction goes to
