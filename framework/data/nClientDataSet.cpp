@@ -428,6 +428,44 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
     if (!m_detalhes.empty()) notificarDetalhes(false);
 }
 
+void TnClientDataSet::nSetValores(std::vector<std::pair<int, QVariant>>& valores)
+{
+    struct Esvaziar {
+        std::vector<std::pair<int, QVariant>>& v;
+        ~Esvaziar() { v.clear(); }
+    } esvaziar{valores};
+    if (valores.empty()) return;
+    // A computed row takes its values one at a time.
+    if (m_linhaCalculo) {
+        for (auto& [i, v] : valores) nSetValor(i, std::move(v));
+        return;
+    }
+    verificarAtivo();
+    if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
+        throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    Linha* l = linhaAtual();
+    if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    if (l->atual.size() < FieldCount()) l->atual.resize(FieldCount());
+    QVariant* atual = l->atual.data();
+    bool calculado = false;
+    for (auto& [i, v] : valores) {
+        if (i < 0 || size_t(i) >= m_fields.size())
+            throw EnException(QStringLiteral("Campo de índice %1 inexistente no dataset '%2'").arg(i).arg(Name));
+        const TnField* f = m_fields[size_t(i)].get();
+        if (!f->nGuardaComoVem(v)) v = f->Converter(v);
+        atual[i].swap(v);
+        calculado = calculado || !f->Calculated;
+    }
+    if (OnCalcFields && calculado) calcular(*l);
+    if (OnFieldChange || !m_obs.isEmpty())
+        for (const auto& [i, v] : valores) {
+            TnField* f = m_fields[size_t(i)].get();
+            if (OnFieldChange) OnFieldChange(*this, *f);
+            if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
+        }
+    if (!m_detalhes.empty()) notificarDetalhes(false);
+}
+
 void TnClientDataSet::calcular(Linha& l)
 {
     if (!OnCalcFields) return;

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 using namespace nDataSetInterno;
 
@@ -572,7 +573,51 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     // Read to the end before any other statement runs on the connection
     // (PostgreSQL streams a forward-only result row by row).
     TnLinhasConsulta fonte(q);
-    while (fonte.Proxima()) converter([&fonte](int c) { return fonte.Valor(c); });
+    if (!fonte.Nativa()) {
+        while (fonte.Proxima()) converter([&fonte](int c) { return fonte.Valor(c); });
+        q.finish();
+        return linhas;
+    }
+    // A value the engine gives as the field keeps it (null, a whole number
+    // for a whole-number field, a text for a text field without blanks to
+    // cut) is put in the row as the conversion would leave it, without
+    // making a value of it first; any other goes through the conversion.
+    const auto direto = [&fonte](int c, const TnField& f, QVariant& saida) {
+        TnLinhasConsulta::Bruto b;
+        if (!fonte.ValorBruto(c, b)) return false;
+        switch (b.Tipo) {
+        case TnLinhasConsulta::Bruto::Nulo:
+            saida = QVariant();
+            return true;
+        case TnLinhasConsulta::Bruto::Inteiro:
+            if (f.DataType() == TnFieldType::Largeint) {
+                saida = QVariant(qlonglong(b.Numero));
+                return true;
+            }
+            if ((f.DataType() == TnFieldType::Integer || f.DataType() == TnFieldType::Smallint)
+                && b.Numero >= std::numeric_limits<int>::min() && b.Numero <= std::numeric_limits<int>::max()) {
+                saida = QVariant(int(b.Numero));
+                return true;
+            }
+            return false;
+        case TnLinhasConsulta::Bruto::Texto:
+            if ((f.DataType() != TnFieldType::String && f.DataType() != TnFieldType::Memo) || f.FixedChar) return false;
+            saida = b.Bytes == 0 ? QVariant() : QVariant(QString::fromUtf8(b.Utf8, b.Bytes));
+            return true;
+        default:
+            return false;
+        }
+    };
+    while (fonte.Proxima()) {
+        QVector<QVariant> v(nCampos);
+        for (int c = 0; c < nCols; ++c) {
+            const TnField* f = campos[size_t(c)];
+            if (!f) continue;
+            QVariant& saida = v[mapa[size_t(c)]];
+            if (!direto(c, *f, saida)) saida = f->ConverterArmazenado(fonte.Valor(c));
+        }
+        linhas.push_back(std::move(v));
+    }
     q.finish();
     return linhas;
 }

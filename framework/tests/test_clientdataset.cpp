@@ -9,6 +9,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -1098,6 +1100,13 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
         c.campo->SetValue(QVariant(c.valor));
         EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
         EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
+        // And so does one set with others at once.
+        c.campo->Clear();
+        std::vector<std::pair<int, QVariant>> juntos{{c.campo->Index(), c.valor}};
+        ds.nSetValores(juntos);
+        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
+        EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
+        EXPECT_TRUE(juntos.empty()) << nome;
     }
     // A value refused leaves the one the row held.
     inteiro->SetValue(-5);
@@ -1183,6 +1192,95 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
     texto->SetValue(qlonglong(-90000000000000LL)); // 15 characters
     EXPECT_THROW(ds.Post(), EnField);
     ds.Cancel();
+}
+
+// Several values set at once: each converted as SetValue converts it, in
+// order; the handlers told once all are set, in the same order; a value
+// refused stops there, the ones before it set.
+TEST_F(ClientDataSet, ValoresDeUmaVezConvertidosEAvisadosEmOrdem)
+{
+    TnClientDataSet ds;
+    TnField* inteiro = ds.AddField(QStringLiteral("INTEIRO"), TnFieldType::Integer);
+    TnField* texto = ds.AddField(QStringLiteral("TEXTO"), TnFieldType::String, 12);
+    TnField* dobro = ds.AddField(QStringLiteral("DOBRO"), TnFieldType::Integer);
+    dobro->Calculated = true;
+    ds.CreateDataSet();
+    QStringList log;
+    int calculos = 0;
+    ds.OnCalcFields = [&](TnClientDataSet& d) {
+        ++calculos;
+        d.FieldByName(QStringLiteral("DOBRO"))->SetValue(2 * d.FieldByName(QStringLiteral("INTEIRO"))->AsInteger());
+    };
+    ds.OnFieldChange = [&log, inteiro](TnClientDataSet&, TnField& f) {
+        log << QStringLiteral("%1=%2").arg(f.FieldName(), inteiro->AsString());
+    };
+    ds.Append();
+    calculos = 0;
+    std::vector<std::pair<int, QVariant>> valores{{texto->Index(), 42}, {inteiro->Index(), QStringLiteral(" 7 ")}};
+    ds.nSetValores(valores);
+    EXPECT_TRUE(valores.empty());
+    EXPECT_EQ(texto->Value(), QVariant(QStringLiteral("42")));
+    EXPECT_EQ(inteiro->Value(), QVariant(7));
+    EXPECT_EQ(dobro->Value(), QVariant(14));
+    EXPECT_EQ(calculos, 1);
+    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO=7"), QStringLiteral("INTEIRO=7")}));
+
+    log.clear();
+    valores = {{texto->Index(), QStringLiteral("x")}, {inteiro->Index(), QStringLiteral("abc")}, {texto->Index(), QStringLiteral("y")}};
+    EXPECT_THROW(ds.nSetValores(valores), EnField);
+    EXPECT_TRUE(valores.empty());
+    EXPECT_EQ(texto->Value(), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(inteiro->Value(), QVariant(7));
+    EXPECT_TRUE(log.isEmpty());
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(texto->AsString(), QStringLiteral("x"));
+
+    // Outside an edition nothing is set.
+    valores = {{texto->Index(), QStringLiteral("z")}};
+    EXPECT_THROW(ds.nSetValores(valores), EnException);
+    EXPECT_EQ(texto->AsString(), QStringLiteral("x"));
+}
+
+// The values a query gives, as each field keeps them, whatever way the rows
+// are read (the first row through the driver, the next ones, on SQLite,
+// from the engine's statement): whole numbers in whole-number fields of
+// each size, texts (empty: null; fixed length: without the blanks after
+// it), nulls and amounts.
+TEST_F(ClientDataSet, ValoresLidosComoOsCamposGuardam)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("drop table if exists TESTE_CDS_LIDOS"));
+    c.Executar(QStringLiteral("create table TESTE_CDS_LIDOS (ID INTEGER NOT NULL PRIMARY KEY, PEQ SMALLINT, INTE INTEGER, "
+                              "GRANDE BIGINT, TEXTO VARCHAR(10), FIXO CHAR(5), VALOR NUMERIC(18,2))"));
+    c.Executar(QStringLiteral("insert into TESTE_CDS_LIDOS values (1, 1, 10, 9000000000, 'a', 'ab', 1.5), "
+                              "(2, NULL, NULL, NULL, NULL, NULL, NULL), (3, -2, -20, -9000000000, '', 'x  ', 2.25), "
+                              "(4, 3, 30, 5, 'ção b ', 'abcde', 0)"));
+    TnClientDataSet ds;
+    ds.CommandText = QStringLiteral("select * from TESTE_CDS_LIDOS order by ID");
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 4);
+    const QVariant nulo;
+    struct Linha { QVariant peq, inte, grande, texto, fixo, valor; };
+    const Linha esperadas[] = {
+        {1, 10, qlonglong(9000000000LL), QStringLiteral("a"), QStringLiteral("ab"), DV("1.5")},
+        {nulo, nulo, nulo, nulo, nulo, nulo},
+        {-2, -20, qlonglong(-9000000000LL), nulo, QStringLiteral("x"), DV("2.25")},
+        {3, 30, qlonglong(5), QStringLiteral("ção b "), QStringLiteral("abcde"), DV("0")},
+    };
+    int linha = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+        const Linha& e = esperadas[linha];
+        const std::pair<const char*, const QVariant*> colunas[] = {{"PEQ", &e.peq},     {"INTE", &e.inte},
+                                                                   {"GRANDE", &e.grande}, {"TEXTO", &e.texto},
+                                                                   {"FIXO", &e.fixo},   {"VALOR", &e.valor}};
+        for (const auto& [nome, esperado] : colunas) {
+            const QVariant v = ds.FieldByName(QLatin1String(nome))->Value();
+            EXPECT_EQ(v, *esperado) << nome << " row " << linha + 1;
+            EXPECT_EQ(v.metaType(), esperado->metaType()) << nome << " row " << linha + 1;
+        }
+    }
+    c.Executar(QStringLiteral("drop table TESTE_CDS_LIDOS"));
 }
 
 // The table's catalog (its columns and their declared types) is read once

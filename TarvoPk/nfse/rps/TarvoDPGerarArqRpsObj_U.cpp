@@ -205,6 +205,7 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     primeiroItem();
 
     FCdsRps->Append();
+    FValoresRps.clear();
     preencherIdentificacaoRps(sistema);
     preencherValoresRps(total);
     preencherServicoRps(total);
@@ -212,11 +213,13 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     preencherTomadorRps(sistema);
     TnMapperRps& m = *FMapperRps;
     if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
-        m.PrestadorInscricaoMunicipal->SetValue(QStringLiteral("555"));
-        m.ServicoCodigoTributacaoMunicipio->SetValue(QStringLiteral("801110101"));
-        m.ServicoCodigoCnae->SetValue(QStringLiteral("8011101"));
-        m.ServicoItemListaServico->SetValue(QStringLiteral("1102"));
+        definir(m.PrestadorInscricaoMunicipal, QStringLiteral("555"));
+        definir(m.ServicoCodigoTributacaoMunicipio, QStringLiteral("801110101"));
+        definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
+        definir(m.ServicoItemListaServico, QStringLiteral("1102"));
     }
+    // The row takes the values at once, in the order they were found.
+    FCdsRps->nSetValores(FValoresRps);
 
     primeiroItem();
     preencherTransparencia(total);
@@ -230,31 +233,31 @@ void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfs
     TnMapperRps& m = *FMapperRps;
     const TnNotaRps& n = Nota();
     const TnComplementoRps& c = Complemento();
-    m.NumeroLote->SetValue(FParLote);
-    m.IxCurEscritorio->SetValue(curCFGESCRITORIO->RecNo());
-    m.IxCurComplemento->SetValue(curSERVICONOTACOMPLEM ? curSERVICONOTACOMPLEM->RecNo() : 0);
-    m.CodigoCliente->SetValue(n.CodigoCliente.Variante());
-    m.IdentificacaoRpsNumero->SetValue(n.Numero.Variante());
-    m.IdentificacaoRpsSerie->SetValue(FParSerieNF);
-    m.IdentificacaoRpsTipo->SetValue(QStringLiteral("1"));
-    m.DataEmissao->SetValue(n.DataEmissao.Variante());
-    m.NaturezaOperacao->SetValue(textoDoNumero(c.NaturezaOperacao));
-    m.NaturezaTributacao->SetValue(n.NaturezaTributacao.Variante());
-    m.SituacaoTributaria->SetValue(c.SituacaoTributariaIpm.Variante());
+    definir(m.NumeroLote, FParLote);
+    definir(m.IxCurEscritorio, curCFGESCRITORIO->RecNo());
+    definir(m.IxCurComplemento, curSERVICONOTACOMPLEM ? curSERVICONOTACOMPLEM->RecNo() : 0);
+    definir(m.CodigoCliente, n.CodigoCliente.Variante());
+    definir(m.IdentificacaoRpsNumero, n.Numero.Variante());
+    definir(m.IdentificacaoRpsSerie, FParSerieNF);
+    definir(m.IdentificacaoRpsTipo, QStringLiteral("1"));
+    definir(m.DataEmissao, n.DataEmissao.Variante());
+    definir(m.NaturezaOperacao, textoDoNumero(c.NaturezaOperacao));
+    definir(m.NaturezaTributacao, n.NaturezaTributacao.Variante());
+    definir(m.SituacaoTributaria, c.SituacaoTributariaIpm.Variante());
 
     const QString regime = c.RegimeEspecialTributacao.Texto().trimmed();
     if (c.RegimeEspecialTributacao.Nulo || (tomadorNoMunicipio4204202() && regime != QLatin1String("0")))
-        m.RegimeEspecialTributacao->Clear();
+        limpar(m.RegimeEspecialTributacao);
     else
-        m.RegimeEspecialTributacao->SetValue(regime);
+        definir(m.RegimeEspecialTributacao, regime);
 
     const QString optante = c.OptanteSimplesNacional.Texto().trimmed();
-    m.SituacaoPeranteSimplesNacional->SetValue(inteiroOuNulo(optante));
-    m.OptanteSimplesNacional->SetValue(sistema.OptanteSimplesPelaSituacao
+    definir(m.SituacaoPeranteSimplesNacional, inteiroOuNulo(optante));
+    definir(m.OptanteSimplesNacional, sistema.OptanteSimplesPelaSituacao
                                            ? (optante == QLatin1String("2") || optante == QLatin1String("3"))
                                            : optante == QLatin1String("1"));
-    m.IncentivadorCultural->SetValue(c.IncentivadorCultural.Texto().trimmed() == QLatin1String("1"));
-    m.Status->SetValue(n.Operacao.Texto().trimmed() == QLatin1String("0"));
+    definir(m.IncentivadorCultural, c.IncentivadorCultural.Texto().trimmed() == QLatin1String("1"));
+    definir(m.Status, n.Operacao.Texto().trimmed() == QLatin1String("0"));
 }
 
 // The values: services, gross, retentions and rates, ISS, the bases and the net value.
@@ -263,51 +266,51 @@ void TTarvoDPGerarArqRpsObj::preencherValoresRps(const Decimal& total)
     TnMapperRps& m = *FMapperRps;
     const TnNotaRps& n = Nota();
     const TnComplementoRps& c = Complemento();
-    m.ServicoValorServicosUnitarios->SetValue(Item().ValorUnitario.Variante());
-    m.ServicoValorServicos->SetValue(dec(total));
+    definir(m.ServicoValorServicosUnitarios, Item().ValorUnitario.Variante());
+    definir(m.ServicoValorServicos, dec(total));
 
     const Decimal bruto = CalcularValorBruto();
     primeiroItem();
-    m.ServicoValorBruto->SetValue(n.TipoValorServico.Valor == 1 ? dec(n.ValorServico.Valor) : dec(bruto));
+    definir(m.ServicoValorBruto, n.TipoValorServico.Valor == 1 ? dec(n.ValorServico.Valor) : dec(bruto));
 
     // The invoice's values come with every item.
     const TnItemRps& i = Item();
     const Decimal pis = i.ValorPis.Valor, cofins = i.ValorCofins.Valor, inss = i.ValorInss.Valor, ir = i.ValorIrrf.Valor,
                   csll = i.ValorCsll.Valor, issRetido = i.ValorIssRetido.Valor;
-    m.ServicoValorPis->SetValue(dec(pis));
-    m.ServicoValorCofins->SetValue(dec(cofins));
-    m.ServicoValorInss->SetValue(dec(inss));
-    m.ServicoValorIr->SetValue(dec(ir));
-    m.ServicoValorCsll->SetValue(dec(csll));
-    m.ServicoAliqPis->SetValue(n.AliqPis.Variante());
-    m.ServicoAliqCofins->SetValue(n.AliqCofins.Variante());
-    m.ServicoAliqInss->SetValue(n.AliqInss.Variante());
-    m.ServicoAliqIr->SetValue(n.AliqIrrf.Variante());
-    m.ServicoAliqCsll->SetValue(n.AliqCsll.Variante());
-    m.CodigoMunicRaisLocalTrib->SetValue(textoDoNumero(c.CodigoRaisLocalTrib));
-    m.NumeroProcesso->SetValue(c.NumeroProcesso.Variante());
+    definir(m.ServicoValorPis, dec(pis));
+    definir(m.ServicoValorCofins, dec(cofins));
+    definir(m.ServicoValorInss, dec(inss));
+    definir(m.ServicoValorIr, dec(ir));
+    definir(m.ServicoValorCsll, dec(csll));
+    definir(m.ServicoAliqPis, n.AliqPis.Variante());
+    definir(m.ServicoAliqCofins, n.AliqCofins.Variante());
+    definir(m.ServicoAliqInss, n.AliqInss.Variante());
+    definir(m.ServicoAliqIr, n.AliqIrrf.Variante());
+    definir(m.ServicoAliqCsll, n.AliqCsll.Variante());
+    definir(m.CodigoMunicRaisLocalTrib, textoDoNumero(c.CodigoRaisLocalTrib));
+    definir(m.NumeroProcesso, c.NumeroProcesso.Variante());
 
     const bool retido = ItemTemIssRetido();
-    m.ServicoIssRetido->SetValue(retido);
-    m.ServicoValorIss->SetValue(dec(PegarValorIss()));
+    definir(m.ServicoIssRetido, retido);
+    definir(m.ServicoValorIss, dec(PegarValorIss()));
     if (retido)
-        m.ServicoValorIssRetido->SetValue(dec(issRetido));
+        definir(m.ServicoValorIssRetido, dec(issRetido));
     else
-        m.ServicoValorIssRetido->Clear();
-    m.ServicoBaseCalculo->SetValue(dec(total));
+        limpar(m.ServicoValorIssRetido);
+    definir(m.ServicoBaseCalculo, dec(total));
     if (n.OpcaoEnvioBaseCalculo.Valor == 0)
-        m.ServicoBaseCalculoImpostos->SetValue(dec(total));
+        definir(m.ServicoBaseCalculoImpostos, dec(total));
     else if (FBaseImpostos)
-        m.ServicoBaseCalculoImpostos->SetValue(dec((n.*FBaseImpostos).Valor));
+        definir(m.ServicoBaseCalculoImpostos, dec((n.*FBaseImpostos).Valor));
     else
-        m.ServicoBaseCalculoImpostos->Clear();
-    m.ServicoAliquota->SetValue(dec(PegarAliquota()));
-    m.UnidadeCodigo->SetValue(Item().Unidade.Variante());
+        limpar(m.ServicoBaseCalculoImpostos);
+    definir(m.ServicoAliquota, dec(PegarAliquota()));
+    definir(m.UnidadeCodigo, Item().Unidade.Variante());
     Decimal liquido = total - pis - cofins - inss - ir - csll;
     if (retido) liquido = liquido - issRetido;
-    m.ServicoValorLiquidoNfse->SetValue(dec(liquido));
-    m.TipoValorServico->SetValue(n.TipoValorServico.Variante());
-    m.ServicoValorIncondicional->SetValue(dec(CalcularTotalServicosPorTipo(-1) + CalcularTotalServicosPorTipo(-2)));
+    definir(m.ServicoValorLiquidoNfse, dec(liquido));
+    definir(m.TipoValorServico, n.TipoValorServico.Variante());
+    definir(m.ServicoValorIncondicional, dec(CalcularTotalServicosPorTipo(-1) + CalcularTotalServicosPorTipo(-2)));
 }
 
 // The service: list item, CNAE and taxation codes, civil construction, the
@@ -319,33 +322,33 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     const TnNotaRps& n = Nota();
     const TnComplementoRps& c = Complemento();
     primeiroItem();
-    m.ServicoItemListaServico->SetValue(PegarCodigoMunicipalValidar());
+    definir(m.ServicoItemListaServico, PegarCodigoMunicipalValidar());
     primeiroItem();
-    m.ServicoCodigoCnae->SetValue(textoDoNumero(c.CodigoCnaeServico));
-    m.ServicoCodigoTributacaoMunicipio->SetValue(c.CodigoTribMunicServico.Variante());
-    m.ServicoCodigoTributacaoNacional->SetValue(c.CodigoTribMunicServico.Variante());
-    m.ServicoARTContrucaoCivil->Clear();
-    m.ServicoCodigoObraContrucaoCivil->Clear();
+    definir(m.ServicoCodigoCnae, textoDoNumero(c.CodigoCnaeServico));
+    definir(m.ServicoCodigoTributacaoMunicipio, c.CodigoTribMunicServico.Variante());
+    definir(m.ServicoCodigoTributacaoNacional, c.CodigoTribMunicServico.Variante());
+    limpar(m.ServicoARTContrucaoCivil);
+    limpar(m.ServicoCodigoObraContrucaoCivil);
     if (VarToIntDef(c.ConstrucaoCivil.Variante(), 0) == 1) {
-        m.ServicoARTContrucaoCivil->SetValue(c.ArtConstrucaoCivil.Variante());
-        m.ServicoCodigoObraContrucaoCivil->SetValue(c.CodigoObraConstrucaoCivil.Variante());
+        definir(m.ServicoARTContrucaoCivil, c.ArtConstrucaoCivil.Variante());
+        definir(m.ServicoCodigoObraContrucaoCivil, c.CodigoObraConstrucaoCivil.Variante());
     }
-    m.ServicoDiscriminacao->SetValue(PegarDiscriminacao());
+    definir(m.ServicoDiscriminacao, PegarDiscriminacao());
     primeiroItem();
-    m.ServicoCodigoMunicipio->SetValue(PegarCodigoMunicipioPrestacaoServico());
-    m.PrestadorCodigoRAIS->SetValue(textoDoNumero(n.CodigoRaisEscrit));
-    m.ServicoUF->SetValue(PegarUFPrestacaoServico());
-    m.ServicoCodigoPais->SetValue(PegarCodigoPaisPrestacaoServico());
-    m.ServicoBasePIS->SetValue(dec(n.BasePis.Valor > Decimal(0) ? total : Decimal(0)));
-    m.ServicoBaseCOFINS->SetValue(dec(n.BaseCofins.Valor > Decimal(0) ? total : Decimal(0)));
-    m.ServicoBaseISS->SetValue(n.BaseIss.Variante());
-    m.ServicoBaseIRRF->SetValue(n.BaseIrrf.Nulo ? QVariant() : QVariant(n.BaseIrrf.Valor.toString()));
-    m.ServicoBaseINSS->SetValue(n.BaseInss.Variante());
-    m.ServicoBaseCSLL->SetValue(n.BaseCsll.Variante());
-    m.ServicoBaseISSRetido->SetValue(n.BaseIssRetido.Variante());
+    definir(m.ServicoCodigoMunicipio, PegarCodigoMunicipioPrestacaoServico());
+    definir(m.PrestadorCodigoRAIS, textoDoNumero(n.CodigoRaisEscrit));
+    definir(m.ServicoUF, PegarUFPrestacaoServico());
+    definir(m.ServicoCodigoPais, PegarCodigoPaisPrestacaoServico());
+    definir(m.ServicoBasePIS, dec(n.BasePis.Valor > Decimal(0) ? total : Decimal(0)));
+    definir(m.ServicoBaseCOFINS, dec(n.BaseCofins.Valor > Decimal(0) ? total : Decimal(0)));
+    definir(m.ServicoBaseISS, n.BaseIss.Variante());
+    definir(m.ServicoBaseIRRF, n.BaseIrrf.Nulo ? QVariant() : QVariant(n.BaseIrrf.Valor.toString()));
+    definir(m.ServicoBaseINSS, n.BaseInss.Variante());
+    definir(m.ServicoBaseCSLL, n.BaseCsll.Variante());
+    definir(m.ServicoBaseISSRetido, n.BaseIssRetido.Variante());
     const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, n.Numero.Valor, FParSerieNF);
-    m.DataVencimento->SetValue(vencimento.isValid() ? QVariant(QDateTime(vencimento, QTime(0, 0))) : QVariant());
-    m.ServicoVistaPrazo->SetValue(n.VistaPrazo.Valor == 1 ? 1 : 3);
+    definir(m.DataVencimento, vencimento.isValid() ? QVariant(QDateTime(vencimento, QTime(0, 0))) : QVariant());
+    definir(m.ServicoVistaPrazo, n.VistaPrazo.Valor == 1 ? 1 : 3);
 }
 
 // The provider: the establishment's documents, municipality, address and contacts.
@@ -353,28 +356,28 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
 {
     TnMapperRps& m = *FMapperRps;
     const TnNotaRps& n = Nota();
-    m.PrestadorCnpj->SetValue(PegarInscrFederalEscrit());
+    definir(m.PrestadorCnpj, PegarInscrFederalEscrit());
     QString imPrestador = PegarInscrMunicEscrit();
     if (tomadorNoMunicipio4204202() && !imPrestador.trimmed().isEmpty()) imPrestador = semZerosEsquerda(imPrestador);
     // A registration that reads as 0 (or as no integer) may have to be left out.
     if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imPrestador, 0) == 0)
-        m.PrestadorInscricaoMunicipal->Clear();
+        limpar(m.PrestadorInscricaoMunicipal);
     else
-        m.PrestadorInscricaoMunicipal->SetValue(imPrestador);
-    m.PrestadorInscricaoEstadual->SetValue(textoOuNulo(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto())));
-    m.PrestadorCodigoMunicipio->SetValue(inteiroOuNulo(PegarCodigoMunicEstab()));
-    m.PrestadorEnderecoNomeMunic->SetValue(n.NomeMunicEscrit.Variante());
-    m.PrestadorEnderecoBairro->SetValue(n.BairroEstab.Variante());
+        definir(m.PrestadorInscricaoMunicipal, imPrestador);
+    definir(m.PrestadorInscricaoEstadual, textoOuNulo(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto())));
+    definir(m.PrestadorCodigoMunicipio, inteiroOuNulo(PegarCodigoMunicEstab()));
+    definir(m.PrestadorEnderecoNomeMunic, n.NomeMunicEscrit.Variante());
+    definir(m.PrestadorEnderecoBairro, n.BairroEstab.Variante());
     const QString complEstab = n.ComplementoEstab.Texto();
-    m.PrestadorEnderecoComplemento->SetValue(temLetraOuDigito(complEstab) ? complEstab : QStringLiteral("SN"));
-    m.PrestadorEnderecoLogradouro->SetValue(n.EnderecoEstab.Variante());
-    m.PrestadorEnderecoNumero->SetValue(n.NumeroEnderecoEstab.Variante());
-    m.PrestadorEnderecoTipoLogradouro->SetValue(n.TipoLogradouroEstab.Variante());
-    m.PrestadorNumeroFone->SetValue(n.NumeroFoneEstab.Variante());
-    m.PrestadorDDDFone->SetValue(n.DddFoneEstab.Variante());
-    m.PrestadorEmail->SetValue(n.EmailEstab.Variante());
-    m.TipoTributacaoISSRetido->SetValue(n.TipoTributacaoIssRetido.Variante());
-    m.ResponsavelRetencaoISS->SetValue(n.ResponsavelRetencaoIss.Variante());
+    definir(m.PrestadorEnderecoComplemento, temLetraOuDigito(complEstab) ? complEstab : QStringLiteral("SN"));
+    definir(m.PrestadorEnderecoLogradouro, n.EnderecoEstab.Variante());
+    definir(m.PrestadorEnderecoNumero, n.NumeroEnderecoEstab.Variante());
+    definir(m.PrestadorEnderecoTipoLogradouro, n.TipoLogradouroEstab.Variante());
+    definir(m.PrestadorNumeroFone, n.NumeroFoneEstab.Variante());
+    definir(m.PrestadorDDDFone, n.DddFoneEstab.Variante());
+    definir(m.PrestadorEmail, n.EmailEstab.Variante());
+    definir(m.TipoTributacaoISSRetido, n.TipoTributacaoIssRetido.Variante());
+    definir(m.ResponsavelRetencaoISS, n.ResponsavelRetencaoIss.Variante());
 }
 
 // The taker (with the replaced RPS and the office's tax regime among its
@@ -384,47 +387,47 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     TnMapperRps& m = *FMapperRps;
     const TnNotaRps& n = Nota();
     const TnComplementoRps& c = Complemento();
-    m.TomadorInscrFederalTipo->SetValue(n.TomadorTipoInscr.Variante());
-    m.TomadorInscrFederal->SetValue(PegarInscrFederalTomador());
-    m.TemRPSSubstituido->SetValue(VarToIntDef(c.RpsSubstituido.Variante(), 0) == 1);
-    m.NumeroRPSSubstituido->SetValue(c.NumeroRpsSubstituido.Variante());
-    m.SerieRPSSubstituido->SetValue(c.SerieRpsSubstituido.Variante());
-    m.TipoRPSSubstituido->SetValue(c.TipoRpsSubstituido.Variante());
-    m.RegimeApuracaoTributaria->SetValue(n.RegimeApuracaoTributaria.Variante());
+    definir(m.TomadorInscrFederalTipo, n.TomadorTipoInscr.Variante());
+    definir(m.TomadorInscrFederal, PegarInscrFederalTomador());
+    definir(m.TemRPSSubstituido, VarToIntDef(c.RpsSubstituido.Variante(), 0) == 1);
+    definir(m.NumeroRPSSubstituido, c.NumeroRpsSubstituido.Variante());
+    definir(m.SerieRPSSubstituido, c.SerieRpsSubstituido.Variante());
+    definir(m.TipoRPSSubstituido, c.TipoRpsSubstituido.Variante());
+    definir(m.RegimeApuracaoTributaria, n.RegimeApuracaoTributaria.Variante());
     // A name of blanks is no name either.
     if (n.TomadorRazao.Texto().trimmed().isEmpty()) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
         FOcorreramErros = true;
     }
     const QString razao = PegarRazaoSocialTomador();
-    m.TomadorRazaoSocial->SetValue(razao);
-    m.TomadorEndereco->SetValue(PegarEnderTomador(500));
-    m.TomadorEnderecoNumero->SetValue(ValidarNumeroEnderecoTomador());
-    m.TomadorEnderecoLogradouro->SetValue(n.TomadorEndereco.Variante());
-    m.TomadorEnderecoTipoLogradouro->SetValue(n.TomadorLogradouro.Variante());
+    definir(m.TomadorRazaoSocial, razao);
+    definir(m.TomadorEndereco, PegarEnderTomador(500));
+    definir(m.TomadorEnderecoNumero, ValidarNumeroEnderecoTomador());
+    definir(m.TomadorEnderecoLogradouro, n.TomadorEndereco.Variante());
+    definir(m.TomadorEnderecoTipoLogradouro, n.TomadorLogradouro.Variante());
     const QString complCliente = n.TomadorComplemento.Texto();
-    m.TomadorEnderecoComplemento->SetValue(temLetraOuDigito(complCliente) ? complCliente : QStringLiteral("SN"));
-    m.PrestadorUF->SetValue(n.UfEstab.Variante());
-    m.TomadorEnderecoBairro->SetValue(PegarBairroTomador(0));
-    m.TomadorEnderecoCodigoMunicipio->SetValue(textoDoNumero(n.TomadorCodigoRais));
-    m.TomadorEnderecoUf->SetValue(n.TomadorUf.Variante());
-    m.TomadorEnderecoPais->SetValue(n.TomadorCodigoPais.Variante());
-    m.TomadorEnderecoNomePais->SetValue(n.TomadorNomePais.Variante());
-    m.TomadorEnderecoCep->SetValue(PegarCEPTomador());
-    m.TomadorContatoTelefone->SetValue(textoOuNulo(PegarTelefoneCliente()));
-    m.TomadorEmail->SetValue(PegarEmailTomador());
-    m.PrestadorCEP->SetValue(PegarCEPPrestador());
-    m.TomadorEnderecoNomeMunic->SetValue(n.TomadorNomeMunic.Variante());
+    definir(m.TomadorEnderecoComplemento, temLetraOuDigito(complCliente) ? complCliente : QStringLiteral("SN"));
+    definir(m.PrestadorUF, n.UfEstab.Variante());
+    definir(m.TomadorEnderecoBairro, PegarBairroTomador(0));
+    definir(m.TomadorEnderecoCodigoMunicipio, textoDoNumero(n.TomadorCodigoRais));
+    definir(m.TomadorEnderecoUf, n.TomadorUf.Variante());
+    definir(m.TomadorEnderecoPais, n.TomadorCodigoPais.Variante());
+    definir(m.TomadorEnderecoNomePais, n.TomadorNomePais.Variante());
+    definir(m.TomadorEnderecoCep, PegarCEPTomador());
+    definir(m.TomadorContatoTelefone, textoOuNulo(PegarTelefoneCliente()));
+    definir(m.TomadorEmail, PegarEmailTomador());
+    definir(m.PrestadorCEP, PegarCEPPrestador());
+    definir(m.TomadorEnderecoNomeMunic, n.TomadorNomeMunic.Variante());
     const QString fantasia = n.TomadorFantasia.Texto();
-    m.TomadorNomeFantasia->SetValue(temLetraOuDigito(fantasia) ? fantasia : razao);
+    definir(m.TomadorNomeFantasia, temLetraOuDigito(fantasia) ? fantasia : razao);
     const QString imTomador = n.TomadorInscrMunic.Texto();
     if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imTomador, 0) == 0)
-        m.TomadorInscricaoMunicipal->Clear();
+        limpar(m.TomadorInscricaoMunicipal);
     else
-        m.TomadorInscricaoMunicipal->SetValue(imTomador);
-    m.TomadorInscricaoEstadual->SetValue(n.TomadorInscrEstad.Variante());
-    m.TomadorContatoDDD->SetValue(n.TomadorDddFone.Variante());
-    m.QuantidadeItemNF->SetValue(int(Itens().size()));
+        definir(m.TomadorInscricaoMunicipal, imTomador);
+    definir(m.TomadorInscricaoEstadual, n.TomadorInscrEstad.Variante());
+    definir(m.TomadorContatoDDD, n.TomadorDddFone.Variante());
+    definir(m.QuantidadeItemNF, int(Itens().size()));
 }
 
 void TTarvoDPGerarArqRpsObj::liberarAliquotasIbpt()
@@ -523,18 +526,20 @@ void TTarvoDPGerarArqRpsObj::GerarItensNota()
     TnMapperItensNota& m = *FMapperItensNota;
     for (const TnItemDiscriminacao& item : GerarItensDiscriminacao()) {
         FCdsItensNota->Append();
-        m.NumeroNS->SetValue(numero);
-        m.SerieNS->SetValue(FParSerieNF);
-        m.Quantidade->SetValue(dec(item.Quantidade));
-        m.Descricao->SetValue(item.Descricao);
-        m.DescricaoServico->SetValue(item.DescricaoServico);
-        m.ValorUnitario->SetValue(dec(item.ValorUnitario));
-        m.ItemListaServico->SetValue(item.ItemListaServico);
-        m.ValorInss->SetValue(dec(item.ValorInss));
-        m.AliqIss->SetValue(dec(item.AliqIss));
-        m.AliqIssRetido->SetValue(dec(item.AliqIssRetido));
-        m.ValorIss->SetValue(dec(item.ValorIss));
-        m.ValorIssRetido->SetValue(dec(item.ValorIssRetido));
+        FValoresRps.clear();
+        definir(m.NumeroNS, numero);
+        definir(m.SerieNS, FParSerieNF);
+        definir(m.Quantidade, dec(item.Quantidade));
+        definir(m.Descricao, item.Descricao);
+        definir(m.DescricaoServico, item.DescricaoServico);
+        definir(m.ValorUnitario, dec(item.ValorUnitario));
+        definir(m.ItemListaServico, item.ItemListaServico);
+        definir(m.ValorInss, dec(item.ValorInss));
+        definir(m.AliqIss, dec(item.AliqIss));
+        definir(m.AliqIssRetido, dec(item.AliqIssRetido));
+        definir(m.ValorIss, dec(item.ValorIss));
+        definir(m.ValorIssRetido, dec(item.ValorIssRetido));
+        FCdsItensNota->nSetValores(FValoresRps);
         FCdsItensNota->Post();
     }
 }
