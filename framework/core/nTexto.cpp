@@ -1,4 +1,5 @@
 #include "core/nTexto.h"
+#include <cstring>
 #include "core/nTelefone.h"
 
 #include <algorithm>
@@ -81,6 +82,13 @@ QString LimparAcentuacao(const QString& texto)
     const QChar* inicio = texto.constData();
     const QChar* fim = inicio + texto.size();
     const QChar* p = inicio;
+    // Four characters at a time while all are ASCII (one test of their bits).
+    while (fim - p >= 4) {
+        quint64 quatro;
+        std::memcpy(&quatro, p, sizeof quatro);
+        if (quatro & 0xFF80FF80FF80FF80ull) break;
+        p += 4;
+    }
     while (p < fim && p->unicode() < 0x80) ++p;
     if (p == fim) return texto;
     const TnSemAcentoLatin1& tabela = semAcentoLatin1();

@@ -377,11 +377,13 @@ void TnClientDataSet::reposicionar(const Linha* alvo, int cursorPadrao)
 
 // ------------------------------------------------------------------ editing
 
-QVariant TnClientDataSet::nValor(int fieldIndex) const
+QVariant TnClientDataSet::nValor(int fieldIndex) const { return nValorGuardado(fieldIndex); }
+
+const QVariant& TnClientDataSet::nValorGuardado(int fieldIndex) const
 {
     if (m_linhaAvaliada) return valorEm(m_linhaAvaliada->atual, fieldIndex);
     const Linha* l = linhaAtual();
-    return l ? valorEm(l->atual, fieldIndex) : QVariant();
+    return l ? valorEm(l->atual, fieldIndex) : kNulo;
 }
 
 QVariant TnClientDataSet::nValorAntigo(int fieldIndex) const

@@ -235,6 +235,9 @@ public:
 
     // ---- internals used by fields, provider and tests
     QVariant nValor(int fieldIndex) const;
+    // The same value where the row keeps it (a null one outside the rows):
+    // read before the dataset changes.
+    const QVariant& nValorGuardado(int fieldIndex) const;
     QVariant nValorAntigo(int fieldIndex) const;
     void nSetValor(int fieldIndex, const QVariant& v);
     // The same with a value the dataset may take over (kept without a copy

@@ -2,6 +2,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDataSetInterno.h"
+#include <cstdlib>
 #include "data/nDicionario.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -72,6 +73,7 @@ bool ehInteiroNativo(int t)
 }
 
 using nDataSetInterno::ehDecimal;
+using nDataSetInterno::kNulo;
 
 // Whole number of a decimal: rounded half away from zero, or refused (with
 // `recusar`) when it has a fraction.
@@ -108,6 +110,31 @@ bool dataIso(const QString& t, QDate& saida)
     return saida.isValid();
 }
 
+// The moment of a date and time of the local zone. The last one made on this
+// thread is kept for the next: the rows of a batch repeat their dates, and
+// placing a moment in the zone costs many times the reading of its text.
+// It is made again when the zone the process names (TZ) changes.
+QDateTime momentoLocal(const QDate& d, const QTime& t)
+{
+    struct Ultimo {
+        QDate Data;
+        QTime Hora;
+        QByteArray Zona;
+        QDateTime Momento;
+    };
+    thread_local Ultimo ultimo;
+    const char* zona = std::getenv("TZ");
+    const QByteArrayView zonaAgora = zona ? QByteArrayView(zona) : QByteArrayView();
+    if (ultimo.Momento.isValid() && ultimo.Data == d && ultimo.Hora == t && ultimo.Zona == zonaAgora
+        && ultimo.Zona.isNull() == (zona == nullptr))
+        return ultimo.Momento;
+    ultimo.Momento = QDateTime(d, t);
+    ultimo.Data = d;
+    ultimo.Hora = t;
+    ultimo.Zona = zona ? QByteArray(zona) : QByteArray();
+    return ultimo.Momento;
+}
+
 // "yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]" (or 'T' between); false for
 // anything else (an offset, more fraction digits ...).
 bool dataHoraIso(const QString& t, QDateTime& saida)
@@ -115,7 +142,7 @@ bool dataHoraIso(const QString& t, QDateTime& saida)
     QDate d;
     if (!dataIso(t, d)) return false;
     if (t.size() == 10) {
-        saida = QDateTime(d, QTime(0, 0));
+        saida = momentoLocal(d, QTime(0, 0));
         return true;
     }
     if (t.size() < 16 || (t[10] != u' ' && t[10] != u'T') || t[13] != u':') return false;
@@ -136,7 +163,7 @@ bool dataHoraIso(const QString& t, QDateTime& saida)
     if (h < 0 || mi < 0 || s < 0 || ms < 0) return false;
     const QTime hora(h, mi, s, ms);
     if (!hora.isValid()) return false;
-    saida = QDateTime(d, hora);
+    saida = momentoLocal(d, hora);
     return true;
 }
 
@@ -277,7 +304,7 @@ QVariant TnField::OldValue() const
     return m_ds && m_index >= 0 ? m_ds->nValorAntigo(m_index) : QVariant();
 }
 
-bool TnField::IsNull() const { return ehNulo(Value()); }
+bool TnField::IsNull() const { return ehNulo(valorGuardado()); }
 
 int TnField::CasasDecimais() const
 {
@@ -657,14 +684,16 @@ bool TnField::nBooleano(const QVariant& v) const
     return textoParaBooleano(v.toString(), b) && b;
 }
 
-QString TnField::AsString() const { return nTexto(Value()); }
-int TnField::AsInteger() const { return int(nInteiro(Value())); }
-qint64 TnField::AsLargeInt() const { return nInteiro(Value()); }
-Decimal TnField::AsDecimal() const { return nDecimal(Value()); }
-double TnField::AsFloat() const { return nFloat(Value()); }
-QDate TnField::AsDate() const { return nData(Value()); }
-QDateTime TnField::AsDateTime() const { return nDataHora(Value()); }
-bool TnField::AsBoolean() const { return nBooleano(Value()); }
+// The typed readings take the value where the row keeps it, without a copy.
+const QVariant& TnField::valorGuardado() const { return m_ds && m_index >= 0 ? m_ds->nValorGuardado(m_index) : kNulo; }
+QString TnField::AsString() const { return nTexto(valorGuardado()); }
+int TnField::AsInteger() const { return int(nInteiro(valorGuardado())); }
+qint64 TnField::AsLargeInt() const { return nInteiro(valorGuardado()); }
+Decimal TnField::AsDecimal() const { return nDecimal(valorGuardado()); }
+double TnField::AsFloat() const { return nFloat(valorGuardado()); }
+QDate TnField::AsDate() const { return nData(valorGuardado()); }
+QDateTime TnField::AsDateTime() const { return nDataHora(valorGuardado()); }
+bool TnField::AsBoolean() const { return nBooleano(valorGuardado()); }
 
 void TnField::SetAsString(const QString& v)
 {

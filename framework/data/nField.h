@@ -192,6 +192,8 @@ public:
 private:
     QVariant converter(const QVariant& v, TnArredondamento modo, bool armazenado) const;
     bool guardaTextoComoVem() const;
+    // The value where the row keeps it (a null one outside a dataset).
+    const QVariant& valorGuardado() const;
     Decimal ajustarCasas(const Decimal& d, int casas, TnArredondamento modo, const QVariant& original) const;
     void verificarGuardavel(const Decimal& d) const;
     TnClientDataSet* m_ds;

@@ -37,6 +37,10 @@ TEST(Texto, Limpeza)
     EXPECT_EQ(LimparAcentuacao(U("áàâãä éèêë íìîï óòôõö úùûü ç ÁÀÂÃÄ ÉÈÊË ÍÌÎÏ ÓÒÔÕÖ ÚÙÛÜ Ç ñÑ")),
               U("aaaaa eeee iiii ooooo uuuu c AAAAA EEEE IIII OOOOO UUUU C nN"));
     EXPECT_EQ(LimparAcentuacao(U("Ação à vista - São Paulo/SP, nº 12")), U("Acao a vista - Sao Paulo/SP, nº 12"));
+    // An accent after a run of plain letters, wherever it falls among them.
+    for (const auto& [texto, esperado] : {std::pair{"abcdé", "abcde"}, std::pair{"abcdefgç", "abcdefgc"},
+                                          std::pair{"abcdefghí", "abcdefghi"}, std::pair{"abcdefghijkl", "abcdefghijkl"}})
+        EXPECT_EQ(LimparAcentuacao(U(texto)), U(esperado)) << texto;
     // Only letters with a canonical decomposition lose their accents: the
     // other Latin-1 signs stay, and so does what only a compatibility
     // decomposition would change (ª, º, ¨, ´). Beyond Latin-1 the same rule
