@@ -1,8 +1,8 @@
 #include "core/nTexto.h"
-#include <cstring>
 #include "core/nTelefone.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <vector>

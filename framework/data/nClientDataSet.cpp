@@ -450,22 +450,35 @@ void TnClientDataSet::nSetValores(std::vector<std::pair<int, QVariant>>& valores
     if (l->atual.size() < FieldCount()) l->atual.resize(FieldCount());
     QVariant* atual = l->atual.data();
     bool calculado = false;
-    for (auto& [i, v] : valores) {
-        if (i < 0 || size_t(i) >= m_fields.size())
-            throw EnException(QStringLiteral("Campo de índice %1 inexistente no dataset '%2'").arg(i).arg(Name));
-        const TnField* f = m_fields[size_t(i)].get();
-        if (!f->nGuardaComoVem(v)) v = f->Converter(v);
-        atual[i].swap(v);
-        calculado = calculado || !f->Calculated;
-    }
-    if (OnCalcFields && calculado) calcular(*l);
-    if (OnFieldChange || !m_obs.isEmpty())
-        for (const auto& [i, v] : valores) {
-            TnField* f = m_fields[size_t(i)].get();
-            if (OnFieldChange) OnFieldChange(*this, *f);
-            if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
+    size_t definidos = 0;
+    // The handlers are told of the values set: all of them, or those before
+    // a value refused (then the refusal goes on to the caller).
+    const auto avisar = [&] {
+        if (definidos == 0) return;
+        if (OnCalcFields && calculado) calcular(*l);
+        if (OnFieldChange || !m_obs.isEmpty())
+            for (size_t k = 0; k < definidos; ++k) {
+                TnField* f = m_fields[size_t(valores[k].first)].get();
+                if (OnFieldChange) OnFieldChange(*this, *f);
+                if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
+            }
+        if (!m_detalhes.empty()) notificarDetalhes(false);
+    };
+    try {
+        for (auto& [i, v] : valores) {
+            if (i < 0 || size_t(i) >= m_fields.size())
+                throw EnException(QStringLiteral("Campo de índice %1 inexistente no dataset '%2'").arg(i).arg(Name));
+            const TnField* f = m_fields[size_t(i)].get();
+            if (!f->nGuardaComoVem(v)) v = f->Converter(v);
+            atual[i].swap(v);
+            calculado = calculado || !f->Calculated;
+            ++definidos;
         }
-    if (!m_detalhes.empty()) notificarDetalhes(false);
+    } catch (...) {
+        avisar();
+        throw;
+    }
+    avisar();
 }
 
 void TnClientDataSet::calcular(Linha& l)

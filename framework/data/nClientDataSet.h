@@ -246,8 +246,8 @@ public:
     // Sets several fields of the row in edition, in order, each value
     // converted (or refused) as SetValue converts it; the computed fields,
     // the field-change handler and the observers are told after all of them
-    // are set, in the same order. `valores` (field index, value) is emptied,
-    // its room kept for the next row.
+    // are set (or all before a value refused), in the same order. `valores`
+    // (field index, value) is emptied, its room kept for the next row.
     void nSetValores(std::vector<std::pair<int, QVariant>>& valores);
     // Loads rows read by the provider (values already converted).
     void nCarregar(std::vector<QVector<QVariant>>&& linhas);

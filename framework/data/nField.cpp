@@ -2,7 +2,6 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDataSetInterno.h"
-#include <cstdlib>
 #include "data/nDicionario.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -10,6 +9,7 @@
 #include <QTime>
 #include <QtGlobal>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 // ------------------------------------------------------------- local time

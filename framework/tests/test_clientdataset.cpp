@@ -1196,7 +1196,7 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
 
 // Several values set at once: each converted as SetValue converts it, in
 // order; the handlers told once all are set, in the same order; a value
-// refused stops there, the ones before it set.
+// refused stops there, the ones before it set and told.
 TEST_F(ClientDataSet, ValoresDeUmaVezConvertidosEAvisadosEmOrdem)
 {
     TnClientDataSet ds;
@@ -1226,12 +1226,14 @@ TEST_F(ClientDataSet, ValoresDeUmaVezConvertidosEAvisadosEmOrdem)
     EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO=7"), QStringLiteral("INTEIRO=7")}));
 
     log.clear();
-    valores = {{texto->Index(), QStringLiteral("x")}, {inteiro->Index(), QStringLiteral("abc")}, {texto->Index(), QStringLiteral("y")}};
+    valores = {{texto->Index(), QStringLiteral("x")},
+               {inteiro->Index(), QStringLiteral("abc")},
+               {texto->Index(), QStringLiteral("y")}};
     EXPECT_THROW(ds.nSetValores(valores), EnField);
     EXPECT_TRUE(valores.empty());
     EXPECT_EQ(texto->Value(), QVariant(QStringLiteral("x")));
     EXPECT_EQ(inteiro->Value(), QVariant(7));
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO=7")}));
     ds.Post();
     ds.First();
     EXPECT_EQ(texto->AsString(), QStringLiteral("x"));

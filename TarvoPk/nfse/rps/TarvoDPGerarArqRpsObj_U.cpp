@@ -254,8 +254,8 @@ void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfs
     const QString optante = c.OptanteSimplesNacional.Texto().trimmed();
     definir(m.SituacaoPeranteSimplesNacional, inteiroOuNulo(optante));
     definir(m.OptanteSimplesNacional, sistema.OptanteSimplesPelaSituacao
-                                           ? (optante == QLatin1String("2") || optante == QLatin1String("3"))
-                                           : optante == QLatin1String("1"));
+                                          ? (optante == QLatin1String("2") || optante == QLatin1String("3"))
+                                          : optante == QLatin1String("1"));
     definir(m.IncentivadorCultural, c.IncentivadorCultural.Texto().trimmed() == QLatin1String("1"));
     definir(m.Status, n.Operacao.Texto().trimmed() == QLatin1String("0"));
 }

@@ -1678,7 +1678,8 @@ TnItemDiscriminacaoArray TTarvoGerarArqRPS::linhasPorServico(const Decimal& dedu
         // Made once in room for the whole text.
         const QString codigo = i.CodigoServico.Texto(), observacao = i.Observacao.Texto();
         linha.Descricao.reserve(codigo.size() + linha.DescricaoServico.size() + observacao.size() + 4);
-        linha.Descricao.append(codigo).append(QLatin1String(" - ")).append(linha.DescricaoServico).append(u' ').append(observacao);
+        linha.Descricao.append(codigo).append(QLatin1String(" - ")).append(linha.DescricaoServico);
+        linha.Descricao.append(u' ').append(observacao);
         linha.Quantidade = i.Quantidade.Valor;
         linha.ValorUnitario = i.ValorUnitario.Valor;
         // A total of 0 shares nothing out here: the whole deduction goes to
