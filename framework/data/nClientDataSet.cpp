@@ -288,6 +288,16 @@ void TnClientDataSet::verificarVazio() const
         throw EnException(QStringLiteral("Operação não permitida: o dataset '%1' está vazio").arg(Name));
 }
 
+TnClientDataSet::Linha& TnClientDataSet::linhaEmEdicao()
+{
+    verificarAtivo();
+    if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
+        throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    Linha* l = linhaAtual();
+    if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    return *l;
+}
+
 TnClientDataSet::Linha* TnClientDataSet::linhaAtual() const
 {
     if (m_state == TnDataSetState::Insert && m_novaLinha) return m_novaLinha.get();
@@ -414,11 +424,7 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
         m_linhaCalculo->atual[fieldIndex] = f->Converter(v);
         return;
     }
-    verificarAtivo();
-    if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
-        throw EnException(QStringLiteral("Dataset não está em modo de edição"));
-    Linha* l = linhaAtual();
-    if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    Linha* l = &linhaEmEdicao();
     // A value the field keeps as it comes is moved in; any other is
     // converted (or refused) before the row changes.
     if (!f->nGuardaComoVem(v)) v = f->Converter(v);
@@ -442,11 +448,7 @@ void TnClientDataSet::nSetValores(std::vector<std::pair<int, QVariant>>& valores
         for (auto& [i, v] : valores) nSetValor(i, std::move(v));
         return;
     }
-    verificarAtivo();
-    if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
-        throw EnException(QStringLiteral("Dataset não está em modo de edição"));
-    Linha* l = linhaAtual();
-    if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    Linha* l = &linhaEmEdicao();
     if (l->atual.size() < FieldCount()) l->atual.resize(FieldCount());
     QVariant* atual = l->atual.data();
     bool calculado = false;

@@ -269,6 +269,8 @@ private:
     void resolverMaster();
     void reposicionar(const Linha* alvo, int cursorPadrao);
     Linha* linhaAtual() const;
+    // The row in edition; refused when the dataset is closed or not editing.
+    Linha& linhaEmEdicao();
     bool passaFiltros(const Linha& l) const;
     bool passaMaster(const Linha& l) const;
     bool passaRange(const Linha& l) const;
