@@ -554,18 +554,18 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     for (int c = 0; c < nCols; ++c)
         if (mapa[size_t(c)] >= 0) campos[size_t(c)] = ds.Field(mapa[size_t(c)]);
     std::vector<QVector<QVariant>> linhas;
+    // One row: `valor(c, campo, saida)` puts column c's value, as its field
+    // keeps it, in the field's place.
     auto converter = [&](auto&& valor) {
         QVector<QVariant> v(nCampos);
-        for (int c = 0; c < nCols; ++c) {
-            if (!campos[size_t(c)]) continue;
-            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(valor(c));
-        }
+        for (int c = 0; c < nCols; ++c)
+            if (const TnField* f = campos[size_t(c)]) valor(c, *f, v[mapa[size_t(c)]]);
         linhas.push_back(std::move(v));
     };
     if (!brutas.empty() || !q.isActive()) {
         linhas.reserve(brutas.size());
         for (QVector<QVariant>& bruta : brutas) {
-            converter([&bruta](int c) -> const QVariant& { return bruta[c]; });
+            converter([&bruta](int c, const TnField& f, QVariant& saida) { saida = f.ConverterArmazenado(bruta[c]); });
             bruta = QVector<QVariant>();
         }
         return linhas;
@@ -573,15 +573,11 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
     // Read to the end before any other statement runs on the connection
     // (PostgreSQL streams a forward-only result row by row).
     TnLinhasConsulta fonte(q);
-    if (!fonte.Nativa()) {
-        while (fonte.Proxima()) converter([&fonte](int c) { return fonte.Valor(c); });
-        q.finish();
-        return linhas;
-    }
     // A value the engine gives as the field keeps it (null, a whole number
     // for a whole-number field, a text for a text field without blanks to
     // cut) is put in the row as the conversion would leave it, without
-    // making a value of it first; any other goes through the conversion.
+    // making a value of it first; any other (and every value of a row the
+    // engine's statement did not give) goes through the conversion.
     const auto direto = [&fonte](int c, const TnField& f, QVariant& saida) {
         TnLinhasConsulta::Bruto b;
         if (!fonte.ValorBruto(c, b)) return false;
@@ -608,16 +604,10 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
             return false;
         }
     };
-    while (fonte.Proxima()) {
-        QVector<QVariant> v(nCampos);
-        for (int c = 0; c < nCols; ++c) {
-            const TnField* f = campos[size_t(c)];
-            if (!f) continue;
-            QVariant& saida = v[mapa[size_t(c)]];
-            if (!direto(c, *f, saida)) saida = f->ConverterArmazenado(fonte.Valor(c));
-        }
-        linhas.push_back(std::move(v));
-    }
+    while (fonte.Proxima())
+        converter([&](int c, const TnField& f, QVariant& saida) {
+            if (!direto(c, f, saida)) saida = f.ConverterArmazenado(fonte.Valor(c));
+        });
     q.finish();
     return linhas;
 }

@@ -280,10 +280,7 @@ TnField::TnField(TnClientDataSet* ds, const QString& fieldName, TnFieldType type
 {
 }
 
-QVariant TnField::Value() const
-{
-    return m_ds && m_index >= 0 ? m_ds->nValor(m_index) : QVariant();
-}
+QVariant TnField::Value() const { return valorGuardado(); }
 
 void TnField::SetValue(const QVariant& v)
 {

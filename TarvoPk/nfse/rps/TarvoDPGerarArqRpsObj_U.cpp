@@ -170,11 +170,8 @@ namespace {
 
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
 
-// A whole number for a text field: its digits, what the field would make of
-// the number, without the field's conversion of a value of another type.
-QVariant textoDoNumero(const TnValorRps<int>& v) { return v.Nulo ? QVariant() : QVariant(QString::number(v.Valor)); }
-
-// A text for a text field: an empty one is no value (as the field keeps it).
+// A text for a text field (a whole number by its digits): an empty one is no
+// value, as the field keeps it.
 QVariant textoOuNulo(QString t) { return t.isEmpty() ? QVariant() : QVariant(std::move(t)); }
 
 QVariant inteiroOuNulo(const QString& t)
@@ -241,7 +238,7 @@ void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfs
     definir(m.IdentificacaoRpsSerie, FParSerieNF);
     definir(m.IdentificacaoRpsTipo, QStringLiteral("1"));
     definir(m.DataEmissao, n.DataEmissao.Variante());
-    definir(m.NaturezaOperacao, textoDoNumero(c.NaturezaOperacao));
+    definir(m.NaturezaOperacao, textoOuNulo(c.NaturezaOperacao.Texto()));
     definir(m.NaturezaTributacao, n.NaturezaTributacao.Variante());
     definir(m.SituacaoTributaria, c.SituacaoTributariaIpm.Variante());
 
@@ -287,7 +284,7 @@ void TTarvoDPGerarArqRpsObj::preencherValoresRps(const Decimal& total)
     definir(m.ServicoAliqInss, n.AliqInss.Variante());
     definir(m.ServicoAliqIr, n.AliqIrrf.Variante());
     definir(m.ServicoAliqCsll, n.AliqCsll.Variante());
-    definir(m.CodigoMunicRaisLocalTrib, textoDoNumero(c.CodigoRaisLocalTrib));
+    definir(m.CodigoMunicRaisLocalTrib, textoOuNulo(c.CodigoRaisLocalTrib.Texto()));
     definir(m.NumeroProcesso, c.NumeroProcesso.Variante());
 
     const bool retido = ItemTemIssRetido();
@@ -324,7 +321,7 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     primeiroItem();
     definir(m.ServicoItemListaServico, PegarCodigoMunicipalValidar());
     primeiroItem();
-    definir(m.ServicoCodigoCnae, textoDoNumero(c.CodigoCnaeServico));
+    definir(m.ServicoCodigoCnae, textoOuNulo(c.CodigoCnaeServico.Texto()));
     definir(m.ServicoCodigoTributacaoMunicipio, c.CodigoTribMunicServico.Variante());
     definir(m.ServicoCodigoTributacaoNacional, c.CodigoTribMunicServico.Variante());
     limpar(m.ServicoARTContrucaoCivil);
@@ -336,7 +333,7 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     definir(m.ServicoDiscriminacao, PegarDiscriminacao());
     primeiroItem();
     definir(m.ServicoCodigoMunicipio, PegarCodigoMunicipioPrestacaoServico());
-    definir(m.PrestadorCodigoRAIS, textoDoNumero(n.CodigoRaisEscrit));
+    definir(m.PrestadorCodigoRAIS, textoOuNulo(n.CodigoRaisEscrit.Texto()));
     definir(m.ServicoUF, PegarUFPrestacaoServico());
     definir(m.ServicoCodigoPais, PegarCodigoPaisPrestacaoServico());
     definir(m.ServicoBasePIS, dec(n.BasePis.Valor > Decimal(0) ? total : Decimal(0)));
@@ -409,7 +406,7 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     definir(m.TomadorEnderecoComplemento, temLetraOuDigito(complCliente) ? complCliente : QStringLiteral("SN"));
     definir(m.PrestadorUF, n.UfEstab.Variante());
     definir(m.TomadorEnderecoBairro, PegarBairroTomador(0));
-    definir(m.TomadorEnderecoCodigoMunicipio, textoDoNumero(n.TomadorCodigoRais));
+    definir(m.TomadorEnderecoCodigoMunicipio, textoOuNulo(n.TomadorCodigoRais.Texto()));
     definir(m.TomadorEnderecoUf, n.TomadorUf.Variante());
     definir(m.TomadorEnderecoPais, n.TomadorCodigoPais.Variante());
     definir(m.TomadorEnderecoNomePais, n.TomadorNomePais.Variante());
