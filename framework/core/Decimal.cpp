@@ -633,44 +633,48 @@ Decimal Decimal::fromVariant(const QVariant& v, int places, const QString& campo
     return d ? *d : Decimal();
 }
 
-QString Decimal::toString(int places) const
+const char16_t* Decimal::textoEm(char16_t* fim, int places) const
 {
     // A magnitude of 64 bits (every amount a row holds) with a given number
     // of places is rounded and written by machine division straight into the
-    // text, with one allocation.
-    if (places >= 0 && places <= Scale) {
-        static_assert(Scale == 10);
-        static constexpr std::uint64_t kPot10[Scale + 1] = {1ull,         10ull,         100ull,        1000ull,
-                                                            10000ull,     100000ull,     1000000ull,    10000000ull,
-                                                            100000000ull, 1000000000ull, 10000000000ull};
-        const bool negativo = sign() < 0;
-        // The two's complement magnitude: it fits when its high word is 0.
-        const std::uint64_t lo = negativo ? ~lo_ + 1 : lo_;
-        const std::uint64_t hi = negativo ? ~hi_ + (lo == 0 ? 1 : 0) : hi_;
-        if (hi == 0) {
-            const std::uint64_t p = kPot10[Scale - places];
-            std::uint64_t q = lo / p;
-            const std::uint64_t r = lo % p;
-            if (r != 0 && r >= p - r) ++q; // half away from zero
-            std::uint64_t inteiro = q / kPot10[places], fracao = q % kPot10[places];
-            char16_t buf[1 + 20 + 1 + Scale];
-            char16_t* fim = buf + sizeof(buf) / sizeof(buf[0]);
-            char16_t* o = fim;
-            if (places > 0) {
-                for (int k = 0; k < places; ++k) {
-                    *--o = char16_t(u'0' + fracao % 10);
-                    fracao /= 10;
-                }
-                *--o = u'.';
-            }
-            do {
-                *--o = char16_t(u'0' + inteiro % 10);
-                inteiro /= 10;
-            } while (inteiro != 0);
-            if (negativo && q != 0) *--o = u'-';
-            return QString(reinterpret_cast<const QChar*>(o), qsizetype(fim - o));
+    // text.
+    if (places < 0 || places > Scale) return nullptr;
+    static_assert(Scale == 10);
+    static constexpr std::uint64_t kPot10[Scale + 1] = {1ull,         10ull,         100ull,        1000ull,
+                                                        10000ull,     100000ull,     1000000ull,    10000000ull,
+                                                        100000000ull, 1000000000ull, 10000000000ull};
+    const bool negativo = sign() < 0;
+    // The two's complement magnitude: it fits when its high word is 0.
+    const std::uint64_t lo = negativo ? ~lo_ + 1 : lo_;
+    const std::uint64_t hi = negativo ? ~hi_ + (lo == 0 ? 1 : 0) : hi_;
+    if (hi != 0) return nullptr;
+    const std::uint64_t p = kPot10[Scale - places];
+    std::uint64_t q = lo / p;
+    const std::uint64_t r = lo % p;
+    if (r != 0 && r >= p - r) ++q; // half away from zero
+    std::uint64_t inteiro = q / kPot10[places], fracao = q % kPot10[places];
+    char16_t* o = fim;
+    if (places > 0) {
+        for (int k = 0; k < places; ++k) {
+            *--o = char16_t(u'0' + fracao % 10);
+            fracao /= 10;
         }
+        *--o = u'.';
     }
+    do {
+        *--o = char16_t(u'0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro != 0);
+    if (negativo && q != 0) *--o = u'-';
+    return o;
+}
+
+QString Decimal::toString(int places) const
+{
+    // One allocation for the common case.
+    char16_t buf[TamanhoTexto];
+    char16_t* fim = buf + TamanhoTexto;
+    if (const char16_t* o = textoEm(fim, places)) return QString(reinterpret_cast<const QChar*>(o), qsizetype(fim - o));
     const Decimal r = places >= 0 && places < Scale ? round(places) : *this;
     return formatar(r, places, QLatin1Char('.'), QChar());
 }

@@ -102,6 +102,14 @@ public:
     // (places < 0: as few decimals as needed, no trailing zeros, at least one
     // digit before the point).
     QString toString(int places = -1) const;
+    // The room the text of toString(places) takes at most when written by
+    // textoEm.
+    static constexpr int TamanhoTexto = 1 + 20 + 1 + Scale;
+    // The text of toString(places), 0 <= places <= Scale, written so that it
+    // ends at `fim` (room for TamanhoTexto characters before it): where it
+    // starts, or null for a value whose magnitude does not fit 64 bits
+    // (toString writes it then).
+    const char16_t* textoEm(char16_t* fim, int places) const;
     // Brazilian display: thousands '.', decimals ','; places decimals (< 0:
     // as few as needed).
     QString toStringBR(int places = 2) const;

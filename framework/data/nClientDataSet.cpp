@@ -578,7 +578,8 @@ void TnClientDataSet::Insert()
     CheckBrowseMode();
     if (BeforeInsert) BeforeInsert(*this);
     auto nova = std::make_unique<Linha>();
-    nova->atual.resize(FieldCount());
+    // Made at its size at once (a resize of the empty row would compute its growth).
+    nova->atual = QVector<QVariant>(FieldCount());
     nova->status = TnUpdateStatus::Inserted;
     aplicarDefaults(*nova);
     aplicarMaster(*nova);

@@ -303,12 +303,6 @@ QVariant TnField::OldValue() const
 
 bool TnField::IsNull() const { return ehNulo(valorGuardado()); }
 
-int TnField::CasasDecimais() const
-{
-    if (m_type != TnFieldType::Decimal) return -1;
-    return (m_precision > 0 || m_size > 0) ? m_size : -1;
-}
-
 namespace {
 
 // The decimal digits of an integer, with '-' before a negative one (what
@@ -373,11 +367,6 @@ bool TnField::nGuardaComoVem(const QVariant& v) const
     default:
         return t == QMetaType::UnknownType;
     }
-}
-
-bool TnField::guardaTextoComoVem() const
-{
-    return (m_type == TnFieldType::String || m_type == TnFieldType::Memo) && !FixedChar && Definicao.CharCase.isEmpty();
 }
 
 QVariant TnField::ConverterTexto(const QString& s) const

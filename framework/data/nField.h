@@ -172,7 +172,11 @@ public:
     QVariant ConverterArmazenado(const QVariant& v) const;
     // Decimals of a Decimal field's values: Size when Precision or Size is
     // given, -1 (not rounded) when neither is; -1 for the other types.
-    int CasasDecimais() const;
+    int CasasDecimais() const
+    {
+        if (m_type != TnFieldType::Decimal) return -1;
+        return (m_precision > 0 || m_size > 0) ? m_size : -1;
+    }
 
     // ---- internals: conversions of a value held in this field's type (the
     // As... accessors and the delta records use them).
@@ -191,7 +195,10 @@ public:
     bool nGuardaComoVem(const QVariant& v) const;
 private:
     QVariant converter(const QVariant& v, TnArredondamento modo, bool armazenado) const;
-    bool guardaTextoComoVem() const;
+    bool guardaTextoComoVem() const
+    {
+        return (m_type == TnFieldType::String || m_type == TnFieldType::Memo) && !FixedChar && Definicao.CharCase.isEmpty();
+    }
     // The value where the row keeps it (a null one outside a dataset).
     const QVariant& valorGuardado() const;
     Decimal ajustarCasas(const Decimal& d, int casas, TnArredondamento modo, const QVariant& original) const;

@@ -33,9 +33,32 @@ QString semCData(QString texto)
     return texto;
 }
 
-// The text of a field; a null value reads as the empty text.
-QString textoDe(const TnField* f) { return f ? f->AsString() : QString(); }
-QString dinheiro(const TnField* f) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), 2); }
+// The text of a field (a null value reads as the empty text): a text the
+// row keeps is read where it is, without a copy, while the row is not
+// changed.
+class TextoDe {
+public:
+    explicit TextoDe(const TnField* f)
+    {
+        if (f && f->DataSet() && f->Index() >= 0) {
+            const QVariant& v = f->DataSet()->nValorGuardado(f->Index());
+            if (v.typeId() == QMetaType::QString) {
+                m_texto = static_cast<const QString*>(v.constData());
+                return;
+            }
+        }
+        if (f) m_copia = f->AsString();
+    }
+    TextoDe(const TextoDe&) = delete;
+    TextoDe& operator=(const TextoDe&) = delete;
+    operator const QString&() const { return *m_texto; }
+
+private:
+    QString m_copia;
+    const QString* m_texto = &m_copia;
+};
+TextoDe textoDe(const TnField* f) { return TextoDe(f); }
+QString dinheiro(const Decimal& d) { return TnNfseUtils::IntFormatFloat(d, 2); }
 
 // The elements of the lot written in order as text, as the XML document
 // writes them: an element without text as <Name/>; in a text < > & and a
@@ -83,6 +106,30 @@ public:
             Fechar(nome);
             return;
         }
+        *o++ = u'<';
+        *o++ = u'/';
+        o = copiar(o, nome);
+        *o++ = u'>';
+        avancar(o);
+    }
+    // An amount of a field with two decimals, as IntFormatFloat writes it
+    // (no character to escape), without a text made for it.
+    template <size_t N>
+    void DefinirDinheiro(const char (&nome)[N], const TnField* f)
+    {
+        const Decimal d = f ? f->AsDecimal() : Decimal(0);
+        char16_t buf[Decimal::TamanhoTexto];
+        char16_t* const fim = buf + Decimal::TamanhoTexto;
+        const char16_t* t = d.textoEm(fim, 2);
+        if (!t) {
+            Definir(nome, dinheiro(d));
+            return;
+        }
+        char16_t* o = reservar(2 * qsizetype(N - 1) + 5 + (fim - t));
+        *o++ = u'<';
+        o = copiar(o, nome);
+        *o++ = u'>';
+        o = std::copy(t, const_cast<const char16_t*>(fim), o);
         *o++ = u'<';
         *o++ = u'/';
         o = copiar(o, nome);
@@ -322,17 +369,17 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         x.Definir("Status", m.Status->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
         x.Abrir("Servico");
         x.Abrir("Valores");
-        x.Definir("ValorServicos", dinheiro(m.ServicoValorServicos));
+        x.DefinirDinheiro("ValorServicos", m.ServicoValorServicos);
         x.Definir("ValorDeducoes", zero);
-        x.Definir("ValorPis", dinheiro(m.ServicoValorPis));
-        x.Definir("ValorCofins", dinheiro(m.ServicoValorCofins));
-        x.Definir("ValorInss", dinheiro(m.ServicoValorInss));
-        x.Definir("ValorIr", dinheiro(m.ServicoValorIr));
-        x.Definir("ValorCsll", dinheiro(m.ServicoValorCsll));
+        x.DefinirDinheiro("ValorPis", m.ServicoValorPis);
+        x.DefinirDinheiro("ValorCofins", m.ServicoValorCofins);
+        x.DefinirDinheiro("ValorInss", m.ServicoValorInss);
+        x.DefinirDinheiro("ValorIr", m.ServicoValorIr);
+        x.DefinirDinheiro("ValorCsll", m.ServicoValorCsll);
         x.Definir("IssRetido", m.ServicoIssRetido->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"));
-        x.Definir("ValorIss", dinheiro(m.ServicoValorIss));
+        x.DefinirDinheiro("ValorIss", m.ServicoValorIss);
         x.Definir("OutrasRetencoes", zero);
-        x.Definir("Aliquota", dinheiro(m.ServicoAliquota));
+        x.DefinirDinheiro("Aliquota", m.ServicoAliquota);
         x.Definir("DescontoIncondicionado", zero);
         x.Definir("DescontoCondicionado", zero);
         x.Fechar("Valores");
