@@ -153,6 +153,20 @@ QString SetMascaraTelefone(const QString& fone, int tipo)
     return FormatarTelefone(QString(), comArea ? digitos.mid(2) : digitos);
 }
 
+QString TextoDeInteiro(qint64 n)
+{
+    char16_t buf[20]; // "-9223372036854775808"
+    char16_t* const fim = buf + 20;
+    char16_t* o = fim;
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--o = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--o = u'-';
+    return QString(reinterpret_cast<const QChar*>(o), qsizetype(fim - o));
+}
+
 int VarToIntDef(const QVariant& valor, int padrao)
 {
     if (!valor.isValid() || valor.isNull()) return padrao;

@@ -43,6 +43,10 @@ NFW_EXPORT QString FormatarTelefone(const QString& ddd, const QString& numero);
 // numbers in text ("  12 ") as their value; `padrao` for null, fractions,
 // values beyond int and any other text.
 NFW_EXPORT int VarToIntDef(const QVariant& valor, int padrao);
+// The decimal digits of an integer, with '-' before a negative one: the text
+// QString::number writes, put in place instead of through the locale's
+// conversion.
+NFW_EXPORT QString TextoDeInteiro(qint64 n);
 
 // Pieces of `texto` between each `separador` ("a|b||c" -> a, b, "", c); an
 // empty text gives no piece.

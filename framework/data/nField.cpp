@@ -191,12 +191,14 @@ bool textoParaData(const QString& texto, QDate& saida)
 
 bool textoParaDataHora(const QString& texto, QDateTime& saida)
 {
-    QString t = texto.trimmed();
-    if (t.size() >= 10 && t[4] == u'-') {
+    // Read without a copy of the text (a change of a character would make one).
+    const QString t = texto.trimmed();
+    if (t.size() >= 10 && t.at(4) == u'-') {
         if (dataHoraIso(t, saida)) return true;
         // with an offset or a longer fraction
-        if (t.size() > 10 && t[10] == u' ') t[10] = u'T';
-        saida = QDateTime::fromString(t, Qt::ISODateWithMs);
+        QString iso = t;
+        if (iso.size() > 10 && iso.at(10) == u' ') iso[10] = u'T';
+        saida = QDateTime::fromString(iso, Qt::ISODateWithMs);
         return saida.isValid();
     }
     // The Brazilian forms a user types: "01/11/2026 10:30", "01112026".
@@ -304,23 +306,6 @@ QVariant TnField::OldValue() const
 bool TnField::IsNull() const { return ehNulo(valorGuardado()); }
 
 namespace {
-
-// The decimal digits of an integer, with '-' before a negative one (what
-// QString::number writes), put in place instead of through the locale's
-// conversion.
-QString textoDeInteiro(qint64 n)
-{
-    char16_t buf[20]; // "-9223372036854775808"
-    char16_t* const fim = buf + 20;
-    char16_t* o = fim;
-    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
-    do {
-        *--o = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0) *--o = u'-';
-    return QString(reinterpret_cast<const QChar*>(o), qsizetype(fim - o));
-}
 
 // The dataset writes the field's values to its table: they meet the engine's limits.
 bool gravadoPeloDataSet(const TnField& f)
@@ -439,8 +424,8 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
             return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
         QString s;
         if (t == QMetaType::QString) s = *static_cast<const QString*>(v.constData());
-        else if (t == QMetaType::Int) s = textoDeInteiro(*static_cast<const int*>(v.constData()));
-        else if (t == QMetaType::LongLong) s = textoDeInteiro(*static_cast<const qlonglong*>(v.constData()));
+        else if (t == QMetaType::Int) s = TextoDeInteiro(*static_cast<const int*>(v.constData()));
+        else if (t == QMetaType::LongLong) s = TextoDeInteiro(*static_cast<const qlonglong*>(v.constData()));
         else if (ehDecimal(v)) s = v.value<Decimal>().toString();
         else if (t == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else s = v.toString();

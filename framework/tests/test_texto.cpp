@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -124,6 +125,13 @@ TEST(Texto, SetMascaraTelefone)
         EXPECT_EQ(SetMascaraTelefone(U(c.fone), 0), U(c.area)) << c.fone;
         EXPECT_EQ(SetMascaraTelefone(U(c.fone), 1), U(c.numero)) << c.fone;
     }
+}
+
+TEST(Texto, TextoDeInteiroComoQStringNumber)
+{
+    for (const qint64 n : {qint64(0), qint64(7), qint64(-1), qint64(10), qint64(-10), qint64(4204202), qint64(-2147483648LL),
+                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+        EXPECT_EQ(TextoDeInteiro(n), QString::number(n)) << n;
 }
 
 TEST(Texto, VarToIntDef)

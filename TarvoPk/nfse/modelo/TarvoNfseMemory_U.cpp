@@ -356,7 +356,7 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
         if (!lista) x.Abrir("ListaRps");
         lista = true;
         inicioRps = x.Tamanho();
-        const QString numero = QString::number(m.IdentificacaoRpsNumero->AsInteger());
+        const QString numero = TextoDeInteiro(m.IdentificacaoRpsNumero->AsInteger());
         x.Abrir("Rps");
         x.AbrirComId("InfRps", numero);
         x.Abrir("IdentificacaoRps");

@@ -144,7 +144,7 @@ bool lerNumero(const LeituraDireta<Linha>& d, bool inteiro, qint64 n, double x, 
         m.Nulo = false;
         if (armazenado) {
             if (d.TipoCampo == TnFieldType::Largeint) *armazenado = QVariant(qlonglong(n));
-            else if (d.TipoCampo == TnFieldType::String || d.TipoCampo == TnFieldType::Memo) *armazenado = QString::number(n);
+            else if (d.TipoCampo == TnFieldType::String || d.TipoCampo == TnFieldType::Memo) *armazenado = TextoDeInteiro(n);
             else *armazenado = QVariant(int(n));
         }
         return true;

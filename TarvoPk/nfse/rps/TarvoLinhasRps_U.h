@@ -5,6 +5,7 @@
 // holds the one description of each cursor's columns: SQL expression, name
 // in the cursor and the member that takes it, whose type is the column's).
 #include "core/Decimal.h"
+#include "core/nTexto.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -34,6 +35,8 @@ struct TnValorRps {
         if (Nulo) return QString();
         if constexpr (std::is_same_v<T, QString>)
             return Valor;
+        else if constexpr (std::is_integral_v<T>)
+            return TextoDeInteiro(Valor);
         else
             return QString::number(Valor);
     }
