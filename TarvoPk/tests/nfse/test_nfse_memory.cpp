@@ -230,7 +230,9 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
     r2.insert("TomadorInscrFederal", "52998224725");
     QVariantMap r3 = comum;
     r3.insert("IdentificacaoRpsNumero", 103);
-    r3.insert("ServicoValorServicos", MemoryDec("80"));
+    // An amount of ten digits before the point, rounded half away from zero
+    // to its cents as every other.
+    r3.insert("ServicoValorServicos", MemoryDec("2000000000.005"));
     for (const QVariantMap& r : {r1, r2, r3}) linha(r);
     // Items of the first and the last RPS: the lot reads none of them, and
     // they still follow their RPS once it is written.
@@ -280,7 +282,7 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
                        "<QuantidadeRps>3</QuantidadeRps><ListaRps>") +
         inf("101", "1", "2", "1234.50", "<Cnpj>11444777000161</Cnpj>", "11222333000181") +
         inf("102", "2", "1", "1234.50", "<Cpf>52998224725</Cpf>", "99888777000100") +
-        inf("103", "1", "2", "80.00", "<Cnpj>11444777000161</Cnpj>", "11222333000181") +
+        inf("103", "1", "2", "2000000000.01", "<Cnpj>11444777000161</Cnpj>", "11222333000181") +
         QStringLiteral("</ListaRps></LoteRps></EnviarLoteRpsEnvio>");
     EXPECT_EQ(resp.LoteGerado, esperado);
     EXPECT_TRUE(resp.ExtensaoArquivo.isEmpty());
