@@ -152,26 +152,35 @@ inline void Parametros(TnDMPowerParam& p)
 // After a timed run: keeps the first lot file the run wrote at `caminho` as
 // the floor's bytes and checks it holds one `marcador` per invoice; a later
 // one must be as long; removes it.
-// False, with the state told, when the run wrote no file.
-inline bool RecolherLote(benchmark::State& state, const QString& caminho, const char* marcador)
+// What is wrong with the lot (null when nothing is); `semArquivo` is set
+// when the run wrote no file.
+inline const char* GuardarLote(const QString& caminho, const char* marcador, bool& semArquivo)
 {
     MarcarPicoAntesDoLote();
-    if (caminho.isEmpty()) {
-        state.SkipWithError("no lot file");
-        return false;
-    }
+    semArquivo = caminho.isEmpty();
+    if (semArquivo) return "no lot file";
+    const char* erro = nullptr;
     if (g_bytesLote.isEmpty()) {
         QFile f(caminho);
         if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
         f.close();
-        if (marcador && g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
+        if (marcador && g_bytesLote.count(marcador) != g_notas) erro = "RPS missing";
     } else if (QFileInfo(caminho).size() != g_bytesLote.size()) {
         // The same range gives the same bytes: the later lots are only
         // measured, so that reading them does not stand between the runs.
-        state.SkipWithError("a lot of another size");
+        erro = "a lot of another size";
     }
     QFile::remove(caminho);
-    return true;
+    return erro;
+}
+
+// The same for a benchmark: false, with the state told, when the run wrote
+// no file.
+inline bool RecolherLote(benchmark::State& state, const QString& caminho, const char* marcador)
+{
+    bool semArquivo = false;
+    if (const char* erro = GuardarLote(caminho, marcador, semArquivo)) state.SkipWithError(erro);
+    return !semArquivo;
 }
 
 // One run of the lot, each program's own: its seconds and the file it
@@ -278,6 +287,19 @@ inline long long LerPiso(const char* sql)
     return valores;
 }
 
+// One run of the floor: its seconds.
+inline double UmPiso()
+{
+    long long valores = 0;
+    const double s = nbench::Cronometrar([&valores] {
+        for (const char* sql : {kPisoNotas, kPisoComplementos, kPisoItens}) valores += LerPiso(sql);
+        QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);
+    });
+    benchmark::DoNotOptimize(valores);
+    return s;
+}
+
 inline void BM_ConsultasEArquivo(benchmark::State& state)
 {
     // The lot's bytes come from a run, which the interleaved repetitions
@@ -285,24 +307,49 @@ inline void BM_ConsultasEArquivo(benchmark::State& state)
     if (g_bytesLote.isEmpty() && !ExecutarERecolher(state)) return;
     const bool medirPico = g_picoPiso == 0;
     if (medirPico) ReiniciarPico();
-    for (auto _ : state) {
-        long long valores = 0;
-        const double s = nbench::Cronometrar([&valores] {
-            for (const char* sql : {kPisoNotas, kPisoComplementos, kPisoItens}) valores += LerPiso(sql);
-            QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.txt")));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);
-        });
-        benchmark::DoNotOptimize(valores);
-        g_tempoPiso.Marcar(state, s);
-    }
+    for (auto _ : state) g_tempoPiso.Marcar(state, UmPiso());
     if (medirPico) g_picoPiso = nbench::StatusKiB("VmHWM:");
+}
+
+// The run and the floor in turn, `pares` of each at the current size: each
+// lot run followed by a floor run, then the other way round, so that a
+// machine whose speed drifts slows both sides alike (the repetitions of the
+// benchmarks, a second of one side at a time, can each fall in another
+// phase of it). First one lot run for the floor's bytes and one floor run
+// for its peak. False, with what went wrong told, when a lot could not run.
+inline bool MedirAlternando(int pares)
+{
+    const auto lote = [](bool medir) {
+        const TnLoteExecutado e = g_umLote();
+        bool semArquivo = false;
+        const char* erro = e.Erro ? e.Erro : GuardarLote(e.Arquivo, g_marcadorRps, semArquivo);
+        if (erro) {
+            std::fprintf(stderr, "%s\n", erro);
+            return false;
+        }
+        if (medir) g_tempoRun.Somar(e.Segundos);
+        return true;
+    };
+    if (!lote(false)) return false;
+    const bool medirPico = g_picoPiso == 0;
+    if (medirPico) ReiniciarPico();
+    UmPiso();
+    if (medirPico) g_picoPiso = nbench::StatusKiB("VmHWM:");
+    for (int k = 0; k < pares; ++k) {
+        if (k % 2 == 0 && !lote(true)) return false;
+        g_tempoPiso.Somar(UmPiso());
+        if (k % 2 == 1 && !lote(true)) return false;
+    }
+    return true;
 }
 
 // The program: at each size of `tamanhos` (invoices) a database in a
 // folder of its own, the data (`dados(invoices)`), the benchmarks of
 // `umLote` (whose lots hold `marcadorRps` once per RPS) and the floor (three
 // repetitions, the run's and the floor's interleaved, unless the command line
-// says otherwise); then the floor and the ratios under `titulo`.
+// says otherwise); then the floor and the ratios under `titulo`. With
+// TARVO_BENCH_ALTERNADO=N in the environment, N runs of each side in turn
+// instead of the benchmarks (MedirAlternando).
 inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std::function<void(int)>& dados,
                      const char* titulo, TnLoteExecutado (*umLote)(), const char* marcadorRps)
 {
@@ -340,8 +387,12 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
             dados(n);
             // A reporter of its own each time: the library's default one does not
             // survive a second run in the same program.
-            benchmark::ConsoleReporter relator;
-            benchmark::RunSpecifiedBenchmarks(&relator);
+            if (const int pares = qEnvironmentVariableIntValue("TARVO_BENCH_ALTERNADO"); pares > 0) {
+                if (!MedirAlternando(pares)) return 1;
+            } else {
+                benchmark::ConsoleReporter relator;
+                benchmark::RunSpecifiedBenchmarks(&relator);
+            }
             DestruirTodosDM();
             nDMConexao().Desconectar();
         }
