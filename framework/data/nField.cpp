@@ -329,6 +329,9 @@ QVariant TnField::Converter(const QVariant& v) const
 bool TnField::nGuardaComoVem(const QVariant& v) const
 {
     const int t = v.typeId();
+    // A value of a type that is no pointer is null when it was made without
+    // one (what isNull says of it), read here without a call.
+    const auto comValor = [&v] { return !v.data_ptr().is_null; };
     switch (m_type) {
     case TnFieldType::String:
     case TnFieldType::Memo:
@@ -336,11 +339,11 @@ bool TnField::nGuardaComoVem(const QVariant& v) const
                                        : t == QMetaType::UnknownType;
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
-        return t == QMetaType::Int ? !v.isNull() : t == QMetaType::UnknownType;
+        return t == QMetaType::Int ? comValor() : t == QMetaType::UnknownType;
     case TnFieldType::Largeint:
-        return t == QMetaType::LongLong ? !v.isNull() : t == QMetaType::UnknownType;
+        return t == QMetaType::LongLong ? comValor() : t == QMetaType::UnknownType;
     case TnFieldType::Boolean:
-        return t == QMetaType::Bool ? !v.isNull() : t == QMetaType::UnknownType;
+        return t == QMetaType::Bool ? comValor() : t == QMetaType::UnknownType;
     case TnFieldType::Date:
         return t == QMetaType::QDate ? static_cast<const QDate*>(v.constData())->isValid() : t == QMetaType::UnknownType;
     case TnFieldType::DateTime:
@@ -348,7 +351,7 @@ bool TnField::nGuardaComoVem(const QVariant& v) const
                                          : t == QMetaType::UnknownType;
     case TnFieldType::Decimal:
         if (t == QMetaType::UnknownType) return true;
-        return CasasDecimais() < 0 && ehDecimal(v) && !v.isNull() && !gravadoPeloDataSet(*this);
+        return CasasDecimais() < 0 && t == qMetaTypeId<Decimal>() && comValor() && !gravadoPeloDataSet(*this);
     default:
         return t == QMetaType::UnknownType;
     }

@@ -1061,6 +1061,8 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
     fixo->FixedChar = true;
     TnField* maiusc = ds.AddField(QStringLiteral("MAIUSC"), TnFieldType::String, 12);
     maiusc->Definicao.CharCase = QStringLiteral("upper");
+    TnField* logico = ds.AddField(QStringLiteral("LOGICO"), TnFieldType::Boolean);
+    TnField* decimal = ds.AddField(QStringLiteral("DECIMAL"), TnFieldType::Decimal);
     ds.CreateDataSet();
     const QVariant intNulo(QMetaType::fromType<int>()), textoNulo(QMetaType::fromType<QString>());
     struct Caso { TnField* campo; QVariant valor; QVariant esperado; };
@@ -1083,6 +1085,8 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
         {texto, textoNulo, QVariant()},
         {texto, intNulo, QVariant()},
         {texto, QString(), QVariant()},
+        {logico, QVariant(QMetaType::fromType<bool>()), QVariant()},
+        {decimal, QVariant(QMetaType::fromType<Decimal>()), QVariant()},
     };
     ds.Append();
     for (const Caso& c : casos) {
