@@ -59,6 +59,8 @@ private:
 
 inline bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 inline bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
+// The same for a value's type number, already read.
+inline bool ehDecimal(int tipo) { return tipo == qMetaTypeId<Decimal>(); }
 
 inline const QVariant kNulo;
 

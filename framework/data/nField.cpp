@@ -351,7 +351,7 @@ bool TnField::nGuardaComoVem(const QVariant& v) const
                                          : t == QMetaType::UnknownType;
     case TnFieldType::Decimal:
         if (t == QMetaType::UnknownType) return true;
-        return CasasDecimais() < 0 && t == qMetaTypeId<Decimal>() && comValor() && !gravadoPeloDataSet(*this);
+        return CasasDecimais() < 0 && ehDecimal(t) && comValor() && !gravadoPeloDataSet(*this);
     default:
         return t == QMetaType::UnknownType;
     }
