@@ -21,6 +21,7 @@
 #include <QMetaType>
 #include <compare>
 #include <cstdint>
+#include <new>
 #include <optional>
 
 // How a value with more decimals than its destination keeps is brought to
@@ -115,7 +116,9 @@ public:
     QString toStringBR(int places = 2) const;
     double toDouble() const;
     long long toLongLong() const; // truncated toward zero
-    QVariant toVariant() const { return QVariant::fromValue(*this); }
+    // The same variant as QVariant::fromValue(*this), made in place: the
+    // value fits the variant's own room, so nothing is allocated or looked up.
+    inline QVariant toVariant() const;
 
     // Rounded to `places` decimals, half away from zero (2.675 -> 2.68,
     // -2.675 -> -2.68).
@@ -154,6 +157,16 @@ private:
 };
 
 Q_DECLARE_METATYPE(Decimal)
+
+inline QVariant Decimal::toVariant() const
+{
+    static_assert(QVariant::Private::CanUseInternalSpace<Decimal>, "a Decimal is kept inside the variant");
+    QVariant v;
+    QVariant::Private& d = v.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<Decimal>());
+    new (&d.data.data) Decimal(*this);
+    return v;
+}
 
 // Rounds half away from zero to `places` decimals.
 NFW_EXPORT Decimal RoundValor(const Decimal& value, int places = 2);

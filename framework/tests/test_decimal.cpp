@@ -235,6 +235,31 @@ TEST(Decimal, MetatipoNoQVariant)
     EXPECT_EQ(D("2").toVariant().toString(), QStringLiteral("2"));
 }
 
+// toVariant builds the variant in place: it must be the variant fromValue
+// builds, whatever the value, and behave as one when copied, compared,
+// converted and reassigned.
+TEST(Decimal, VariantFeitoNoLugarIgualAoDeFromValue)
+{
+    for (const Decimal& d : {Decimal(), D("-0.0000000001"), D("1234.5"), D("-98765432109876543.21"),
+                             Decimal::fromMantissa(std::numeric_limits<std::int64_t>::max(), ~std::uint64_t(0)),
+                             Decimal::fromMantissa(std::numeric_limits<std::int64_t>::min(), 1)}) {
+        const QVariant esperado = QVariant::fromValue(d);
+        const QVariant v = d.toVariant();
+        EXPECT_EQ(v.metaType(), esperado.metaType()) << d;
+        EXPECT_EQ(v.typeId(), qMetaTypeId<Decimal>()) << d;
+        EXPECT_TRUE(v.isValid()) << d;
+        EXPECT_EQ(v.isNull(), esperado.isNull()) << d;
+        EXPECT_EQ(v.value<Decimal>(), d) << d;
+        EXPECT_EQ(v, esperado) << d;
+        EXPECT_EQ(v.toString(), esperado.toString()) << d;
+        QVariant copia = v;
+        EXPECT_EQ(copia, esperado) << d;
+        copia = D("7").toVariant();
+        EXPECT_EQ(v.value<Decimal>(), d) << d;
+        EXPECT_EQ(copia.value<Decimal>(), D("7")) << d;
+    }
+}
+
 TEST(Decimal, LimitesDaFaixa)
 {
     // The largest magnitude: 2^127 - 1 at scale 10.

@@ -168,7 +168,7 @@ void TTarvoDPGerarArqRpsObj::GerarLote()
 
 namespace {
 
-QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+QVariant dec(const Decimal& d) { return d.toVariant(); }
 
 // A text for a text field (a whole number by its digits): an empty one is no
 // value, as the field keeps it.
@@ -460,9 +460,9 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
     const TnNotaRps& n = Nota();
     const int modo = VarToIntDef(n.UsaLeiTransparencia.Texto(), 0);
     auto totais = [&m](const Decimal& estadual, const Decimal& federal, const Decimal& municipal) {
-        m.ValorTotalTributacaoEstadual->SetValue(QVariant::fromValue(estadual));
-        m.ValorTotalTributacaoFederal->SetValue(QVariant::fromValue(federal));
-        m.ValorTotalTributacaoMunicipal->SetValue(QVariant::fromValue(municipal));
+        m.ValorTotalTributacaoEstadual->SetValue(estadual.toVariant());
+        m.ValorTotalTributacaoFederal->SetValue(federal.toVariant());
+        m.ValorTotalTributacaoMunicipal->SetValue(municipal.toVariant());
     };
     if (modo == 0) {
         totais(Decimal(0), Decimal(0), Decimal(0));

@@ -166,7 +166,7 @@ bool lerNumero(const LeituraDireta<Linha>& d, bool inteiro, qint64 n, double x, 
         auto& m = l.*d.Numero;
         m.Valor = valor;
         m.Nulo = false;
-        if (armazenado) *armazenado = d.Modo == Direto::Real ? QVariant(x) : QVariant::fromValue(valor);
+        if (armazenado) *armazenado = d.Modo == Direto::Real ? QVariant(x) : valor.toVariant();
         return true;
     }
     case Direto::Texto:

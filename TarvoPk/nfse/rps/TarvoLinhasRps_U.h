@@ -28,7 +28,19 @@ struct TnValorRps {
     bool Nulo = true;
 
     // The value for a dataset field: null when the column was.
-    QVariant Variante() const { return Nulo ? QVariant() : QVariant::fromValue(Valor); }
+    QVariant Variante() const
+    {
+        if (Nulo) return QVariant();
+        // The variant's own constructors: the same variant as fromValue
+        // gives, without looking its type up.
+        if constexpr (std::is_same_v<T, Decimal>)
+            return Valor.toVariant();
+        else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, int> || std::is_same_v<T, qlonglong>
+                           || std::is_same_v<T, QDate> || std::is_same_v<T, QDateTime>)
+            return QVariant(Valor);
+        else
+            return QVariant::fromValue(Valor);
+    }
     // A text or whole number as the cursor shows it: empty when null.
     QString Texto() const
     {
