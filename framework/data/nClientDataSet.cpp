@@ -424,7 +424,8 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
         m_linhaCalculo->atual[fieldIndex] = f->Converter(v);
         return;
     }
-    Linha* l = &linhaEmEdicao();
+    // The new row of an insert is the one in edition.
+    Linha* l = m_state == TnDataSetState::Insert && m_novaLinha ? m_novaLinha.get() : &linhaEmEdicao();
     // A value the field keeps as it comes is moved in; any other is
     // converted (or refused) before the row changes.
     if (!f->nGuardaComoVem(v)) v = f->Converter(v);
@@ -434,53 +435,6 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
     if (OnFieldChange) OnFieldChange(*this, *f);
     if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
     if (!m_detalhes.empty()) notificarDetalhes(false);
-}
-
-void TnClientDataSet::nSetValores(std::vector<std::pair<int, QVariant>>& valores)
-{
-    struct Esvaziar {
-        std::vector<std::pair<int, QVariant>>& v;
-        ~Esvaziar() { v.clear(); }
-    } esvaziar{valores};
-    if (valores.empty()) return;
-    // A computed row takes its values one at a time.
-    if (m_linhaCalculo) {
-        for (auto& [i, v] : valores) nSetValor(i, std::move(v));
-        return;
-    }
-    Linha* l = &linhaEmEdicao();
-    if (l->atual.size() < FieldCount()) l->atual.resize(FieldCount());
-    QVariant* atual = l->atual.data();
-    bool calculado = false;
-    size_t definidos = 0;
-    // The handlers are told of the values set: all of them, or those before
-    // a value refused (then the refusal goes on to the caller).
-    const auto avisar = [&] {
-        if (definidos == 0) return;
-        if (OnCalcFields && calculado) calcular(*l);
-        if (OnFieldChange || !m_obs.isEmpty())
-            for (size_t k = 0; k < definidos; ++k) {
-                TnField* f = m_fields[size_t(valores[k].first)].get();
-                if (OnFieldChange) OnFieldChange(*this, *f);
-                if (!m_obs.isEmpty()) nNotificar(TnEventoDataSet::Campo, f);
-            }
-        if (!m_detalhes.empty()) notificarDetalhes(false);
-    };
-    try {
-        for (auto& [i, v] : valores) {
-            if (i < 0 || size_t(i) >= m_fields.size())
-                throw EnException(QStringLiteral("Campo de índice %1 inexistente no dataset '%2'").arg(i).arg(Name));
-            const TnField* f = m_fields[size_t(i)].get();
-            if (!f->nGuardaComoVem(v)) v = f->Converter(v);
-            atual[i].swap(v);
-            calculado = calculado || !f->Calculated;
-            ++definidos;
-        }
-    } catch (...) {
-        avisar();
-        throw;
-    }
-    avisar();
 }
 
 void TnClientDataSet::calcular(Linha& l)

@@ -243,12 +243,6 @@ public:
     // The same with a value the dataset may take over (kept without a copy
     // when the field keeps it as it comes).
     void nSetValor(int fieldIndex, QVariant&& v);
-    // Sets several fields of the row in edition, in order, each value
-    // converted (or refused) as SetValue converts it; the computed fields,
-    // the field-change handler and the observers are told after all of them
-    // are set (or all before a value refused), in the same order. `valores`
-    // (field index, value) is emptied, its room kept for the next row.
-    void nSetValores(std::vector<std::pair<int, QVariant>>& valores);
     // Loads rows read by the provider (values already converted).
     void nCarregar(std::vector<QVector<QVariant>>&& linhas);
     void nNotificar(TnEventoDataSet e, TnField* f = nullptr);

@@ -1104,13 +1104,6 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
         c.campo->SetValue(QVariant(c.valor));
         EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
         EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
-        // And so does one set with others at once.
-        c.campo->Clear();
-        std::vector<std::pair<int, QVariant>> juntos{{c.campo->Index(), c.valor}};
-        ds.nSetValores(juntos);
-        EXPECT_EQ(c.campo->Value(), c.esperado) << nome;
-        EXPECT_EQ(c.campo->Value().metaType(), c.esperado.metaType()) << nome;
-        EXPECT_TRUE(juntos.empty()) << nome;
     }
     // A value refused leaves the one the row held.
     inteiro->SetValue(-5);
@@ -1198,10 +1191,10 @@ TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
     ds.Cancel();
 }
 
-// Several values set at once: each converted as SetValue converts it, in
-// order; the handlers told once all are set, in the same order; a value
-// refused stops there, the ones before it set and told.
-TEST_F(ClientDataSet, ValoresDeUmaVezConvertidosEAvisadosEmOrdem)
+// The values of a new row, set one at a time: each converted as it is
+// set, the computed fields and the handlers told of each; a value refused
+// leaves the row as it was and tells no one; outside an edition nothing is set.
+TEST_F(ClientDataSet, ValoresDaLinhaNovaConvertidosEAvisados)
 {
     TnClientDataSet ds;
     TnField* inteiro = ds.AddField(QStringLiteral("INTEIRO"), TnFieldType::Integer);
@@ -1215,36 +1208,31 @@ TEST_F(ClientDataSet, ValoresDeUmaVezConvertidosEAvisadosEmOrdem)
         ++calculos;
         d.FieldByName(QStringLiteral("DOBRO"))->SetValue(2 * d.FieldByName(QStringLiteral("INTEIRO"))->AsInteger());
     };
-    ds.OnFieldChange = [&log, inteiro](TnClientDataSet&, TnField& f) {
-        log << QStringLiteral("%1=%2").arg(f.FieldName(), inteiro->AsString());
+    ds.OnFieldChange = [&log, dobro](TnClientDataSet&, TnField& f) {
+        log << QStringLiteral("%1 %2").arg(f.FieldName(), dobro->AsString());
     };
     ds.Append();
     calculos = 0;
-    std::vector<std::pair<int, QVariant>> valores{{texto->Index(), 42}, {inteiro->Index(), QStringLiteral(" 7 ")}};
-    ds.nSetValores(valores);
-    EXPECT_TRUE(valores.empty());
+    texto->SetValue(QVariant(42));
+    inteiro->SetValue(QVariant(QStringLiteral(" 7 ")));
     EXPECT_EQ(texto->Value(), QVariant(QStringLiteral("42")));
     EXPECT_EQ(inteiro->Value(), QVariant(7));
     EXPECT_EQ(dobro->Value(), QVariant(14));
-    EXPECT_EQ(calculos, 1);
-    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO=7"), QStringLiteral("INTEIRO=7")}));
+    EXPECT_EQ(calculos, 2);
+    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO 0"), QStringLiteral("INTEIRO 14")}));
 
     log.clear();
-    valores = {{texto->Index(), QStringLiteral("x")},
-               {inteiro->Index(), QStringLiteral("abc")},
-               {texto->Index(), QStringLiteral("y")}};
-    EXPECT_THROW(ds.nSetValores(valores), EnField);
-    EXPECT_TRUE(valores.empty());
+    texto->SetValue(QVariant(QStringLiteral("x")));
+    EXPECT_THROW(inteiro->SetValue(QVariant(QStringLiteral("abc"))), EnField);
     EXPECT_EQ(texto->Value(), QVariant(QStringLiteral("x")));
     EXPECT_EQ(inteiro->Value(), QVariant(7));
-    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO=7")}));
+    EXPECT_EQ(log, QStringList({QStringLiteral("TEXTO 14")}));
     ds.Post();
     ds.First();
     EXPECT_EQ(texto->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(inteiro->AsInteger(), 7);
 
-    // Outside an edition nothing is set.
-    valores = {{texto->Index(), QStringLiteral("z")}};
-    EXPECT_THROW(ds.nSetValores(valores), EnException);
+    EXPECT_THROW(texto->SetValue(QVariant(QStringLiteral("z"))), EnException);
     EXPECT_EQ(texto->AsString(), QStringLiteral("x"));
 }
 

@@ -202,7 +202,6 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     primeiroItem();
 
     FCdsRps->Append();
-    FValoresRps.clear();
     preencherIdentificacaoRps(sistema);
     preencherValoresRps(total);
     preencherServicoRps(total);
@@ -215,8 +214,6 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
         definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
         definir(m.ServicoItemListaServico, QStringLiteral("1102"));
     }
-    // The row takes the values at once, in the order they were found.
-    FCdsRps->nSetValores(FValoresRps);
 
     primeiroItem();
     preencherTransparencia(total);
@@ -523,7 +520,6 @@ void TTarvoDPGerarArqRpsObj::GerarItensNota()
     TnMapperItensNota& m = *FMapperItensNota;
     for (const TnItemDiscriminacao& item : GerarItensDiscriminacao()) {
         FCdsItensNota->Append();
-        FValoresRps.clear();
         definir(m.NumeroNS, numero);
         definir(m.SerieNS, FParSerieNF);
         definir(m.Quantidade, dec(item.Quantidade));
@@ -536,7 +532,6 @@ void TTarvoDPGerarArqRpsObj::GerarItensNota()
         definir(m.AliqIssRetido, dec(item.AliqIssRetido));
         definir(m.ValorIss, dec(item.ValorIss));
         definir(m.ValorIssRetido, dec(item.ValorIssRetido));
-        FCdsItensNota->nSetValores(FValoresRps);
         FCdsItensNota->Post();
     }
 }

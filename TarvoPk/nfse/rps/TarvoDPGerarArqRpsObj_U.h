@@ -98,10 +98,9 @@ private:
     void preencherTransparencia(const Decimal& valorServicos);
     void liberarAliquotasIbpt();
 
-    // The values of the row being filled (field index, value), set on it at once.
-    std::vector<std::pair<int, QVariant>> FValoresRps;
-    void definir(const TnField* campo, QVariant valor) { FValoresRps.emplace_back(campo->Index(), std::move(valor)); }
-    void limpar(const TnField* campo) { FValoresRps.emplace_back(campo->Index(), QVariant()); }
+    // A value of the row being filled, set as it is found.
+    static void definir(TnField* campo, QVariant valor) { campo->SetValue(std::move(valor)); }
+    static void limpar(TnField* campo) { campo->SetValue(QVariant()); }
 
     std::unique_ptr<TnGeradorLote> FGeradorLote;
     std::unique_ptr<TnTransmitidorLote> FTransmitidorLote;
