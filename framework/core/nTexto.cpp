@@ -119,6 +119,9 @@ QString LimparStrToInteger(const QString& texto, const QString& padrao)
 QString LimparStrToAlphaNumeric(const QString& texto, const QString& padrao, bool apenasLetras,
                                 const QString& permitidos)
 {
+    // A text every character of which is kept is its own answer (no copy).
+    const auto mantido = [apenasLetras](QChar c) { return ehLetraAscii(c) || (!apenasLetras && ehDigito(c)); };
+    if (!texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(), mantido)) return texto;
     // Written in place: what is kept is never longer than the text.
     const QString semAcento = LimparAcentuacao(texto);
     QString saida(semAcento.size(), Qt::Uninitialized);

@@ -89,6 +89,9 @@ TEST(Texto, Limpeza)
         {"Ab12", "0", false, "", "Ab12"},   // nothing taken out
         {"Ab", "", true, "", "Ab"},
         {"é1", "", false, "", "e1"},        // nothing but the accent
+        {"", "0", false, "", "0"},
+        {"AB12", "", true, "", "AB"},
+        {"Ab1", "", false, "-", "Ab1"},
     };
     for (const auto& c : alfa)
         EXPECT_EQ(LimparStrToAlphaNumeric(U(c.texto), U(c.padrao), c.apenasLetras, U(c.permitidos)), U(c.esperado))

@@ -190,7 +190,8 @@ void TTarvoDPGerarArqRpsObj::primeiroItem()
 
 bool TTarvoDPGerarArqRpsObj::tomadorNoMunicipio4204202() const
 {
-    return Nota().TomadorCodigoRais.Texto().trimmed() == QLatin1String("4204202");
+    const TnValorRps<int>& rais = Nota().TomadorCodigoRais;
+    return !rais.Nulo && rais.Valor == 4204202;
 }
 
 void TTarvoDPGerarArqRpsObj::GerarRPS()
