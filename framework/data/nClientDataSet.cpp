@@ -496,7 +496,7 @@ void TnClientDataSet::validarRequeridos()
         if (f->Required && ehNulo(v))
             throw EnField(f->FieldName(), QStringLiteral("Campo '%1' deve ser informado").arg(f->Caption()));
         // A null text holds an empty one: only what a text holds is measured.
-        if (tamanhoLimitado && v.typeId() == QMetaType::QString) {
+        if (tamanhoLimitado && v.data_ptr().typeId() == QMetaType::QString) {
             const qsizetype tam = static_cast<const QString*>(v.constData())->size();
             if (tam > f->Size())
                 throw EnField(f->FieldName(), QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")

@@ -57,7 +57,15 @@ private:
     std::unordered_map<const QChar*, std::pair<qsizetype, V*>> m_porDados;
 };
 
-inline bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// What !isValid() || isNull() say, read from the variant itself without a
+// call: no type, made without a value, or a null pointer of a pointer type.
+inline bool ehNulo(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    const QtPrivate::QMetaTypeInterface* tipo = d.typeInterface();
+    if (d.is_null || !tipo) return true;
+    return (tipo->flags & QMetaType::IsPointer) && *static_cast<void* const*>(d.storage()) == nullptr;
+}
 inline bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 // The same for a value's type number, already read.
 inline bool ehDecimal(int tipo) { return tipo == qMetaTypeId<Decimal>(); }

@@ -328,7 +328,8 @@ QVariant TnField::Converter(const QVariant& v) const
 
 bool TnField::nGuardaComoVem(const QVariant& v) const
 {
-    const int t = v.typeId();
+    // The type's number read from the variant itself, without a call.
+    const int t = v.data_ptr().typeId();
     // A value of a type that is no pointer is null when it was made without
     // one (what isNull says of it), read here without a call.
     const auto comValor = [&v] { return !v.data_ptr().is_null; };
