@@ -288,7 +288,7 @@ void TnClientDataSet::verificarVazio() const
         throw EnException(QStringLiteral("Operação não permitida: o dataset '%1' está vazio").arg(Name));
 }
 
-TnClientDataSet::Linha& TnClientDataSet::linhaEmEdicao()
+TnClientDataSet::Linha& TnClientDataSet::linhaEmEdicaoGeral()
 {
     verificarAtivo();
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
@@ -424,8 +424,7 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
         m_linhaCalculo->atual[fieldIndex] = f->Converter(v);
         return;
     }
-    // The new row of an insert is the one in edition.
-    Linha* l = m_state == TnDataSetState::Insert && m_novaLinha ? m_novaLinha.get() : &linhaEmEdicao();
+    Linha* l = &linhaEmEdicao();
     // A value the field keeps as it comes is moved in; any other is
     // converted (or refused) before the row changes.
     if (!f->nGuardaComoVem(v)) v = f->Converter(v);

@@ -264,7 +264,13 @@ private:
     void reposicionar(const Linha* alvo, int cursorPadrao);
     Linha* linhaAtual() const;
     // The row in edition; refused when the dataset is closed or not editing.
-    Linha& linhaEmEdicao();
+    // The row in edition, or an error when there is none: the new row of an
+    // insert (what values are set on most) found without a call.
+    Linha& linhaEmEdicao()
+    {
+        return m_state == TnDataSetState::Insert && m_novaLinha ? *m_novaLinha : linhaEmEdicaoGeral();
+    }
+    Linha& linhaEmEdicaoGeral();
     bool passaFiltros(const Linha& l) const;
     bool passaMaster(const Linha& l) const;
     bool passaRange(const Linha& l) const;

@@ -242,7 +242,7 @@ void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfs
 
     const QString regime = c.RegimeEspecialTributacao.Texto().trimmed();
     if (c.RegimeEspecialTributacao.Nulo || (tomadorNoMunicipio4204202() && regime != QLatin1String("0")))
-        limpar(m.RegimeEspecialTributacao);
+        m.RegimeEspecialTributacao->Clear();
     else
         definir(m.RegimeEspecialTributacao, regime);
 
@@ -291,14 +291,14 @@ void TTarvoDPGerarArqRpsObj::preencherValoresRps(const Decimal& total)
     if (retido)
         definir(m.ServicoValorIssRetido, dec(issRetido));
     else
-        limpar(m.ServicoValorIssRetido);
+        m.ServicoValorIssRetido->Clear();
     definir(m.ServicoBaseCalculo, dec(total));
     if (n.OpcaoEnvioBaseCalculo.Valor == 0)
         definir(m.ServicoBaseCalculoImpostos, dec(total));
     else if (FBaseImpostos)
         definir(m.ServicoBaseCalculoImpostos, dec((n.*FBaseImpostos).Valor));
     else
-        limpar(m.ServicoBaseCalculoImpostos);
+        m.ServicoBaseCalculoImpostos->Clear();
     definir(m.ServicoAliquota, dec(PegarAliquota()));
     definir(m.UnidadeCodigo, Item().Unidade.Variante());
     Decimal liquido = total - pis - cofins - inss - ir - csll;
@@ -322,8 +322,8 @@ void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
     definir(m.ServicoCodigoCnae, textoOuNulo(c.CodigoCnaeServico.Texto()));
     definir(m.ServicoCodigoTributacaoMunicipio, c.CodigoTribMunicServico.Variante());
     definir(m.ServicoCodigoTributacaoNacional, c.CodigoTribMunicServico.Variante());
-    limpar(m.ServicoARTContrucaoCivil);
-    limpar(m.ServicoCodigoObraContrucaoCivil);
+    m.ServicoARTContrucaoCivil->Clear();
+    m.ServicoCodigoObraContrucaoCivil->Clear();
     if (VarToIntDef(c.ConstrucaoCivil.Variante(), 0) == 1) {
         definir(m.ServicoARTContrucaoCivil, c.ArtConstrucaoCivil.Variante());
         definir(m.ServicoCodigoObraContrucaoCivil, c.CodigoObraConstrucaoCivil.Variante());
@@ -356,7 +356,7 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
     if (tomadorNoMunicipio4204202() && !imPrestador.trimmed().isEmpty()) imPrestador = semZerosEsquerda(imPrestador);
     // A registration that reads as 0 (or as no integer) may have to be left out.
     if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imPrestador, 0) == 0)
-        limpar(m.PrestadorInscricaoMunicipal);
+        m.PrestadorInscricaoMunicipal->Clear();
     else
         definir(m.PrestadorInscricaoMunicipal, imPrestador);
     definir(m.PrestadorInscricaoEstadual, textoOuNulo(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto())));
@@ -417,7 +417,7 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     definir(m.TomadorNomeFantasia, temLetraOuDigito(fantasia) ? fantasia : razao);
     const QString imTomador = n.TomadorInscrMunic.Texto();
     if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imTomador, 0) == 0)
-        limpar(m.TomadorInscricaoMunicipal);
+        m.TomadorInscricaoMunicipal->Clear();
     else
         definir(m.TomadorInscricaoMunicipal, imTomador);
     definir(m.TomadorInscricaoEstadual, n.TomadorInscrEstad.Variante());

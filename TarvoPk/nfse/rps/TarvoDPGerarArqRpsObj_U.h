@@ -100,7 +100,6 @@ private:
 
     // A value of the row being filled, set as it is found.
     static void definir(TnField* campo, QVariant valor) { campo->SetValue(std::move(valor)); }
-    static void limpar(TnField* campo) { campo->SetValue(QVariant()); }
 
     std::unique_ptr<TnGeradorLote> FGeradorLote;
     std::unique_ptr<TnTransmitidorLote> FTransmitidorLote;
