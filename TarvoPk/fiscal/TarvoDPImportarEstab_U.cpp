@@ -1,4 +1,5 @@
 #include "TarvoDPImportarEstab_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -181,8 +182,11 @@ void TTarvoDPImportarEstab::Executar()
                 if (!email.trimmed().isEmpty()) contato(8, email.trimmed());
             // A tax number shared by several persons is reported.
             {
-                QSqlQuery q = con.Executar(QStringLiteral("select CODIGOPESSOA, NOMEPESSOA from PESSOA where INSCRFEDERAL = ?"),
-                                           {importarEstabTexto(e.INSCRFEDERAL)});
+                // By the digits: the same registration under any mask.
+                const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), importarEstabTexto(e.INSCRFEDERAL));
+                QSqlQuery q = con.Executar(QStringLiteral("select CODIGOPESSOA, NOMEPESSOA from PESSOA where ") + mesma.Sql
+                                               + QStringLiteral(" order by CODIGOPESSOA"),
+                                           mesma.Valores);
                 QString pessoas;
                 int qtd = 0;
                 while (q.next()) {

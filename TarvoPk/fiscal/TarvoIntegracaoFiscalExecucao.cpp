@@ -9,6 +9,7 @@
 // taken there under the numbering lock and counted on in memory.
 #include "TarvoDPExportFinFiscal_U.h"
 #include "fiscal/TarvoIntegracaoFiscal.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "fiscal/nServicosFiscais.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -367,9 +368,8 @@ private:
     TnIfTabela m_entProduto{"LCTOFISENTPRODUTO", {}};
     bool m_geraSaidas = false, m_geraEntradas = false;
 
-    // Persons: the links of financial persons to fiscal persons, in order,
+    // Persons: the fiscal person of each financial person met in the run,
     // and the next free person code (taken at its first use).
-    QList<QPair<int, int>> m_links;   // (CODIGOPESSOA, CODIGOPESSOAFIN)
     QHash<int, int> m_pessoaPorFin;
     qint64 m_proximaPessoa = 0;
     // Products: by company and upper-cased, trimmed reference.
@@ -444,15 +444,19 @@ int TnIntegracaoFiscalExecucao::pessoaDaParte(const QVariant& codigoPessoa, int 
     if (!codigoPessoa.isNull()) return codigoPessoa.toInt();
     const auto it = m_pessoaPorFin.constFind(codigoFin);
     if (it != m_pessoaPorFin.constEnd()) return *it;
+    // The financial person's link, the person of the same registration's
+    // digits, or a new one; the link is kept in the run's transaction.
     const auto procurar = [&] {
-        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where INSCRFEDERAL = ?"), {inscrFederal});
-        if (!q.next()) return 0;
-        const int codigo = q.value(0).toInt();
-        m_links.append({codigo, codigoFin});
-        m_pessoaPorFin.insert(codigoFin, codigo);
-        return codigo;
+        const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscrFederal);
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql + QStringLiteral(" order by CODIGOPESSOA"),
+            mesma.Valores);
+        return q.next() ? q.value(0).toInt() : 0;
     };
-    return nServicosFiscais::PessoaPorInscricao(inscrFederal, procurar, [&] { return inserirPessoa(codigoFin, cliente); });
+    const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(codigoFin, inscrFederal, procurar,
+                                                                  [&] { return inserirPessoa(codigoFin, cliente); });
+    m_pessoaPorFin.insert(codigoFin, codigo);
+    return codigo;
 }
 
 int TnIntegracaoFiscalExecucao::inserirPessoa(int codigoFin, bool cliente)
@@ -528,8 +532,6 @@ int TnIntegracaoFiscalExecucao::inserirPessoa(int codigoFin, bool cliente)
             con.RollBack();
             throw;
         }
-        m_links.append({codigo, codigoFin});
-        m_pessoaPorFin.insert(codigoFin, codigo);
         ++m_proximaPessoa;
         return codigo;
     }
@@ -1306,11 +1308,7 @@ void TnIntegracaoFiscalExecucao::notaConstruida()
 
 void TnIntegracaoFiscalExecucao::gravarLote()
 {
-    auto& con = nDMConexao();
     try {
-        for (const auto& [codigo, codigoFin] : m_links)
-            con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"), {codigo, codigoFin});
-        m_links.clear();
         auto origens = [](const TnIfTabela& t, const QHash<int, qint64>& primeiras, const QList<TnOrigemLancamento>& antigas) {
             QList<TnOrigemLancamento> l;
             for (int i = 0; i < t.Count(); ++i) {

@@ -1,4 +1,5 @@
 #include "TarvoDPImportarFornecedorCliente_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -62,17 +63,18 @@ void TTarvoDPImportarFornecedorCliente::Executar()
     std::vector<TnMapperPessoa> pessoas;
     try {
         // The chosen persons without a financial person, each with the lowest
-        // company and establishment of its tax number (all-zero numbers do
-        // not count).
+        // company and establishment of its tax number, compared by its digits
+        // (blank and all-zero numbers, whatever their mask, do not count).
+        const QString semMascara = SqlInscricaoSemMascara(QStringLiteral("FI2.INSCRFEDERAL"));
         QString sql = QStringLiteral(
             "select PE.CODIGOPESSOA, PE.NOMEPESSOA, PE.TIPOINSCR, PE.INSCRFEDERAL, FI.CODIGOEMPRESA, FI.CODIGOESTAB, "
             "PE.NUMENDERPESSOA, PE.COMPLENDERPESSOA, PE.LOGRADPESSOA, PE.ENDERECOPESSOA, PE.BAIRROENDERPESSOA, "
             "PE.SIGLAESTADO, PE.CODIGOMUNIC, PE.CEPENDERPESSOA, PE.DDDFONE, PE.NUMEROFONE, PE.EMAIL from PESSOA PE "
-            "left join (select min(FI2.CODIGOEMPRESA) CODIGOEMPRESA, min(FI2.CODIGOESTAB) CODIGOESTAB, FI2.INSCRFEDERAL "
-            "from ESTAB FI2 where (not FI2.INSCRFEDERAL like '%00.000.000/0000-00%') "
-            "and (not FI2.INSCRFEDERAL like '%000.000.000-00%') and (not FI2.INSCRFEDERAL like '%00.000.000.000-0%') "
-            "group by FI2.INSCRFEDERAL) FI on FI.INSCRFEDERAL = PE.INSCRFEDERAL "
-            "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOA = PE.CODIGOPESSOA where PF.CODIGOPESSOA is null");
+            "left join (select min(FI2.CODIGOEMPRESA) CODIGOEMPRESA, min(FI2.CODIGOESTAB) CODIGOESTAB, %1 INSCRSEMMASCARA "
+            "from ESTAB FI2 where %2 group by %1) FI on FI.INSCRSEMMASCARA = %3 "
+            "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOA = PE.CODIGOPESSOA where PF.CODIGOPESSOA is null")
+                          .arg(semMascara, SqlInscricaoDeAlguem(QStringLiteral("FI2.INSCRFEDERAL")),
+                               SqlInscricaoSemMascara(QStringLiteral("PE.INSCRFEDERAL")));
         const TnCondicao filtro =
             FilterInterval(QStringLiteral("PE.CODIGOPESSOA"), Param(QStringLiteral("pCodigoPessoa")).GetAsString().trimmed(), true);
         sql += u' ' + filtro.Sql + QStringLiteral(" order by PE.CODIGOPESSOA");
@@ -106,7 +108,7 @@ void TTarvoDPImportarFornecedorCliente::Executar()
                     nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN")).toInt();
                 const QVariant sequencia = nDMSQLDataSet().PegarProximoCodigo(
                     QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("SEQUENCIA"),
-                    TnCondicao(QStringLiteral("INSCFEDERAL = ?"), {p.InscrFederal}));
+                    CondicaoMesmaInscricao(QStringLiteral("INSCFEDERAL"), textoDe(p.InscrFederal)));
                 try {
                     TnTransacaoScope tentativaScope;
                     con.Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, CODIGOEMPRESA, CODIGOESTAB, "

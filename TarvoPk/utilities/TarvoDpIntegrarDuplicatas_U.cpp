@@ -1,4 +1,5 @@
 #include "TarvoDpIntegrarDuplicatas_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -1362,20 +1363,10 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
             if (!semEndereco.contains(m)) semEndereco << m;
             continue;
         }
+        // The link of every financial person to its fiscal person is kept
+        // as it is found or made (PessoaDaPessoaFinanceira).
         const int codigo = VincularPessoa(fin, idT(r, "INSCFEDERAL"), uf);
         if (colunaPessoa >= 0) valores[colunaPessoa] = codigo;
-        if (FReceber) {
-            auto& con = nDMConexao();
-            con.StartTransaction();
-            try {
-                con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"),
-                             {codigo, fin});
-                con.Commit();
-            } catch (...) {
-                con.RollBack();
-                throw;
-            }
-        }
     }
     if (!semEndereco.isEmpty()) {
         for (const QString& m : semEndereco) Msg(ntMsgErro, m);
@@ -1385,27 +1376,21 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
 
 int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado)
 {
-    int codigo = 0;
-    bool novo = true;
-    if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin); it != m_pessoaPorFin.constEnd()) {
-        codigo = *it;
-        novo = false;
-    }
-    // A blank registration, or one of zeros, is nobody's: never matched.
+    if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin); it != m_pessoaPorFin.constEnd()) return *it;
+    // A blank registration, or one of zeros, is nobody's: never looked up,
+    // its person found again through the financial person's link alone.
     const bool semInscricao = nServicosFiscais::InscricaoFederalVazia(inscFederal);
-    if (!semInscricao && codigo == 0) {
-        if (const auto it = m_pessoaPorInsc.constFind(inscFederal); it != m_pessoaPorInsc.constEnd()) {
-            codigo = *it;
-            novo = false;
-        }
-    }
-    if (codigo == 0)
-        codigo = nServicosFiscais::PessoaPorInscricao(
-            inscFederal, [&] { return ProcurarPessoa(inscFederal, siglaEstado); },
-            [&] { return InserirPessoa(codigoPessoaFin); });
-    if (novo && codigo != 0) {
+    const QString digitos = SoDigitos(inscFederal);
+    const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(
+        codigoPessoaFin, inscFederal,
+        [&] {
+            const auto it = m_pessoaPorInsc.constFind(digitos);
+            return it != m_pessoaPorInsc.constEnd() ? *it : ProcurarPessoa(inscFederal, siglaEstado);
+        },
+        [&] { return InserirPessoa(codigoPessoaFin); });
+    if (codigo != 0) {
         m_pessoaPorFin.insert(codigoPessoaFin, codigo);
-        if (!semInscricao && !m_pessoaPorInsc.contains(inscFederal)) m_pessoaPorInsc.insert(inscFederal, codigo);
+        if (!semInscricao && !m_pessoaPorInsc.contains(digitos)) m_pessoaPorInsc.insert(digitos, codigo);
     }
     return codigo;
 }
@@ -1414,9 +1399,10 @@ int TTarvoDpIntegrarDuplicatas::ProcurarPessoa(const QString& inscFederal, const
 {
     // A database error goes up: read as "not found" it would create a
     // second person.
-    QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select CODIGOPESSOA from PESSOA where INSCRFEDERAL = ? and SIGLAESTADO = ? order by CODIGOPESSOA"),
-        {inscFederal, siglaEstado});
+    const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscFederal);
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql
+                                            + QStringLiteral(" and SIGLAESTADO = ? order by CODIGOPESSOA"),
+                                        mesma.Valores + QVariantList{siglaEstado});
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -1440,6 +1426,8 @@ int TTarvoDpIntegrarDuplicatas::InserirPessoa(int codigoPessoaFin)
     q.finish();
     const TnTelefone fone = DividirTelefone(r.value(QStringLiteral("FONE")));
     const QString produtRural = idT(r, "PRODUTRURAL").trimmed();
+    // The sequence among the persons of the same registration and state.
+    const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("PS.INSCRFEDERAL"), idT(r, "INSCFEDERAL"));
     auto& con = nDMConexao();
     con.StartTransaction();
     try {
@@ -1449,10 +1437,11 @@ int TTarvoDpIntegrarDuplicatas::InserirPessoa(int codigoPessoaFin)
                            "ENDERECOPESSOA, NUMENDERPESSOA, COMPLENDERPESSOA, BAIRROENDERPESSOA, SIGLAESTADO, CODIGOMUNIC, "
                            "CEPENDERPESSOA, DDDFONE, NUMEROFONE, PRODUTRURAL, INSCRPROD, INSCRESTAD, EMAIL, PAGINAINTERNET, "
                            "TIPOFORNECEDOR, ALIQSIMPLESNACIONAL) values (?, ?, ?, ?, (select coalesce(max(PS.SEQUENCIA), 0) + 1 "
-                           "from PESSOA PS where PS.INSCRFEDERAL = ? and PS.SIGLAESTADO = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, 0, 0)"),
+                           "from PESSOA PS where %1 and PS.SIGLAESTADO = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, 0, 0)")
+                .arg(mesma.Sql),
             {codigo, idT(r, "NOME").left(50), r.value(QStringLiteral("TIPOINSCFEDERAL")), r.value(QStringLiteral("INSCFEDERAL")),
-             r.value(QStringLiteral("INSCFEDERAL")), r.value(QStringLiteral("SIGLAESTADO")),
+             mesma.Valores.at(0), r.value(QStringLiteral("SIGLAESTADO")),
              r.value(QStringLiteral("DSTIPOLOGRADORO")).isNull() ? QVariant() : QVariant(idT(r, "DSTIPOLOGRADORO").left(15)),
              r.value(QStringLiteral("NOMELOGRADORO")), r.value(QStringLiteral("NRENDERECO")),
              r.value(QStringLiteral("COMPLEMENTO")),

@@ -103,8 +103,10 @@ public:
     // order, since the process was created.
     const QList<int>& ConsultasManuais() const { return m_consultasManuais; }
 
-    // The fiscal person of a financial person: from the run's cache, found
-    // by tax id and state, or created.
+    // The fiscal person of a financial person: from the process's cache, the
+    // financial person's kept link, found by the digits of its tax id and its
+    // state (never for a tax id that stands for none), or created; the link
+    // is kept (nServicosFiscais::PessoaDaPessoaFinanceira).
     int VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado);
     int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
     int InserirPessoa(int codigoPessoaFin);
@@ -179,6 +181,8 @@ private:
     // only those of a service invoice are integrated.
     void ExplicarNadaIntegrado(const QString& documentos, const QString& contagem, bool soDeNota = false);
 
+    // True while the receivables phase links its clients: only those not
+    // yet linked are looked at.
     bool FReceber = false;
     int FCodigoEstab = 0;
     int FCodigoEmpresa = 0;
@@ -198,6 +202,6 @@ private:
     int m_usuario = 0;
     // The person cache, kept while the process lives.
     QHash<int, int> m_pessoaPorFin;
-    QHash<QString, int> m_pessoaPorInsc;
+    QHash<QString, int> m_pessoaPorInsc; // by the tax id's digits
     QList<int> m_consultasManuais;
 };

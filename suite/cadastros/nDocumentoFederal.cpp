@@ -1,4 +1,6 @@
 #include "nDocumentoFederal.h"
+#include "core/nExceptions.h"
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -66,4 +68,24 @@ QString FormatarCPF(const QString& texto)
     if (!CPFValido(texto)) return texto;
     const QString d = SoDigitos(texto);
     return QStringLiteral("%1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
+}
+
+QString SqlInscricaoSemMascara(const QString& coluna)
+{
+    // A name from code goes into the SQL text: a plain identifier only.
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    if (!identificador.match(coluna).hasMatch())
+        throw EnException(QStringLiteral("Nome de coluna inválido: \"%1\"").arg(coluna));
+    return QStringLiteral("replace(replace(replace(replace(%1, '.', ''), '-', ''), '/', ''), ' ', '')").arg(coluna);
+}
+
+TnCondicao CondicaoMesmaInscricao(const QString& coluna, const QString& inscricao)
+{
+    return TnCondicao(SqlInscricaoSemMascara(coluna) + QStringLiteral(" = ?"),
+                      {inscricao.isNull() ? QVariant() : QVariant(SoDigitos(inscricao))});
+}
+
+QString SqlInscricaoDeAlguem(const QString& coluna)
+{
+    return QStringLiteral("replace(%1, '0', '') <> ''").arg(SqlInscricaoSemMascara(coluna));
 }

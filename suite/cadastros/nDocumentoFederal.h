@@ -1,6 +1,7 @@
 #pragma once
 // CNPJ and CPF: their check digits and the masks they are written with.
 #include "nSuiteGlobal.h"
+#include "data/nSQLDataSet.h"
 #include <QString>
 
 // The digits of a text ("11.222.333/0001-81" gives "11222333000181").
@@ -15,3 +16,21 @@ NSUITE_EXPORT bool CPFValido(const QString& texto);
 // any other text is returned as it is.
 NSUITE_EXPORT QString FormatarCNPJ(const QString& texto);
 NSUITE_EXPORT QString FormatarCPF(const QString& texto);
+
+// Registrations compared by their digits in SQL, alike on SQLite and
+// PostgreSQL, whatever the mask they were typed or stored with.
+//
+// The registration kept in `coluna` (a column name, qualified or not) without
+// its mask: the text with the characters masks and typing put among the
+// digits ('.', '-', '/' and blanks) taken out. The indexes of the persons'
+// registrations are built on this very text, so a lookup by it is served by
+// them; a registration typed with other characters than these is not taken for
+// the same.
+NSUITE_EXPORT QString SqlInscricaoSemMascara(const QString& coluna);
+// "<the registration of `coluna` without its mask> = ?" with the digits of
+// `inscricao` bound (a null value for a null text, which matches nothing).
+NSUITE_EXPORT TnCondicao CondicaoMesmaInscricao(const QString& coluna, const QString& inscricao);
+// SQL true for a registration of `coluna` that stands for someone: a digit
+// other than zero is left once its mask is taken out (not blank, not zeros
+// alone).
+NSUITE_EXPORT QString SqlInscricaoDeAlguem(const QString& coluna);

@@ -1,4 +1,5 @@
 #include "fiscal/nServicosFiscais.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nDialogos.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
@@ -47,32 +48,35 @@ int FormatarNumeroNFSE(const QString& numero)
     return TnXmlConversores::IntegerComMaxDigitos(numero.trimmed(), 9);
 }
 
-namespace {
-QString digitos(const QString& texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit()) r += c;
-    return r;
-}
-} // namespace
-
 bool InscricaoFederalVazia(const QString& inscricao)
 {
-    const QString d = digitos(inscricao);
+    const QString d = SoDigitos(inscricao);
     return std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
 }
 
-int PessoaPorInscricao(const QString& inscricao, const std::function<int()>& procurar, const std::function<int()>& criar)
+int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
+                             const std::function<int()>& criar)
 {
-    if (InscricaoFederalVazia(inscricao)) return criar();
+    const bool semInscricao = InscricaoFederalVazia(inscricao);
     auto& con = nDMConexao();
     con.StartTransaction();
     try {
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOA"), codigoFin);
         // The digits: one key whatever the mask the registration is typed with.
-        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOA"), QStringLiteral("INSCRFEDERAL"), digitos(inscricao));
-        int codigo = procurar();
+        if (!semInscricao)
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOA"), QStringLiteral("INSCRFEDERAL"), SoDigitos(inscricao));
+        // The person the financial person was linked to, while it is there.
+        QSqlQuery q = con.Executar(QStringLiteral("select PF.CODIGOPESSOA from PESSOAFINANCEIRO PF join PESSOA P on "
+                                                  "P.CODIGOPESSOA = PF.CODIGOPESSOA where PF.CODIGOPESSOAFIN = ?"),
+                                   {codigoFin});
+        const int vinculada = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        int codigo = vinculada;
+        if (codigo == 0 && !semInscricao) codigo = procurar();
         if (codigo == 0) codigo = criar();
+        if (codigo != vinculada)
+            con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"),
+                         {codigo, codigoFin});
         con.Commit();
         return codigo;
     } catch (...) {

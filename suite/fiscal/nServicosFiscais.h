@@ -31,14 +31,20 @@ NSUITE_EXPORT int FormatarNumeroNFSE(const QString& numero);
 // whatever its mask ("00.000.000/0000-00", "000.000.000-00").
 NSUITE_EXPORT bool InscricaoFederalVazia(const QString& inscricao);
 
-// The fiscal person (PESSOA) of a party whose federal registration is
-// `inscricao`: the code `procurar` finds (0 when none), else the code of the
-// person `criar` makes. Looking and making happen in one transaction under a
-// lock keyed by the registration's digits, so two desktops making the person
-// of one registration at once make it once: the later one waits and finds
-// it. A registration that stands for none matches nobody: `criar` alone.
-NSUITE_EXPORT int PessoaPorInscricao(const QString& inscricao, const std::function<int()>& procurar,
-                                     const std::function<int()>& criar);
+// The fiscal person (PESSOA) of the financial person `codigoFin`, whose
+// federal registration is `inscricao`: the person its kept link names
+// (PESSOAFINANCEIRO.CODIGOPESSOA) while that person exists; else the code
+// `procurar` finds by the registration (0 when none), never asked for a
+// registration that stands for none (blank, zeros alone); else the code of
+// the person `criar` makes. The person found or made becomes the financial
+// person's link, so a later run finds it again through the financial person,
+// with a registration or without. Looking, making and linking happen in one
+// transaction under a lock keyed by the financial person and, for a
+// registration, one keyed by its digits (taken in that order): two desktops
+// after the person of one financial person, or of one registration typed
+// with any mask, at once make it once; the later one waits and finds it.
+NSUITE_EXPORT int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
+                                           const std::function<int()>& criar);
 
 } // namespace nServicosFiscais
 

@@ -4,6 +4,8 @@
 #include "cadastros/KestuDMPESSOA_U.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
 
 namespace {
 
@@ -60,6 +62,78 @@ TEST_F(PessoaDocumento, CadastroDePessoaConfereEFormataAInscricao)
                       .toString(),
                   QString::fromLatin1(c.gravado));
     }
+}
+
+// A person is found by the digits of its registration whatever the mask it
+// was stored or is typed with; a text with other characters than a mask's, or
+// a null one, is no match.
+TEST_F(PessoaDocumento, InscricaoComparadaPelosDigitos)
+{
+    const struct Gravada { int codigo; const char* inscricao; } gravadas[] = {
+        {1, "33.333.333/0001-33"}, {2, "44444444000144"}, {3, "529.982.247-25"}, {4, "111 444 777 35"},
+        {5, "55.555.555/0001-5X"}, {6, "66.666.666/0001-66 "},
+    };
+    for (const Gravada& g : gravadas)
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", g.codigo}, {"NOMEPESSOA", "P"}, {"INSCRFEDERAL", g.inscricao},
+                                           {"SIGLAESTADO", "SC"}});
+    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 7}, {"NOMEPESSOA", "Sem inscrição"}, {"SIGLAESTADO", "SC"}});
+    const struct Caso { const char* digitada; QList<int> codigos; } casos[] = {
+        {"33333333000133", {1}},       {"33.333.333/0001-33", {1}}, {"33.333.333-0001/33", {1}},
+        {"44.444.444/0001-44", {2}},   {"52998224725", {3}},        {"529.982.247-25", {3}},
+        {"111.444.777-35", {4}},       {"5555555500015", {}},       {"66666666000166", {6}},
+        {"33333333000134", {}},        {"3333333300013", {}},
+    };
+    for (const Caso& c : casos) {
+        const TnCondicao cond = CondicaoMesmaInscricao(QStringLiteral("P.INSCRFEDERAL"), QString::fromLatin1(c.digitada));
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select P.CODIGOPESSOA from PESSOA P where ") + cond.Sql + QStringLiteral(" order by 1"), cond.Valores);
+        QList<int> achados;
+        while (q.next()) achados << q.value(0).toInt();
+        EXPECT_EQ(achados, c.codigos) << c.digitada;
+    }
+    EXPECT_EQ(Contar(QStringLiteral("PESSOA"), CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), QString()).Sql,
+                     {QVariant()}),
+              0);
+    EXPECT_THROW(SqlInscricaoSemMascara(QStringLiteral("INSCRFEDERAL) or (1 = 1")), EnException);
+}
+
+// Registrations that stand for someone: a digit other than zero once the
+// mask is out; blank, blanks and zeros under any mask stand for none.
+TEST_F(PessoaDocumento, InscricaoQueNaoRepresentaNinguem)
+{
+    const struct Caso { const char* inscricao; bool deAlguem; } casos[] = {
+        {"33.333.333/0001-33", true}, {"00000000000191", true}, {"", false},         {"   ", false},
+        {"00.000.000/0000-00", false}, {"00000000000000", false}, {"000.000.000-00", false}, {"0", false},
+    };
+    int codigo = 0;
+    for (const Caso& c : casos)
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", ++codigo}, {"NOMEPESSOA", "P"}, {"INSCRFEDERAL", c.inscricao}});
+    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", ++codigo}, {"NOMEPESSOA", "Nula"}});
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where ")
+                                        + SqlInscricaoDeAlguem(QStringLiteral("INSCRFEDERAL")) + QStringLiteral(" order by 1"));
+    QList<int> achados;
+    while (q.next()) achados << q.value(0).toInt();
+    EXPECT_EQ(achados, (QList<int>{1, 2}));
+}
+
+// The lookup of a person by registration and state is served by the index
+// built on the same text. (The plan is asked with the test's own constants
+// in the text: PostgreSQL explains no prepared statement.)
+TEST_F(PessoaDocumento, BuscaPorInscricaoUsaOIndice)
+{
+    const QString sql = QStringLiteral("select CODIGOPESSOA from PESSOA where ")
+                        + SqlInscricaoSemMascara(QStringLiteral("INSCRFEDERAL"))
+                        + QStringLiteral(" = '33333333000133' and SIGLAESTADO = 'SC'");
+    QString plano;
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    if (EhPostgres()) con.Executar(QStringLiteral("set local enable_seqscan = off"));
+    QSqlQuery q(con.Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("explain ") + (EhPostgres() ? QString() : QStringLiteral("query plan ")) + sql));
+    while (q.next()) plano += q.value(EhPostgres() ? 0 : 3).toString() + u'\n';
+    q.finish();
+    con.RollBack();
+    EXPECT_TRUE(plano.contains(QStringLiteral("IXPESSOAINSCRSEMMASCARA"), Qt::CaseInsensitive)) << plano.toStdString();
 }
 
 } // namespace

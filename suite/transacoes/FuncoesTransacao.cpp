@@ -3,6 +3,7 @@
 #include "DovraMensagens.h"
 #include "DovraClassificacao.h"
 #include "Transacao.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -163,9 +164,9 @@ int ContaPorInscrFederal(int codigoEscrit, const QString& texto)
         QStringLiteral("DOVRACONTA C join PESSOAFINANCEIRO P on P.CODIGOPESSOAFIN = C.CODIGOPESSOACONTA"),
         QStringLiteral("C.CODIGOCONTA"),
         TnCondicao(QStringLiteral("C.TIPOCONTA = 2 and (C.CODIGOESCRITORIO is null or C.CODIGOESCRITORIO = 0 or "
-                                  "C.CODIGOESCRITORIO = ?) and replace(replace(replace(P.INSCFEDERAL, '.', ''), '-', ''), "
-                                  "'/', '') = ?"),
-                   {codigoEscrit, digitos}));
+                                  "C.CODIGOESCRITORIO = ?)"),
+                   {codigoEscrit})
+            .E(CondicaoMesmaInscricao(QStringLiteral("P.INSCFEDERAL"), digitos)));
     return conta.isNull() ? 0 : conta.toInt();
 }
 

@@ -175,10 +175,12 @@ TEST_F(ImportarEstabTeste, InscricaoDeVariasPessoasImportaEAvisa)
     Estab(1, 1);
     Estab(2, 1);
     Estab(3, 1);
-    for (auto [codigo, nome, empresa] : {std::tuple{7, "Alfa", 1}, std::tuple{8, "Beta", 1}, std::tuple{9, "Gama", 3},
-                                         std::tuple{12, "Delta", 3}, std::tuple{13, "Só", 2}})
+    for (auto [codigo, nome, empresa] : {std::tuple{7, "Alfa", 1}, std::tuple{9, "Gama", 3}, std::tuple{12, "Delta", 3},
+                                         std::tuple{13, "Só", 2}})
         Inserir("PESSOA", {{"CODIGOPESSOA", codigo}, {"NOMEPESSOA", nome}, {"TIPOINSCR", 1},
                            {"INSCRFEDERAL", QStringLiteral("%1.111.111/0001-11").arg(empresa, 2, 10, QLatin1Char('0'))}});
+    // The same number stored without its mask is the same number.
+    Inserir("PESSOA", {{"CODIGOPESSOA", 8}, {"NOMEPESSOA", "Beta"}, {"TIPOINSCR", 1}, {"INSCRFEDERAL", "01111111000111"}});
     EXPECT_EQ(Rodar(), (QStringList{TarvoSImpClientePessoa, "0001 - Empresa 1  (00000007 - Alfa00000008 - Beta)",
                                     "0003 - Empresa 3  (00000009 - Gama00000012 - Delta)", "Concluído!"}));
     EXPECT_EQ(Contar("PESSOAFINCLIENTE"), 3);

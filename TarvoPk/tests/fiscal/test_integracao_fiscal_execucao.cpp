@@ -4,6 +4,7 @@
 // column from the posting layouts.
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
+#include "ApoioTesteInscricoes.h"
 #include "ApoioTesteLinhas.h"
 #include "fiscal/TarvoDPExportFinFiscal_U.h"
 #include "core/nExceptions.h"
@@ -115,14 +116,19 @@ protected:
         m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDPExportFinFiscal")));
         p = dynamic_cast<TTarvoDPExportFinFiscal*>(m_dm->get());
         ASSERT_NE(p, nullptr);
+        Parametros(*p);
+    }
+    // The run of office 12's series A in March 2024.
+    static void Parametros(TTarvoDPExportFinFiscal& dp)
+    {
         for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", "12"}, std::pair{"pSerieNS", "A"}, std::pair{"pTipo", "2"},
                                           std::pair{"pNaturezaAVista", "5933"}, std::pair{"pNaturezaAPrazo", "5934"},
                                           std::pair{"GerarItensNota", "1"}, std::pair{"pCSTISS", "1"},
                                           std::pair{"pDetalharPisCofins", "1"}, std::pair{"pSomenteRetencao", "0"},
                                           std::pair{"pTrocarSerie", "0"}})
-            p->Param(QString::fromLatin1(nome)).SetAsString(QString::fromLatin1(valor));
-        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
-        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+            dp.Param(QString::fromLatin1(nome)).SetAsString(QString::fromLatin1(valor));
+        dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
     }
     void TearDown() override
     {
@@ -507,6 +513,54 @@ TEST_F(IntegracaoFiscalRunTeste, InscricaoVaziaOuDeZerosNuncaCasaComOutraPessoa)
         ASSERT_TRUE(Executar("2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
         EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 10")).toInt(), 501);
         EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA", "where CODIGOPESSOA > 500"), QStringList{"501|Cliente Ação Ltda"});
+    }
+}
+
+// The registrations offices hold (ApoioTesteInscricoes.h) on client 10 and a
+// client 13 billed beside it. A second run, a new process as a user starts
+// it, finds every person again through the clients' links and makes none.
+TEST_F(IntegracaoFiscalRunTeste, SegundaExecucaoNaoCriaPessoasQualquerQueSejaAInscricao)
+{
+    Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 13}, {"NOME", "Cliente Treze Ltda"}});
+    Inserir(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 13}, {"RAZAOSOCIALCLIENTE", "Cliente Treze Ltda"}, {"TIPOINSCR", 2},
+                                        {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 137}, {"CODIGOEMPRESA", 5}, {"CODIGOESTAB", 2}});
+    Nota(350, 13, {{"VALORBRUTO", "100.00"}});
+    Item(350, 1, 1, "1", "100.00");
+    for (const apoio_inscricoes::TnCasoInscricao& c : apoio_inscricoes::kCasos) {
+        SCOPED_TRACE(c.nome);
+        auto& con = nDMConexao();
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 500 or CODIGOPESSOA = 450"));
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null"));
+        for (const auto& [cliente, insc] : {std::pair{10, c.parteA}, std::pair{13, c.parteB}})
+            con.Executar(QStringLiteral("update CLIENTE set INSCRFEDERAL = ? where CODIGOCLIENTE = ?"),
+                         {QString::fromLatin1(insc), cliente});
+        if (c.gravada)
+            Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 450}, {"NOMEPESSOA", "Cliente gravado"}, {"INSCRFEDERAL", c.gravada}});
+        // The office's person first (incoming postings), then the clients'.
+        const QString p10 = c.gravada ? QStringLiteral("450") : QStringLiteral("502");
+        const QString p13 = c.umaPessoa ? p10 : QStringLiteral("503");
+        QStringList pessoas{"501|Escritório Contábil|11.111.111/0001-11"};
+        if (c.gravada) pessoas.prepend(QStringLiteral("450|Cliente gravado|%1").arg(QString::fromLatin1(c.gravada)));
+        else pessoas << QStringLiteral("502|Cliente Ação Ltda|%1").arg(QString::fromLatin1(c.parteA).trimmed());
+        if (!c.umaPessoa) pessoas << QStringLiteral("503|Cliente Treze Ltda|%1").arg(QString::fromLatin1(c.parteB).trimmed());
+        const QStringList vinculos{"10|" + p10, "12|501", "13|" + p13};
+        const QStringList saidas{"FN|12|A|345||" + p10, "FN|12|A|346||" + p10, "FN|12|A|347||900", "FN|12|A|350||" + p13};
+        for (int execucao = 1; execucao <= 2; ++execucao) {
+            SCOPED_TRACE(execucao);
+            TnDMGuard dm(CriarDMNovo(QStringLiteral("TTarvoDPExportFinFiscal")));
+            auto* novo = dynamic_cast<TTarvoDPExportFinFiscal*>(dm.get());
+            ASSERT_NE(novo, nullptr);
+            Parametros(*novo);
+            novo->Param(QStringLiteral("pMovimento")).SetAsString(QStringLiteral("1;2"));
+            ASSERT_TRUE(novo->ExecutarProcesso()) << novo->MsgTree().TodosTextos().join(u'\n').toStdString();
+            EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA,INSCRFEDERAL", "where CODIGOPESSOA > 500 or CODIGOPESSOA = 450 order by CODIGOPESSOA"),
+                      pessoas);
+            EXPECT_EQ(Linhas("PESSOAFINANCEIRO", "CODIGOPESSOAFIN,CODIGOPESSOA", "order by CODIGOPESSOAFIN"), vinculos);
+            EXPECT_EQ(Linhas("LCTOFISSAI", "CHAVEORIGEM,CODIGOPESSOA", "where CODIGOEMPRESA = 1 and CHAVELCTOFISSAI > 40 order by CHAVEORIGEM"),
+                      saidas);
+            EXPECT_EQ(Linhas("LCTOFISENT", "CHAVEORIGEM,CODIGOPESSOA", "where CHAVELCTOFISENT > 70 order by CHAVEORIGEM"),
+                      (QStringList{"FN|12|A|345||501", "FN|12|A|350||501"}));
+        }
     }
 }
 

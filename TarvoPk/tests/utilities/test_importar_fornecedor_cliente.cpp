@@ -71,6 +71,24 @@ TEST_F(ImportarFornecedorClienteTeste, PessoasEmpresaSequenciaEResumo)
     EXPECT_EQ(Rodar(QStringLiteral("5")), QStringList{QStringLiteral("1 Registro Foi Importado.")});
 }
 
+// A tax number is compared by its digits: a person stored without the mask
+// takes the company of an establishment stored with it, and the sequence
+// counts the persons of the number under any mask; zeros or a blank never
+// name a company, with a mask or without.
+TEST_F(ImportarFornecedorClienteTeste, InscricaoComparadaPelosDigitos)
+{
+    Pessoa(1, "Alfa", "11111111000111");
+    Pessoa(2, "Alfa Filial", "11.111.111/0001-11");
+    Pessoa(3, "Zero", "00000000000000");
+    Pessoa(4, "Branco", "");
+    Estab(4, 1, "11.111.111/0001-11");
+    Estab(1, 1, "00000000000000");
+    Estab(1, 2, "");
+    EXPECT_EQ(Rodar(QStringLiteral("1-4")), QStringList{QStringLiteral("4 Registros Foram Importados.")});
+    EXPECT_EQ(Financeiras(), (QStringList{"1 Alfa 4/1 #1 11111111000111", "2 Alfa Filial 4/1 #2 11.111.111/0001-11",
+                                          "3 Zero -/- #1 00000000000000", "4 Branco -/- #1 "}));
+}
+
 TEST_F(ImportarFornecedorClienteTeste, EnderecoEContatos)
 {
     Pessoa(1, "Alfa", "11.111.111/0001-11",

@@ -6,6 +6,7 @@
 #include "ApoioTesteFaturamento.h"
 #include "ApoioTesteLinhas.h"
 #include "ApoioTesteDesktops.h"
+#include "ApoioTesteInscricoes.h"
 #include "utilities/TarvoDpIntegrarDuplicatas_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -294,8 +295,8 @@ protected:
             "920|Cliente Empresa|-|22.222.222/0001-22|0|SC|-|-|-|-",
             "950|Cliente|-|-|0|-|-|-|-|-",
             "951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br",
-            // The client's link is stored; the suppliers' are not.
-            "5|-", "6|-", "10|920", "11|950", "12|900"};
+            // Every financial person keeps its link to the fiscal person.
+            "5|951", "6|951", "10|920", "11|950", "12|900"};
     }
     // What that run says.
     static QStringList MensagensUmaExecucao()
@@ -586,20 +587,66 @@ TEST_F(IntegrarDuplicatasTeste, InscricaoVaziaOuDeZerosNuncaCasaComOutraPessoa)
               (QStringList{"952|Sem inscrição 20", "953|Sem inscrição 21", "954|Sem inscrição 22", "955|Sem inscrição 23"}));
 }
 
+using apoio_inscricoes::TnCasoInscricao;
+
 // Two desktops integrating the same office and period at once, each round
 // from the fixture's state: the rows are those of one lone run, never more,
 // and each run ends with its own messages, never the database's text.
 class IntegrarDuplicatasDesktops : public IntegrarDuplicatasTeste {
 protected:
     bool BancoCompartilhado() const override { return true; }
-    // The fixture's state again: nothing integrated, no person created.
-    static void Restaurar()
+    // The fixture's state again, suppliers 5 (SC) and 6 (PR) with the
+    // registrations of `c`: nothing integrated, no person created, no link
+    // kept.
+    static void Restaurar(const TnCasoInscricao& c)
     {
         for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT", "DUPLICATASAIPGTO",
                               "DUPLICATASAIPARCELA", "DUPLICATASAI", "LCTOFISSAIRETIDOPAGAMENTO"})
             nDMConexao().Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
         nDMConexao().Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
-        nDMConexao().Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN = 10"));
+        nDMConexao().Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN in (5, 6, 10)"));
+        for (const auto& [fin, insc] : {std::pair{5, c.parteA}, std::pair{6, c.parteB}})
+            nDMConexao().Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = ? where CODIGOPESSOAFIN = ?"),
+                                  {QString::fromLatin1(insc), fin});
+        if (c.gravada)
+            Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 960}, {"NOMEPESSOA", "Fornecedor gravado"},
+                                               {"INSCRFEDERAL", c.gravada}, {"SIGLAESTADO", "SC"}});
+    }
+    // The rows of one lone run with the registrations of `c`: the fixture's,
+    // with the suppliers' person as the case makes it.
+    static QStringList Esperado(const TnCasoInscricao& c)
+    {
+        QStringList r = EscritoUmaExecucao();
+        const QString pessoa5 = QStringLiteral("951|Fornecedor A|2|%1|1|SC|137|11|23456789|a@fornecedor.com.br")
+                                    .arg(QString::fromLatin1(c.parteA).trimmed());
+        r.replace(r.indexOf("951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br"), pessoa5);
+        if (c.gravada) {
+            // The stored person serves both suppliers; none is made.
+            r.removeAll(pessoa5);
+            r.insert(r.indexOf("950|Cliente|-|-|0|-|-|-|-|-") + 1,
+                     QStringLiteral("960|Fornecedor gravado|-|%1|0|SC|-|-|-|-").arg(QString::fromLatin1(c.gravada)));
+            for (QString& l : r) l.replace(QStringLiteral("|951|"), QStringLiteral("|960|"));
+            r.replace(r.indexOf("5|951"), "5|960");
+            r.replace(r.indexOf("6|951"), "6|960");
+        }
+        if (!c.umaPessoa) {
+            // Supplier 6's payable of header 2 under a person of its own,
+            // the first key of that person.
+            for (const auto& [de, para] : {
+                     std::pair{"1|951|2|2|-|2024-03-10|1|00|3|-", "1|952|1|2|-|2024-03-10|1|00|3|-"},
+                     std::pair{"1|951|2|01|2|1|2024-03-10|2024-04-10|50|3", "1|952|1|01|2|1|2024-03-10|2024-04-10|50|3"},
+                     std::pair{"1|951|2|02|2|1|2024-03-10|2024-05-10|50|1", "1|952|1|02|2|1|2024-03-10|2024-05-10|50|1"},
+                     std::pair{"1|951|2|03|2|1|2024-03-10|2024-06-10|50|1", "1|952|1|03|2|1|2024-03-10|2024-06-10|50|1"},
+                     std::pair{"1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3", "1|952|1|01|1|2|1|2024-03-25|0|45|0|0|5|3"},
+                     std::pair{"6|951", "6|952"}}) {
+                const qsizetype i = r.indexOf(QString::fromLatin1(de));
+                EXPECT_GE(i, 0) << de;
+                if (i >= 0) r[i] = QString::fromLatin1(para);
+            }
+            r.insert(r.indexOf(pessoa5) + 1, QStringLiteral("952|Fornecedor A Filial|2|%1|1|PR|5|-|-|-")
+                                                  .arg(QString::fromLatin1(c.parteB).trimmed()));
+        }
+        return r;
     }
 };
 
@@ -616,19 +663,26 @@ QString IntegrarComoDesktop(TTarvoDpIntegrarDuplicatas& dp)
     return (ok ? QString() : QStringLiteral("<abortado> ")) + dp.MsgTree().TodosTextos().join(QStringLiteral(" ## "));
 }
 
+// A run as a user starts it: a new process of its own.
+QString IntegrarDeNovo()
+{
+    TnDMGuard dp(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+    return IntegrarComoDesktop(*dynamic_cast<TTarvoDpIntegrarDuplicatas*>(dp.get()));
+}
+
 // The desktop of the test below, a copy of this program; passed over in an
 // ordinary run.
 TEST(IntegrarDuplicatasOutroPrograma, IntegraOEscritorio)
 {
     if (!apoio_desktops::EhDesktop()) GTEST_SKIP() << "iniciado pelo teste de dois desktops";
     TnDialogosScriptScope dialogos;
-    apoio_desktops::RodadasDoPrograma(1, [](int, int) {
-        TnDMGuard dp(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
-        return IntegrarComoDesktop(*dynamic_cast<TTarvoDpIntegrarDuplicatas*>(dp.get()));
-    });
+    apoio_desktops::RodadasDoPrograma(1, [](int, int) { return IntegrarDeNovo(); });
     DestruirTodosDM();
 }
 
+// Each registration of the table on the two suppliers: a second lone run
+// adds nothing, and two desktops at once (threads, then programs) write the
+// rows of the lone run.
 TEST_F(IntegrarDuplicatasDesktops, DuasIntegracoesAoMesmoTempoGravamAsLinhasDeUma)
 {
     // What a run may say: the counts of each phase, and a payment or receipt
@@ -638,37 +692,52 @@ TEST_F(IntegrarDuplicatasDesktops, DuasIntegracoesAoMesmoTempoGravamAsLinhasDeUm
         QRegularExpression(QStringLiteral("^(Pagamento|Recebimento) nº \\S+ não pode ser integrado com o módulo Fiscal pois a "
                                           "Conta a (Pagar|Receber) relacionada \\(nº \\S+ (Fornecedor|Cliente) nº \\d+\\) deve ser "
                                           "lançada/exportada antes\\.$"))};
-    const int rodadas = apoio_desktops::Rodadas("TARVO_INTEGRAR_DUPLICATAS_DESKTOPS_RODADAS", 10);
-    for (const bool programas : {false, true}) {
-        for (int rodada = 0; rodada < rodadas; ++rodada) {
-            SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(programas ? "programas" : "threads").arg(rodada).toStdString());
-            Restaurar();
-            QList<QStringList> r;
-            if (programas) {
-                const QString pasta = PastaTemporariaTestes() + QStringLiteral("/integrar_%1").arg(rodada);
-                QDir().mkpath(pasta);
-                QDir(pasta).removeRecursively();
-                QDir().mkpath(pasta);
-                r = apoio_desktops::EmProgramas(QStringLiteral("IntegrarDuplicatasOutroPrograma.*"), UrlBanco(), pasta, 2);
-            } else {
-                // Created here: the class registry is the main thread's.
-                TnDMGuard a(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
-                TnDMGuard b(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
-                TTarvoDpIntegrarDuplicatas* dps[] = {dynamic_cast<TTarvoDpIntegrarDuplicatas*>(a.get()),
-                                                     dynamic_cast<TTarvoDpIntegrarDuplicatas*>(b.get())};
-                r = apoio_desktops::EmConexoes(UrlBanco(), 2, 1, [&dps](int d, int) { return IntegrarComoDesktop(*dps[d - 1]); });
+    // The first registration (the fixture's kind) takes the rounds asked for;
+    // the others a third of them.
+    const int rodadasFixture = apoio_desktops::Rodadas("TARVO_INTEGRAR_DUPLICATAS_DESKTOPS_RODADAS", 10);
+    for (const TnCasoInscricao& c : apoio_inscricoes::kCasos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList esperado = Esperado(c);
+        Restaurar(c);
+        for (int execucao = 1; execucao <= 2; ++execucao) {
+            SCOPED_TRACE(QStringLiteral("execução sozinha %1").arg(execucao).toStdString());
+            const QString ditas = IntegrarDeNovo();
+            EXPECT_FALSE(ditas.startsWith(QStringLiteral("<abortado>"))) << ditas.toStdString();
+            EXPECT_EQ(Escrito(), esperado);
+        }
+        const int rodadas = &c == &apoio_inscricoes::kCasos[0] ? rodadasFixture : std::max(1, rodadasFixture / 3);
+        for (const bool programas : {false, true}) {
+            for (int rodada = 0; rodada < rodadas; ++rodada) {
+                SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(programas ? "programas" : "threads").arg(rodada).toStdString());
+                Restaurar(c);
+                QList<QStringList> r;
+                if (programas) {
+                    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/integrar_%1").arg(rodada);
+                    QDir().mkpath(pasta);
+                    QDir(pasta).removeRecursively();
+                    QDir().mkpath(pasta);
+                    r = apoio_desktops::EmProgramas(QStringLiteral("IntegrarDuplicatasOutroPrograma.*"), UrlBanco(), pasta, 2);
+                } else {
+                    // Created here: the class registry is the main thread's.
+                    TnDMGuard a(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+                    TnDMGuard b(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+                    TTarvoDpIntegrarDuplicatas* dps[] = {dynamic_cast<TTarvoDpIntegrarDuplicatas*>(a.get()),
+                                                         dynamic_cast<TTarvoDpIntegrarDuplicatas*>(b.get())};
+                    r = apoio_desktops::EmConexoes(UrlBanco(), 2, 1,
+                                                   [&dps](int d, int) { return IntegrarComoDesktop(*dps[d - 1]); });
+                }
+                ASSERT_EQ(r.size(), 2);
+                for (const QStringList& desktop : r) {
+                    ASSERT_EQ(desktop.size(), 1);
+                    const QStringList ditas = desktop[0].split(QStringLiteral(" ## "));
+                    EXPECT_GE(ditas.size(), 4) << desktop[0].toStdString();
+                    for (const QString& m : ditas)
+                        EXPECT_TRUE(std::any_of(mensagens.cbegin(), mensagens.cend(),
+                                                [&m](const QRegularExpression& re) { return re.match(m).hasMatch(); }))
+                            << m.toStdString();
+                }
+                EXPECT_EQ(Escrito(), esperado);
             }
-            ASSERT_EQ(r.size(), 2);
-            for (const QStringList& desktop : r) {
-                ASSERT_EQ(desktop.size(), 1);
-                const QStringList ditas = desktop[0].split(QStringLiteral(" ## "));
-                EXPECT_GE(ditas.size(), 4) << desktop[0].toStdString();
-                for (const QString& m : ditas)
-                    EXPECT_TRUE(std::any_of(mensagens.cbegin(), mensagens.cend(),
-                                            [&m](const QRegularExpression& re) { return re.match(m).hasMatch(); }))
-                        << m.toStdString();
-            }
-            EXPECT_EQ(Escrito(), EscritoUmaExecucao());
         }
     }
 }
