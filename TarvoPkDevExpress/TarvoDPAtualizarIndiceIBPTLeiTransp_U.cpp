@@ -263,8 +263,11 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly))
             throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
-        const QStringList linhas = DecodificarArquivo(f.readAll()).split(u'\n');
+        const QString conteudo = DecodificarArquivo(f.readAll());
         f.close();
+        // Lines end in CR LF or LF; a file whose lines end in CR alone (no
+        // LF anywhere) is read by its CRs.
+        const QStringList linhas = conteudo.split(conteudo.contains(u'\n') ? u'\n' : u'\r');
         auto erro = [&](int linha, int coluna, const QString& motivo) {
             return EnException(QStringLiteral("Arquivo %1, linha %2, coluna %3: %4").arg(nomeArquivo).arg(linha).arg(coluna).arg(motivo));
         };
@@ -307,13 +310,23 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
             bool okCodigo = false;
             const int codigo = col[pos[icCodigo]].trimmed().toInt(&okCodigo);
             if (!okCodigo) throw erro(nLinha, pos[icCodigo] + 1, QStringLiteral("código inválido"));
+            if (codigo < 0)
+                throw erro(nLinha, pos[icCodigo] + 1, QStringLiteral("o código %1 é negativo").arg(col[pos[icCodigo]].trimmed()));
             // The file's validity is its first row's; a later row of other
-            // dates is refused.
+            // dates is refused, and so is a validity that ends before it
+            // starts.
             QDate vigencia[2];
             for (int k = 0; k < 2; ++k) {
                 const int c = pos[k == 0 ? icInicio : icFim];
                 vigencia[k] = QDate::fromString(col[c].trimmed().section(u' ', 0, 0), QStringLiteral("dd/MM/yyyy"));
                 if (!vigencia[k].isValid()) throw erro(nLinha, c + 1, QStringLiteral("data inválida"));
+            }
+            if (vigencia[1] < vigencia[0])
+                throw erro(nLinha, pos[icFim] + 1, QStringLiteral("a vigência termina em %1, antes de começar em %2")
+                                                       .arg(vigencia[1].toString(QStringLiteral("dd/MM/yyyy")),
+                                                            vigencia[0].toString(QStringLiteral("dd/MM/yyyy"))));
+            for (int k = 0; k < 2; ++k) {
+                const int c = pos[k == 0 ? icInicio : icFim];
                 if (!primeira && vigencia[k] != (k == 0 ? inicio : fim))
                     throw erro(nLinha, c + 1, QStringLiteral("a vigência difere da do arquivo, %1 a %2 (linha %3)")
                                                   .arg(inicio.toString(QStringLiteral("dd/MM/yyyy")),

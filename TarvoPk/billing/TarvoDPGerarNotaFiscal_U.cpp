@@ -445,7 +445,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
         std::unique_ptr<TnTravaExecucao> trava;
         if (FEhProcesso) {
             trava = std::make_unique<TnTravaExecucao>(campos::SERVICONOTA::Tabela, campos::SERVICONOTA::NUMERONS, FCodigoEscrit);
-            if (!trava->Tomada()) throw EnException(SMsgOutroDesktopGerando().arg(FCodigoEscrit));
+            if (!trava->Tomada()) throw EnException(SMsgOutroDesktopGerando().arg(FCodigoEscrit).arg(trava->Detentor().Texto()));
         }
         const QDate ultima = data(PegarValorCampo(campos::SERVICONOTA::Tabela, QStringLiteral("max(%1)").arg(campos::SERVICONOTA::DATAEMISSAONS),
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));

@@ -242,8 +242,9 @@ public:
     }
     static QString SMsgOutroDesktopGerando()
     {
-        return QStringLiteral("Outro desktop está gerando as notas fiscais do escritório %1 neste momento: nenhuma nota foi "
-                              "gerada por esta execução. Aguarde o término da outra geração e execute novamente.");
+        // %1 the office, %2 who holds it (TnDetentorTrava::Texto)
+        return QStringLiteral("Outro desktop (%2) está gerando as notas fiscais do escritório %1 neste momento: nenhuma nota "
+                              "foi gerada por esta execução. Aguarde o término da outra geração e execute novamente.");
     }
     static QString SMsgNumerosTomados()
     {

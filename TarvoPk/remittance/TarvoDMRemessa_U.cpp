@@ -130,6 +130,12 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
         QVariantList valores{escrit};
         valores += lista.Valores;
         const QString onde = QStringLiteral(" where CODIGOESCRIT = ? and ") + lista.Sql;
+        // Locked before they are read: a receivable found here is still
+        // there when its receipt is written (another desktop's delete waits
+        // for this posting); one deleted before is not found, and its line
+        // is not posted.
+        nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
+                                         TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}).E(lista));
         QSqlQuery qc = con.Executar(
             QStringLiteral("select NUMERODCTOCR, STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER") + onde,
             valores);
@@ -309,7 +315,9 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
                 continue;
             }
 
-            const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0;
+            // A bank fee alone is posted to a receivable of any status, but
+            // never to one that is gone.
+            const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0 && lido.Contas.contains(chaveDoc);
             if (statusCR != 1 && !soTarifa) {
                 status(stNaoAberta);
                 continue;

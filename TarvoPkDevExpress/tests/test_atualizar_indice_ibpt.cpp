@@ -204,6 +204,15 @@ TEST_F(AtualizarIndiceIBPTTeste, ArquivosRecusadosNadaGravam)
          QStringLiteral("Arquivo TabelaIBPTaxSP24.1.C.csv, linha 3, coluna 5: alíquota inválida")},
         {"TabelaIBPTaxSP24.1.D.csv", kCabecalhoPosicional + "1;;1;A;1;1;1;1;2024-01-01;30/06/2024;K;F\r\n",
          QStringLiteral("Arquivo TabelaIBPTaxSP24.1.D.csv, linha 2, coluna 9: data inválida")},
+        // the validity of the file's first row ends before it starts
+        {"TabelaIBPTaxSP24.1.E.csv", kCabecalhoPosicional + "1;;1;A;1;1;1;1;01/07/2024;30/06/2024;K;F\r\n",
+         QStringLiteral("Arquivo TabelaIBPTaxSP24.1.E.csv, linha 2, coluna 10: a vigência termina em 30/06/2024, antes de "
+                        "começar em 01/07/2024")},
+        // lines ended by CR alone: read line by line, the third refused
+        {"TabelaIBPTaxSP24.1.F.csv",
+         QByteArray(kCabecalhoPosicional).replace("\r\n", "\r") + "1;;1;A;1;1;1;1;01/01/2024;30/06/2024;K;F\r"
+             "-101;;1;B;1;1;1;1;01/01/2024;30/06/2024;K;F\r",
+         QStringLiteral("Arquivo TabelaIBPTaxSP24.1.F.csv, linha 3, coluna 1: o código -101 é negativo")},
     };
     for (const Caso& c : casos) {
         const QStringList msgs = Rodar(Arquivo(QString::fromLatin1(c.nome), c.conteudo));
@@ -242,6 +251,9 @@ TEST_F(AtualizarIndiceIBPTTeste, ValoresQueAsColunasNaoGuardamSaoRecusados)
          QStringLiteral("linha 3, coluna 4: o texto tem 501 caracteres e a coluna DESCRSERVICOIBPT guarda até 500")},
         {"2;;1;B;1;1;1;1;01/01/2024;31/12/2024;K;F\r\n",
          QStringLiteral("linha 3, coluna 10: a vigência difere da do arquivo, 01/01/2024 a 30/06/2024 (linha 2)")},
+        {"-101;;1;B;1;1;1;1;01/01/2024;30/06/2024;K;F\r\n", QStringLiteral("linha 3, coluna 1: o código -101 é negativo")},
+        {"2;;1;B;1;1;1;1;01/07/2024;30/06/2024;K;F\r\n",
+         QStringLiteral("linha 3, coluna 10: a vigência termina em 30/06/2024, antes de começar em 01/07/2024")},
         {"2;;0;NCM;1;1;1;1;01/07/2023;31/12/2023;K;F\r\n3;;1;C;1;1;1;1;02/01/2024;30/06/2024;K;F\r\n",
          QStringLiteral("linha 4, coluna 9: a vigência difere da do arquivo, 01/01/2024 a 30/06/2024 (linha 2)")},
         {"", QStringLiteral("linha 1: o cabeçalho não traz a coluna \"vigenciafim\"."),
@@ -266,6 +278,20 @@ TEST_F(AtualizarIndiceIBPTTeste, ValoresQueAsColunasNaoGuardamSaoRecusados)
                                     ";" + QByteArray(100, 'F') + "\r\n8;;2;Outro tipo;900;1;1;1;01/07/2022;31/12/2022;K;F\r\n");
     EXPECT_EQ(Rodar(arq), QStringList{QStringLiteral("2 registro(s) importado(s)!")});
     EXPECT_EQ(Aliquotas(), QStringList{QStringLiteral("9 RJ #1 010124-300624 0.00/100.00/13.40/0.05 KKKKKKKKKK ") + QString(100, u'F')});
+}
+
+// A file whose lines end in CR alone, with the public header: read as one
+// whose lines end in CR LF.
+TEST_F(AtualizarIndiceIBPTTeste, LinhasTerminadasSoEmCRSaoLidas)
+{
+    const QString arq = Arquivo(QStringLiteral("TabelaIBPTaxPE24.1.A.csv"),
+                                QByteArray(kCabecalhoPublico).replace("\r\n", "\r") +
+                                    "510;;1;Consultoria;4.2;5.1;0;3;01/01/2024;30/06/2024;X1;24.1.A;IBPT\r"
+                                    "520;;1;Auditoria;1;2;3;4;01/01/2024;30/06/2024;X1;24.1.A;IBPT\r");
+    EXPECT_EQ(Rodar(arq), QStringList{QStringLiteral("4 registro(s) importado(s)!")});
+    EXPECT_EQ(Servicos(), (QStringList{"510 Consultoria t1", "520 Auditoria t1"}));
+    EXPECT_EQ(Aliquotas(), (QStringList{"510 PE #1 010124-300624 4.20/5.10/0.00/3.00 X1 IBPT",
+                                        "520 PE #1 010124-300624 1.00/2.00/3.00/4.00 X1 IBPT"}));
 }
 
 TEST_F(AtualizarIndiceIBPTTeste, CaminhosEExtensao)

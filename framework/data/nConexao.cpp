@@ -288,6 +288,14 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             } else if (!q.exec(QStringLiteral("SET client_min_messages = warning"))) {
                 // the server's notices ("... does not exist, skipping") are not for the user
                 erro = textoErro(q.lastError());
+            } else {
+                // A desktop that falls silent (a power cut, its network gone)
+                // is noticed by the server within two minutes, which then ends
+                // the session and gives back its locks. Left as the server has
+                // them where it cannot probe.
+                q.exec(QStringLiteral("select set_config('tcp_keepalives_idle', '60', false), "
+                                      "set_config('tcp_keepalives_interval', '10', false), "
+                                      "set_config('tcp_keepalives_count', '6', false)"));
             }
         }
         if (!erro.isEmpty()) {

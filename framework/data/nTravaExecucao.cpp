@@ -1,23 +1,38 @@
 #include "data/nTravaExecucao.h"
+#include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
-#include <QSet>
 #include <QSqlQuery>
+#include <QSysInfo>
+#include <QThread>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#endif
 
 struct TnTravaExecucao::TnArquivo {
     explicit TnArquivo(const QString& caminho) : Arquivo(caminho) {}
-    QLockFile Arquivo;
+    QFile Arquivo;
 };
 
 namespace {
 
-// The SQLite locks the connections of this program hold (a lock file does
-// not tell one thread of the program from another), with their guard.
+// The SQLite locks the connections of this program hold (the system's lock
+// of a file does not tell one thread of the program from another), with
+// their holders and their guard.
 struct TnTravasDoPrograma {
     QMutex Mutex;
-    QSet<QString> Nomes;
+    QHash<QString, TnDetentorTrava> Detentores;
 };
 TnTravasDoPrograma& travasDoPrograma()
 {
@@ -25,38 +40,242 @@ TnTravasDoPrograma& travasDoPrograma()
     return t;
 }
 
+// The byte of the lock file that is locked: far past what the file holds,
+// so the holder's name stays readable where the system's locks keep others
+// from reading what they cover (Windows).
+constexpr qint64 kByteTrava = qint64(1) << 30;
+
+enum class TnResultadoTrava { Tomada, Ocupada, Falhou };
+
+#ifdef Q_OS_WIN
+HANDLE handleDe(QFile& arquivo) { return reinterpret_cast<HANDLE>(_get_osfhandle(arquivo.handle())); }
+OVERLAPPED posicaoTrava()
+{
+    OVERLAPPED ov{};
+    ov.Offset = DWORD(kByteTrava & 0xFFFFFFFF);
+    ov.OffsetHigh = DWORD(kByteTrava >> 32);
+    return ov;
+}
+#else
+// The system's lock of the byte (F_WRLCK) or its release (F_UNLCK), without
+// waiting; 0 when done.
+int travaDoByte(QFile& arquivo, short tipo)
+{
+    struct flock f {};
+    f.l_type = tipo;
+    f.l_whence = SEEK_SET;
+    f.l_start = kByteTrava;
+    f.l_len = 1;
+    return ::fcntl(arquivo.handle(), F_SETLK, &f);
+}
+#endif
+
+// The system's lock of the file's byte, without waiting. Falhou (with the
+// system's reason in `erro`) when the system cannot lock the file at all.
+TnResultadoTrava travar(QFile& arquivo, QString& erro)
+{
+#ifdef Q_OS_WIN
+    OVERLAPPED ov = posicaoTrava();
+    if (LockFileEx(handleDe(arquivo), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
+        return TnResultadoTrava::Tomada;
+    const DWORD e = GetLastError();
+    if (e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING) return TnResultadoTrava::Ocupada;
+    erro = QStringLiteral("erro %1 do sistema").arg(e);
+    return TnResultadoTrava::Falhou;
+#else
+    if (travaDoByte(arquivo, F_WRLCK) == 0) return TnResultadoTrava::Tomada;
+    const int e = errno;
+    if (e == EACCES || e == EAGAIN) return TnResultadoTrava::Ocupada;
+    erro = QString::fromLocal8Bit(std::strerror(e));
+    return TnResultadoTrava::Falhou;
+#endif
+}
+
+void destravar(QFile& arquivo)
+{
+#ifdef Q_OS_WIN
+    OVERLAPPED ov = posicaoTrava();
+    UnlockFileEx(handleDe(arquivo), 0, 1, 0, &ov);
+#else
+    travaDoByte(arquivo, F_UNLCK);
+#endif
+}
+
+// A lock held by another is tried again for a moment while its holder
+// cannot be told: one that has only just taken it may not have written its
+// name yet, and one that gives it back meanwhile leaves it free.
+constexpr int kTentativas = 6;
+constexpr int kIntervaloTentativasMs = 50;
+
+const QString kTextoSemDetentor = QStringLiteral("desktop não identificado");
+
 } // namespace
+
+// ---------------------------------------------------------------- holder
+
+QString TnDetentorTrava::Texto() const
+{
+    if (!Conhecido()) return kTextoSemDetentor;
+    QString t = Desktop;
+    if (!Usuario.isEmpty()) t += QStringLiteral(", usuário ") + Usuario;
+    if (Desde.isValid()) t += QStringLiteral(", desde ") + Desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return t;
+}
+
+QByteArray TnDetentorTrava::ParaArquivo() const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("desktop"), Desktop},
+                                     {QStringLiteral("usuario"), Usuario},
+                                     {QStringLiteral("desde"), Desde.toString(Qt::ISODate)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+TnDetentorTrava TnDetentorTrava::DoArquivo(const QByteArray& conteudo)
+{
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(conteudo, &erro);
+    TnDetentorTrava d;
+    if (erro.error != QJsonParseError::NoError || !doc.isObject()) return d;
+    const QJsonObject o = doc.object();
+    // A text of the file is shown to the user: one line, of a sane length.
+    const auto texto = [&o](const char* nome) {
+        return o.value(QLatin1String(nome)).toString().simplified().left(100);
+    };
+    d.Desktop = texto("desktop");
+    d.Usuario = texto("usuario");
+    d.Desde = QDateTime::fromString(texto("desde"), Qt::ISODate);
+    return d;
+}
+
+TnDetentorTrava TnDetentorTrava::Este(const TnDMConexao& conexao)
+{
+    TnDetentorTrava d;
+    d.Desktop = QSysInfo::machineHostName().simplified().left(100);
+    if (d.Desktop.isEmpty()) d.Desktop = QStringLiteral("localhost");
+    d.Usuario = conexao.NomeUsuario().simplified().left(100);
+    if (d.Usuario.isEmpty())
+        d.Usuario = qEnvironmentVariable(qEnvironmentVariableIsSet("USERNAME") ? "USERNAME" : "USER").simplified().left(100);
+    const QDateTime agora = QDateTime::currentDateTime();
+    d.Desde = agora.addMSecs(-agora.time().msec());
+    return d;
+}
+
+// ---------------------------------------------------------------- lock
 
 TnTravaExecucao::TnTravaExecucao(const QString& tabela, const QString& campo, const QVariant& escopo)
     : m_conexao(&nDMConexao()), m_abertura(m_conexao->Abertura()), m_chave(nChaveBloqueio(tabela, campo, escopo))
 {
     const bool transacao = m_conexao->InTransaction();
     if (m_conexao->TipoBanco() == TnTipoBanco::PostgreSQL) {
-        QSqlQuery q = m_conexao->Executar(transacao ? QStringLiteral("select pg_try_advisory_xact_lock(?)")
-                                                    : QStringLiteral("select pg_try_advisory_lock(?)"),
-                                          {m_chave});
-        m_tomada = q.next() && q.value(0).toBool();
-        m_sessao = m_tomada && !transacao;
+        tomarPostgres(transacao);
         return;
     }
-    m_tomada = true;
-    if (transacao) return;
-    const QString arquivo = m_conexao->Database().databaseName();
-    const QString nome = arquivo + QStringLiteral(".trava-") + QString::number(quint64(m_chave), 16);
-    QMutexLocker trava(&travasDoPrograma().Mutex);
-    m_tomada = false;
-    if (travasDoPrograma().Nomes.contains(nome)) return;
-    if (!arquivo.isEmpty() && arquivo != QLatin1String(":memory:") && QFileInfo(arquivo).isFile()) {
-        m_arquivo = std::make_unique<TnArquivo>(nome);
-        m_arquivo->Arquivo.setStaleLockTime(0); // held as long as its program lives, however long the run
-        if (!m_arquivo->Arquivo.tryLock(0)) {
-            m_arquivo.reset();
-            return;
-        }
+    if (transacao) {
+        m_tomada = true;
+        return;
     }
-    travasDoPrograma().Nomes.insert(nome);
-    m_nome = nome;
-    m_tomada = true;
+    tomarArquivo(m_conexao->Database().databaseName() + QStringLiteral(".trava-") + QString::number(quint64(m_chave), 16));
+}
+
+void TnTravaExecucao::tomarPostgres(bool transacao)
+{
+    const quint64 chave = quint64(m_chave);
+    const QVariantList valores{m_chave, qint64(chave >> 32), qint64(chave & 0xFFFFFFFFu)};
+    for (int vez = 1;; ++vez) {
+        {
+            QSqlQuery q = m_conexao->Executar(transacao ? QStringLiteral("select pg_try_advisory_xact_lock(?)")
+                                                        : QStringLiteral("select pg_try_advisory_lock(?)"),
+                                              {m_chave});
+            m_tomada = q.next() && q.value(0).toBool();
+        }
+        if (m_tomada) break;
+        // The holder's name, if the session the server holds the lock for
+        // wrote it (a row of a session gone is not read).
+        try {
+            QSqlQuery q = m_conexao->Executar(
+                QStringLiteral("select DESKTOP, NOMEUSUARIO, DESDE from TRAVAEXECUCAO where CHAVE = ? and PROCESSO in "
+                               "(select L.pid from pg_locks L where L.locktype = 'advisory' and L.granted and L.database = "
+                               "(select oid from pg_database where datname = current_database()) and "
+                               "L.classid::bigint = ? and L.objid::bigint = ? and L.objsubid = 1)"),
+                valores);
+            if (q.next()) {
+                m_detentor.Desktop = q.value(0).toString();
+                m_detentor.Usuario = q.value(1).toString();
+                m_detentor.Desde = q.value(2).toDateTime();
+            }
+        } catch (const EnDatabaseError&) {
+        }
+        if (m_detentor.Conhecido() || vez == kTentativas) return;
+        QThread::msleep(kIntervaloTentativasMs);
+    }
+    m_sessao = !transacao;
+    if (!m_sessao) return;
+    // The holder's name, for whoever is refused meanwhile: written on its
+    // own, outside the program's writes (the lock holds without it).
+    const TnDetentorTrava este = TnDetentorTrava::Este(*m_conexao);
+    QSqlQuery w(m_conexao->Database());
+    if (w.prepare(QStringLiteral(
+            "insert into TRAVAEXECUCAO (CHAVE, PROCESSO, DESKTOP, NOMEUSUARIO, DESDE) values (?, pg_backend_pid(), ?, ?, ?) "
+            "on conflict (CHAVE) do update set PROCESSO = excluded.PROCESSO, DESKTOP = excluded.DESKTOP, "
+            "NOMEUSUARIO = excluded.NOMEUSUARIO, DESDE = excluded.DESDE"))) {
+        w.addBindValue(m_chave);
+        w.addBindValue(este.Desktop);
+        w.addBindValue(este.Usuario);
+        w.addBindValue(este.Desde);
+        w.exec();
+    }
+}
+
+void TnTravaExecucao::tomarArquivo(const QString& nome)
+{
+    TnTravasDoPrograma& programa = travasDoPrograma();
+    const QString banco = m_conexao->Database().databaseName();
+    const bool emArquivo = !banco.isEmpty() && banco != QLatin1String(":memory:") && QFileInfo(banco).isFile();
+    for (int vez = 1;; ++vez) {
+        {
+            // The file is opened, locked, read and closed under the guard,
+            // and only while no connection of this program holds its lock:
+            // the system's lock is the program's, and closing any handle of
+            // the file would give back a lock of another thread.
+            QMutexLocker trava(&programa.Mutex);
+            if (const auto it = programa.Detentores.constFind(nome); it != programa.Detentores.constEnd()) {
+                m_detentor = *it;
+                return;
+            }
+            const TnDetentorTrava este = TnDetentorTrava::Este(*m_conexao);
+            if (emArquivo) {
+                auto arquivo = std::make_unique<TnArquivo>(nome);
+                QFile& f = arquivo->Arquivo;
+                if (!f.open(QIODevice::ReadWrite))
+                    throw EnException(QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2.")
+                                          .arg(QDir::toNativeSeparators(nome), f.errorString()));
+                QString erro;
+                const TnResultadoTrava r = travar(f, erro);
+                if (r == TnResultadoTrava::Falhou)
+                    throw EnException(QStringLiteral("O sistema não travou o arquivo de trava %1: %2.")
+                                          .arg(QDir::toNativeSeparators(nome), erro));
+                if (r == TnResultadoTrava::Ocupada) {
+                    m_detentor = TnDetentorTrava::DoArquivo(f.read(4096));
+                } else {
+                    // Whatever the file held (a holder gone, a write cut
+                    // short) gives way to this holder's name.
+                    f.resize(0);
+                    f.seek(0);
+                    f.write(este.ParaArquivo());
+                    f.flush();
+                    m_arquivo = std::move(arquivo);
+                }
+            }
+            if (!emArquivo || m_arquivo) {
+                programa.Detentores.insert(nome, este);
+                m_nome = nome;
+                m_tomada = true;
+                return;
+            }
+        }
+        if (m_detentor.Conhecido() || vez == kTentativas) return;
+        QThread::msleep(kIntervaloTentativasMs);
+    }
 }
 
 TnTravaExecucao::~TnTravaExecucao()
@@ -71,7 +290,13 @@ TnTravaExecucao::~TnTravaExecucao()
         return;
     }
     if (m_nome.isEmpty()) return;
-    QMutexLocker trava(&travasDoPrograma().Mutex);
-    if (m_arquivo) m_arquivo->Arquivo.unlock();
-    travasDoPrograma().Nomes.remove(m_nome);
+    TnTravasDoPrograma& programa = travasDoPrograma();
+    QMutexLocker trava(&programa.Mutex);
+    if (m_arquivo) {
+        QFile& f = m_arquivo->Arquivo;
+        f.resize(0); // free: the file names no one
+        destravar(f);
+        f.close();
+    }
+    programa.Detentores.remove(m_nome);
 }

@@ -953,6 +953,22 @@ TEST(TesteEndereco, OpcoesChegamAoServidor)
     EXPECT_EQ(valorDe(QStringLiteral("select current_setting('application_name')")).toString(), QStringLiteral("tarvo teste"));
 }
 
+// A desktop that falls silent (a power cut, its network gone) is probed by
+// the server after a minute and given up after six unanswered probes ten
+// seconds apart: its session ends and the locks it held are given back.
+TEST(TesteConectar, ServidorSondaODesktopCalado)
+{
+    if (UrlBancoTestes().isEmpty()) GTEST_SKIP() << "só no PostgreSQL";
+    ReconectarAoFim reconectar;
+    nDMConexao().Conectar(UrlBancoTestes());
+    EXPECT_EQ(valorDe(QStringLiteral("select setting from pg_settings where name = 'tcp_keepalives_idle'")).toString(),
+              QStringLiteral("60"));
+    EXPECT_EQ(valorDe(QStringLiteral("select setting from pg_settings where name = 'tcp_keepalives_interval'")).toString(),
+              QStringLiteral("10"));
+    EXPECT_EQ(valorDe(QStringLiteral("select setting from pg_settings where name = 'tcp_keepalives_count'")).toString(),
+              QStringLiteral("6"));
+}
+
 // A role that must give its password (scripts/test creates it): the password
 // percent-encoded in the address, in PGPASSWORD or in the password file.
 TEST(TesteEndereco, SenhaCodificadaAmbienteOuArquivoDeSenhas)

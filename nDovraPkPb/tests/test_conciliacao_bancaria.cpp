@@ -165,6 +165,47 @@ TEST_F(ConciliacaoEntidadeTeste, SalvarERodarDeNovoNaoOfereceLinhaNemLancamentoC
     EXPECT_EQ(m_ent.Caixas().first()->CodigoCaixa, 2);
 }
 
+// An OFX statement whose bank gave its two transactions one id: a credit
+// of 123,45 on 05/03 (its transaction on line 9) and a debit of 50,00 on
+// 06/03 (line 14). Both are reconciled, each once; a reconciliation stored
+// under the id alone (before such lines were told apart) keeps the line it
+// was made for, found by its date, sense and value.
+TEST_F(ConciliacaoEntidadeTeste, IdRepetidoDoBancoConciliaAsDuasLinhasUmaVezCada)
+{
+    const QString caminho = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("repetido.ofx"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>777\r\n</BANKACCTFROM>\r\n"
+                "<BANKTRANLIST>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20240305\r\n<TRNAMT>123.45\r\n<FITID>55\r\n</STMTTRN>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20240306\r\n<TRNAMT>-50.00\r\n<FITID>55\r\n</STMTTRN>\r\n"
+                "</BANKTRANLIST>\r\n</OFX>\r\n");
+    }
+    m_ent.TipoArquivo = 2;
+    Caixa(1, QDate(2024, 3, 5), 1, "123.45");
+    Caixa(2, QDate(2024, 3, 6), -1, "50.00");
+    ASSERT_EQ(Rodar(caminho), (QList<std::pair<int, int>>{{1, 9}, {2, 14}}));
+    m_ent.SalvarConciliacao();
+    EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 2);
+    EXPECT_EQ(Contar("DOVRACAIXA", "LCTOCONCICAIXA = 1"), 2);
+    EXPECT_TRUE(Rodar(caminho).isEmpty());
+    EXPECT_TRUE(m_ent.Extratos().isEmpty());
+
+    // Stored under the id alone for the debit: the credit alone is offered.
+    nDMConexao().Executar(QStringLiteral("delete from DOVRAEXTRATO"));
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACONCILIACAOEX"));
+    const QString doId = IdentidadeLinhaExtrato(10, QStringLiteral("OFX|0341|777|55"));
+    ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)", {doId});
+    ExecutarOutroDesktop("insert into DOVRACONCILIACAOEX (HASHCODE, CODIGOCONCILIACAO, DATAEXTRATO, TIPOMOVEXTRATO, VALOREXTRATO) "
+                         "values (?, 1, ?, 1, 50)",
+                         {doId, QDate(2024, 3, 6)});
+    Rodar(caminho);
+    ASSERT_EQ(m_ent.Extratos().size(), 1);
+    EXPECT_EQ(m_ent.Extratos().first()->Linha, 9);
+}
+
 class ConciliacaoComplementoTeste : public ConciliacaoEntidadeTeste {
 protected:
     void SetUp() override

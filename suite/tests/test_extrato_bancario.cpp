@@ -146,6 +146,44 @@ TEST(ExtratoBancarioOfx, IdentidadeEOComecoDoSha1DeContaEChave)
         EXPECT_EQ(IdentidadeLinhaExtrato(c.conta, c.chave), QString::fromLatin1(c.esperada)) << c.conta;
 }
 
+// Lines that carry the same transaction id (some banks repeat them) are
+// told apart by date (its day number), value, sense, document and
+// occurrence after the id, and keep the key of the id alone beside; an id
+// the file holds once keeps that key alone, under which the lines
+// reconciled before are stored.
+TEST(ExtratoBancarioOfx, IdRepetidoSeparaAsLinhasEIdUnicoGuardaSuaChave)
+{
+    QByteArray arquivo(kOfx102);
+    const QByteArray primeira = "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20240305100000[-03:EST]\r\n<TRNAMT>1500.00\r\n"
+                                "<FITID>202403050001\r\n<CHECKNUM>000123\r\n<MEMO>TED RECEBIDA CLIENTE\r\n</STMTTRN>\r\n";
+    ASSERT_TRUE(arquivo.contains(primeira));
+    arquivo.replace("<FITID>202403060002", "<FITID>202403050001");
+    // a copy of the first line, then a line of an id of its own
+    arquivo.replace("</BANKTRANLIST>", primeira + "<STMTTRN>\r\n<DTPOSTED>20240307\r\n<TRNAMT>-3.00\r\n<FITID>X7\r\n"
+                                                  "</STMTTRN>\r\n</BANKTRANLIST>");
+    const auto linhas = Leitor(2)->Ler(GravarExtratoTeste("repetido.ofx", arquivo));
+    const struct {
+        const char* chave;
+        const char* doBanco;
+    } esperadas[] = {
+        {"OFX|0341|12345-6|202403050001|2460375|1500.00|C|000123|1", "OFX|0341|12345-6|202403050001"},
+        {"OFX|0341|12345-6|202403050001|2460376|12.90|D||1", "OFX|0341|12345-6|202403050001"},
+        {"OFX|0341|12345-6|202403050001|2460375|1500.00|C|000123|2", "OFX|0341|12345-6|202403050001"},
+        {"OFX|0341|12345-6|X7", ""},
+    };
+    ASSERT_EQ(linhas.size(), qsizetype(std::size(esperadas)));
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        EXPECT_EQ(linhas[i].Chave, QString::fromLatin1(esperadas[i].chave)) << i;
+        EXPECT_EQ(linhas[i].ChaveDoBanco, QString::fromLatin1(esperadas[i].doBanco)) << i;
+    }
+    // Without a repeated id, each line keeps the key of its id.
+    const auto unicas = Leitor(2)->Ler(GravarExtratoTeste("unicas.ofx", kOfx102));
+    ASSERT_EQ(unicas.size(), 2);
+    EXPECT_EQ(unicas[0].Chave, QStringLiteral("OFX|0341|12345-6|202403050001"));
+    EXPECT_EQ(unicas[1].Chave, QStringLiteral("OFX|0341|12345-6|202403060002"));
+    EXPECT_TRUE(unicas[0].ChaveDoBanco.isEmpty());
+}
+
 TEST(ExtratoBancarioOfx, ValorOuDataInvalidosRecusamNomeandoArquivoLinhaECampo)
 {
     QByteArray ruim(kOfx102);

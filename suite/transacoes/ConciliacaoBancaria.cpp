@@ -175,6 +175,14 @@ void TnConciliacaoBancaria::CarregarExtrato()
     QStringList ids;
     ids.reserve(m_linhas.size());
     for (const auto& l : m_linhas) ids << IdentidadeLinhaExtrato(CodigoConta, l.Chave);
+    // Lines of a transaction id the file repeats: the identity of the id
+    // alone, under which one of them may have been reconciled.
+    QHash<QString, QList<qsizetype>> doBanco;
+    for (qsizetype i = 0; i < m_linhas.size(); ++i)
+        if (!m_linhas.at(i).ChaveDoBanco.isEmpty())
+            doBanco[IdentidadeLinhaExtrato(CodigoConta, m_linhas.at(i).ChaveDoBanco)] << i;
+    QStringList procuradas = ids;
+    for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it) procuradas << it.key();
     // Looked up in lots, each bound as one array value (the identities are
     // hexadecimal digits: a JSON array read by json_each on SQLite, each of
     // its values sought in the key's index, a text array on PostgreSQL).
@@ -185,12 +193,36 @@ void TnConciliacaoBancaria::CarregarExtrato()
                            : QStringLiteral("select J.value from json_each(?) J where exists "
                                             "(select 1 from DOVRAEXTRATO E where E.HASHCODE = J.value)");
     constexpr qsizetype kLote = 5000;
-    for (qsizetype i = 0; i < ids.size(); i += kLote) {
-        const QStringList parte = ids.mid(i, kLote);
+    for (qsizetype i = 0; i < procuradas.size(); i += kLote) {
+        const QStringList parte = procuradas.mid(i, kLote);
         const QString lista = pg ? QLatin1Char('{') + parte.join(QLatin1Char(',')) + QLatin1Char('}')
                                  : QStringLiteral("[\"") + parte.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
         QSqlQuery q = con.Executar(sql, {lista});
         while (q.next()) conciliadas.insert(q.value(0).toString());
+    }
+    // A line reconciled under the identity of its id alone: the first one of
+    // the id whose date, sense, value and document the stored line holds
+    // (the first one of the id when none does); it takes that identity.
+    for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it) {
+        if (!conciliadas.contains(it.key())) continue;
+        qsizetype escolhida = it.value().first();
+        QSqlQuery q = con.Executar(QStringLiteral("select DATAEXTRATO, TIPOMOVEXTRATO, VALOREXTRATO, NUMERODOC from "
+                                                  "DOVRACONCILIACAOEX where HASHCODE = ?"),
+                                   {it.key()});
+        if (q.next()) {
+            const QDate data = q.value(0).toDate();
+            const int mov = q.value(1).toInt();
+            const Decimal valor = decimalDe(q.value(2));
+            const QString documento = q.value(3).toString();
+            for (const qsizetype i : it.value()) {
+                const TnLinhaExtratoLida& l = m_linhas.at(i);
+                if (l.Data == data && l.TipoMov == mov && l.Valor == valor && l.Documento.left(40) == documento) {
+                    escolhida = i;
+                    break;
+                }
+            }
+        }
+        ids[escolhida] = it.key();
     }
     m_extratos.reserve(size_t(m_linhas.size()));
     int codigo = 0;

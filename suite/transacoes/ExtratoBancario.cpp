@@ -159,6 +159,13 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
                                     const QString& banco, const QString& conta)
 {
     QList<TnLinhaExtratoLida> linhas;
+    // How many lines carry each transaction id.
+    QHash<QString, int> porId;
+    for (const TnTransacaoOfx& t : transacoes) {
+        const QString fitid = t.Campos.value(QStringLiteral("FITID")).first.trimmed();
+        if (!fitid.isEmpty()) ++porId[fitid];
+    }
+    QHash<QString, int> vistas; // lines of a repeated id, by id and contents
     for (const TnTransacaoOfx& t : transacoes) {
         const auto campo = [&](const char* nome) { return t.Campos.value(QString::fromLatin1(nome)).first.trimmed(); };
         const auto linhaDe = [&](const char* nome) {
@@ -182,7 +189,18 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
         if (l.Documento.isEmpty()) l.Documento = campo("CHKNUM");
         if (l.Documento.isEmpty()) l.Documento = campo("REFNUM");
         const QString fitid = campo("FITID");
-        if (!fitid.isEmpty()) l.Chave = QStringLiteral("OFX|%1|%2|%3").arg(banco, conta, fitid);
+        if (!fitid.isEmpty()) {
+            const QString chave = QStringLiteral("OFX|%1|%2|%3").arg(banco, conta, fitid);
+            if (porId.value(fitid) == 1) {
+                l.Chave = chave;
+            } else {
+                // The id repeated: its lines apart by what they hold.
+                l.ChaveDoBanco = chave;
+                l.Chave = chave + u'|' + QString::number(l.Data.toJulianDay()) + u'|' + l.Valor.toString(2) +
+                          (l.TipoMov < 0 ? QStringLiteral("|C|") : QStringLiteral("|D|")) + l.Documento;
+                l.Chave += u'|' + QString::number(++vistas[l.Chave]);
+            }
+        }
         linhas << l;
     }
     if (linhas.isEmpty())

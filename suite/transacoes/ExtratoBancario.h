@@ -38,7 +38,14 @@ struct NSUITE_EXPORT TnLinhaExtratoLida {
     // What identifies the line inside its bank account: the bank, account
     // and transaction id of an OFX line; for a line without one, its date,
     // value, sign, document and occurrence (the n-th equal line of the file).
+    // Lines of one file that carry the same transaction id (some banks
+    // repeat them) are told apart by their date, value, sign, document and
+    // occurrence among the lines of that id.
     QString Chave;
+    // For a line whose transaction id the file repeats: the key the id alone
+    // gives (bank, account and id), which a reconciliation stored before the
+    // lines of that id were told apart holds for one of them. Empty else.
+    QString ChaveDoBanco;
 };
 
 class NSUITE_EXPORT TnLeitorExtrato {

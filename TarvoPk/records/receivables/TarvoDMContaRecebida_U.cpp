@@ -150,6 +150,7 @@ struct TTarvoDMContaRecebida::TLote {
     QHash<QString, bool> Nota;         // office|document -> receivable of an invoice
     QHash<int, QString> Planos;        // plan account -> refusal (empty: accepted)
     QMap<int, QSet<QString>> Status;   // office -> documents whose status is due
+    QMap<int, QSet<QString>> Exigidas; // office -> documents of receipts written, which must exist
 };
 
 // ------------------------------------------------------------------ statics
@@ -897,7 +898,22 @@ int TTarvoDMContaRecebida::StatusPelaSoma(const Decimal& total, const Decimal& v
     return valorCR.sign() <= 0 ? 3 : 1;
 }
 
-void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
+QVariant TTarvoDMContaRecebida::ExigirContaReceber(int escrit, const QString& numero)
+{
+    if (FLote) {
+        FLote->Exigidas[escrit].insert(numero);
+        return QVariant();
+    }
+    // Locked first: deleted by another desktop before, it is not found;
+    // after, the delete waits for this save and then finds it in use.
+    const TnCondicao cond = condContaReceber(escrit, numero);
+    nDMSQLDataSet().BloquearRegistro(Receber::Tabela, cond);
+    const QVariant valor = PegarValorCampo(Receber::Tabela, Receber::VALORCR, cond); // never null when stored
+    if (valor.isNull()) throw EnException(TarvoSContaExcluida.arg(numero.trimmed()).arg(escrit));
+    return valor;
+}
+
+void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero, QVariant valor)
 {
     if (FLote) {
         FLote->Status[escrit].insert(numero);
@@ -906,9 +922,11 @@ void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
     // The receivable's row is locked before its receipts are summed: two
     // desktops saving receipts of it compute one after the other, the second
     // seeing the first one's receipt.
-    nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), condContaReceber(escrit, numero));
+    if (valor.isNull()) {
+        nDMSQLDataSet().BloquearRegistro(Receber::Tabela, condContaReceber(escrit, numero));
+        valor = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
+    }
     const Decimal total = SomaValorRecebido(escrit, numero);
-    const QVariant valor = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
     const int status = StatusPelaSoma(total, Decimal::fromVariant(valor, 2).round(2));
     nDMConexao().ExecutarGuardado(kSqlStatus, QVariantMap{{QStringLiteral("pStatusCR"), status},
                                                   {QStringLiteral("pCodigoEscrit"), escrit},
@@ -919,11 +937,13 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
 {
     if (!FLote || FLote->Status.isEmpty()) return;
     const QMap<int, QSet<QString>> pendentes = std::exchange(FLote->Status, {});
+    const QMap<int, QSet<QString>> exigidas = std::exchange(FLote->Exigidas, {});
     TnDMConexao& con = nDMConexao();
     // The documents of each statement bound as one list.
     constexpr qsizetype kLoteChaves = 1000;
     for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
         const int escrit = it.key();
+        const QSet<QString> exigidasEscrit = exigidas.value(escrit);
         QStringList docs(it->cbegin(), it->cend());
         std::sort(docs.begin(), docs.end());
         for (qsizetype ini = 0; ini < docs.size(); ini += kLoteChaves) {
@@ -938,6 +958,7 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
             // documents by the status they take (those whose status stays
             // are not written).
             QMap<int, QStringList> porStatus;
+            QSet<QString> achadas;
             QSqlQuery q = con.Executar(
                 QStringLiteral("select cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR, sum(r.VALORRCTOCR), sum(r.DESCONTORCTOCR) "
                                "from CONTARECEBER cr left join CONTARECEBIDA r on r.CODIGOESCRIT = cr.CODIGOESCRIT "
@@ -945,12 +966,16 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
                     lista.Sql + QStringLiteral(" group by cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR"),
                 QVariantList{escrit} + lista.Valores);
             while (q.next()) {
+                achadas.insert(q.value(0).toString());
                 const Decimal total = Decimal::fromVariant(q.value(3), 2).round(2) + Decimal::fromVariant(q.value(4), 2).round(2);
                 const int status = StatusPelaSoma(total, Decimal::fromVariant(q.value(1), 2).round(2));
                 if (!q.value(2).isNull() && VarToIntDef(q.value(2), 0) == status) continue;
                 porStatus[status] << q.value(0).toString();
             }
             q.finish();
+            for (const QString& doc : parte)
+                if (!achadas.contains(doc) && exigidasEscrit.contains(doc))
+                    throw EnException(TarvoSContaExcluida.arg(doc.trimmed()).arg(escrit));
             for (auto st = porStatus.cbegin(); st != porStatus.cend(); ++st) {
                 const TnCondicao docsStatus = CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), st.value());
                 con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and ") + docsStatus.Sql,
@@ -1020,6 +1045,10 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     const int escrit = VarToIntDef(delta.Value(Recebida::CODIGOESCRIT), 0);
     const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
     const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
+    // A receipt written names a receivable that is there, before anything
+    // is built from it.
+    const QVariant valorCR =
+        kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify ? ExigirContaReceber(escrit, numero) : QVariant();
     FUsaIntegracao = IntegraRecebimento(escrit);
     // Built when a credit is removed or made (most receipts have none).
     auto referencia = [&] { return ReferenciaRecebimento(escrit, numero, seq); };
@@ -1043,7 +1072,7 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
         InserirServicoCredito(gravado, escrit, numero, referencia());
     }
     FRecebimentoAnterior.clear();
-    RecalcularStatus(escrit, numero);
+    RecalcularStatus(escrit, numero, valorCR);
     InserirValores();
 }
 

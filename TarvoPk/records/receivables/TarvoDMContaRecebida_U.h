@@ -34,6 +34,10 @@ inline const QString TarvoSTituloDoFinanceiro = QStringLiteral(
     "O título %1 é do Financeiro: receba-o em Movimentos > Financeiro > Área de Trabalho, botão Recebimento.");
 inline const QString TarvoSContaNaoEncontrada =
     QStringLiteral("Não há conta a receber do faturamento com o número %1 neste escritório.");
+// A receipt saved after another desktop deleted its receivable: %1 the
+// document, %2 the office.
+inline const QString TarvoSContaExcluida = QStringLiteral(
+    "Conta a receber %1 do escritório %2 não localizada: foi excluída por outro usuário. O recebimento não foi gravado.");
 inline const QString TarvoSRecebimentoAntesEmissao =
     QStringLiteral("A data do recebimento não pode ser anterior à data de emissão da conta.");
 inline const QString TarvoSServicoDevolucaoInvalido =
@@ -177,8 +181,15 @@ protected:
     // Builds the transaction of a receipt from its stored row.
     void CriarTransacao(const QVariantMap& gravado);
     void DeletarTransacao(int codigoEscrit, const QString& numeroDcto, int seq);
-    void RecalcularStatus(int codigoEscrit, const QString& numeroDcto);
-    // The statuses left for the end of the apply (bulk posting).
+    // Locks the receivable a receipt being written names and reads its
+    // value; raises (TarvoSContaExcluida) when it is gone. Posting in bulk,
+    // left for the end of the apply, with the statuses (null returned).
+    QVariant ExigirContaReceber(int codigoEscrit, const QString& numeroDcto);
+    // `valorCR`: the receivable's value as ExigirContaReceber read it (null:
+    // locked and read here).
+    void RecalcularStatus(int codigoEscrit, const QString& numeroDcto, QVariant valorCR = QVariant());
+    // The statuses left for the end of the apply (bulk posting); raises as
+    // ExigirContaReceber for a receivable of a receipt written that is gone.
     void RecalcularStatusPendentes();
     // The office's integration and the receivable's invoice, kept while
     // posting in bulk.

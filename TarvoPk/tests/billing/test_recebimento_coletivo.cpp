@@ -186,6 +186,24 @@ TEST_F(RecebimentoColetivoTeste, UmRecebimentoRecusadoNaoDeixaNenhum)
     EXPECT_EQ(Lista().size(), 2);
 }
 
+// A receivable another desktop deleted after the list was made: the receipts
+// are refused naming its document, and none is stored.
+TEST_F(RecebimentoColetivoTeste, ContaExcluidaDepoisDaListaNaoDeixaNenhum)
+{
+    Receber("A", 10, QDate(2024, 3, 12), "100.00");
+    Receber("B", 10, QDate(2024, 3, 10), "50.00");
+    Listar();
+    ASSERT_EQ(Lista().size(), 2);
+    ExecutarOutroDesktop("delete from CONTARECEBER where CODIGOESCRIT = 1 and NUMERODCTOCR = 'B'");
+    EXPECT_EQ(p->GravarRecebimentos(), 0);
+    EXPECT_TRUE(Recebimentos().isEmpty());
+    const QStringList erros = p->MsgTree().Textos(ntMsgErro);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("Não há conta a receber do faturamento com o número B neste escritório.")))
+        << erros[0].toStdString();
+    EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
+}
+
 TEST_F(RecebimentoColetivoTeste, MenuSobControleDeDireitosPelaConfiguracao)
 {
     for (bool recurso : {false, true}) {

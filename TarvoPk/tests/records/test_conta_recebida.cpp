@@ -1,6 +1,7 @@
 // Receipts: proposals, checks, receivable status, the credit of an
 // overpayment, and the posting of receipts to the cash.
 #include "ApoioTesteContaRecebida.h"
+#include "remittance/TarvoDMRemessa_U.h"
 
 TEST_F(ContaRecebidaTeste, ReferenciaDoRecebimento)
 {
@@ -805,4 +806,84 @@ TEST_F(PostagemRecebimentoTeste, FalhaNaPostagemNaoDeixaRecebimentoNemTransacaoP
     EXPECT_EQ(Contar("DOVRAACERTOCX"), 1);
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
     EXPECT_EQ(Status("50", 2), 1);
+}
+
+// A receipt saved after another desktop deleted its receivable (typed on a
+// screen that read the receivable before, or posted by a program through
+// the registration): refused naming the document, and nothing of it
+// stored, neither the receipt nor its credit nor its posting to the cash.
+TEST_F(PostagemRecebimentoTeste, RecebimentoDeContaExcluidaPorOutroDesktopNaoGravaNada)
+{
+    struct Caso {
+        const char* como;
+        int escrit;
+        bool programa;     // the program's registration, posting to the cash
+        const char* valor; // past the receivable's 100,00: a credit
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"tela", 1, false, "100.00",
+         "Conta a receber 60 do escritório 1 não localizada: foi excluída por outro usuário. O recebimento não foi gravado."},
+        {"tela, com crédito", 1, false, "130.00",
+         "Conta a receber 60 do escritório 1 não localizada: foi excluída por outro usuário. O recebimento não foi gravado."},
+        {"programa, integrado ao caixa", 2, true, "100.00",
+         "Conta a receber 60 do escritório 2 não localizada: foi excluída por outro usuário. O recebimento não foi gravado."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        ContaReceber("60", "100.00", c.escrit);
+        auto* dm = Abrir();
+        if (c.programa) {
+            dm->FIntegrarTransacao = true;
+            dm->SetImportacao(true);
+            Pago(dm, c.escrit, "60", 1, c.valor);
+        } else {
+            Novo(dm, "60", 1, c.escrit);
+            DigitarValor(dm, c.valor);
+            if (!dm->Campo("VALORDEVOLVER")->AsDecimal().isZero()) dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(9);
+        }
+        ExecutarOutroDesktop("delete from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = '60'", {c.escrit});
+        EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), QString::fromUtf8(c.recusa));
+        EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+        EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+        EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+        EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+        EXPECT_EQ(Contar("CONTARECEBER", "NUMERODCTOCR = '60'"), 0);
+        dm->Cancelar();
+    }
+}
+
+// A bank return read before another desktop deleted two of its receivables:
+// their lines (a payment, and a bank fee alone) are not posted, and the
+// return's other lines are.
+TEST_F(PostagemRecebimentoTeste, RetornoLidoAntesDaExclusaoNaoPostaNaContaExcluida)
+{
+    ContaReceber("52", "10.00");
+    const struct {
+        const char* dcto;
+        const char* valor;
+        const char* tarifa;
+    } lidas[] = {{"50", "100.00", "0"}, {"52", "0", "2.50"}, {"51", "200.00", "0"}};
+    std::vector<TnRegistroRemessa> linhas;
+    for (const auto& l : lidas) {
+        TnRegistroRemessa r;
+        r.CodigoEscrit = 1;
+        r.NumeroDctoCR = QString::fromLatin1(l.dcto);
+        r.DataEmissaoCR = QDate(2024, 3, 15);
+        r.ValorCR = D(l.valor);
+        r.TarifaBancaria = D(l.tarifa);
+        r.CodigoCaixaConta = 4;
+        linhas.push_back(r);
+    }
+    ExecutarOutroDesktop("delete from CONTARECEBER where CODIGOESCRIT = 1 and NUMERODCTOCR in ('50', '52')");
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDMRemessa")));
+    auto* retorno = dynamic_cast<TTarvoDMRemessa*>(g.get());
+    ASSERT_NE(retorno, nullptr);
+    retorno->InserirCtRecebida(linhas);
+    EXPECT_EQ(linhas[0].TipoInscr, TTarvoDMRemessa::stNaoAberta);
+    EXPECT_EQ(linhas[1].TipoInscr, TTarvoDMRemessa::stNaoAberta);
+    EXPECT_EQ(linhas[2].TipoInscr, TTarvoDMRemessa::stPostar);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 1);
+    EXPECT_EQ(Contar("CONTARECEBIDA", "CODIGOESCRIT = 1 and NUMERODCTOCR = '51' and SEQCR = 1 and VALORRCTOCR = 200"), 1);
+    EXPECT_EQ(Status("51"), 3);
 }
