@@ -88,6 +88,24 @@ TChaveExistencia chaveExistencia(const TChaveDoc& doc, const QDate& data, const 
     return {doc, data.isValid() ? data.toJulianDay() : 0, v.mantissaHi(), v.mantissaLo()};
 }
 
+// A receipt added earlier in the same run: document, date and value, and
+// the interest. Two lines of one file that pay a title the same value with
+// different interest (a later liquidation that took what was left open and
+// the rest as interest) are two receipts.
+struct TChaveAdicionado {
+    TChaveExistencia Valor;
+    std::int64_t JuroHi = 0;
+    std::uint64_t JuroLo = 0;
+    friend bool operator==(const TChaveAdicionado&, const TChaveAdicionado&) = default;
+};
+size_t qHash(const TChaveAdicionado& k, size_t seed = 0) { return qHashMulti(seed, k.Valor, k.JuroHi, k.JuroLo); }
+
+TChaveAdicionado chaveAdicionado(const TChaveExistencia& valor, const Decimal& juro)
+{
+    const Decimal j = juro.round(2);
+    return {valor, j.mantissaHi(), j.mantissaLo()};
+}
+
 // Puts the receipt module back as it was found, whatever happens.
 class TPreparoRecebimento {
 public:
@@ -244,6 +262,7 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
     // the last sequence given per receivable, and what the existence check
     // compares.
     QHash<TChaveRecebimento, size_t> linhaDoRecebimento;
+    QSet<TChaveAdicionado> adicionados;
     QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
@@ -307,10 +326,12 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
                 continue;
             }
 
-            // A receipt of the same document, date and value, stored or
-            // added earlier in this run: the line was posted before.
+            // A receipt of the same document, date and value stored (or
+            // added earlier in this run with the same interest too): the line
+            // was posted before.
             const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
-            if (lido.Existentes.contains(chaveExiste)) {
+            const TChaveAdicionado chaveAdic = chaveAdicionado(chaveExiste, l.TaxaJuroConta);
+            if (lido.Existentes.contains(chaveExiste) || adicionados.contains(chaveAdic)) {
                 status(stRecebimentoExiste);
                 continue;
             }
@@ -372,7 +393,7 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             }
             linhaDoRecebimento.insert(chave, i);
             lido.UltimaSeq.insert(chaveDoc, seq);
-            lido.Existentes.insert(chaveExiste);
+            adicionados.insert(chaveAdic);
         }
 
         // The receipts applied at once, all or none; should a row fail, they

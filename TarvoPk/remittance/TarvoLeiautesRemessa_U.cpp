@@ -359,10 +359,13 @@ std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute)
     const auto it = fabricas().constFind(ClasseRetorno(leiaute));
     if (it == fabricas().constEnd()) indisponivel(caption);
     std::unique_ptr<TnDestinoRem> d = (*it)();
-    // The banks whose header the layout reads.
+    // The banks whose header the layout reads, and how they number records.
     if (auto* r = dynamic_cast<TTarvoRemDestRetorno*>(d.get()))
         for (const TnLeiauteRetorno& l : Retorno())
-            if (l.Leiaute == leiaute) r->BancosRetorno = l.Bancos;
+            if (l.Leiaute == leiaute) {
+                r->BancosRetorno = l.Bancos;
+                r->NumeraRegistros400 = l.NumeraRegistros400;
+            }
     return d;
 }
 

@@ -128,6 +128,10 @@ struct TnLeiauteRetorno {
     bool PedeTipoCobranca = false;
     bool PedeConvenioSeisDigitos = false;
     bool PedeImportarTarifa = false;
+    // CNAB 400: the bank numbers each record at 395-400 (the frame checks
+    // the number against the record's place); false for a bank that
+    // numbers them otherwise.
+    bool NumeraRegistros400 = true;
 };
 
 namespace TarvoLeiautesRemessa {

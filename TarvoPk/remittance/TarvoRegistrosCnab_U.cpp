@@ -352,7 +352,8 @@ const QList<TnCampoFixo>& CamposDetalheRetornoCnab400()
         Valor("desconto", 241, 13),
         Valor("valor pago", 254, 13),
         Valor("juros", 267, 13),
-        Texto("uso do banco 3", 280, 121),
+        Texto("uso do banco 3", 280, 115),
+        Numero("sequência", 395, 6),
     };
     return c;
 }

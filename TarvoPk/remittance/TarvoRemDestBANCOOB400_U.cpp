@@ -93,7 +93,8 @@ const TnRegistroFixo& headerRetornoBancoob()
                                       Texto("forma do arquivo", 32, 7),
                                       Texto("dados da empresa", 39, 38),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 321),
+                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      SequenciaRetornoCnab400(),
                                   });
     return r;
 }
@@ -113,7 +114,7 @@ const TnRegistroFixo& detalheRetornoABancoob()
                                                      Texto("uso do banco", 78, 31),
                                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
                                                      Texto("dados do título", 117, 137),
-                                                     Texto("uso do banco 2", 267, 134),
+                                                     Texto("uso do banco 2", 267, 128),
                                                  }));
     return r;
 }
@@ -135,7 +136,7 @@ const TnRegistroFixo& detalheRetornoBBancoob()
                                                      Valor("tarifa", 182, 7),
                                                      Valor("multa", 189, 13),
                                                      Texto("outros valores", 202, 26),
-                                                     Texto("uso do banco 2", 280, 121),
+                                                     Texto("uso do banco 2", 280, 115),
                                                  }));
     return r;
 }
@@ -253,7 +254,7 @@ bool TTarvoRemDestBANCOOB400::LerDetalheRetorno(TnDetalheRetorno& d)
     // A line that paid nothing is passed over (a liquidation that paid
     // nothing refuses the file).
     if (d.Pago.isZero()) return false;
-    d.Data = ln.Data("data de crédito");
+    LerDataPagamento(d, ln, QStringLiteral("data de crédito"));
     d.Agencia = int(ln.Inteiro("agência"));
     d.Conta = ln.Inteiro("conta");
     d.DigitoConta = ln.Texto("dígito da conta");

@@ -212,7 +212,7 @@ bool TTarvoRemDestBANRISUL400::LerDetalheRetorno(TnDetalheRetorno& d)
     // The our-number is read where the remittance writes it (63-72).
     d.NossoNumero = ln.Texto("nosso número").trimmed();
     d.Chave = ln.Inteiro("nosso número");
-    d.Data = ln.Data("data da ocorrência");
+    LerDataPagamento(d, ln, QStringLiteral("data da ocorrência"));
     d.Tarifa = ln.Valor("tarifa");
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");

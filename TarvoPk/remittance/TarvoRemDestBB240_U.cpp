@@ -204,7 +204,7 @@ bool TTarvoRemDestBB240::LerTitulo(TnTituloRetorno240& t)
     t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
     t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
     t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
-    t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
+    LerDataPagamento(t, t.U, QStringLiteral("data da ocorrência"));
     // Nothing paid, charged or granted: nothing to show.
     return !(t.Pago.isZero() && t.Tarifa.isZero() && t.Desconto.isZero() && t.Juro.isZero());
 }

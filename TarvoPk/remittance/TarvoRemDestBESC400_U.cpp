@@ -73,13 +73,11 @@ const TnRegistroFixo& trailerBesc()
 
 const TnRegistroFixo& detalheRetornoBesc()
 {
-    // 63-70: the our-number as sent, the zero fill and the prefix digit
-    // before the six digits of the sequence.
+    // 63-70: the our-number as the remittance writes it, zero-filled.
     static const TnRegistroFixo r(kLeiauteBesc, "detalhe do retorno", 400,
                                   QList<TnCampoFixo>{
                                       Texto("identificação da empresa", 1, 62),
-                                      Numero("prefixo do nosso número", 63, 2),
-                                      Numero("nosso número", 65, 6),
+                                      Numero("nosso número", 63, 8),
                                   } + CamposRetornoLinha400(71));
     return r;
 }
@@ -161,7 +159,9 @@ const TnRegistroFixo* TTarvoRemDestBESC400::DetalheRetorno() const { return &det
 
 bool TTarvoRemDestBESC400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    d.NossoNumero = d.Linha.Pos(63, 70).trimmed();
+    // The our-number trimmed and read as a number finds the title; the row
+    // shows it as the line has it.
+    d.NossoNumero = d.Linha.Texto("nosso número").trimmed();
     d.Chave = d.Linha.Inteiro("nosso número");
     LerValoresLinha(d);
     return true;

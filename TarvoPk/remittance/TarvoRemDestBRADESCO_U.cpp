@@ -78,7 +78,7 @@ const TnRegistroFixo& detalheRetornoBradesco()
                                                      Texto("dados do título", 111, 117),
                                                      Texto("outros créditos", 280, 16),
                                                      Data("data de crédito", 296, TnFormatoData::DDMMAA),
-                                                     Texto("uso do banco 2", 302, 99),
+                                                     Texto("uso do banco 2", 302, 93),
                                                  }));
     return r;
 }
@@ -257,7 +257,7 @@ bool TTarvoRemDestBRADESCO::LerDetalheRetorno(TnDetalheRetorno& d)
     d.Desconto = ln.Valor("desconto");
     d.Pago = ln.Valor("valor pago");
     d.Juro = ln.Valor("juros");
-    d.Data = ln.Data("data de crédito");
+    LerDataPagamento(d, ln, QStringLiteral("data de crédito"));
     // Every line must belong to a cash account of the bank: otherwise
     // nothing of the file is posted.
     QVariant codigo;

@@ -331,7 +331,7 @@ bool TTarvoRemDestCEF240::LerTitulo(TnTituloRetorno240& t)
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
     t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
     t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
-    t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
+    LerDataPagamento(t, t.U, QStringLiteral("data da ocorrência"));
     // The interest is not read: a payment above the title makes it.
     t.Juro = Decimal(0);
     return true;

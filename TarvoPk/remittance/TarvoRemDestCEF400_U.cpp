@@ -87,7 +87,8 @@ const TnRegistroFixo& headerRetornoCef()
                                       Texto("dígito da conta", 36, 1),
                                       Texto("dados da empresa", 37, 40),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 321),
+                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      SequenciaRetornoCnab400(),
                                   });
     return r;
 }
@@ -104,7 +105,7 @@ const TnRegistroFixo& detalheRetornoCef()
                                                      // Two-digit years read in the century 2000.
                                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
                                                      Texto("dados do título", 117, 59),
-                                                     Texto("uso do banco 3", 267, 134),
+                                                     Texto("uso do banco 3", 267, 128),
                                                  }));
     return r;
 }
@@ -235,7 +236,7 @@ bool TTarvoRemDestCEF400::LerDetalheRetorno(TnDetalheRetorno& d)
     d.Ocorrencia = ln.Texto("ocorrência");
     d.NossoNumero = ln.Texto("nosso número") + u'-' + ln.Texto("dígito do nosso número");
     d.Tarifa = ln.Valor("tarifa");
-    d.Data = ln.Data("data da ocorrência");
+    LerDataPagamento(d, ln, QStringLiteral("data da ocorrência"));
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");
     d.Pago = ln.Valor("valor pago");

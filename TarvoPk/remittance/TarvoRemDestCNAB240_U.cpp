@@ -264,15 +264,6 @@ Decimal TTarvoRemDestCNAB240::ValorExigido(const TnLinhaFixa& l, const QString& 
     return Decimal::fromString(t) / Decimal(100);
 }
 
-QDate TTarvoRemDestCNAB240::DataExigida(const TnLinhaFixa& l, const QString& campo)
-{
-    const TnCampoFixo& c = l.Registro()->Campo(campo);
-    const QString t = l.Texto(campo);
-    const QDate d = soDigitosCNAB240(t) ? QDate::fromString(t, QStringLiteral("ddMMyyyy")) : QDate();
-    if (!d.isValid()) l.Invalido(c);
-    return d;
-}
-
 qint64 TTarvoRemDestCNAB240::ChaveExigida(const TnLinhaFixa& l, const QString& texto, const QString& campo)
 {
     if (!soDigitosCNAB240(texto) || texto.size() > 18) l.Invalido(l.Registro()->Campo(campo));
@@ -363,10 +354,14 @@ const TnRegistroFixo& trailerArquivoRetorno()
 void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
                                const QDate& ADataBaixa)
 {
-    IniciarRetorno(ACaminhoArquivo);
+    IniciarRetorno(ACaminhoArquivo, ADataBaixa);
     m_contasAvisadas.clear();
     m_contasTitulos.clear();
-    static const TnArquivoFixo arquivo(kCnab240, 240);
+    static const TnArquivoFixo arquivo = [] {
+        TnArquivoFixo f(kCnab240, 240);
+        f.ComoOBancoGrava = true;
+        return f;
+    }();
     TnLeitorArquivoFixo leitor(arquivo, ACaminhoArquivo, FArquivoRetorno);
     int numero = 0;
     QString texto;
@@ -374,7 +369,7 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
     // 1. The header, of a bank the layout reads.
     if (!leitor.Proxima(numero, texto)) throw EnException(QStringLiteral("Arquivo Inválido!"));
     TnEstruturaRetorno estrutura(FArquivoRetorno, QStringLiteral("tipo de registro"), true);
-    estrutura.Primeira(numero, tipoRegistro240(texto), cabecalhoRetorno());
+    estrutura.Primeira(numero, texto, tipoRegistro240(texto), cabecalhoRetorno());
     const TnLinhaFixa cabecalho = cabecalhoRetorno().Ler(texto, FArquivoRetorno, numero);
     FBancoRetorno = int(InteiroExigido(cabecalho, QStringLiteral("código do banco")));
     // A layout made outside the layout table has no row: it takes the
@@ -398,11 +393,12 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
             const TnTipoRegistroRetorno tipo = tipoRegistro240(texto);
             const QChar segmento = texto.size() >= 14 ? texto.at(13) : QChar(u' ');
             const bool tu = tipo == TnTipoRegistroRetorno::Detalhe && (segmento == u'T' || segmento == u'U');
-            estrutura.Registro(numero, texto, tipo,
-                               tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
-                               : tu && segmento == u'T'                ? SegmentoTRetorno()
-                               : tu                                    ? SegmentoURetorno()
-                                                                       : outroRegistroRetorno());
+            if (!estrutura.Registro(numero, texto, tipo,
+                                    tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
+                                    : tu && segmento == u'T'                ? SegmentoTRetorno()
+                                    : tu                                    ? SegmentoURetorno()
+                                                                            : outroRegistroRetorno()))
+                continue;
             // A segment T is followed by its U, and by nothing else.
             if (temT && !(tu && segmento == u'U'))
                 recusarSegmento(FArquivoRetorno, t.Numero(),

@@ -174,11 +174,11 @@ protected:
     // The header's bank code.
     int FBancoRetorno = 0;
 
-    // Field readers that refuse a blank or a text that is no number / date,
-    // naming file, line, field and positions.
+    // Field readers that refuse a blank or a text that is no number,
+    // naming file, line, field and positions (the payment date:
+    // LerDataPagamento).
     static qint64 InteiroExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
     static Decimal ValorExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
-    static QDate DataExigida(const larguraFixa::TnLinhaFixa& l, const QString& campo);
     // `texto` (positions of field `campo` of line `l`) as a title's key:
     // 1 to 18 digits, else the line is refused naming the field.
     static qint64 ChaveExigida(const larguraFixa::TnLinhaFixa& l, const QString& texto, const QString& campo);

@@ -16,7 +16,8 @@ QList<TnCampoFixo> CamposRetornoLinha400(int inicio)
         Valor("desconto", 241, 13),
         Valor("valor pago", 254, 13),
         Valor("juros", 267, 13),
-        Texto("uso do banco 3", 280, 121),
+        Texto("uso do banco 3", 280, 115),
+        Numero("sequência", 395, 6),
     };
 }
 
@@ -24,7 +25,7 @@ void TTarvoRemDestCNAB400Linha::LerValoresLinha(TnDetalheRetorno& d) const
 {
     const TnLinhaFixa& ln = d.Linha;
     d.Ocorrencia = ln.Texto("ocorrência");
-    d.Data = ln.Data("data do crédito");
+    LerDataPagamento(d, ln, QStringLiteral("data do crédito"));
     d.ValorTitulo = ln.Valor("valor do título");
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");

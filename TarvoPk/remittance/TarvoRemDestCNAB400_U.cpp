@@ -19,10 +19,13 @@ const TnRegistroFixo& CabecalhoRetornoCnab400()
                                   {
                                       Texto(QStringLiteral("identificação do arquivo"), 1, 76),
                                       Texto(QStringLiteral("código do banco"), 77, 3),
-                                      Texto(QStringLiteral("dados do banco"), 80, 321),
+                                      Texto(QStringLiteral("dados do banco"), 80, 315).Opcional(),
+                                      SequenciaRetornoCnab400(),
                                   });
     return r;
 }
+
+TnCampoFixo SequenciaRetornoCnab400() { return Numero(QStringLiteral("sequência"), 395, 6).Opcional(); }
 
 // ------------------------------------------------------------------ remittance
 
@@ -156,9 +159,10 @@ namespace {
 
 const TnRegistroFixo& trailerRetornoCnab400()
 {
-    // What a bank puts between the record type and the record count is not
-    // read; a trailer trimmed of its blanks (some banks leave the count out)
-    // is taken as it is, and a count that was cut no longer matches.
+    // What a bank puts between the record type and the record count (the
+    // trailer's sequence) is not read; a trailer trimmed of its blanks (some
+    // banks leave the count out) is taken as it is, and a count that was cut
+    // no longer matches.
     static const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("trailer do retorno"), 400,
                                   {
                                       Texto(QStringLiteral("identificação do registro"), 1, 1),
@@ -168,11 +172,59 @@ const TnRegistroFixo& trailerRetornoCnab400()
     return r;
 }
 
+// Records of a return other than header, detail and trailer: only their
+// kind is read (and their sequence, by the frame); a line trimmed of its
+// blanks is taken as it is.
 const TnRegistroFixo& outroRegistroRetornoCnab400()
 {
     static const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("registro do retorno"), 400,
-                                  {Texto(QStringLiteral("registro"), 1, 400)});
+                                  {
+                                      Texto(QStringLiteral("identificação do registro"), 1, 1),
+                                      Texto(QStringLiteral("dados"), 2, 393).Opcional(),
+                                      SequenciaRetornoCnab400(),
+                                  });
     return r;
+}
+
+// The sequence of record `registro` of the file (the header is 1), at
+// 395-400 of its line `numero`: six digits that start again past 999,999.
+// A file numbers its records when its header carries one (`numerado`):
+// then every record carries its own, which no line may lack; in a file
+// that does not, a record that carries one is still checked.
+void verificarSequencia(const QString& arquivo, int numero, int registro, const QString& texto,
+                        const TnRegistroFixo& tabela, bool numerado)
+{
+    const TnCampoFixo c = SequenciaRetornoCnab400();
+    const auto recusar = [&](const QString& motivo) {
+        throw EnLarguraFixa(QStringLiteral("%1, linha %2: %3").arg(arquivo).arg(numero).arg(motivo), tabela.Leiaute(),
+                            tabela.Nome(), c.Nome);
+    };
+    const QString seq = texto.mid(c.Inicio - 1, c.Tamanho);
+    const bool branco = seq.trimmed().isEmpty();
+    if (seq.size() < c.Tamanho && (numerado || !branco))
+        recusar(QStringLiteral("a linha tem %1 posições e corta o campo %2 (posições %3-%4) do registro %5.")
+                    .arg(texto.size())
+                    .arg(c.Nome)
+                    .arg(c.Inicio)
+                    .arg(c.Fim())
+                    .arg(tabela.Nome()));
+    if (branco) {
+        if (numerado)
+            recusar(QStringLiteral("campo %1 (posições %2-%3) em branco, e o arquivo numera os seus registros.")
+                        .arg(c.Nome)
+                        .arg(c.Inicio)
+                        .arg(c.Fim()));
+        return;
+    }
+    bool ok = seq.size() == c.Tamanho;
+    for (const QChar ch : seq) ok = ok && ch >= u'0' && ch <= u'9';
+    if (ok && seq.toInt() == registro % 1000000) return;
+    recusar(QStringLiteral("campo %1 (posições %2-%3) diz '%4' e a linha é o registro %5 do arquivo.")
+                .arg(c.Nome)
+                .arg(c.Inicio)
+                .arg(c.Fim())
+                .arg(seq)
+                .arg(registro));
 }
 
 } // namespace
@@ -188,7 +240,11 @@ const TnRegistroFixo& TTarvoRemDestCNAB400::OutroRegistroRetorno() const { retur
 
 const TnArquivoFixo& TTarvoRemDestCNAB400::ArquivoRetorno() const
 {
-    static const TnArquivoFixo a(QStringLiteral("CNAB 400"), 400);
+    static const TnArquivoFixo a = [] {
+        TnArquivoFixo f(QStringLiteral("CNAB 400"), 400);
+        f.ComoOBancoGrava = true;
+        return f;
+    }();
     return a;
 }
 
@@ -213,7 +269,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
         return;
     }
     PrepararRetorno(ATipoCobranca);
-    IniciarRetorno(ACaminhoArquivo);
+    IniciarRetorno(ACaminhoArquivo, ADataBaixa);
     // Two-digit years fall in the century of the day the file is read.
     const int seculo = ::Date().year() / 100 * 100;
     TnLeitorArquivoFixo leitor(ArquivoRetorno(), ACaminhoArquivo, FArquivoRetorno);
@@ -226,14 +282,19 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
     if (!leitor.Proxima(numero, texto)) throw EnException(QStringLiteral("Arquivo Inválido!"));
     // The record's kind is its first position: each table's first field.
     TnEstruturaRetorno estrutura(FArquivoRetorno, QString(), false);
-    estrutura.Primeira(numero, TipoRegistroRetorno(texto), tabelaCabecalho);
+    estrutura.Primeira(numero, texto, TipoRegistroRetorno(texto), tabelaCabecalho);
     const TnCampoFixo& campoBanco = tabelaCabecalho.Campo(QStringLiteral("código do banco"));
     const QString bancoTexto = texto.leftJustified(campoBanco.Fim(), u' ').mid(campoBanco.Inicio - 1, campoBanco.Tamanho);
     // The bank is read as the layout writes it: all its digits.
     bool bancoOk = bancoTexto.size() == campoBanco.Tamanho;
     for (const QChar c : bancoTexto) bancoOk = bancoOk && c >= u'0' && c <= u'9';
     VerificarBancoRetorno(bancoOk ? bancoTexto.toInt() : -1, bancoTexto, {PegarCodigoBanco()});
+    // Each record's sequence against its place, when the layout's bank
+    // numbers them so and the file does (its header carries one).
+    const bool numerado = NumeraRegistros400 && !texto.mid(394, 6).trimmed().isEmpty();
     const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
+    if (NumeraRegistros400) verificarSequencia(FArquivoRetorno, numero, 1, texto, tabelaCabecalho, numerado);
+    estrutura.SequenciaNoFim(numerado);
     LerCabecalhoRetorno(cabecalho);
     // The detail's table, which the arguments or the header may choose.
     tabelaDetalhe = DetalheRetorno();
@@ -253,14 +314,19 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
         lote.reserve(std::min<size_t>(porLote, 1024));
         while (leitor.Proxima(numero, texto)) {
             const TnTipoRegistroRetorno tipo = TipoRegistroRetorno(texto);
-            estrutura.Registro(numero, texto, tipo,
-                               tipo == TnTipoRegistroRetorno::Cabecalho ? tabelaCabecalho
-                               : tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
-                                                                        : *tabelaDetalhe);
+            const TnRegistroFixo& tabela = tipo == TnTipoRegistroRetorno::Cabecalho ? tabelaCabecalho
+                                           : tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
+                                           : tipo == TnTipoRegistroRetorno::Detalhe ? *tabelaDetalhe
+                                                                                    : tabelaOutro;
+            if (!estrutura.Registro(numero, texto, tipo, tabela)) continue;
+            TnLinhaFixa linha = tabela.Ler(texto, FArquivoRetorno, numero, seculo);
+            // The trailer's sequence is its record count, checked at the end.
+            if (NumeraRegistros400 && tipo != TnTipoRegistroRetorno::Trailer)
+                verificarSequencia(FArquivoRetorno, numero, estrutura.Registros(), texto, tabela, numerado);
             switch (tipo) {
             case TnTipoRegistroRetorno::Detalhe: {
                 TnDetalheRetorno d;
-                d.Linha = tabelaDetalhe->Ler(texto, FArquivoRetorno, numero, seculo);
+                d.Linha = std::move(linha);
                 // A liquidation is checked for its paid amount even when
                 // the layout passes its line over.
                 const bool tomar = LerDetalheRetorno(d);
@@ -274,10 +340,9 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
                 break;
             }
             case TnTipoRegistroRetorno::Trailer:
-                estrutura.Trailer(tabelaTrailer.Ler(texto, FArquivoRetorno, numero, seculo));
+                estrutura.Trailer(linha);
                 break;
             default:
-                tabelaOutro.Ler(texto, FArquivoRetorno, numero, seculo);
                 break;
             }
         }

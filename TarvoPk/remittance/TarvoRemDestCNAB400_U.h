@@ -101,7 +101,8 @@ protected:
     // ---- return hooks, in the order the frame calls them
     // The bank code the header carries in its field "código do banco".
     virtual int PegarCodigoBanco() { return 0; }
-    // The file: records of 400 positions in Windows-1252.
+    // The file: records of 400 positions in Windows-1252, as the bank
+    // writes them (ComoOBancoGrava).
     virtual const larguraFixa::TnArquivoFixo& ArquivoRetorno() const;
     // The kind of a line: by default its first position ("0" header, "1"
     // detail, "9" trailer, anything else another record).
@@ -147,8 +148,12 @@ private:
 };
 
 // The header of a CNAB 400 return as the frame reads it: the bank's code at
-// 77-79, the rest as it stands.
+// 77-79, the rest as it stands, the sequence at 395-400.
 const larguraFixa::TnRegistroFixo& CabecalhoRetornoCnab400();
+// The sequence of a CNAB 400 return's record (395-400), which the frame
+// checks against the record's place (a line may lack it only in a file that
+// does not number its records).
+larguraFixa::TnCampoFixo SequenciaRetornoCnab400();
 
 // The layouts whose return names one cash account for the whole file by
 // branch and account (read from the first line after the header, or from

@@ -221,7 +221,7 @@ bool TTarvoRemDestHSBC240::LerTitulo(TnTituloRetorno240& t)
     t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
     t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
     t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
-    t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
+    LerDataPagamento(t, t.U, QStringLiteral("data da ocorrência"));
     return true;
 }
 

@@ -199,7 +199,7 @@ bool TTarvoRemDestITAU400::LerDetalheRetorno(TnDetalheRetorno& d)
     d.Ocorrencia = ln.Texto("ocorrência");
     d.NossoNumero = ln.Texto("nosso número");
     d.Chave = ln.Inteiro("nosso número");
-    d.Data = ln.Data("data da ocorrência");
+    LerDataPagamento(d, ln, QStringLiteral("data da ocorrência"));
     d.Tarifa = FImportarTarifa ? ln.Valor("tarifa") : Decimal(0);
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");

@@ -80,7 +80,7 @@ const TnRegistroFixo& retornoNordeste()
                                                      Texto("uso do banco 2", 70, 39),
                                                      Texto("uso do banco 3", 166, 10),
                                                      Texto("uso do banco 4", 189, 52),
-                                                     Texto("uso do banco 5", 280, 121),
+                                                     Texto("uso do banco 5", 280, 115),
                                                  }));
     return r;
 }
@@ -150,7 +150,7 @@ const TnRegistroFixo& retornoMercantil()
                                                      Texto("uso do banco 3", 189, 13),
                                                      Valor("juros", 202, 13),
                                                      Texto("uso do banco 4", 215, 26),
-                                                     Texto("uso do banco 5", 267, 134),
+                                                     Texto("uso do banco 5", 267, 128),
                                                  }));
     return r;
 }
@@ -184,7 +184,7 @@ void TnRemDestNordesteMercantil400::LerLinhaRetorno(TnDetalheRetorno& d)
     d.Ocorrencia = l.Texto("ocorrência");
     d.ValorTitulo = l.Valor("valor do título");
     d.Tarifa = l.Valor("tarifa");
-    d.Data = l.Data("data da ocorrência");
+    LerDataPagamento(d, l, QStringLiteral("data da ocorrência"));
     d.Desconto = l.Valor("desconto");
     d.Pago = l.Valor("valor pago");
     d.Juro = l.Valor("juros");

@@ -224,7 +224,7 @@ bool TTarvoRemDestREAL240::LerTitulo(TnTituloRetorno240& t)
     t.Abatimento = valor(QStringLiteral("abatimento"));
     t.Pago = valor(QStringLiteral("valor pago"));
     // The date of receipt is the credit date.
-    t.Data = DataExigida(t.U, QStringLiteral("data do crédito"));
+    LerDataPagamento(t, t.U, QStringLiteral("data do crédito"));
     return true;
 }
 

@@ -45,7 +45,8 @@ void TnEstruturaRetorno::recusarLinha(int numero, const QString& motivo, const T
             campoTipo(tabela).Nome);
 }
 
-void TnEstruturaRetorno::Primeira(int numero, TnTipoRegistroRetorno tipo, const TnRegistroFixo& cabecalho)
+void TnEstruturaRetorno::Primeira(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+                                  const TnRegistroFixo& cabecalho)
 {
     m_registros = 1;
     if (tipo != TnTipoRegistroRetorno::Cabecalho)
@@ -53,18 +54,66 @@ void TnEstruturaRetorno::Primeira(int numero, TnTipoRegistroRetorno tipo, const 
                      QStringLiteral("o arquivo não começa pelo header: o campo %1 da primeira linha não é o de um header.")
                          .arg(campoTipo(cabecalho).Nome),
                      cabecalho);
+    m_largura = texto.size() > cabecalho.Tamanho() ? texto.size() : cabecalho.Tamanho();
+    verificarTamanho(numero, texto, tipo, cabecalho);
 }
 
-void TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
+void TnEstruturaRetorno::verificarTamanho(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+                                          const TnRegistroFixo& tabela) const
 {
-    if (m_linhaTrailer)
+    // Only a record whose fields the layout reads: of the others (a lot's
+    // header and trailer, records of other kinds) only the kind is read.
+    const qsizetype tamanho = tabela.Tamanho();
+    if (texto.size() == tamanho || tipo == TnTipoRegistroRetorno::CabecalhoLote ||
+        tipo == TnTipoRegistroRetorno::TrailerLote || tipo == TnTipoRegistroRetorno::Outro)
+        return;
+    if (texto.size() > tamanho) {
+        // Blanks beyond the record are taken where the header carries as
+        // many (a file whose lines carry them all) or where the record ends
+        // with its sequence: one line longer than the others may hold a
+        // position gained before its end, which shifts every field after
+        // it. What passes the record and is not blank, the table refuses.
+        if (m_sequenciaNoFim || texto.size() == m_largura || !QStringView(texto).sliced(tamanho).trimmed().isEmpty())
+            return;
+        recusarLinha(numero,
+                     QStringLiteral("a linha tem %1 posições, mais que as %2 do registro %3 e que as outras linhas do "
+                                    "arquivo: a posição a mais pode estar no meio da linha, com os campos seguintes "
+                                    "deslocados.")
+                         .arg(texto.size())
+                         .arg(tamanho)
+                         .arg(tabela.Nome()),
+                     tabela);
+    }
+    // A line trimmed of its blanks ends in what it holds, and the table
+    // takes it only when the positions it lacks are none the layout reads
+    // (else the table refuses it naming the field); one shorter than its
+    // record that ends in a blank lost positions before its end, and every
+    // field after them is shifted.
+    if (tabela.CampoCortado(texto.size())) return;
+    if (!texto.isEmpty() && texto.back() == u' ')
+        recusarLinha(numero,
+                     QStringLiteral("a linha tem %1 posições, menos que as %2 do registro %3, e termina em branco: "
+                                    "faltam posições no meio da linha, com os campos seguintes deslocados.")
+                         .arg(texto.size())
+                         .arg(tamanho)
+                         .arg(tabela.Nome()),
+                     tabela);
+}
+
+bool TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
+{
+    if (m_linhaTrailer) {
+        // Blank lines after the trailer are no record.
+        if (LinhaVazia(texto)) return false;
         recusarLinha(numero, QStringLiteral("um registro depois do trailer da linha %1.").arg(m_linhaTrailer), tabela);
+    }
     ++m_registros;
     if (LinhaVazia(texto))
         recusarLinha(numero,
                      QStringLiteral("a linha está em branco onde devia haver um registro: %1 vazio.")
                          .arg(descreverCampo(tabela)),
                      tabela);
+    verificarTamanho(numero, texto, tipo, tabela);
     switch (tipo) {
     case TnTipoRegistroRetorno::Cabecalho:
         recusarLinha(numero, QStringLiteral("um segundo header no arquivo."), tabela);
@@ -110,6 +159,7 @@ void TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegist
     case TnTipoRegistroRetorno::Outro:
         break;
     }
+    return true;
 }
 
 void TnEstruturaRetorno::Fim(int ultima, const TnRegistroFixo& tabelaTrailer)
@@ -144,9 +194,10 @@ TTarvoDMRemessa* TTarvoRemDestRetorno::DMRetorno()
     return dm;
 }
 
-void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho)
+void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho, const QDate& dataBaixa)
 {
     FArquivoRetorno = QFileInfo(caminho).fileName();
+    m_dataBaixa = dataBaixa;
     m_liquidados.clear();
     m_titulos = 0;
     m_ocorrenciasLiquidacao.clear();
@@ -169,22 +220,29 @@ void TTarvoRemDestRetorno::VerificarBancoRetorno(int banco, const QString& lido,
 
 void TTarvoRemDestRetorno::VerificarDetalhe(const TnDetalheRetorno& d) const
 {
-    // A liquidation by the layout's table says what was paid: nothing, or
-    // no number, is a damaged line.
-    if (d.LinhaTarifa || d.Pago.sign() > 0 || !m_ocorrenciasLiquidacao.contains(d.Ocorrencia)) return;
-    const QString nome = QStringLiteral("valor pago");
     const TnLinhaFixa& l = LinhaValorPago(d);
     const TnRegistroFixo* t = l.Registro();
-    const bool temCampo = t && t->TemCampo(nome);
-    throw EnLarguraFixa(
-        QStringLiteral("%1, linha %2: campo %3%4 sem valor na liquidação (ocorrência %5): '%6'")
-            .arg(FArquivoRetorno)
-            .arg(l.Numero())
-            .arg(nome,
-                 temCampo ? QStringLiteral(" (posições %1-%2)").arg(t->Campo(nome).Inicio).arg(t->Campo(nome).Fim())
-                          : QString(),
-                 d.Ocorrencia, temCampo ? l.Texto(nome) : d.Pago.toString(2)),
-        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
+    // A damaged field of a liquidation, named with its positions and text.
+    const auto recusar = [&](const QString& nome, const QString& falta, const QString& lido) {
+        const bool temCampo = t && t->TemCampo(nome);
+        throw EnLarguraFixa(
+            QStringLiteral("%1, linha %2: campo %3%4 %5 na liquidação (ocorrência %6): '%7'")
+                .arg(FArquivoRetorno)
+                .arg(l.Numero())
+                .arg(nome,
+                     temCampo ? QStringLiteral(" (posições %1-%2)").arg(t->Campo(nome).Inicio).arg(t->Campo(nome).Fim())
+                              : QString(),
+                     falta, d.Ocorrencia, temCampo ? l.Texto(nome) : lido),
+            t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
+    };
+    // A liquidation by the layout's table says what was paid: nothing, or
+    // no number, is a damaged line.
+    if (!d.LinhaTarifa && d.Pago.sign() <= 0 && m_ocorrenciasLiquidacao.contains(d.Ocorrencia))
+        recusar(QStringLiteral("valor pago"), QStringLiteral("sem valor"), d.Pago.toString(2));
+    // A line that pays says when, unless the run's date is every line's.
+    if (!m_dataBaixa.isValid() && !d.Data.isValid() && !d.CampoData.isEmpty() &&
+        (d.Pago.sign() > 0 || d.LinhaTarifa) && LiquidaTitulo(d))
+        recusar(d.CampoData, QStringLiteral("sem data"), QString());
 }
 
 void TTarvoRemDestRetorno::ConcluirRetorno()
@@ -272,8 +330,17 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         AtribuirContaReceber(r, c);
         if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
         r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : d.Data;
-        AplicarValoresRetorno(d, c, r);
-        if (!LiquidaTitulo(d)) {
+        const bool liquida = LiquidaTitulo(d);
+        // A title an earlier line of the file liquidated: this line pays what
+        // that one left open.
+        const QPair<int, QString> titulo{c.CodigoEscrit, c.NumeroDctoCR};
+        const auto anterior = liquida ? m_liquidados.constFind(titulo) : m_liquidados.constEnd();
+        const bool repetida = anterior != m_liquidados.constEnd();
+        const TnLiquidado antes = repetida ? *anterior : TnLiquidado{d.Linha.Numero(), Decimal()};
+        TnMapperContaReceberRetorno aberta = c;
+        if (repetida) aberta.ValorCR = antes.Recebido < c.ValorCR ? c.ValorCR - antes.Recebido : Decimal();
+        AplicarValoresRetorno(d, aberta, r);
+        if (!liquida) {
             RecusarLinha(d, c);
         } else if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
             // A layout that takes every title as paid: a title that paid
@@ -285,18 +352,27 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                             .arg(c.NumeroDctoCR),
                         ntMsgAviso);
         } else {
-            // The same title liquidated again in the file: said, and posted
-            // as any payment is.
-            const auto primeira = m_liquidados.constFind(d.Chave);
-            if (primeira != m_liquidados.constEnd())
-                SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 repete a da linha %4.")
+            // A title liquidated again never receives more principal than
+            // it has open: what passes it is interest, as what a line pays
+            // above its title's value.
+            if (repetida && r.ValorCR > aberta.ValorCR) {
+                r.TaxaJuroConta = r.TaxaJuroConta + (r.ValorCR - aberta.ValorCR);
+                r.ValorCR = aberta.ValorCR;
+            }
+            TnLiquidado& liquidado = m_liquidados[titulo];
+            liquidado.Linha = antes.Linha;
+            if (r.TipoInscr == TTarvoDMRemessa::stPostar) liquidado.Recebido = antes.Recebido + r.ValorCR + r.DescontoConta;
+            // The same title liquidated again in the file: said, with what it
+            // takes of the title and as interest.
+            if (repetida)
+                SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 repete a da linha %4; o título "
+                                           "tinha %5 em aberto, e esta linha recebe %6 e %7 de juros.")
                                 .arg(FArquivoRetorno)
                                 .arg(d.Linha.Numero())
                                 .arg(c.NumeroDctoCR)
-                                .arg(*primeira),
+                                .arg(antes.Linha)
+                                .arg(aberta.ValorCR.toStringBR(2), r.ValorCR.toStringBR(2), r.TaxaJuroConta.toStringBR(2)),
                             ntMsgAviso);
-            else
-                m_liquidados.insert(d.Chave, d.Linha.Numero());
             if (d.Pago - c.ValorCR > c.ValorCR) {
                 // Booked as the layout books any excess, and shown: more
                 // than twice the title is rather a damaged amount than
@@ -447,6 +523,24 @@ void TTarvoRemDestRetorno::AplicarValorPago(TnRegistroRemessa& r, const Decimal&
     if (pago < valorTitulo) r.DescontoConta = r.DescontoConta + abaixo;
 }
 
+
+QDate TTarvoRemDestRetorno::LerDataPagamento(TnDetalheRetorno& d, const TnLinhaFixa& l, const QString& campo)
+{
+    d.CampoData = campo;
+    const TnCampoFixo& c = l.Registro()->Campo(campo);
+    if (c.Tipo == TnTipoCampo::Data) return d.Data = l.Data(campo);
+    // Eight digits, day first.
+    const QString t = l.Texto(campo);
+    bool branco = true, digitos = true;
+    for (const QChar ch : t) {
+        if (ch != u' ' && ch != u'0') branco = false;
+        if (ch < u'0' || ch > u'9') digitos = false;
+    }
+    if (branco) return d.Data = QDate();
+    const QDate data = digitos ? QDate::fromString(t, QStringLiteral("ddMMyyyy")) : QDate();
+    if (!data.isValid()) l.Invalido(c);
+    return d.Data = data;
+}
 
 void TTarvoRemDestRetorno::AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c)
 {

@@ -2,17 +2,21 @@
 // What every bank return shares, CNAB 400 and 240 alike.
 //
 // The structure of the file (TnEstruturaRetorno): a header first, the
-// trailer last and nothing after it, no line of blanks where a record
-// belongs, the lots of a 240 file opened and closed by their own header
-// and trailer, and the record count the trailer carries (when it carries
-// one) equal to the file's. A file that breaks any of these is refused
-// naming file, line and field, and nothing of it is posted.
+// trailer last and no record after it (only blank lines), no line of blanks
+// where a record belongs, no record that lost or gained positions before
+// its blank end, the lots of a 240 file opened and closed by their own
+// header and trailer, and the record count the trailer carries (when it
+// carries one) equal to the file's. A file that breaks any of these is
+// refused naming file, line and field, and nothing of it is posted.
 //
 // The posting of the lines (TTarvoRemDestRetorno): the lines a layout read
-// are checked (a liquidation says what it paid), matched to their
-// receivables by key a chunk at a time, turned into rows, posted and
-// listed; what was not posted or looks wrong is said (an amount far above
-// its title, a title liquidated twice in the file, a file without titles).
+// are checked (a liquidation says what it paid, and when, unless the run
+// gives the date), matched to their receivables by key a chunk at a time,
+// turned into rows, posted and listed; a title a later line of the file
+// liquidates again receives no more principal than the earlier lines left
+// open, the rest booked as interest; what was not posted or looks wrong is
+// said (an amount far above its title, a title liquidated twice in the
+// file, a file without titles).
 // A layout gives its positions, its table of liquidation occurrences and
 // its own rules through the hooks.
 #include "remessa/nRemessaDados.h"
@@ -21,6 +25,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -60,6 +65,7 @@ struct TnDetalheRetorno {
     bool ComChave = true;           // false: no receivable is looked for
     QString Ocorrencia;
     QDate Data;                     // the payment date (unless the run gives one)
+    QString CampoData;              // the field it was read from (LerDataPagamento)
     Decimal ValorTitulo, Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
     int Agencia = 0;
     qint64 Conta = 0;
@@ -78,13 +84,21 @@ public:
     TnEstruturaRetorno(QString arquivo, QString campoTipo, bool lotes);
     static QString CampoQuantidadeRegistros() { return QStringLiteral("quantidade de registros"); }
 
-    // The first line: a header, else the file is refused.
-    void Primeira(int numero, TnTipoRegistroRetorno tipo, const larguraFixa::TnRegistroFixo& cabecalho);
+    // The first line: a header, else the file is refused. Its length is the
+    // length of the file's lines (records of more positions than their
+    // table, when the header carries blanks beyond its record).
+    void Primeira(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+                  const larguraFixa::TnRegistroFixo& cabecalho);
     // Every later line, before it is read: refused when it is blank, comes
-    // after the trailer, is a second header, or a lot record out of its
-    // place.
-    void Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+    // after the trailer, is a second header, is a lot record out of its
+    // place, or its length tells positions lost or gained before its end.
+    // False for a blank line after the trailer, which is no record.
+    bool Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
                   const larguraFixa::TnRegistroFixo& tabela);
+    // The file's records end with their sequence (a CNAB 400 file that
+    // numbers them): a position gained before the end moves the sequence
+    // beyond the record, so blanks beyond it are taken on any line.
+    void SequenciaNoFim(bool sim) { m_sequenciaNoFim = sim; }
     // The trailer, once cut by its table.
     void Trailer(const larguraFixa::TnLinhaFixa& trailer) { m_trailer = trailer; }
     // The end of the file (`ultima`: its last line): the trailer there,
@@ -103,11 +117,17 @@ private:
     // kind of `tabela`.
     [[noreturn]] void recusarLinha(int numero, const QString& motivo, const larguraFixa::TnRegistroFixo& tabela) const;
     const larguraFixa::TnCampoFixo& campoTipo(const larguraFixa::TnRegistroFixo& tabela) const;
+    // Refuses a line of a record the layout reads whose length tells that
+    // it may have lost or gained positions before its blank end.
+    void verificarTamanho(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+                          const larguraFixa::TnRegistroFixo& tabela) const;
     QString descreverCampo(const larguraFixa::TnRegistroFixo& tabela) const;
     QString m_arquivo, m_campoTipo;
     bool m_lotes = false;
     int m_registros = 0;
     int m_linhaTrailer = 0;
+    qsizetype m_largura = 0;  // of the header's line, when longer than its record
+    bool m_sequenciaNoFim = false;
     int m_loteAberto = 0;  // line of the open lot's header; 0 none
     bool m_algumLote = false;
     larguraFixa::TnLinhaFixa m_trailer;
@@ -119,6 +139,9 @@ public:
     // table, set when the table makes the layout); empty: the bank the
     // frame was given (a CNAB 400 layout's own, a CNAB 240 file's header's).
     QList<int> BancosRetorno;
+    // CNAB 400: whether the layout's bank numbers the return's records at
+    // 395-400 (its row of the layout table).
+    bool NumeraRegistros400 = true;
 
     // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
     // chunks, each bound as one list, among those `restricao` keeps (a condition
@@ -162,6 +185,12 @@ public:
     // Fills the row's receivable fields (client, office, document, cash
     // account) from the receivable a line matched.
     static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
+    // The payment date of a line, from its field `campo` of `l` (a date
+    // field, or eight digits day first): zeros or blanks give none, which a
+    // liquidation may not lack unless the run gives the date (the frame
+    // refuses it naming the field); any other text that is no date is
+    // refused naming the field.
+    static QDate LerDataPagamento(TnDetalheRetorno& d, const larguraFixa::TnLinhaFixa& l, const QString& campo);
 
 protected:
     // ---- hooks of the posting, in the order it calls them
@@ -226,7 +255,8 @@ protected:
     {
         RecusarOcorrencia(FArquivoRetorno, d.Linha.Numero(), d.Ocorrencia, c.NumeroDctoCR);
     }
-    // The line that carries the paid amount (its field "valor pago").
+    // The line that carries the paid amount (its field "valor pago") and
+    // the payment date.
     virtual const larguraFixa::TnLinhaFixa& LinhaValorPago(const TnDetalheRetorno& d) const { return d.Linha; }
 
     // A matched line whose occurrence does not pay the title: the row is
@@ -234,8 +264,9 @@ protected:
     void RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia, const QString& documento);
 
     // ---- the frames' steps
-    // Before the first line: the state of one reading.
-    void IniciarRetorno(const QString& caminho);
+    // Before the first line: the state of one reading of the file at
+    // `caminho`, whose lines take the date `dataBaixa` when it is valid.
+    void IniciarRetorno(const QString& caminho, const QDate& dataBaixa);
     // The header's bank `banco` (as `lido` in the file) against the banks
     // the layout reads (its row of the layout table, else `proprios`):
     // another bank's file is refused, the message naming both banks.
@@ -244,7 +275,8 @@ protected:
     // the whole file.
     void TomarOcorrenciasLiquidacao() { m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno(); }
     // The refusals of a title the frame makes for every layout: a
-    // liquidation that pays nothing or no number.
+    // liquidation that pays nothing or no number, or that has no payment
+    // date while the run gives none.
     void VerificarDetalhe(const TnDetalheRetorno& d) const;
     // Posts a chunk of titles: matched, rows built, posted, listed.
     template <class D>
@@ -270,9 +302,16 @@ private:
                       const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
     TTarvoDMRemessa* DMRetorno();
+    // What the file's liquidations gave a receivable so far: the line of
+    // the first, and the principal and discount received.
+    struct TnLiquidado {
+        int Linha = 0;
+        Decimal Recebido;
+    };
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;
-    // The line of the first liquidation of each key in the file.
-    QHash<qint64, int> m_liquidados;
+    // By office and document.
+    QHash<QPair<int, QString>, TnLiquidado> m_liquidados;
+    QDate m_dataBaixa;
     int m_titulos = 0;
 };

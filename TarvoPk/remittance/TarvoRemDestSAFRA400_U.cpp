@@ -99,7 +99,7 @@ const TnRegistroFixo& detalheRetornoSafra()
                                                      // bank's manual has them, the common return's.
                                                      Texto("uso do banco 2", 280, 16),
                                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
-                                                     Texto("uso do banco 3", 302, 99),
+                                                     Texto("uso do banco 3", 302, 93),
                                                  }));
     return r;
 }
@@ -186,7 +186,7 @@ bool TTarvoRemDestSAFRA400::LerDetalheRetorno(TnDetalheRetorno& d)
     d.NossoNumero = ln.Texto("nosso número");
     d.Chave = ln.Inteiro("nosso número");
     d.Ocorrencia = ln.Texto("ocorrência");
-    d.Data = ln.Data("data do crédito");
+    LerDataPagamento(d, ln, QStringLiteral("data do crédito"));
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");
     d.Pago = ln.Valor("valor pago");

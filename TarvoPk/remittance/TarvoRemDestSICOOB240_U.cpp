@@ -242,7 +242,7 @@ bool TTarvoRemDestSICOOB240::LerTitulo(TnTituloRetorno240& t)
     t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
     t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
     t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
-    t.Data = DataExigida(t.U, QStringLiteral("data do crédito"));
+    LerDataPagamento(t, t.U, QStringLiteral("data do crédito"));
     return true;
 }
 

@@ -78,7 +78,8 @@ const TnRegistroFixo& headerRetorno()
                                       Numero("agência", 101, 4),
                                       Texto("dígito da agência", 105, 1),
                                       Numero("conta", 106, 7),
-                                      Texto("dados da conta", 113, 288),
+                                      Texto("dados da conta", 113, 282).Opcional(),
+                                      SequenciaRetornoCnab400(),
                                   });
     return r;
 }
@@ -99,7 +100,7 @@ const TnRegistroFixo& detalheRetorno()
                                                      Valor("juros de mora", 267, 13),
                                                      Texto("uso do banco 4", 280, 16),
                                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
-                                                     Texto("uso do banco 5", 302, 99),
+                                                     Texto("uso do banco 5", 302, 93),
                                                  }));
     return r;
 }
@@ -205,7 +206,7 @@ void TTarvoRemDestSICOOBBradesco400::LerLinhaRetorno(TnDetalheRetorno& d)
     d.Ocorrencia = l.Texto("ocorrência");
     d.ValorTitulo = l.Valor("valor do título");
     d.Tarifa = l.Valor("tarifa");
-    d.Data = l.Data("data do crédito");
+    LerDataPagamento(d, l, QStringLiteral("data do crédito"));
     d.Desconto = l.Valor("abatimento") + l.Valor("desconto");
     d.Pago = l.Valor("valor pago");
     d.Juro = l.Valor("juros") + l.Valor("juros de mora");

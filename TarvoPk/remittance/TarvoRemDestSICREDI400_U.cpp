@@ -125,13 +125,14 @@ const TnRegistroFixo& headerRetornoSicredi()
                                       Texto("código do cedente", 27, 5),
                                       Texto("dados do cedente", 32, 45),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 321),
+                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      SequenciaRetornoCnab400(),
                                   });
     return r;
 }
 
-// A line may end early (trailing blanks left out): only what it holds is
-// read.
+// The detail: Sicredi's our-number (byte and sequence) and amounts over the
+// common return's positions, 400 like every other record.
 const TnRegistroFixo& detalheRetornoSicredi()
 {
     static const TnRegistroFixo r(kLeiauteSicredi, "detalhe do retorno", 400,
@@ -143,18 +144,18 @@ const TnRegistroFixo& detalheRetornoSicredi()
                                                      Texto("byte do nosso número", 50, 1),
                                                      Numero("sequência do nosso número", 51, 5),
                                                      Texto("uso do banco 2", 56, 53),
-                                                     Valor("valor da tarifa", 153, 13).Opcional(),
-                                                     Texto("uso do banco 3", 166, 10).Opcional(),
-                                                     Valor("tarifa de cobrança", 176, 13).Opcional(),
-                                                     Texto("uso do banco 4", 189, 39).Opcional(),
-                                                     Valor("abatimento", 228, 13).Opcional(),
-                                                     Valor("desconto", 241, 13).Opcional(),
-                                                     Valor("valor pago", 254, 13).Opcional(),
-                                                     Valor("juros", 267, 13).Opcional(),
-                                                     Valor("multa", 280, 13).Opcional(),
-                                                     Texto("uso do banco 5", 293, 26).Opcional(),
-                                                     Texto("motivos", 319, 10).Opcional(),
-                                                     Texto("uso do banco 6", 329, 72).Opcional(),
+                                                     Valor("valor da tarifa", 153, 13),
+                                                     Texto("uso do banco 3", 166, 10),
+                                                     Valor("tarifa de cobrança", 176, 13),
+                                                     Texto("uso do banco 4", 189, 39),
+                                                     Valor("abatimento", 228, 13),
+                                                     Valor("desconto", 241, 13),
+                                                     Valor("valor pago", 254, 13),
+                                                     Valor("juros", 267, 13),
+                                                     Valor("multa", 280, 13),
+                                                     Texto("uso do banco 5", 293, 26),
+                                                     Texto("motivos", 319, 10),
+                                                     Texto("uso do banco 6", 329, 66),
                                                  }));
     return r;
 }
@@ -284,7 +285,7 @@ bool TTarvoRemDestSICREDI400::LerDetalheRetorno(TnDetalheRetorno& d)
     d.ComChave = byte >= u'2' && byte <= u'9';
     if (d.ComChave) d.Chave = qint64(byte.unicode() - u'2') * 100000 + ln.Inteiro("sequência do nosso número");
     d.NossoNumero = d.ComChave && byte != u'2' ? QString::number(byte.unicode() - u'2') + sequencia : sequencia;
-    d.Data = ln.Data("data da ocorrência");
+    LerDataPagamento(d, ln, QStringLiteral("data da ocorrência"));
     d.Tarifa = d.LinhaTarifa ? ln.Valor("valor da tarifa") : ln.Valor("tarifa de cobrança");
     d.Abatimento = ln.Valor("abatimento");
     d.Desconto = ln.Valor("desconto");

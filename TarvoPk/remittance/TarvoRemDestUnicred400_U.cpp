@@ -116,7 +116,7 @@ const TnRegistroFixo& retornoProprio()
                                                      Texto("uso do banco 2", 166, 16),
                                                      Valor("tarifa", 182, 7),
                                                      Texto("uso do banco 3", 189, 39),
-                                                     Texto("uso do banco 4", 280, 121),
+                                                     Texto("uso do banco 4", 280, 115),
                                                  }));
     return r;
 }
@@ -211,7 +211,7 @@ void TTarvoRemDestUnicredBra400::LerLinhaRetorno(TnDetalheRetorno& d)
     d.NossoNumero = QString::number(d.Chave);
     d.Ocorrencia = l.Texto("ocorrência");
     d.ValorTitulo = l.Valor("valor do título");
-    d.Data = l.Data("data");
+    LerDataPagamento(d, l, QStringLiteral("data"));
     d.Desconto = l.Valor("desconto");
     d.Pago = l.Valor("valor pago");
     d.Juro = l.Valor("juros");
@@ -265,7 +265,7 @@ void TTarvoRemDestUnicred400::LerLinhaRetorno(TnDetalheRetorno& d)
     d.NossoNumero = QString::number(d.Chave);
     d.Ocorrencia = l.Texto("ocorrência");
     d.ValorTitulo = l.Valor("valor do título");
-    d.Data = l.Data("data da ocorrência");
+    LerDataPagamento(d, l, QStringLiteral("data da ocorrência"));
     d.Tarifa = FImportarTarifa ? l.Valor("tarifa") : Decimal(0);
     d.Desconto = l.Valor("abatimento") + l.Valor("desconto");
     d.Pago = l.Valor("valor pago");

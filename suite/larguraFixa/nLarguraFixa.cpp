@@ -3,6 +3,8 @@
 #include <emmintrin.h>
 #endif
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include "core/nTexto.h"
 #include <QFile>
@@ -432,16 +434,14 @@ TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, in
                                 m_leiaute, m_nome, QString());
         l.m_texto = texto.left(m_tamanho);
     } else if (texto.size() < m_tamanho) {
-        for (const TnCampoFixo& c : m_campos) {
-            if (c.Fim() <= texto.size() || c.Tipo == TnTipoCampo::Brancos || c.PodeFaltar) continue;
+        if (const TnCampoFixo* c = CampoCortado(texto.size()))
             throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha tem %3 posições e corta o campo %4 (posições %5) "
                                                "do registro %6.")
                                     .arg(arquivo)
                                     .arg(numero)
                                     .arg(texto.size())
-                                    .arg(c.Nome, posicoes(c), m_nome),
-                                m_leiaute, m_nome, c.Nome);
-        }
+                                    .arg(c->Nome, posicoes(*c), m_nome),
+                                m_leiaute, m_nome, c->Nome);
         l.m_texto = texto.leftJustified(m_tamanho, u' ');
     } else {
         l.m_texto = texto;
@@ -462,6 +462,13 @@ TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, in
         }
     }
     return l;
+}
+
+const TnCampoFixo* TnRegistroFixo::CampoCortado(qsizetype tamanho) const
+{
+    for (const TnCampoFixo& c : m_campos)
+        if (c.Fim() > tamanho && c.Tipo != TnTipoCampo::Brancos && !c.PodeFaltar) return &c;
+    return nullptr;
 }
 
 // ------------------------------------------------------------------ line read
@@ -682,6 +689,24 @@ bool TnLeitorArquivoFixo::encher()
     return lidos > 0;
 }
 
+void TnLeitorArquivoFixo::recusarUtf8(const char* linha, qsizetype n) const
+{
+    const qsizetype k = Utf8EmOitoBits(linha, n, d->numero == 1);
+    if (k < 0) return;
+    const bool marca = d->numero == 1 && k == 0 && n >= 3 && linha[1] == '\xBB';
+    const QString onde = marca ? QStringLiteral("a linha começa pela marca de ordem de bytes do UTF-8")
+                               : QStringLiteral("a posição %1 traz '%2' escrito em UTF-8, em dois bytes")
+                                     .arg(k + 1)
+                                     .arg(QString::fromUtf8(linha + k, 2));
+    throw EnLarguraFixa(QStringLiteral("%1, linha %2: o arquivo não está na página de código de 8 bits do banco "
+                                       "(Windows-1252), e sim em UTF-8: %3. O arquivo foi salvo de novo por um "
+                                       "editor; use o arquivo como o banco o entregou.")
+                            .arg(d->nome)
+                            .arg(d->numero)
+                            .arg(onde),
+                        d->arquivo->Nome(), QString(), QString());
+}
+
 bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
 {
     for (;;) {
@@ -724,7 +749,11 @@ bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
         const qsizetype inicio = d->ini;
         d->ini = fimLinha < n ? fimLinha + 1 : n;
         d->busca = d->ini;
+        const bool comoOBanco = d->arquivo->ComoOBancoGrava && d->arquivo->Codificacao() == TnCodificacao::Windows1252;
+        // The DOS end-of-file mark ending the file.
+        if (comoOBanco && fimLinha == n && fimLinha > inicio && p[fimLinha - 1] == '\x1A') --fimLinha;
         if (fimLinha == inicio) continue;  // an empty line
+        if (comoOBanco) recusarUtf8(p + inicio, fimLinha - inicio);
         if (fimLinha - inicio > d->maximo)
             throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")
                                     .arg(d->nome)
@@ -738,6 +767,21 @@ bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
 }
 
 // ------------------------------------------------------------------ Windows-1252
+
+qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (inicioDoArquivo && n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return 0;
+    // ASCII eight bytes at a time: no sequence starts there.
+    qsizetype i = 0;
+    for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, b + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    for (; i + 1 < n; ++i)
+        if (b[i] >= 0xC2 && b[i] <= 0xDF && b[i + 1] >= 0x80 && b[i + 1] <= 0xBF) return i;
+    return -1;
+}
 
 namespace {
 

@@ -238,6 +238,10 @@ public:
     // fall in `seculo` (e.g. 2000) where the field names none; -1: in the
     // century of the current date.
     TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero, int seculo = -1) const;
+    // The first field a line of `tamanho` positions cuts that is neither
+    // blanks nor a field a line may leave out (null: none; Ler pads such a
+    // line).
+    const TnCampoFixo* CampoCortado(qsizetype tamanho) const;
 
     // One field's text for a value (the writer's rule, for a layout that
     // builds a part of a record by hand).
@@ -273,6 +277,12 @@ public:
     const QByteArray& FimDeLinha() const { return m_fimDeLinha; }
     // The last record of a written file without line end (some banks).
     bool UltimoSemFimDeLinha = false;
+    // Reading a file of an 8-bit code page (Windows-1252) as a bank sends it:
+    // a line holding the UTF-8 byte-order mark or a letter written as a
+    // UTF-8 two-byte sequence (the file saved again by an editor) is refused
+    // naming the file and the line, rather than read shifted; and a Ctrl-Z
+    // byte ending the file (the DOS end-of-file mark) is no part of it.
+    bool ComoOBancoGrava = false;
 
     // Adds a record told by `marcas` (none: any line); its length must be the
     // file's.
@@ -305,7 +315,8 @@ private:
 // tells them (CR LF, LF or CR end a line; empty lines are passed over, their
 // number still counts) and decoded in the file's encoding: what is held is
 // one block and one line, whatever the file's length. A line longer than
-// `maximoLinha` bytes is refused naming the file and the line.
+// `maximoLinha` bytes is refused naming the file and the line; so is a line
+// in UTF-8 of a file read as the bank writes it (ComoOBancoGrava).
 class NSUITE_EXPORT TnLeitorArquivoFixo {
 public:
     // Opens `caminho` (refused naming it when it cannot be read); messages
@@ -322,6 +333,8 @@ public:
 private:
     struct Dados;
     bool encher();
+    // Refuses the line (its `n` bytes) when it holds UTF-8.
+    void recusarUtf8(const char* linha, qsizetype n) const;
     std::unique_ptr<Dados> d;
 };
 
@@ -333,5 +346,10 @@ NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
 // The position of the first character of `texto` that Windows-1252 cannot
 // hold; -1 when it holds them all.
 NSUITE_EXPORT qsizetype ForaDeWindows1252(QStringView texto);
+// The byte at which `bytes` holds UTF-8 rather than 8-bit text: its
+// byte-order mark (at 0, when `inicioDoArquivo`) or the first two-byte
+// sequence (a lead byte 0xC2-0xDF followed by a continuation byte
+// 0x80-0xBF); -1 when there is none.
+NSUITE_EXPORT qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo);
 
 } // namespace larguraFixa

@@ -478,3 +478,66 @@ TEST(LarguraFixa, LeitorPorBlocosRecusaLinhaSemFimEArquivoAusente)
     EXPECT_TRUE(MensagemDe([&] { TnLeitorArquivoFixo(arq, ausente); })
                     .startsWith(QStringLiteral("Não foi possível abrir o arquivo ") + ausente));
 }
+
+// A file read as the bank writes it (ComoOBancoGrava): its letters of the
+// 8-bit code page as they are and a Ctrl-Z ending the file left out,
+// whatever the block; the same text saved again in UTF-8 refused at the
+// first line that shows it, naming what it holds. A reader that does not ask
+// for it reads the bytes as they are.
+TEST(LarguraFixa, LeitorComoOBancoGravaRecusaUtf8ETiraOCtrlZDoFim)
+{
+    TnArquivoFixo banco(QStringLiteral("Teste"), 4);
+    banco.ComoOBancoGrava = true;
+    const TnArquivoFixo qualquer(QStringLiteral("Teste"), 4);
+    const QString caminho = PastaTemporariaTestes() + QStringLiteral("/banco.ret");
+    const QString recusa = QStringLiteral("banco.ret, linha %1: o arquivo não está na página de código de 8 bits do banco "
+                                          "(Windows-1252), e sim em UTF-8: %2. O arquivo foi salvo de novo por um editor; "
+                                          "use o arquivo como o banco o entregou.");
+    struct TCaso {
+        const char* nome;
+        QByteArray bytes;
+        QStringList lidas;      // as the bank writes it
+        QString mensagem;       // its refusal instead
+        QStringList comoSao;    // by a reader that does not ask
+    };
+    const TCaso casos[] = {
+        {"acentos e Ctrl-Z depois do último fim de linha", QByteArray("0\xC9\xC7\xC3\r\n9xyz\r\n\x1A"),
+         {QStringLiteral("0ÉÇÃ"), QStringLiteral("9xyz")}, QString(),
+         {QStringLiteral("0ÉÇÃ"), QStringLiteral("9xyz"), QStringLiteral("\x1A")}},
+        {"Ctrl-Z colado à última linha", QByteArray("0abc\r\n9xyz\x1A"), {QStringLiteral("0abc"), QStringLiteral("9xyz")},
+         QString(), {QStringLiteral("0abc"), QStringLiteral("9xyz\x1A")}},
+        {"marca de ordem de bytes", QByteArray("\xEF\xBB\xBF" "0abc\r\n9xyz\r\n"), {},
+         recusa.arg(1).arg(QStringLiteral("a linha começa pela marca de ordem de bytes do UTF-8")),
+         {QStringLiteral("ï»¿0abc"), QStringLiteral("9xyz")}},
+        {"letra em dois bytes", QByteArray("0abc\r\n1J\xC3\x89Z\r\n9xyz"), {},
+         recusa.arg(2).arg(QStringLiteral("a posição 3 traz 'É' escrito em UTF-8, em dois bytes")),
+         {QStringLiteral("0abc"), QStringLiteral("1JÃ‰Z"), QStringLiteral("9xyz")}},
+    };
+    const auto ler = [&](const TnArquivoFixo& arq, qsizetype bloco) {
+        TnLeitorArquivoFixo leitor(arq, caminho, QString(), bloco);
+        int numero = 0;
+        QString texto;
+        QStringList lidas;
+        while (leitor.Proxima(numero, texto)) lidas << texto;
+        return lidas;
+    };
+    for (const TCaso& c : casos) {
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        for (qsizetype bloco : {1, 2, 3, 1024}) {
+            SCOPED_TRACE(QStringLiteral("%1, bloco %2").arg(QString::fromUtf8(c.nome)).arg(bloco).toStdString());
+            QStringList lidas;
+            const QString mensagem = Excecao([&] { lidas = ler(banco, bloco); });
+            if (c.mensagem.isEmpty()) {
+                EXPECT_EQ(mensagem, "<nada foi lançado>");
+                EXPECT_EQ(lidas, c.lidas);
+            } else {
+                EXPECT_EQ(mensagem, c.mensagem);
+            }
+            EXPECT_EQ(ler(qualquer, bloco), c.comoSao);
+        }
+    }
+}

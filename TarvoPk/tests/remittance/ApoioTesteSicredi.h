@@ -163,14 +163,19 @@ protected:
     }
     static QString Trailer() { return Linha({{1, "9"}}); }
     // Writes the lines with `fim` after each (none after the last one when
-    // `semFimNaUltima`).
+    // `semFimNaUltima`), each record of 400 positions numbered at 395-400 by
+    // its place, as the bank numbers them (a line the test cut is left as
+    // it is).
     QString Gravar(const QString& nome, const QStringList& linhas, const QString& fim = "\r\n",
                    bool semFimNaUltima = false)
     {
         const QString c = Caminho(nome);
         QFile f(c);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QString t = linhas.join(fim);
+        QStringList numeradas = linhas;
+        for (int i = 0; i < numeradas.size(); ++i)
+            if (numeradas[i].size() >= 400) numeradas[i].replace(394, 6, QString::number(i + 1).rightJustified(6, u'0'));
+        QString t = numeradas.join(fim);
         if (!semFimNaUltima) t += fim;
         f.write(t.toLatin1());
         return c;

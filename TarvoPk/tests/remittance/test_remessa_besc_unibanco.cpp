@@ -334,19 +334,19 @@ TEST_F(RemessaBescUnibancoTeste, RetornoBescSoBaixaLinhasComValorPago)
     const QString caminho = GravarRetorno(
         "besc.ret",
         {LinhaRetorno({{1, "02RETORNO01COBRANCA"}, {77, "027"}}),
-         detalhe("03000007", "06", "0000000010000"),
+         detalhe("00000007", "06", "0000000010000"),
          // Paid above the title with 3.00 of interest: the difference is interest.
-         detalhe("03000008", "06", "0000000010500", {{267, "0000000000300"}}),
+         detalhe("00000008", "06", "0000000010500", {{267, "0000000000300"}}),
          // Paid short with discount and abatement.
-         detalhe("03000009", "06", "0000000009000", {{228, "0000000000300"}, {241, "0000000000200"}}),
+         detalhe("00000009", "06", "0000000009000", {{228, "0000000000300"}, {241, "0000000000200"}}),
          // An entry confirmation: nothing paid.
-         detalhe("03000010", "02", "0000000000000"),
-         detalhe("03000011", "06", "0000000004000"),
+         detalhe("00000010", "02", "0000000000000"),
+         detalhe("00000011", "06", "0000000004000"),
          LinhaRetorno({{1, "9"}})});
     LerRetorno(std::make_unique<TTarvoRemDestBESC400>(), caminho);
-    EXPECT_EQ(Linhas(), (QStringList{"0 03000007 100.00 0.00 0.00", "0 03000008 100.00 5.00 0.00",
-                                     "0 03000009 90.00 0.00 5.00", "3 03000010 0.00 0.00 0.00",
-                                     "3 03000011 40.00 0.00 0.00"}));
+    EXPECT_EQ(Linhas(), (QStringList{"0 00000007 100.00 0.00 0.00", "0 00000008 100.00 5.00 0.00",
+                                     "0 00000009 90.00 0.00 5.00", "3 00000010 0.00 0.00 0.00",
+                                     "3 00000011 40.00 0.00 0.00"}));
     EXPECT_EQ(Recebidos("101"), QStringList{"100.00 0.00 0.00 15/03/2024"});
     EXPECT_EQ(Recebidos("102"), QStringList{"100.00 5.00 0.00 15/03/2024"});
     EXPECT_EQ(Recebidos("103"), QStringList{"90.00 0.00 5.00 15/03/2024"});
@@ -355,6 +355,26 @@ TEST_F(RemessaBescUnibancoTeste, RetornoBescSoBaixaLinhasComValorPago)
     EXPECT_EQ(Valor("select STATUSCR from CONTARECEBER where NUMERODCTOCR = '103'").toInt(), 2);
     EXPECT_TRUE(m_mensagens.contains("besc.ret, linha 5: ocorrência 02 do documento 104 sem valor pago; não baixado."))
         << m_mensagens.join("\n").toStdString();
+}
+
+TEST_F(RemessaBescUnibancoTeste, RetornoBescLeONossoNumeroDe63a70)
+{
+    // Our-numbers of eight and of six digits, as the remittance writes them
+    // at 63-70 (and one the bank left blank-filled): each line pays its own
+    // title, none by the last six digits of the other.
+    Receber("101", "100.00", 12345678, 20);
+    Receber("102", "100.00", 345678, 20);
+    auto detalhe = [](const char* nosso, const char* pago) {
+        return LinhaRetorno({{1, "1"}, {63, nosso}, {109, "06"}, {111, "150324"}, {153, "0000000010000"}, {254, pago}});
+    };
+    const QString caminho =
+        GravarRetorno("besc8.ret", {LinhaRetorno({{1, "02RETORNO01COBRANCA"}, {77, "027"}}),
+                                    detalhe("12345678", "0000000010000"), detalhe("  345678", "0000000005000"),
+                                    LinhaRetorno({{1, "9"}})});
+    LerRetorno(std::make_unique<TTarvoRemDestBESC400>(), caminho);
+    EXPECT_EQ(Linhas(), (QStringList{"0 12345678 100.00 0.00 0.00", "0 345678 50.00 0.00 0.00"}));
+    EXPECT_EQ(Recebidos("101"), QStringList{"100.00 0.00 0.00 15/03/2024"});
+    EXPECT_EQ(Recebidos("102"), QStringList{"50.00 0.00 0.00 15/03/2024"});
 }
 
 TEST_F(RemessaBescUnibancoTeste, RetornoUnibancoPorTipoDeCobranca)

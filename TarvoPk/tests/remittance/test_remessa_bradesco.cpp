@@ -210,10 +210,8 @@ TEST_F(RetornoBradesco400Teste, ValoresPagosEOcorrencias)
                            Detalhe("00000000002", "15", "0000000008000",
                                    {{228, "0000000001000"}, {241, "0000000000500"}}),
                            // not a liquidation
-                           Detalhe("00000000003", "02", "0000000010000"),
-                           // no credit date
-                           Detalhe("00000000004", "06", "0000000010000", {{296, "      "}}), Trailer()}));
-    EXPECT_EQ(Status(d), (QList<int>{0, 0, 3, 3}));
+                           Detalhe("00000000003", "02", "0000000010000"), Trailer()}));
+    EXPECT_EQ(Status(d), (QList<int>{0, 0, 3}));
     QVariantMap r = Recebido("101", 1);
     EXPECT_EQ(r.value("VALOR").toString(), "100.00");
     EXPECT_EQ(r.value("JURO").toString(), "3.50");
@@ -225,6 +223,17 @@ TEST_F(RetornoBradesco400Teste, ValoresPagosEOcorrencias)
     EXPECT_EQ(Valor("select STATUSCR from CONTARECEBER where NUMERODCTOCR = '102'").toInt(), 2);
     EXPECT_TRUE(m_mensagens.contains("valores.ret, linha 4: ocorrência 02 do documento 103 não é liquidação; não baixado."))
         << m_mensagens.join("\n").toStdString();
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
+    // A liquidation without its credit date refuses the file, naming the
+    // field; with the run's date it is read, and left unposted as the layout
+    // matches only a line that carries its credit date.
+    const QString semData = Arquivo("semdata.ret", {Header(), Detalhe("00000000004", "06", "0000000010000", {{296, "      "}}),
+                                                    Trailer()});
+    EXPECT_EQ(MensagemDe([&] { Ler(std::make_unique<TTarvoRemDestBRADESCO>(), semData); }),
+              "semdata.ret, linha 2: campo data de crédito (posições 296-301) sem data na liquidação (ocorrência 06): "
+              "'      '");
+    auto& comData = Ler(std::make_unique<TTarvoRemDestBRADESCO>(), semData, {{"pDataBaixa", QDate(2024, 3, 20)}});
+    EXPECT_EQ(Status(comData), QList<int>{3});
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     EXPECT_NE(dynamic_cast<TTarvoRemDestBRADESCO*>(TarvoLeiautesRemessa::CriarDestinoRetorno(15).get()), nullptr);
     for (int leiaute : {15, 16, 35})

@@ -101,17 +101,25 @@ TEST_F(RetornoSicrediTeste, FimDeLinhaELinhasAparadas)
 {
     Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}});
     Receber("102", "100.00", {{"NOSSONUMERO", 100008}, {"CODIGOCAIXACONTA", 7}});
-    // LF only, right-trimmed lines, byte 3 (a 1 before the sequence), and a
-    // last line without line end.
-    const QString d1 = Detalhe("00007", "06", "0000000010000").trimmed();
+    // LF only, a right-trimmed trailer, byte 3 (a 1 before the sequence),
+    // and a last line without line end.
+    const QString d1 = Detalhe("00007", "06", "0000000010000");
     const QString d2 = Detalhe("00008", "06", "0000000010000", {}, u'A', u'3');
-    Ler(Gravar("lf.ret", {Header().trimmed(), d1, d2, Trailer().trimmed()}, "\n"));
+    Ler(Gravar("lf.ret", {Header(), d1, d2, Trailer().trimmed()}, "\n"));
     EXPECT_EQ(Status(), (QList<int>{0, 0}));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     ExecutarOutroDesktop("delete from CONTARECEBIDA");
     ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
     Ler(Gravar("cr.ret", {Header(), d1, d2, Trailer()}, "\r", true));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
+    // A detail trimmed of the blanks after its paid amount lacks the fields
+    // read after it, as any layout's detail would: the file is refused.
+    ExecutarOutroDesktop("delete from CONTARECEBIDA");
+    ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
+    EXPECT_EQ(MensagemDe([&] { Ler(Gravar("aparado.ret", {Header(), d1.trimmed(), d2, Trailer()})); }),
+              "aparado.ret, linha 2: a linha tem 266 posições e corta o campo juros (posições 267-279) do registro "
+              "detalhe do retorno.");
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
 }
 
 TEST_F(RetornoSicrediTeste, ContaSemPlanoComIntegracaoNaoBaixa)

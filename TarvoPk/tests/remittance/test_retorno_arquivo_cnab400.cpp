@@ -24,10 +24,12 @@ protected:
         Conta(8, 237, 1234, 98765);
     }
     static QString Header() { return LinhaRetorno({{1, "02RETORNO01COBRANCA"}, {77, "341"}, {395, "000001"}}); }
-    // An Itaú detail: our-number (8 digits), occurrence, paid amount.
-    static QString Detalhe(const char* nosso, const char* ocorrencia, const QString& pago)
+    // An Itaú detail: our-number (8 digits), occurrence, paid amount, and
+    // its sequence, the record's place in the file.
+    static QString Detalhe(const char* nosso, const char* ocorrencia, const QString& pago, int sequencia)
     {
-        return LinhaRetorno({{1, "1"}, {63, nosso}, {109, ocorrencia}, {111, "150324"}, {254, pago}});
+        return LinhaRetorno({{1, "1"}, {63, nosso}, {109, ocorrencia}, {111, "150324"}, {254, pago},
+                             {395, QString::number(sequencia).rightJustified(6, u'0')}});
     }
     static QString Trailer(const char* quantidade = "")
     {
@@ -58,8 +60,8 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
 {
     Receber("101", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", 7}});
     Receber("102", "100.00", {{"NOSSONUMERO", 2}, {"CODIGOCAIXACONTA", 7}});
-    const QString boa = Detalhe("00000001", "06", "0000000010000");
-    const QString segunda = Detalhe("00000002", "06", "0000000010000");
+    const QString boa = Detalhe("00000001", "06", "0000000010000", 2);
+    const QString segunda = Detalhe("00000002", "06", "0000000010000", 3);
     struct TCaso {
         const char* nome;
         QStringList linhas;
@@ -67,7 +69,7 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
     };
     const TCaso casos[] = {
         {"detalhe cortado em 300", {Header(), boa, segunda.left(300), Trailer()},
-         "ret.ret, linha 3: a linha tem 300 posições e corta o campo uso do banco 3 (posições 280-400) do registro "
+         "ret.ret, linha 3: a linha tem 300 posições e corta o campo uso do banco 3 (posições 280-394) do registro "
          "detalhe do retorno."},
         {"detalhe de 401 posições", {Header(), boa, segunda + "x", Trailer()},
          "ret.ret, linha 3: a linha tem 401 posições e o registro detalhe do retorno tem 400; o que passa do registro "
@@ -87,10 +89,10 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
          "ret.ret, linha 4: um registro depois do trailer da linha 3."},
         {"quantidade de registros errada", {Header(), boa, segunda, Trailer("000005")},
          "ret.ret, linha 4: campo quantidade de registros (posições 395-400) diz 5 e o arquivo tem 4 registros."},
-        {"liquidação sem valor pago", {Header(), boa, Detalhe("00000002", "06", QString(13, u' ')), Trailer()},
+        {"liquidação sem valor pago", {Header(), boa, Detalhe("00000002", "06", QString(13, u' '), 3), Trailer()},
          "ret.ret, linha 3: campo valor pago (posições 254-266) sem valor na liquidação (ocorrência 06): "
          "'             '"},
-        {"liquidação de valor zero", {Header(), boa, Detalhe("00000002", "08", QString(13, u'0')), Trailer()},
+        {"liquidação de valor zero", {Header(), boa, Detalhe("00000002", "08", QString(13, u'0'), 3), Trailer()},
          "ret.ret, linha 3: campo valor pago (posições 254-266) sem valor na liquidação (ocorrência 08): "
          "'0000000000000'"},
     };
@@ -114,24 +116,27 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
     EXPECT_EQ(Recebido("102", 1).value("VALOR").toString(), "100.00");
 }
 
-TEST_F(ArquivoRetorno400Teste, LinhaSemOsBrancosDoFimEBaixada)
+TEST_F(ArquivoRetorno400Teste, DetalheAparadoAntesDeUmCampoLidoRecusado)
 {
-    // Sicredi leaves the positions after the paid amount blank when it has
-    // nothing to say there: the line that lost only those blanks is taken.
+    // A detail trimmed of the blanks after its paid amount lacks the
+    // interest (267-279), which the layout reads: a Sicredi detail is 400
+    // positions like every other, and its line is refused as Itaú's.
     Conta(9, 748, 1234, 98765, {{"CODIGOCEDENTE", "12345"}});
     Receber("101", "100.00", {{"NOSSONUMERO", 16}, {"CODIGOCAIXACONTA", 9}});
     const QString detalhe = LinhaRetorno({{1, "1"}, {14, "A"}, {48, "24"}, {50, "2"}, {51, "00016"}, {109, "06"},
                                           {111, "150324"}, {254, "0000000010000"}});
     ASSERT_EQ(detalhe.trimmed().size(), 266);
-    auto& d = Ler(std::make_unique<TTarvoRemDestSICREDI400>(),
-                  Arquivo("sicredi.ret", {LinhaRetorno({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}}),
-                                          detalhe.trimmed(), LinhaRetorno({{1, "9"}})}));
-    EXPECT_EQ(Status(d), QList<int>{0});
-    EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "100.00");
-    // Itaú fills those positions: the same cut refuses its line.
+    EXPECT_EQ(MensagemDe([&] {
+                  Ler(std::make_unique<TTarvoRemDestSICREDI400>(),
+                      Arquivo("sicredi.ret", {LinhaRetorno({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}}),
+                                              detalhe.trimmed(), LinhaRetorno({{1, "9"}})}));
+              }),
+              "sicredi.ret, linha 2: a linha tem 266 posições e corta o campo juros (posições 267-279) do registro "
+              "detalhe do retorno.");
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
     EXPECT_EQ(MensagemDe([&] {
                   Ler(std::make_unique<TTarvoRemDestITAU400>(),
-                      Arquivo("itau.ret", {Header(), Detalhe("00000001", "06", "0000000010000").left(266), Trailer()}));
+                      Arquivo("itau.ret", {Header(), Detalhe("00000001", "06", "0000000010000", 2).left(266), Trailer()}));
               }),
               "itau.ret, linha 2: a linha tem 266 posições e corta o campo juros (posições 267-279) do registro detalhe "
               "do retorno.");
@@ -144,8 +149,8 @@ TEST_F(ArquivoRetorno400Teste, ValorPagoMuitoAcimaDoTituloBaixadoEListado)
     // 99.999.999.999,99 on a title of 100,00; 200,00 on another: an excess
     // of once the title's value is still plausible.
     auto& d = Ler(std::make_unique<TTarvoRemDestITAU400>(),
-                  Arquivo("alto.ret", {Header(), Detalhe("00000001", "06", "9999999999999"),
-                                       Detalhe("00000002", "06", "0000000020000"), Trailer("000004")}));
+                  Arquivo("alto.ret", {Header(), Detalhe("00000001", "06", "9999999999999", 2),
+                                       Detalhe("00000002", "06", "0000000020000", 3), Trailer("000004")}));
     EXPECT_EQ(Status(d), (QList<int>{0, 0}));
     QVariantMap r = Recebido("101", 1);
     EXPECT_EQ(r.value("VALOR").toString(), "100.00");
@@ -172,9 +177,9 @@ TEST_F(ArquivoRetorno400Teste, NossoNumeroRepetidoPagaOTituloEmAberto)
     Receber("300", "80.00", {{"NOSSONUMERO", 77}, {"CODIGOCAIXACONTA", 7}, {"STATUSCR", 3},
                              {"DATAEMISSAOCR", QDate(2024, 2, 10)}});
     auto& d = Ler(std::make_unique<TTarvoRemDestITAU400>(),
-                  Arquivo("repetido.ret", {Header(), Detalhe("00000016", "06", "0000000010000"),
-                                           Detalhe("12345678", "06", "0000000005000"),
-                                           Detalhe("00000077", "06", "0000000008000"), Trailer("000005")}));
+                  Arquivo("repetido.ret", {Header(), Detalhe("00000016", "06", "0000000010000", 2),
+                                           Detalhe("12345678", "06", "0000000005000", 3),
+                                           Detalhe("00000077", "06", "0000000008000", 4), Trailer("000005")}));
     EXPECT_EQ(Status(d), (QList<int>{TTarvoDMRemessa::stPostar, TTarvoDMRemessa::stVariasAbertas,
                                       TTarvoDMRemessa::stNaoAberta}));
     EXPECT_EQ(CampoLinha(d, 1, "NumeroDctoCR").toString(), "101");
@@ -199,11 +204,11 @@ TEST_F(ArquivoRetorno400Teste, ListagemEmLotesSegueOArquivo)
     destino->LinhasPorLote = 2;
     // Five lines in three chunks: 25 is no liquidation, 9 has no title.
     auto& d = Ler(std::move(destino),
-                  Arquivo("lotes.ret", {Header(), Detalhe("00000001", "06", "0000000010000"),
-                                        Detalhe("00000002", "25", "0000000010000"),
-                                        Detalhe("00000009", "06", "0000000010000"),
-                                        Detalhe("00000003", "06", "0000000009000"),
-                                        Detalhe("00000004", "06", "0000000010000"), Trailer("000007")}));
+                  Arquivo("lotes.ret", {Header(), Detalhe("00000001", "06", "0000000010000", 2),
+                                        Detalhe("00000002", "25", "0000000010000", 3),
+                                        Detalhe("00000009", "06", "0000000010000", 4),
+                                        Detalhe("00000003", "06", "0000000009000", 5),
+                                        Detalhe("00000004", "06", "0000000010000", 6), Trailer("000007")}));
     EXPECT_EQ(LinhasListadas(d), 5);
     EXPECT_EQ(Status(d), (QList<int>{0, 3, 3, 0, 0}));
     QStringList nossos;

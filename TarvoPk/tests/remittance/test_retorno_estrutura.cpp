@@ -1,11 +1,16 @@
 // Every bank return is taken whole or not at all, whatever its layout: a
-// damaged file (a line cut or too long, the header, a trailer or a lot
-// record missing, a record after the file trailer, a record count that does
-// not match, a blank line where a record belongs, a segment T without its
-// U, a liquidation that pays nothing) is refused naming its line and field,
-// and nothing of it is posted. Each layout of the layout table is run
-// through the same damaged files, built from its own positions; a layout
-// added to the table is checked by adding its row here.
+// damaged file (a line cut or too long, a character lost or gained in the
+// middle of a line, the file saved again in UTF-8, the header, a trailer or
+// a lot record missing, a record after the file trailer, a record count or
+// a sequence that does not match, a blank line where a record belongs, a
+// segment T without its U, a liquidation that pays nothing or has no date)
+// is refused naming its line and field, and nothing of it is posted; what
+// a good file may carry (accents in the bank's code page, blank lines and a
+// Ctrl-Z after the trailer, records trimmed of their blanks) reads as the
+// file without it; a title paid twice never receives more than its value.
+// Each layout of the layout table is run through the same files, built from
+// its own positions; a layout added to the table is checked by adding its
+// row here.
 #include "ApoioTesteRemessa400.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestBB240_U.h"
@@ -23,46 +28,66 @@ namespace {
 
 using TnCampos = std::vector<std::pair<int, QString>>;
 
-// A return layout of the table: its number, its record length, the bank of
-// its header, the liquidation occurrence its table lists (empty: it reads
-// none and pays by the amount alone) and the fields its detail needs to name
-// the file's cash account.
+// `n` zero-filled to `largura` digits.
+QString Num(qint64 n, int largura) { return QString::number(n).rightJustified(largura, u'0'); }
+
+// Segment T's bank account as FEBRABAN lays it out: agency 18-22 and its
+// digit, account 24-35 and its digit (the cash accounts' 1234 / 98765-4).
+const TnCampos kContaT{{18, "01234"}, {23, "0"}, {24, "000000098765"}, {36, "4"}};
+
+// A return layout of the table, by its own positions: its number, its record
+// length, the bank of its header, the liquidation occurrence its table lists
+// (empty: it reads none and pays by the amount alone), where a line names
+// title `n` by its our-number as the layout reads it (400: the detail; 240:
+// segment T), the fields that name the file's cash account (of the detail or
+// segment T, and of the header), where the payment date the layout reads
+// starts (400: the detail, DDMMAA; 240: segment U, DDMMAAAA) and the cash
+// account of its receivables (0: 1000 + the bank).
 struct TnLeiauteRetornoTeste {
     int Leiaute;
     int Tamanho;
     const char* Banco;
     const char* Liquidacao;
+    TnCampos (*Nosso)(int n);
     TnCampos Conta;
+    TnCampos ContaCabecalho;
+    int Data;
+    int Caixa = 0;
 };
 
 const std::vector<TnLeiauteRetornoTeste>& Leiautes()
 {
     static const std::vector<TnLeiauteRetornoTeste> l{
-        {13, 400, "756", "06", {}},
-        {39, 400, "756", "06", {}},
-        {23, 400, "041", "06", {}},
-        {9, 400, "027", "", {}},
-        {15, 400, "237", "06", {{25, "01234"}, {30, "0098765"}}},
-        {16, 400, "091", "06", {{25, "01234"}, {30, "0000000098765"}}},
-        {25, 400, "104", "21", {}},
-        {24, 400, "104", "21", {}},
-        {19, 400, "341", "06", {}},
-        {37, 400, "389", "06", {{18, "1234"}, {22, "0098765"}}},
-        {38, 400, "004", "06", {{18, "1234"}, {24, "0098765"}}},
-        {42, 400, "422", "06", {}},
-        {7, 400, "748", "06", {}},
-        {11, 400, "409", "", {}},
-        {41, 400, "136", "06", {{18, "1234"}, {23, "00098765"}}},
-        {31, 240, "085", "06", {}},
-        {26, 240, "756", "06", {}},
-        {33, 240, "756", "06", {}},
-        {40, 240, "001", "06", {}},
-        {1, 240, "001", "06", {}},
-        {3, 240, "104", "", {}},
-        {21, 240, "399", "06", {}},
-        {5, 240, "356", "06", {}},
-        {17, 240, "033", "06", {}},
-        {50, 240, "136", "06", {}},
+        {13, 400, "756", "06", [](int n) { return TnCampos{{63, Num(n, 11)}}; }, {{18, "1234"}, {23, "00098765"}}, {}, 111},
+        {39, 400, "756", "06", [](int n) { return TnCampos{{76, Num(n, 6)}}; }, {}, {}, 296, 1237},
+        {23, 400, "041", "06", [](int n) { return TnCampos{{63, Num(n, 10)}}; }, {}, {}, 111},
+        {9, 400, "027", "", [](int n) { return TnCampos{{63, Num(n, 8)}}; }, {}, {}, 111},
+        {15, 400, "237", "06", [](int n) { return TnCampos{{71, Num(n, 11)}}; }, {{25, "01234"}, {30, "0098765"}}, {}, 296},
+        {16, 400, "091", "06", [](int n) { return TnCampos{{127, Num(n, 20)}}; },
+         {{25, "01234"}, {30, "0000000098765"}}, {}, 147},
+        {25, 400, "104", "21", [](int n) { return TnCampos{{65, Num(n, 8)}}; }, {}, {{27, "1234"}, {31, "98765"}, {36, "4"}},
+         111},
+        {24, 400, "104", "21", [](int n) { return TnCampos{{65, Num(n, 9)}}; }, {}, {{27, "1234"}, {31, "98765"}, {36, "4"}},
+         111},
+        {19, 400, "341", "06", [](int n) { return TnCampos{{63, Num(n, 8)}}; }, {}, {}, 111},
+        {37, 400, "389", "06", [](int n) { return TnCampos{{67, Num(n, 10)}}; }, {{18, "1234"}, {22, "0098765"}}, {}, 111},
+        {38, 400, "004", "06", [](int n) { return TnCampos{{63, Num(n, 7)}}; }, {{18, "1234"}, {24, "0098765"}}, {}, 111},
+        {42, 400, "422", "06", [](int n) { return TnCampos{{127, Num(n, 9)}}; }, {}, {}, 296},
+        {7, 400, "748", "06", [](int n) { return TnCampos{{50, Num(2 + n / 100000, 1)}, {51, Num(n % 100000, 5)}}; }, {}, {},
+         111},
+        {11, 400, "409", "", [](int n) { return TnCampos{{63, Num(n, 10)}, {73, "0"}}; }, {}, {}, 111},
+        {41, 400, "136", "06", [](int n) { return TnCampos{{46, Num(n, 16)}}; }, {{18, "1234"}, {23, "00098765"}}, {}, 111},
+        {31, 240, "085", "06", [](int n) { return TnCampos{{38, Num(n, 20)}}; }, kContaT, {}, 138},
+        {26, 240, "756", "06", [](int n) { return TnCampos{{59, Num(n, 15)}}; }, kContaT, {}, 138},
+        {33, 240, "756", "06", [](int n) { return TnCampos{{38, Num(n, 9)}}; }, kContaT, {}, 146},
+        {40, 240, "001", "06", [](int n) { return TnCampos{{38, Num(n, 9)}}; }, kContaT, {}, 146},
+        {1, 240, "001", "06", [](int n) { return TnCampos{{38, "3294860" + Num(n, 10)}}; }, kContaT, {}, 138},
+        {3, 240, "104", "", [](int n) { return TnCampos{{49, Num(n, 8)}}; }, kContaT, {}, 138},
+        {21, 240, "399", "06", [](int n) { return TnCampos{{43, Num(n, 5)}}; }, kContaT, {}, 138},
+        {5, 240, "356", "06", [](int n) { return TnCampos{{45, Num(n, 13)}}; }, kContaT, {}, 146},
+        {17, 240, "033", "06", [](int n) { return TnCampos{{41, Num(n, 12)}}; },
+         {{18, "1234"}, {22, "0"}, {23, "000098765"}, {32, "4"}}, {}, 138},
+        {50, 240, "136", "06", [](int n) { return TnCampos{{39, Num(n, 19)}}; }, kContaT, {}, 138},
     };
     return l;
 }
@@ -79,6 +104,7 @@ struct TnArquivoRetornoTeste {
     const TnLeiauteRetornoTeste& L;
     bool Lotes() const { return L.Tamanho == 240; }
     QString Banco() const { return QString::fromLatin1(L.Banco); }
+    int Caixa() const { return L.Caixa ? L.Caixa : 1000 + Banco().toInt(); }
 
     // 400: the beneficiary code at 27-31 (Sicredi), the branch and account
     // at 101-112 (the SICOOB correspondent); 240: the branch and account at
@@ -86,33 +112,44 @@ struct TnArquivoRetornoTeste {
     QString Cabecalho() const
     {
         if (Lotes())
-            return Linha(240, {{1, Banco() + "00000"}, {18, "2"}, {53, "03069"}, {58, "3"}, {59, "000000123456"}, {71, "9"}});
-        return Linha(400, {{1, "02RETORNO"}, {27, "12345"}, {77, Banco()}, {101, "1234"}, {106, "0098765"}});
+            return Linha(240, {{1, Banco() + "00000"}, {18, "2"}, {53, "01234"}, {58, "0"}, {59, "000000098765"}, {71, "4"}});
+        TnCampos c{{1, "02RETORNO"}, {27, "12345"}, {77, Banco()}, {101, "1234"}, {106, "0098765"}};
+        c.insert(c.end(), L.ContaCabecalho.begin(), L.ContaCabecalho.end());
+        return Linha(400, c);
     }
     QString CabecalhoLote() const { return Linha(240, {{1, Banco() + "00011T01"}}); }
     QString TrailerLote() const { return Linha(240, {{1, Banco() + "00015"}}); }
-    // The file trailer with its record count (blank: none).
+    // The file trailer with its record count (400: its sequence when none
+    // is given).
     QString Trailer(const QString& registros = QString()) const
     {
         if (Lotes()) return Linha(240, {{1, Banco() + "99999"}, {18, "000001"}, {24, registros}});
         return Linha(400, {{1, "9"}, {395, registros}});
     }
     // A title of our-number `nosso` paid `pago` (cents, 13 or 15 digits)
-    // with the layout's liquidation: one detail, or a segment T and its U.
-    QStringList Titulo(int nosso, const QString& pago, const QString& ocorrencia) const
+    // with the layout's liquidation on `data` (DDMMAA; 240: DDMMAAAA): one
+    // detail, or a segment T and its U. The title's value is 100,00; a text
+    // (the payer's name) precedes its amounts.
+    QStringList Titulo(int nosso, const QString& pago, const QString& ocorrencia, const QString& data = QString(),
+                       const QString& texto = QStringLiteral("SAO JOSE")) const
     {
-        const QString n = QString::number(nosso);
         if (!Lotes()) {
-            TnCampos c{{1, "1"}, {63, n.rightJustified(8, u'0')}, {109, ocorrencia}, {111, "150324"}, {254, pago}};
+            TnCampos c{{1, "1"}, {109, ocorrencia}, {111, "150324"}, {117, texto}, {153, "0000000010000"}, {254, pago}};
             c.insert(c.end(), L.Conta.begin(), L.Conta.end());
+            const TnCampos n = L.Nosso(nosso);
+            c.insert(c.end(), n.begin(), n.end());
+            c.push_back({L.Data, data.isNull() ? QStringLiteral("150324") : data});
             return {Linha(400, c)};
         }
-        return {Linha(240, {{1, Banco() + "00013"}, {9, "00001"}, {14, "T"}, {16, ocorrencia}, {18, "00328"}, {23, "6"},
-                            {24, "000000007536"}, {36, "7"}, {38, ("3294860" + n.rightJustified(10, u'0'))},
-                            {58, "1"}, {59, n.rightJustified(15, u'0')}, {74, "10032024"}, {82, "000000000010000"},
-                            {194, QString(20, u'0')}}),
-                Linha(240, {{1, Banco() + "00013"}, {9, "00002"}, {14, "U"}, {16, ocorrencia}, {18, QString(60, u'0')},
-                            {78, pago}, {93, pago}, {108, QString(30, u'0')}, {138, "15032024"}, {146, "15032024"}})};
+        TnCampos t{{1, Banco() + "00013"}, {9, "00001"}, {14, "T"}, {16, ocorrencia}, {58, "1"}, {74, "10032024"},
+                   {82, "000000000010000"}, {149, texto}, {194, QString(20, u'0')}};
+        t.insert(t.end(), L.Conta.begin(), L.Conta.end());
+        const TnCampos n = L.Nosso(nosso);
+        t.insert(t.end(), n.begin(), n.end());
+        TnCampos u{{1, Banco() + "00013"}, {9, "00002"}, {14, "U"}, {16, ocorrencia}, {18, QString(60, u'0')},
+                   {78, pago}, {93, pago}, {108, QString(30, u'0')}, {138, "15032024"}, {146, "15032024"}};
+        u.push_back({L.Data, data.isNull() ? QStringLiteral("15032024") : data});
+        return {Linha(240, t), Linha(240, u)};
     }
     QString Pago(int reais) const
     {
@@ -120,7 +157,7 @@ struct TnArquivoRetornoTeste {
     }
     QString Liquidacao() const { return *L.Liquidacao ? QString::fromLatin1(L.Liquidacao) : QStringLiteral("06"); }
     // The file: header (and lot header), the titles, (lot trailer and)
-    // trailer.
+    // trailer; a CNAB 400 file numbers each record at 395-400.
     QStringList Inteiro(const QList<QStringList>& titulos, const QString& registros = QString()) const
     {
         QStringList l{Cabecalho()};
@@ -128,6 +165,9 @@ struct TnArquivoRetornoTeste {
         for (const QStringList& t : titulos) l << t;
         if (Lotes()) l << TrailerLote();
         l << Trailer(registros);
+        if (!Lotes())
+            for (int i = 0; i < l.size(); ++i)
+                if (i + 1 < l.size() || registros.isNull()) l[i].replace(394, 6, Num(i + 1, 6));
         return l;
     }
 };
@@ -137,23 +177,37 @@ protected:
     void SetUp() override
     {
         TnTesteRemessa400::SetUp();
-        for (int banco : {1, 4, 27, 41, 85, 91, 104, 136, 237, 341, 356, 389, 399, 409, 422, 748, 756})
-            Conta(1000 + banco, banco, 1234, 98765, {{"CODIGOCEDENTE", "12345"}});
+        // The CEF 400 header names its beneficiary by the account and digit
+        // at 31-36.
+        for (int banco : {1, 4, 27, 33, 41, 85, 91, 104, 136, 237, 341, 356, 389, 399, 409, 422, 748, 756})
+            Conta(1000 + banco, banco, 1234, 98765, {{"CODIGOCEDENTE", banco == 104 ? "987654" : "12345"}});
     }
-    // Writes `linhas` ended by `fim` (the last line too unless `ultimaSemFim`).
-    QString Gravar(const QString& nome, const QStringList& linhas, const QByteArray& fim = "\r\n",
-                   bool ultimaSemFim = false)
+    // The bytes of `linhas` in the bank's code page, each ended by `fim`
+    // (the last too unless `ultimaSemFim`).
+    static QByteArray Bytes(const QStringList& linhas, const QByteArray& fim = "\r\n", bool ultimaSemFim = false)
     {
         QByteArray bytes;
         for (int i = 0; i < linhas.size(); ++i) {
             bytes += larguraFixa::ParaWindows1252(linhas[i]);
             if (i + 1 < linhas.size() || !ultimaSemFim) bytes += fim;
         }
+        return bytes;
+    }
+    // The same lines saved in UTF-8.
+    static QByteArray Utf8(const QStringList& linhas) { return (linhas.join(QStringLiteral("\r\n")) + "\r\n").toUtf8(); }
+    QString GravarBytes(const QString& nome, const QByteArray& bytes)
+    {
         const QString c = Caminho(nome);
         QFile f(c);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return c;
+    }
+    // Writes `linhas` ended by `fim` (the last line too unless `ultimaSemFim`).
+    QString Gravar(const QString& nome, const QStringList& linhas, const QByteArray& fim = "\r\n",
+                   bool ultimaSemFim = false)
+    {
+        return GravarBytes(nome, Bytes(linhas, fim, ultimaSemFim));
     }
     void LerLeiaute(int leiaute, const QString& caminho)
     {
@@ -161,6 +215,14 @@ protected:
         TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
         if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
         Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}});
+    }
+    // The receipts of a document as "value interest discount fee date",
+    // one after the other.
+    static std::string Recebimentos(const QString& dcto)
+    {
+        QStringList r;
+        for (const QString& l : Recebidos(dcto)) r << l.section(u' ', 0, 4);
+        return r.join(QStringLiteral(" | ")).toStdString();
     }
 };
 
@@ -194,11 +256,24 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
         const int bs = int(bom.size());
         auto linha = [&](int j, int k) { return antes + j * bs + k + 1; };
         const int primeiro = linha(0, 0);
+        // A damaged file is refused: the line its refusal names and what
+        // the refusal says of the field. Any other file reads as the
+        // control, the good file: the title paid its 100,00 on 15/03/2024;
+        // or, paid 50,00 then 100,00 by two lines, receives 50,00 and then
+        // what was left open, the rest as interest.
+        enum class TEsperado { Recusa, Controle, ParcialETotal };
         struct TCaso {
             const char* nome;
-            QStringList linhas;
-            int linha;            // the line the refusal names
-            const char* trecho;   // what the refusal says of the field
+            QByteArray bytes;
+            int linha = 0;
+            QString trecho;
+            TEsperado esperado = TEsperado::Recusa;
+            TCaso(const char* n, const QStringList& linhas, int l, const char* t)
+                : nome(n), bytes(Bytes(linhas)), linha(l), trecho(QString::fromUtf8(t))
+            {
+            }
+            TCaso(const char* n, const QByteArray& b, int l, const QString& t) : nome(n), bytes(b), linha(l), trecho(t) {}
+            TCaso(const char* n, const QByteArray& b, TEsperado e) : nome(n), bytes(b), esperado(e) {}
         };
         // The line of the second title that carries its paid amount, cut
         // inside that amount.
@@ -272,14 +347,101 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
             casos.push_back({"sem trailer do lote nem do arquivo", semTrailers, int(semTrailers.size()),
                              "campo tipo de registro da última linha não é o de um trailer"});
         }
+        // A character lost, or gained, in the middle of the line that
+        // carries the paid amount, before it.
+        const int linhaValor = linha(0, bs - 1);
+        const int meio = t == 400 ? 200 : 50;
+        QStringList perdido = a.Inteiro({bom});
+        perdido[linhaValor - 1].remove(meio - 1, 1);
+        QStringList ganho = a.Inteiro({bom});
+        ganho[linhaValor - 1].insert(meio - 1, u'0');
+        casos.push_back({"um caractere perdido antes de um valor", perdido, linhaValor,
+                         t == 400 ? "corta o campo sequência (posições 395-400)" : "faltam posições no meio da linha"});
+        casos.push_back({"um caractere a mais antes de um valor", ganho, linhaValor,
+                         t == 400 ? "o que passa do registro não está em branco"
+                                  : "a posição a mais pode estar no meio da linha"});
+        // The payer's name with accents before the amounts: in the bank's
+        // code page as the control; saved again in UTF-8, with or without
+        // its byte-order mark, refused at the first line that shows it.
+        const QStringList acentos = a.Inteiro({a.Titulo(401, a.Pago(100), a.Liquidacao(), QString(), QStringLiteral("SÃO JOSÉ"))});
+        const QString utf8 = QStringLiteral("não está na página de código de 8 bits do banco (Windows-1252)");
+        casos.push_back({"UTF-8 com a marca de ordem de bytes", "\xEF\xBB\xBF" + Utf8(acentos), 1, utf8});
+        casos.push_back({"UTF-8 sem a marca de ordem de bytes", Utf8(acentos), primeiro, utf8});
+        casos.push_back({"acentos na página de código do banco", Bytes(acentos), TEsperado::Controle});
+        // A liquidation without its date, the run giving none.
+        const QString semData = QStringLiteral("(posições %1-%2) sem data na liquidação")
+                                    .arg(l.Data)
+                                    .arg(l.Data + (t == 400 ? 5 : 7));
+        const int largData = t == 400 ? 6 : 8;
+        casos.push_back({"liquidação com data zerada",
+                         Bytes(a.Inteiro({a.Titulo(401, a.Pago(100), a.Liquidacao(), QString(largData, u'0'))})),
+                         linhaValor, semData});
+        casos.push_back({"liquidação com data em branco",
+                         Bytes(a.Inteiro({a.Titulo(401, a.Pago(100), a.Liquidacao(), QString(largData, u' '))})),
+                         linhaValor, semData});
+        // What follows the trailer and is blank.
+        casos.push_back({"Ctrl-Z depois do trailer", Bytes(a.Inteiro({bom})) + "\x1A", TEsperado::Controle});
+        casos.push_back({"Ctrl-Z colado ao trailer", Bytes(a.Inteiro({bom}), "\r\n", true) + "\x1A", TEsperado::Controle});
+        casos.push_back({"linhas em branco depois do trailer", Bytes(a.Inteiro({bom}) << QString(t, u' ') << QString()),
+                         TEsperado::Controle});
+        // Each kind of record the layout reads, trimmed of its blanks.
+        const QList<QPair<int, QString>> tipos =
+            a.Lotes() ? QList<QPair<int, QString>>{{8, "0"}, {8, "1"}, {8, "3T"}, {8, "3U"}, {8, "5"}, {8, "9"}}
+                      : QList<QPair<int, QString>>{{1, "0"}, {1, "1"}, {1, "9"}};
+        for (const auto& [posicao, tipo] : tipos) {
+            QStringList aparado = a.Inteiro({bom});
+            for (QString& linhaTipo : aparado) {
+                const QString marca = linhaTipo.mid(posicao - 1, 1) + (tipo.size() > 1 ? linhaTipo.mid(13, 1) : QString());
+                if (marca == tipo) {
+                    while (linhaTipo.endsWith(u' ')) linhaTipo.chop(1);
+                }
+            }
+            casos.push_back({"registro aparado", Bytes(aparado), TEsperado::Controle});
+        }
+        // A title paid in part and then in full by two lines of the file.
+        casos.push_back({"liquidação parcial e depois a total",
+                         Bytes(a.Inteiro({a.Titulo(401, a.Pago(50), a.Liquidacao()), bom})), TEsperado::ParcialETotal});
+        if (!a.Lotes()) {
+            // Every record numbered at 395-400 by its place in the file.
+            QStringList foraDoLugar = a.Inteiro({bom});
+            foraDoLugar[primeiro - 1].replace(394, 6, "000009");
+            QStringList semSequencia = a.Inteiro({bom});
+            semSequencia[primeiro - 1].replace(394, 6, "      ");
+            casos.push_back({"sequência fora do lugar", foraDoLugar, primeiro,
+                             "campo sequência (posições 395-400) diz '000009' e a linha é o registro 2 do arquivo"});
+            casos.push_back({"registro sem sequência num arquivo numerado", semSequencia, primeiro,
+                             "campo sequência (posições 395-400) em branco"});
+        }
         for (const TCaso& c : casos) {
             SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(l.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
-            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", 1000 + QString::fromLatin1(l.Banco).toInt()}});
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
             const QString nome = QStringLiteral("dano_%1.ret").arg(l.Leiaute);
-            const QString mensagem = MensagemDe([&] { LerLeiaute(l.Leiaute, Gravar(nome, c.linhas)); });
-            EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha %2:").arg(nome).arg(c.linha))) << mensagem.toStdString();
-            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.trecho))) << mensagem.toStdString();
-            EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+            const QString mensagem = MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(nome, c.bytes)); });
+            switch (c.esperado) {
+            case TEsperado::Recusa:
+                EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha %2:").arg(nome).arg(c.linha))) << mensagem.toStdString();
+                EXPECT_TRUE(mensagem.contains(c.trecho)) << mensagem.toStdString();
+                EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+                break;
+            case TEsperado::Controle:
+                EXPECT_EQ(mensagem, "<nada foi lançado>");
+                EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024")
+                    << m_mensagens.join("\n").toStdString();
+                break;
+            case TEsperado::ParcialETotal:
+                EXPECT_EQ(mensagem, "<nada foi lançado>");
+                EXPECT_EQ(Recebimentos("401"), "50.00 0.00 0.00 0.00 15/03/2024 | 50.00 50.00 0.00 0.00 15/03/2024")
+                    << m_mensagens.join("\n").toStdString();
+                EXPECT_TRUE(m_mensagens.contains(
+                    QStringLiteral("%1, linha %2: a liquidação do documento 401 repete a da linha %3; o título tinha "
+                                   "50,00 em aberto, e esta linha recebe 50,00 e 50,00 de juros.")
+                        .arg(nome)
+                        .arg(linha(1, 0))
+                        .arg(primeiro)))
+                    << m_mensagens.join("\n").toStdString();
+                break;
+            }
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
             nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
         }
     }
@@ -362,7 +524,8 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
 {
     // BB 240, titles of 100,00: a payment of 9.999.999.999.999,99 (the
     // excess booked as interest, and said); the same title liquidated
-    // twice (the second said to repeat the first); a file without titles.
+    // twice (the second said to repeat the first, and what it pays beyond
+    // the title booked as interest); a file without titles.
     Conta(40, 1, 328, 7536);
     const TnArquivoRetornoTeste a{Leiautes()[19]};
     ASSERT_EQ(a.L.Leiaute, 1);
@@ -375,9 +538,12 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
     EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 4: o valor pago 9.999.999.999.999,99 passa o valor 100,00 do documento "
                                      "401 em mais que o próprio valor do título; verifique."))
         << m_mensagens.join("\n").toStdString();
-    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 7: a liquidação do documento 402 repete a da linha 5."))
+    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 7: a liquidação do documento 402 repete a da linha 5; o título "
+                                     "tinha 0,00 em aberto, e esta linha recebe 0,00 e 100,00 de juros."))
         << m_mensagens.join("\n").toStdString();
     EXPECT_EQ(Recebido("402", 1).value("VALOR").toString(), "100.00");
+    EXPECT_EQ(Recebido("402", 2).value("VALOR").toString(), "0.00");
+    EXPECT_EQ(Recebido("402", 2).value("JURO").toString(), "100.00");
 
     LerLeiaute(1, Gravar("vazio.ret", a.Inteiro({})));
     EXPECT_EQ(m_mensagens, QStringList{"vazio.ret: o arquivo não traz nenhum título; nada foi baixado."});

@@ -58,7 +58,10 @@ TEST_F(QuadroRetorno400Teste, LetraNoValorPagoRecusaOArquivoEmQualquerLeiaute)
 
 TEST_F(QuadroRetorno400Teste, LinhaMalFormadaDepoisDeUmaBoaNadaBaixa)
 {
-    const QString boa = LinhaRetorno({{1, "1"}, {63, "00001234"}, {109, "06"}, {111, "150324"}, {254, "0000000010000"}});
+    // A file that numbers its records at 395-400.
+    const QString cabecalho = Cabecalho("341").replace(394, 6, "000001");
+    const QString boa = LinhaRetorno(
+        {{1, "1"}, {63, "00001234"}, {109, "06"}, {111, "150324"}, {254, "0000000010000"}, {395, "000002"}});
     struct TCaso {
         const char* nome;
         QString ruim;
@@ -77,13 +80,13 @@ TEST_F(QuadroRetorno400Teste, LinhaMalFormadaDepoisDeUmaBoaNadaBaixa)
          "retorno."},
     };
     for (const TCaso& c : casos) {
-        const QString caminho = Arquivo(QStringLiteral("ret.ret"), {Cabecalho("341"), boa, c.ruim, LinhaRetorno({{1, "9"}})});
+        const QString caminho = Arquivo(QStringLiteral("ret.ret"), {cabecalho, boa, c.ruim, LinhaRetorno({{1, "9"}})});
         EXPECT_EQ(MensagemDe([&] { Ler(std::make_unique<TTarvoRemDestITAU400>(), caminho); }), c.mensagem) << c.nome;
         EXPECT_EQ(Contar("CONTARECEBIDA"), 0) << c.nome;
     }
     // The same file without the bad line posts the good one; blanks beyond
-    // the record are taken.
+    // a record that ends with its sequence are taken.
     Ler(std::make_unique<TTarvoRemDestITAU400>(),
-        Arquivo(QStringLiteral("ret.ret"), {Cabecalho("341"), boa + QStringLiteral("    "), LinhaRetorno({{1, "9"}})}));
+        Arquivo(QStringLiteral("ret.ret"), {cabecalho, boa + QStringLiteral("    "), LinhaRetorno({{1, "9"}})}));
     EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "100.00");
 }
