@@ -66,8 +66,10 @@ QString TWsdlServicoPronimVersao2::MontarEnvelopeSoap(const QString& xml, const 
                              + EscreverMensagemSoap(
                                  requisicao{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml}, tem, operacao)
                              + QStringLiteral("</soapenv:Body></soapenv:Envelope>");
-    TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
-                                                                          + QStringLiteral(".xml")));
+    // A service without a log folder logs nothing.
+    if (!PathLog.trimmed().isEmpty())
+        TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
+                                                                              + QStringLiteral(".xml")));
     return envelope;
 }
 

@@ -44,8 +44,10 @@ QString TWsdlServicoAracajuSE::ChamarOperacao(const QString& xml, const QString&
 {
     MostrarExceptionPadrao = false;
     const QString envelope = MontarEnvelope(xml, operacao);
-    TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
-                                                                          + QStringLiteral(".xml")));
+    // A service without a log folder logs nothing.
+    if (!PathLog.trimmed().isEmpty())
+        TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
+                                                                              + QStringLiteral(".xml")));
     const QString resposta = EnviarMensagemSoap(envelope, Url, NamespaceAspNet(true) + QStringLiteral("INfseServices/") + operacao,
                                                 PathLog, operacao, FCertificado, false, true);
     return ExtrairResultado(resposta);

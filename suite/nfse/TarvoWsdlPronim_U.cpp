@@ -111,7 +111,9 @@ QString TWsdlServicoCancelarNFSePronim::Chamar(const QString& xml)
     const QString envelope = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"") + SnSoap11Envelope
                              + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
                              + QStringLiteral("\"><s:Body>") + xml + QStringLiteral("</s:Body></s:Envelope>");
-    TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_cancelamento.xml")));
+    // A service without a log folder logs nothing.
+    if (!PathLog.trimmed().isEmpty())
+        TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_cancelamento.xml")));
     QString retorno, erro;
     if (!UsarWebService(envelope, retorno, erro, Url)) throw EnException(erro);
     if (!FXmlDoc) throw EnException(QStringLiteral("O serviço \"%1\" não recebeu o documento XML da resposta.").arg(Descr));
