@@ -111,6 +111,38 @@ TEST_F(TesteZeramentoSaldo, ZeraResultadoFechaContrapartidaELucroECancelamentoDe
     EXPECT_TRUE(VerificarSaldoConta().isEmpty());
 }
 
+// Another desktop zeroed the date after this run's parameters were checked:
+// the run, asking again in its transaction, writes nothing and says so.
+TEST_F(TesteZeramentoSaldo, ZeradoPorOutroDesktopDepoisDaValidacaoNadaGrava)
+{
+    Configurar("1");
+    auto* dp = CriarDMNovoComo<TnDMPowerParam>("TnDovraDPZeramentoSaldo");
+    TnDMGuard guarda(dp);
+    dp->Param("pCodigoEscrit").SetAsInteger(1);
+    dp->Param("pDataBase").SetAsDate(QDate(2024, 6, 30));
+    Dlg().Responder(0);
+    dp->ValidarDado();
+    ApoioSaldos::Caixa(1, 6, 311, QDate(2024, 6, 30), 1, "100.00", 8);
+    nDMConexao().StartTransaction();
+    EXPECT_THROW(dp->Executar(), EAbort);
+    nDMConexao().RollBack();
+    EXPECT_EQ(dp->MsgTree().TodosTextos(), QStringList{kZerado});
+    EXPECT_EQ(Lancamentos(), QStringList{"6 311 D 100.00 h0 "});
+}
+
+// Balances already at zero on the base date: no entry is written, not even
+// a closing entry of 0,00, and the run says there was nothing to zero.
+TEST_F(TesteZeramentoSaldo, SaldosJaZeradosNaoGravamLancamentosDeZero)
+{
+    Configurar("1");
+    ApoioSaldos::Caixa(1, 3, 311, QDate(2024, 6, 20), 1, "100.00");
+    ApoioSaldos::Caixa(1, 4, 321, QDate(2024, 6, 21), -1, "60.00");
+    const QStringList m = Rodar("TnDovraDPZeramentoSaldo");
+    EXPECT_EQ(m.value(0), "Não houve lançamentos para o zeramento. ");
+    EXPECT_FALSE(m.join(u' ').contains("Zeramento com sucesso")) << m.join(u'|').toStdString();
+    EXPECT_EQ(Lancamentos(), QStringList());
+}
+
 TEST_F(TesteZeramentoSaldo, SemLancamentoAutomaticoCincoLancamentosEPrejuizoNoDebito)
 {
     Configurar("0");
