@@ -216,6 +216,25 @@ TEST_F(GerarContabilizacaoTeste, IntegrarDuasVezesPerguntaESubstitui)
     EXPECT_EQ(Contar("LCTOCTB"), 2);
 }
 
+// Another desktop integrated the period after this run found nothing to
+// ask about: this run's integration replaces it, so the period holds one.
+TEST_F(GerarContabilizacaoTeste, IntegracaoDeOutroDesktopDepoisDaContagemSubstituida)
+{
+    Nota(15, QDate(2024, 3, 5));
+    TDPContab* dp = Processo(QStringLiteral("2"));
+    dp->FabricaDestinoIntegracao = [](TnMsgTree* mensagens) -> std::unique_ptr<TnDestinoContab> {
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM) "
+                                            "values (3, 9, 4, ?, 113, 31101, 1000, 'FN', '01/03/2024')"),
+                             {QDate(2024, 3, 5)});
+        return std::make_unique<TnDestinoContabIntegra>(mensagens);
+    };
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_TRUE(Dlg().Perguntas.isEmpty());
+    EXPECT_EQ(ChavesOrigem(), QStringList{"01/03/2024@05/03/2024"});
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 9"), 0);
+}
+
 TEST_F(GerarContabilizacaoTeste, FalhaDepoisDoSimMantemAIntegracaoAnterior)
 {
     Nota(15, QDate(2024, 3, 5));
