@@ -20,20 +20,8 @@ protected:
         TnTesteBanco::SetUp();
         nPacote_nDovraPkPb();
         SetProduto(0);
-        ApoioSaldos::ConfigurarGrupos({1, -1, -1, 1, 1, 1, 1, 1, 1});
-        for (int e : {1, 2}) ApoioSaldos::Escritorio(e);
-        ApoioSaldos::Conta(2, "2", "Passivo", 1);
-        ApoioSaldos::Conta(211, "2.1.01", "Apuração");
-        ApoioSaldos::Conta(231, "2.3.01", "Lucros");
-        ApoioSaldos::Conta(232, "2.3.02", "Prejuízos");
-        ApoioSaldos::Conta(3, "3", "Resultado", 1);
-        ApoioSaldos::Conta(31, "3.1", "Receitas", 1);
-        ApoioSaldos::Conta(311, "3.1.01", "Receitas");
-        ApoioSaldos::Conta(32, "3.2", "Despesas", 1);
-        ApoioSaldos::Conta(321, "3.2.01", "Despesas");
-        ApoioSaldos::Caixa(1, 5, 211, QDate(2024, 6, 1), 1, "1.00");      // the office's last code is 5
-        ApoioSaldos::Caixa(1, 1, 311, QDate(2024, 6, 10), -1, "100.00");
-        ApoioSaldos::Caixa(1, 2, 321, QDate(2024, 6, 12), 1, "60.00");
+        ApoioSaldos::ResultadoDeJunho();
+        ApoioSaldos::Escritorio(2);
         ApoioSaldos::Caixa(2, 1, 311, QDate(2024, 6, 10), -1, "999.00");   // another office
     }
     void TearDown() override
@@ -44,11 +32,7 @@ protected:
 
     static void Configurar(const char* geraAuto, int contrapartida = 211)
     {
-        Inserir("DOVRACFGZERAMENTO",
-                {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", contrapartida}, {"CODIGOHISTCONPART", 5},
-                 {"COMPLHISTCONPART", "Apur. [NOMCON]"}, {"CODIGOHISTCONREST", 6},
-                 {"COMPLHISTCONREST", "Zer. [nomcon] ([CLACON])"}, {"ZERAGRUPO3", "1"}, {"GERALCTOAUTO", geraAuto},
-                 {"CODIGOCONTALUCRO", 231}, {"CODIGOHISTCONLUCRO", 7}, {"CODIGOCONTAPREJU", 232}, {"CODIGOHISTCONPREJU", 8}});
+        ApoioSaldos::ConfigurarZeramento(geraAuto, contrapartida);
     }
 
     // Runs the process confirming the question; its messages.

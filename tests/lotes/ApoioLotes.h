@@ -79,8 +79,10 @@ struct TnRegistroLote {
 QList<const TnLinhaLote*> Tabela();
 const TnLinhaLote* Linha(const QString& nome);
 
-// Runs a process as its panel does and gives what it said: its messages
-// joined by " | ", a failure's text after them.
+// Runs `acao` of a process and gives what the process said: its messages
+// (cleared first) joined by " | ", a failure's text after them.
+QString Textos(TnDMPowerParam& dp, const std::function<void()>& acao);
+// Runs a process as its panel does (ExecutarProcesso); what it said.
 QString Rodar(TnDMPowerParam& dp);
 // The first object of a desktop as `T`.
 template <class T>

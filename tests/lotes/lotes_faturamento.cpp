@@ -90,21 +90,7 @@ const TnRegistroLote kGerarNotaFiscal({
 // whose table 1 credits revenue account 31101.
 void notaContabilizada()
 {
-    using namespace apoio_contabil;
-    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
-    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
-                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CONTABILIZA", "1"},
-                                   {"CODIGOHISTCTBCLIENTE", 10}, {"COMPLHISTCTBCLIENTE", "NF [NUMNOT]."},
-                                   {"CODIGOHISTCTBCLIENTERECEB", 11}, {"COMPLHISTCTBCLIENTERECEB", "Rec [NUMNOT]."}});
-    InserirCfgFinanceiro(1);
-    InserirPlanoEmpresa(3);
-    InserirPessoaCliente(12, 500, QStringLiteral("Cliente Um Ltda"));
-    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Um Ltda"}});
-    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "Honorários"}, {"VALORSERVICOESCRIT", "0"},
-                                   {"TIPOSERVICO", 1}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"HONORARIOSALARIO", "0"},
-                                   {"FORMAQTDADE", 1}});
-    InserirTabelaCtb(1, 1, 31101, QStringLiteral("Receita [NUMNOT]."));
-    VincularServicoCtb(1, 1, 1);
+    apoio_contabil::EscritorioQueContabiliza();
     apoio_faturamento::InserirNota(1, QStringLiteral("A"), 15, {{"CODIGOCLIENTE", 12}, {"VISTAPRAZO", 2}});
     InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 15}, {"SEQSERVNOTAITEM", 1},
                                      {"CODIGOSERVICOESCRIT", 1}, {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "1000.00"},
@@ -177,16 +163,7 @@ const TnRegistroLote kRecebimentoColetivo({
             Rodar(dp);
             const int listadas = dp.nClientDataSet()->RecordCount();
             d.Encontro(QStringLiteral("listadas"));
-            QString falha;
-            try {
-                dp.GravarRecebimentos();
-            } catch (const std::exception& e) {
-                falha = nTextoErro(e);
-            }
-            QStringList t{QStringLiteral("listadas: %1").arg(listadas)};
-            t << dp.MsgTree().TodosTextos();
-            if (!falha.isEmpty()) t << falha;
-            return t.join(QStringLiteral(" | "));
+            return QStringLiteral("listadas: %1 | ").arg(listadas) + Textos(dp, [&dp] { dp.GravarRecebimentos(); });
         },
     .Estado =
         [] {

@@ -36,30 +36,13 @@ QStringList saldosDiariosErrados()
     return r;
 }
 
-// Revenue 3.1.01 of 100.00 and expense 3.2.01 of 60.00 in June, the
+// Revenue 3.1.01 of 100,00 and expense 3.2.01 of 60,00 in June, the
 // counterpart 2.1.01 and the profit and loss accounts; group 3 zeroed with
 // the automatic posting.
 void planoDoZeramento()
 {
-    ApoioSaldos::ConfigurarGrupos({1, -1, -1, 1, 1, 1, 1, 1, 1});
-    ApoioSaldos::Escritorio(1);
-    ApoioSaldos::Conta(2, "2", "Passivo", 1);
-    ApoioSaldos::Conta(211, "2.1.01", "Apuração");
-    ApoioSaldos::Conta(231, "2.3.01", "Lucros");
-    ApoioSaldos::Conta(232, "2.3.02", "Prejuízos");
-    ApoioSaldos::Conta(3, "3", "Resultado", 1);
-    ApoioSaldos::Conta(31, "3.1", "Receitas", 1);
-    ApoioSaldos::Conta(311, "3.1.01", "Receitas");
-    ApoioSaldos::Conta(32, "3.2", "Despesas", 1);
-    ApoioSaldos::Conta(321, "3.2.01", "Despesas");
-    ApoioSaldos::Caixa(1, 5, 211, QDate(2024, 6, 1), 1, "1.00");
-    ApoioSaldos::Caixa(1, 1, 311, QDate(2024, 6, 10), -1, "100.00");
-    ApoioSaldos::Caixa(1, 2, 321, QDate(2024, 6, 12), 1, "60.00");
-    InserirLinha("DOVRACFGZERAMENTO",
-                 {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", 211}, {"CODIGOHISTCONPART", 5},
-                  {"COMPLHISTCONPART", "Apur. [NOMCON]"}, {"CODIGOHISTCONREST", 6}, {"COMPLHISTCONREST", "Zer. [nomcon] ([CLACON])"},
-                  {"ZERAGRUPO3", "1"}, {"GERALCTOAUTO", "1"}, {"CODIGOCONTALUCRO", 231}, {"CODIGOHISTCONLUCRO", 7},
-                  {"CODIGOCONTAPREJU", 232}, {"CODIGOHISTCONPREJU", 8}});
+    ApoioSaldos::ResultadoDeJunho();
+    ApoioSaldos::ConfigurarZeramento("1");
 }
 
 QStringList lancamentosDeZeramento()
@@ -221,16 +204,7 @@ const TnRegistroLote kImplantarSaldo({
                 g.FieldByName(QStringLiteral("TipoMovimento"))->SetValue(1);
                 g.Post();
             }
-            dp.LimparMsgLista();
-            QString falha;
-            try {
-                dp.actGravarExecute();
-            } catch (const std::exception& e) {
-                falha = nTextoErro(e);
-            }
-            QStringList t = dp.MsgTree().TodosTextos();
-            if (!falha.isEmpty()) t << falha;
-            return t.join(QStringLiteral(" | "));
+            return Textos(dp, [&dp] { dp.actGravarExecute(); });
         },
     .Estado =
         [] {

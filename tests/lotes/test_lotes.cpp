@@ -57,18 +57,23 @@ const TnLinhaLote* Linha(const QString& nome)
     return it == registro().end() ? nullptr : &it->second;
 }
 
-QString Rodar(TnDMPowerParam& dp)
+QString Textos(TnDMPowerParam& dp, const std::function<void()>& acao)
 {
     dp.LimparMsgLista();
     QString falha;
     try {
-        dp.ExecutarProcesso();
+        acao();
     } catch (const std::exception& e) {
         falha = nTextoErro(e);
     }
     QStringList t = dp.MsgTree().TodosTextos();
     if (!falha.isEmpty() && !t.contains(falha)) t << falha;
     return t.join(QStringLiteral(" | "));
+}
+
+QString Rodar(TnDMPowerParam& dp)
+{
+    return Textos(dp, [&dp] { dp.ExecutarProcesso(); });
 }
 
 } // namespace lotes
