@@ -2,7 +2,6 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
-#include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
 #include "transacoes/FuncoesTransacao.h"
 #include <QSet>
@@ -99,7 +98,7 @@ void TnDovraDPGerarIntegracaoContabil::Executar()
     // The office's postings are held from the reading of what exists to the
     // commit: a run of another desktop at the same time waits and then finds
     // this one's postings.
-    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("DOVRACHAVELCTOCTB"), FCodigoEscrit);
+    TnContabilizacaoDovra::TravarPrevia(FCodigoEscrit);
     if (FDeletarExistente) excluirExistentes();
     if (!FGerarFin.isEmpty()) gerarFin();
     if (!FGerarDovra.isEmpty()) gerarDovra();

@@ -6,6 +6,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
 #include <QHash>
 #include <QSqlQuery>
 
@@ -382,6 +383,14 @@ private:
 
 } // namespace
 
+void TnContabilizacaoDovra::TravarPrevia(int escrit)
+{
+    const QVariant empresa = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::CODIGOEMPRESA,
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}));
+    if (!empresa.isNull()) nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), empresa);
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("DOVRACHAVELCTOCTB"), escrit);
+}
+
 QString TnContabilizacaoDovra::MsgIntegracaoSubstituida()
 {
     return QStringLiteral("%1: a integração anterior deste período foi substituída (%2 lançamentos excluídos, %3 "
@@ -418,8 +427,7 @@ void TnContabilizacaoDovra::Gerar()
     // which have none is read under the lock of the office's postings, held
     // to the commit, so two runs at once never write a document's twice.
     TnTransacaoScope transacao;
-    if (m_destino == 3)
-        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("DOVRACHAVELCTOCTB"), m_escrit);
+    if (m_destino == 3) TravarPrevia(m_escrit);
     // The billing module's documents in one run of its own process, first: its
     // integration replaces what the module integrated for the period before.
     QStringList faturamento;

@@ -53,6 +53,13 @@ public:
     // receivables, "2" receipts) that generates a kind in an edition; -1
     // when this engine generates it.
     static int OpcaoFaturamento(int tipo, int edicao);
+    // Holds, to the end of the current transaction, the office's accounting
+    // preview (the documents' postings and their keys): a run that reads
+    // which documents have postings takes it first. The accounts of persons
+    // of the office's company are held before it, the order every writer of
+    // the preview takes them in (an origin creates a person's account before
+    // its postings are written).
+    static void TravarPrevia(int escrit);
     // What an integration of a kind says when it replaced the postings of an
     // earlier integration of its period (%1 kind, %2 deleted, %3 written).
     static QString MsgIntegracaoSubstituida();
