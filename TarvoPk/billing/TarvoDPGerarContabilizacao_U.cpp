@@ -7,6 +7,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nSQLDataSet.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarContabilizacao);
@@ -24,24 +25,26 @@ using tarvo_datas::dataOuNulo;
 // Integration that replaces the earlier one of the period: the earlier
 // postings are deleted and the new ones written in one transaction, only
 // once the origin ran to its end (the manager does not call a destination
-// of an origin that aborted), so a failure keeps the earlier postings.
+// of an origin that aborted), so a failure keeps the earlier postings. The
+// deletion is taken under the lock of the accounting keys, held to the
+// commit: it also finds what another desktop's integration of the period
+// wrote since the question (or since none was asked), so two runs at once
+// leave one integration.
 class TDestinoSubstituirIntegracao : public TnDestinoContab {
 public:
-    TDestinoSubstituirIntegracao(TnMsgTree* mensagem, std::unique_ptr<TnDestinoContab> interno, bool excluir,
-                                 QVariantList chave)
-        : TnDestinoContab(mensagem), m_interno(std::move(interno)), m_excluir(excluir), m_chave(std::move(chave))
+    TDestinoSubstituirIntegracao(TnMsgTree* mensagem, std::unique_ptr<TnDestinoContab> interno, QVariantList chave)
+        : TnDestinoContab(mensagem), m_interno(std::move(interno)), m_chave(std::move(chave))
     {
     }
     void Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros) override
     {
         TnTransacaoScope transacao;
-        if (m_excluir) {
-            try {
-                nDMConexao().Executar(QStringLiteral("delete ") + kLancamentosIntegrados, m_chave);
-            } catch (const std::exception& e) {
-                Msg(ntMsgAviso, nTextoErro(e));
-                return;
-            }
+        try {
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
+            nDMConexao().Executar(QStringLiteral("delete ") + kLancamentosIntegrados, m_chave);
+        } catch (const std::exception& e) {
+            Msg(ntMsgAviso, nTextoErro(e));
+            return;
         }
         m_interno->Gerar(origem, parametros);
         transacao.Commit();
@@ -49,7 +52,6 @@ public:
 
 private:
     std::unique_ptr<TnDestinoContab> m_interno;
-    bool m_excluir;
     QVariantList m_chave;
 };
 
@@ -165,7 +167,7 @@ std::unique_ptr<TnDestinoContab> TTarvoDPGerarContabilizacao::CriarDestinoIntegr
     if (FabricaDestinoIntegracao) interno = FabricaDestinoIntegracao(&MsgTree());
     else interno = std::make_unique<TnDestinoContabIntegra>(&MsgTree());
     return std::make_unique<TDestinoSubstituirIntegracao>(
-        &MsgTree(), std::move(interno), validacao > 0,
+        &MsgTree(), std::move(interno),
         QVariantList{FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)});
 }
 

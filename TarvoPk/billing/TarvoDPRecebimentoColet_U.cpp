@@ -27,6 +27,20 @@ const QString kBaixar = QStringLiteral("Baixar");
 const QString kBaixarTxt = QStringLiteral("BaixarTxt");
 const QString kContaRecebida = QStringLiteral("TTarvoDMContaRecebida");
 const QString kSufixoColetivo = QStringLiteral("RecebimentoColetivo");
+
+// The open balance of a receivable: its value less what was received and
+// discounted.
+Decimal saldoEmAberto(int escrit, const QString& dcto)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select cr.VALORCR, coalesce((select sum(cb.VALORRCTOCR + coalesce(cb.DESCONTORCTOCR, 0)) "
+                       "from CONTARECEBIDA cb where cb.CODIGOESCRIT = cr.CODIGOESCRIT and cb.NUMERODCTOCR = cr.NUMERODCTOCR), 0) "
+                       "from CONTARECEBER cr where cr.CODIGOESCRIT = ? and cr.NUMERODCTOCR = ?"),
+        {escrit, dcto});
+    if (!q.next()) return Decimal();
+    return Decimal::fromVariant(q.value(0), 2, QStringLiteral("VALORCR")) -
+           Decimal::fromVariant(q.value(1), 2, QStringLiteral("VALORRCTOCR"));
+}
 } // namespace
 
 void TTarvoDPRecebimentoColet::DataModuleCreate()
@@ -216,6 +230,14 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
             if (l.FieldByName(kBaixar)->AsInteger() != 1) continue;
             const int escrit = l.FieldByName(campos::TarvoDPRecebimentoColet::CodigoEscrit)->AsInteger();
             const QString dcto = l.FieldByName(campos::TarvoDPRecebimentoColet::NumeroDcto)->AsString();
+            // The balance listed must still be the open one: the receivable
+            // is locked and its receipts summed again, so that a receipt
+            // another desktop saved since the list was read is never
+            // received a second time.
+            const TnCondicao daConta(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto});
+            nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), daConta);
+            if (saldoEmAberto(escrit, dcto) != l.FieldByName(campos::TarvoDPRecebimentoColet::Valor)->AsDecimal())
+                throw EnException(MsgSaldoAlterado().arg(dcto).arg(escrit));
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(
                 QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"),
                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto}));

@@ -33,6 +33,13 @@ public:
     bool TeclaGrade(QChar tecla);
 
     static QString MsgConcluido() { return QStringLiteral("Concluído!"); }
+    // A listed receivable whose open balance changed before the save
+    // (another desktop received it): nothing of the save is stored.
+    static QString MsgSaldoAlterado()   // %1 document, %2 office
+    {
+        return QStringLiteral("O saldo em aberto do documento %1 do escritório %2 mudou depois de listado (outro usuário o "
+                              "recebeu). Atualize a lista e tente novamente.");
+    }
     static QString MsgChaveDuplicada()
     {
         return QStringLiteral("Já existe Recebimento cadastrado para o respectivo Escritório/Número Documento/Sequência!");

@@ -95,6 +95,10 @@ void TnDovraDPGerarIntegracaoContabil::Executar()
     separar();
 
     TnTransacaoScope transacao;
+    // The office's postings are held from the reading of what exists to the
+    // commit: a run of another desktop at the same time waits and then finds
+    // this one's postings.
+    TnContabilizacaoDovra::TravarPrevia(FCodigoEscrit);
     if (FDeletarExistente) excluirExistentes();
     if (!FGerarFin.isEmpty()) gerarFin();
     if (!FGerarDovra.isEmpty()) gerarDovra();

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 N_REGISTRAR_CLASSE(TnDovraDPImplantarSaldo);
 
@@ -47,6 +48,11 @@ QString TnDovraDPImplantarSaldo::MsgNaturezaZero()
 }
 QString TnDovraDPImplantarSaldo::MsgSaldosGravados() { return QStringLiteral("%1 saldo(s) de implantação gravado(s)."); }
 QString TnDovraDPImplantarSaldo::MsgNenhumSaldoAlterado() { return QStringLiteral("Nenhum saldo alterado a gravar."); }
+QString TnDovraDPImplantarSaldo::MsgSaldoDeOutroUsuario()
+{
+    return QStringLiteral("O saldo de implantação da conta %1 foi alterado por outro usuário. Atualize os dados e tente "
+                          "novamente.");
+}
 
 void TnDovraDPImplantarSaldo::DataModuleCreate()
 {
@@ -169,8 +175,8 @@ void TnDovraDPImplantarSaldo::Executar()
             if (q.next())
                 for (int g = 0; g < 9; ++g) m_naturezas << q.value(g).toInt();
         }
-        struct TGravado { int caixa; Decimal valor; int mov; };
-        QHash<int, TGravado> gravados;
+        QHash<int, TGravado>& gravados = m_lidos;
+        gravados.clear();
         {
             QSqlQuery q = con.Executar(QStringLiteral("select CODIGOCAIXA, CODIGOCONTA, VALORCAIXA, TIPOMOVCAIXA from DOVRACAIXA "
                                                       "where CODIGOESCRIT = ? and DATACAIXA = ? and ORIGEMLCTOCAIXA = ? "
@@ -265,6 +271,25 @@ bool TnDovraDPImplantarSaldo::nDBGridKeyPress(QChar tecla, const QString& campo)
     return true;
 }
 
+void TnDovraDPImplantarSaldo::verificarLido(int conta, bool inserir) const
+{
+    // The account's opening entry as stored now, against the one the grid
+    // read (none for an insert).
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCAIXA, VALORCAIXA, TIPOMOVCAIXA from DOVRACAIXA "
+                                                       "where CODIGOESCRIT = ? and DATACAIXA = ? and ORIGEMLCTOCAIXA = ? "
+                                                       "and CODIGOCONTA = ? order by CODIGOCAIXA"),
+                                        {FCodigoEscrit, FDataImplantacao, kOrigemImplantacao, conta});
+    QList<TGravado> agora;
+    while (q.next()) agora << TGravado{q.value(0).toInt(), Decimal::fromVariant(q.value(1), 2), q.value(2).toInt()};
+    q.finish();
+    const auto lido = m_lidos.constFind(conta);
+    const bool igual = inserir ? agora.isEmpty()
+                               : lido != m_lidos.cend() && std::any_of(agora.cbegin(), agora.cend(), [&](const TGravado& g) {
+                                     return g.caixa == lido->caixa && g.valor == lido->valor && g.mov == lido->mov;
+                                 });
+    if (!igual) throw EnException(MsgSaldoDeOutroUsuario().arg(conta));
+}
+
 void TnDovraDPImplantarSaldo::actGravarExecute()
 {
     calcularDataImplantacao();
@@ -274,9 +299,14 @@ void TnDovraDPImplantarSaldo::actGravarExecute()
     nCdsConta->DisableControls();
     QStringList errosConta, errosMoeda;
     TnContas lote;
-    struct TLinha { int linha; int alter; int caixa; };
+    struct TLinha { int linha; int alter; int caixa; int conta; Decimal valor; int mov; };
     QList<TLinha> feitas;
     try {
+        // The office's cash entries are held from the first check to the
+        // commit: the entries read below stay as read, and the codes taken
+        // are this save's.
+        TnTransacaoScope transacao;
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"), FCodigoEscrit);
         QSet<int> cotadas;
         bool leuCotadas = false;
         int caixa = 0;
@@ -303,6 +333,7 @@ void TnDovraDPImplantarSaldo::actGravarExecute()
             TnContaCaixa c;
             c.CodigoEscrit = FCodigoEscrit;
             c.CodigoConta = nCdsConta->FieldByName(fCodigo)->AsInteger();
+            verificarLido(c.CodigoConta, alter == kInserir);
             c.DataCaixa = FDataImplantacao;
             c.TipoMovimento = nCdsConta->FieldByName(fMov)->AsInteger();
             c.ValorConta = nCdsConta->FieldByName(fSaldo)->AsDecimal();
@@ -323,9 +354,14 @@ void TnDovraDPImplantarSaldo::actGravarExecute()
                 c.CodigoCaixa = nCdsConta->FieldByName(fCaixa)->AsInteger();
             }
             lote.AddConta(c);
-            feitas << TLinha{linha, alter, c.CodigoCaixa};
+            feitas << TLinha{linha, alter, c.CodigoCaixa, c.CodigoConta, c.ValorConta, c.TipoMovimento};
         }
         if (lote.Count() > 0) lote.SalvarNoDB();
+        transacao.Commit();
+        for (const TLinha& f : feitas) {
+            if (f.alter == kExcluir) m_lidos.remove(f.conta);
+            else m_lidos.insert(f.conta, {f.caixa, f.valor, f.mov});
+        }
         // The rows now stand for what is stored.
         int atual = 0;
         nCdsConta->First();

@@ -5,6 +5,7 @@
 // using the module.
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
+#include <QHash>
 #include <memory>
 
 class TnClientDataSet;
@@ -42,9 +43,15 @@ public:
     // What a save says: how many balances it stored, or that none was changed.
     static QString MsgSaldosGravados();   // %1 count
     static QString MsgNenhumSaldoAlterado();
+    // A save of a grid read before another desktop stored, changed or
+    // removed the account's opening balance: nothing of it is stored.
+    static QString MsgSaldoDeOutroUsuario();   // %1 account
 
 private:
     void calcularDataImplantacao();
+    // Raises MsgSaldoDeOutroUsuario unless the account's stored opening
+    // entry is still the one the grid read (none, for an insert).
+    void verificarLido(int conta, bool inserir) const;
     int naturezaDoGrupo(const QString& classif) const;
     std::unique_ptr<TnClientDataSet> m_cds;
     bool m_carregando = false;
@@ -52,6 +59,10 @@ private:
     int FCodigoEscrit = 0;
     QDate FDataImplantacao;
     QList<int> m_naturezas;
+    // The opening entries as the grid read them, by account: a save stores
+    // a row only while its account's entry is still the one read.
+    struct TGravado { int caixa; Decimal valor; int mov; };
+    QHash<int, TGravado> m_lidos;
 };
 
 // The form's part: the grid keys and the grey synthetic rows.

@@ -15,6 +15,22 @@ N_REGISTRAR_CLASSE(TnDovraDPCancelarZeramentoSaldoGer);
 namespace {
 
 const QStringList kSimNao{QStringLiteral("Sim"), QStringLiteral("Não")};
+const QString kJaZeradoGer =
+    QStringLiteral("Não houve lançamentos para o zeramento. Verifique se o zeramento já foi realizado.");
+const QString kNadaAZerarGer = QStringLiteral("Não houve lançamentos para o zeramento. ");
+
+// The managerial zeroing rows of an office, held until the run's commit: a
+// zeroing or a cancellation of another desktop waits for it.
+void travarZeramentosGer(int escrit)
+{
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRAZERAMENTOGER"), QStringLiteral("DATAZERAGER"), escrit);
+}
+
+bool jaZeradoGer(int escrit, const QDate& data)
+{
+    return PegarTemRegistro(QStringLiteral("DOVRAZERAMENTOGER"),
+                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and DATAZERAGER = ?"), {escrit, data}));
+}
 
 void edicaoEscritorioGer(TnDMPowerParam& dp)
 {
@@ -67,9 +83,8 @@ void TnDovraDPZeramentoSaldoGer::ValidarDado()
     FDataBase = Param(QStringLiteral("pDataBase")).GetAsDate();
     FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
     if (antesDoInicio(*this, FCodigoEscrit, FDataBase)) throw EAbort();
-    if (PegarTemRegistro(QStringLiteral("DOVRAZERAMENTOGER"),
-                         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and DATAZERAGER = ?"), {FCodigoEscrit, FDataBase}))) {
-        Msg(ntMsgAviso, QStringLiteral("Não houve lançamentos para o zeramento. Verifique se o zeramento já foi realizado."));
+    if (jaZeradoGer(FCodigoEscrit, FDataBase)) {
+        Msg(ntMsgAviso, kJaZeradoGer);
         throw EAbort();
     }
 }
@@ -77,6 +92,13 @@ void TnDovraDPZeramentoSaldoGer::ValidarDado()
 void TnDovraDPZeramentoSaldoGer::Executar()
 {
     TnDMPowerParam::Executar();
+    // Asked again in the run's transaction, under the office's lock: another
+    // desktop may have zeroed the date since the parameters were checked.
+    travarZeramentosGer(FCodigoEscrit);
+    if (jaZeradoGer(FCodigoEscrit, FDataBase)) {
+        Msg(ntMsgAviso, kJaZeradoGer);
+        throw EAbort();
+    }
     TnBalancete balancete;
     balancete.CodigoEscrit = FCodigoEscrit;
     balancete.ConsiderarZeramentos = true;
@@ -108,11 +130,16 @@ void TnDovraDPZeramentoSaldoGer::Executar()
         }
     }
     if (zeramento.Count() == 0) {
-        Msg(ntMsgAviso, QStringLiteral("Não houve lançamentos para o zeramento. "));
+        Msg(ntMsgAviso, kNadaAZerarGer);
         throw EAbort();
     }
     IncProgressoParcial(QStringLiteral("Salvando lançamentos de zeramento gerencial no banco de dados..."));
     const int gravados = zeramento.SalvarLancamentosZeramento();
+    if (gravados == 0) {
+        // Every balance already at zero: nothing was written.
+        Msg(ntMsgAviso, kNadaAZerarGer);
+        throw EAbort();
+    }
     Msg(ntMsgConfirmacao,
         QStringLiteral("Zeramento com sucesso! Foram criados ") + QString::number(gravados) + QStringLiteral("  lançamentos automáticos."));
 }
@@ -146,6 +173,7 @@ void TnDovraDPCancelarZeramentoSaldoGer::ValidarDado()
 void TnDovraDPCancelarZeramentoSaldoGer::Executar()
 {
     TnDMPowerParam::Executar();
+    travarZeramentosGer(FCODIGOESCRIT);
     const int n = ExecutarSQLDireto(QStringLiteral("delete from DOVRAZERAMENTOGER where DATAZERAGER = ? and CODIGOESCRIT = ?"),
                                     {FDataBase, FCODIGOESCRIT});
     if (n < 1) Msg(ntMsgAviso, QStringLiteral("Não foram encontrados lançamentos de zeramento nesta data."));

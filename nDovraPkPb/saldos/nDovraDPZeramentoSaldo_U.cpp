@@ -20,6 +20,23 @@ namespace {
 
 constexpr int kOrigemZeramento = 8;
 const QString kConfirmar = QStringLiteral("Deseja continuar com o zeramento para esta Data Base?");
+const QString kJaZerado =
+    QStringLiteral("Não houve lançamentos para o zeramento. Verifique se o zeramento já foi realizado.");
+
+// The office's cash entries are one number space: holding it until the
+// run's commit, a run of another desktop (a zeroing, its cancellation, any
+// batch of cash entries) waits, and what this run reads stays as read.
+void travarCaixaEscritorio(int escrit)
+{
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"), escrit);
+}
+
+bool jaZerado(int escrit, const QDate& data)
+{
+    return PegarTemRegistro(QStringLiteral("DOVRACAIXA"),
+                            TnCondicao(QStringLiteral("ORIGEMLCTOCAIXA = ? and CODIGOESCRIT = ? and DATACAIXA = ?"),
+                                       {kOrigemZeramento, escrit, data}));
+}
 
 QString substituir(QString texto, const QString& nome, const QString& classif)
 {
@@ -74,10 +91,8 @@ void TnDovraDPZeramentoSaldo::ValidarDado()
     FDataBase = Param(QStringLiteral("pDataBase")).GetAsDate();
     FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
     if (!FDataBase.isValid()) throw EnParam(QStringLiteral("pDataBase"), QStringLiteral("Data Base inválida."));
-    if (PegarTemRegistro(QStringLiteral("DOVRACAIXA"),
-                         TnCondicao(QStringLiteral("ORIGEMLCTOCAIXA = ? and CODIGOESCRIT = ? and DATACAIXA = ?"),
-                                    {kOrigemZeramento, FCodigoEscrit, FDataBase}))) {
-        Msg(ntMsgAviso, QStringLiteral("Não houve lançamentos para o zeramento. Verifique se o zeramento já foi realizado."));
+    if (jaZerado(FCodigoEscrit, FDataBase)) {
+        Msg(ntMsgAviso, kJaZerado);
         throw EAbort();
     }
     const QVariant cfg = PegarValorCampo(
@@ -107,6 +122,13 @@ void TnDovraDPZeramentoSaldo::ValidarDado()
 void TnDovraDPZeramentoSaldo::Executar()
 {
     TnDMPowerParam::Executar();
+    // Asked again in the run's transaction, under the office's lock: another
+    // desktop may have zeroed the date since the parameters were checked.
+    travarCaixaEscritorio(FCodigoEscrit);
+    if (jaZerado(FCodigoEscrit, FDataBase)) {
+        Msg(ntMsgAviso, kJaZerado);
+        throw EAbort();
+    }
     // The balances at the base date, the whole of each one.
     if (!FDMGeraSaldo)
         FDMGeraSaldo = dynamic_cast<TnDovraDPGerarSaldoContaIndividual*>(
@@ -183,6 +205,12 @@ void TnDovraDPZeramentoSaldo::Executar()
         lancar(contaConPart, histConPart, complContrapartida, saldo.abs(), -mov);
         total += saldo.abs() * Decimal(mov);   // value x (- counterpart movement)
     }
+    if (lote.Count() == 0) {
+        // Every account already at zero: no closing entry of 0,00 either.
+        SetProgressoVisivel(false);
+        Msg(ntMsgAviso, QStringLiteral("Não houve lançamentos para o zeramento. "));
+        return;
+    }
     IncProgressoParcial(QStringLiteral("Gerando Lançamento Lucro/Prejuízo"));
     lancar(contaConPart, histConPart, complContrapartida, total.abs(), total.sign() < 0 ? -1 : 1);
     if (geraAuto) {
@@ -214,6 +242,9 @@ void TnDovraDPCancelarZeramentoSaldo::Executar()
     TnDMPowerParam::Executar();
     const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
     const QDate data = Param(QStringLiteral("pDataBase")).GetAsDate();
+    // The entries are read under the office's lock: a cancellation of
+    // another desktop at the same time finds them gone, not half gone.
+    travarCaixaEscritorio(escrit);
     // Through the batch, so the daily balances follow.
     TnContas lote;
     QSqlQuery q = nDMConexao().Executar(

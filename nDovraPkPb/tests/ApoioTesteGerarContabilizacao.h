@@ -17,6 +17,44 @@
 
 extern "C" const char* nPacote_nDovraPkPb();
 
+namespace apoio_motor_dovra {
+
+// A payment of 1.000,00 of office 1 (company 3, establishment 4) to
+// supplier 60 on 02/04/2024 from account 7, shared 60/40 over cost centres
+// 11 and 12; account 7's payment table debits the supplier's account (2101)
+// and credits account 1101 by "VALOR", history 10, "Pgto [NomePessoa]".
+inline void PagamentoDoFornecedorSessenta()
+{
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
+    InserirLinha("CFGPLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CODIGOGRUPESSOA", 210}});
+    InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 210}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "2.1"},
+                                {"DESCRCONTA", "Fornecedores"}});
+    InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 2101}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.1"},
+                                {"DESCRCONTA", "Fornecedor Sessenta"}, {"CODIGOPESSOA", 60}, {"TIPOPESSOA", "F"}});
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 60}, {"NOME", "Fornecedor Sessenta"}});
+    InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 5}, {"DESCRTABELACTB", "Pagamentos"}, {"CODIGOMODULO", 7}});
+    for (const auto& [regra, origem, natureza, conta] : {std::tuple{1, 2, 1, QVariant()}, std::tuple{2, 0, -1, QVariant(1101)}})
+        InserirLinha("TABELACTBREGRA", {{"CODIGOTABELACTB", 5}, {"CODIGOREGRA", regra}, {"ORIGEMCONTACTB", origem},
+                                        {"NATUREZAREGRA", natureza}, {"CODIGOEMPRESA", 3}, {"CONTACTB", conta},
+                                        {"CODIGOHISTORICO", 10}, {"COMPLEMENTOHIST", "Pgto [NomePessoa]"},
+                                        {"REGRAVALOR", "VALOR"}});
+    InserirLinha("DOVRACONTATABELACTB", {{"CODIGOCONTA", 7}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", 5}});
+    InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"DATAACERTO", QDate(2024, 4, 2)},
+                                 {"TIPOACERTO", 1}, {"FINALIDADEACERTO", 2}, {"VALORACERTO", "1000.00"}});
+    InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 9}, {"CODIGOPESSOAFIN", 60},
+                                        {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 7},
+                                        {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 2)},
+                                        {"VALORPAGCAB", "1000.00"}});
+    InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"CODIGOCAIXA", 100}, {"CODIGOCONTA", 7},
+                                   {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "1000.00"}, {"ORIGEMCAIXA", 0},
+                                   {"CODIGOPAGARCAB", 9}});
+    for (const auto& [cc, valor] : {std::pair{11, "600.00"}, std::pair{12, "400.00"}})
+        InserirLinha("DOVRACAIXACUSTO", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 100}, {"CODIGOCENTROCUSTO", cc},
+                                         {"VALORCUSTO", valor}, {"NATURLCTOCUSTO", -1}});
+}
+
+} // namespace apoio_motor_dovra
+
 namespace {
 
 class TesteGerarContabilizacaoDovra : public TnTesteBanco {
@@ -70,9 +108,7 @@ protected:
     std::unique_ptr<TnDMGuard> m_guarda;
 };
 
-// A payment of 1.000,00 to supplier 60 from account 7, shared 60/40 over
-// two cost centres; account 7's payment table debits the supplier's account
-// and credits account 1101 by "VALOR".
+// The payment of 1.000,00 to supplier 60 (PagamentoDoFornecedorSessenta).
 class TesteMotorTransacoesDovra : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -80,41 +116,12 @@ protected:
         TnTesteBanco::SetUp();
         nPacote_nDovraPkPb();
         SetProduto(0);
-        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
-        InserirLinha("CFGPLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CODIGOGRUPESSOA", 210}});
-        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 210}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "2.1"},
-                                    {"DESCRCONTA", "Fornecedores"}});
-        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 2101}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.1"},
-                                    {"DESCRCONTA", "Fornecedor Sessenta"}, {"CODIGOPESSOA", 60}, {"TIPOPESSOA", "F"}});
-        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 60}, {"NOME", "Fornecedor Sessenta"}});
-        InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 5}, {"DESCRTABELACTB", "Pagamentos"}, {"CODIGOMODULO", 7}});
-        Regra(1, 2, 1, QVariant(), "VALOR");
-        Regra(2, 0, -1, 1101, "VALOR");
-        InserirLinha("DOVRACONTATABELACTB", {{"CODIGOCONTA", 7}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", 5}});
-        InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"DATAACERTO", QDate(2024, 4, 2)},
-                                     {"TIPOACERTO", 1}, {"FINALIDADEACERTO", 2}, {"VALORACERTO", "1000.00"}});
-        InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 9}, {"CODIGOPESSOAFIN", 60},
-                                            {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 7},
-                                            {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 2)},
-                                            {"VALORPAGCAB", "1000.00"}});
-        InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"CODIGOCAIXA", 100}, {"CODIGOCONTA", 7},
-                                       {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "1000.00"}, {"ORIGEMCAIXA", 0},
-                                       {"CODIGOPAGARCAB", 9}});
-        for (const auto& [cc, valor] : {std::pair{11, "600.00"}, std::pair{12, "400.00"}})
-            InserirLinha("DOVRACAIXACUSTO", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 100}, {"CODIGOCENTROCUSTO", cc},
-                                             {"VALORCUSTO", valor}, {"NATURLCTOCUSTO", -1}});
+        apoio_motor_dovra::PagamentoDoFornecedorSessenta();
     }
     void TearDown() override
     {
         SetProduto(-1);
         TnTesteBanco::TearDown();
-    }
-    static void Regra(int codigo, int origem, int natureza, const QVariant& conta, const char* formula)
-    {
-        InserirLinha("TABELACTBREGRA", {{"CODIGOTABELACTB", 5}, {"CODIGOREGRA", codigo}, {"ORIGEMCONTACTB", origem},
-                                        {"NATUREZAREGRA", natureza}, {"CODIGOEMPRESA", 3}, {"CONTACTB", conta},
-                                        {"CODIGOHISTORICO", 10}, {"COMPLEMENTOHIST", "Pgto [NomePessoa]"},
-                                        {"REGRAVALOR", formula}});
     }
     static std::unique_ptr<TnContabilizacaoDovra> Previa()
     {

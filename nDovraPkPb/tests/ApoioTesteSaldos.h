@@ -40,6 +40,39 @@ struct ApoioSaldos {
                                              {"DATAHORALCTO", QDateTime(data, QTime(8, 0))}});
         AtualizarSaldoConta(escrit, conta, data);
     }
+    // Office 1's chart of a zeroing: the counterpart 2.1.01, the profit and
+    // loss accounts 2.3.01 and 2.3.02, and result group 3 with revenue
+    // 3.1.01 of 100,00 and expense 3.2.01 of 60,00 in June (the office's
+    // last cash code is 5).
+    static void ResultadoDeJunho()
+    {
+        ConfigurarGrupos({1, -1, -1, 1, 1, 1, 1, 1, 1});
+        Escritorio(1);
+        Conta(2, "2", "Passivo", 1);
+        Conta(211, "2.1.01", "Apuração");
+        Conta(231, "2.3.01", "Lucros");
+        Conta(232, "2.3.02", "Prejuízos");
+        Conta(3, "3", "Resultado", 1);
+        Conta(31, "3.1", "Receitas", 1);
+        Conta(311, "3.1.01", "Receitas");
+        Conta(32, "3.2", "Despesas", 1);
+        Conta(321, "3.2.01", "Despesas");
+        Caixa(1, 5, 211, QDate(2024, 6, 1), 1, "1.00");
+        Caixa(1, 1, 311, QDate(2024, 6, 10), -1, "100.00");
+        Caixa(1, 2, 321, QDate(2024, 6, 12), 1, "60.00");
+    }
+    // The zeroing configuration: group 3 zeroed against `contrapartida`
+    // (histories 5 and 6 with their complements), the automatic posting
+    // (`geraAuto`) to profit 231 or loss 232 (histories 7 and 8).
+    static void ConfigurarZeramento(const char* geraAuto, int contrapartida = 211)
+    {
+        InserirLinha("DOVRACFGZERAMENTO",
+                     {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", contrapartida}, {"CODIGOHISTCONPART", 5},
+                      {"COMPLHISTCONPART", "Apur. [NOMCON]"}, {"CODIGOHISTCONREST", 6},
+                      {"COMPLHISTCONREST", "Zer. [nomcon] ([CLACON])"}, {"ZERAGRUPO3", "1"}, {"GERALCTOAUTO", geraAuto},
+                      {"CODIGOCONTALUCRO", 231}, {"CODIGOHISTCONLUCRO", 7}, {"CODIGOCONTAPREJU", 232},
+                      {"CODIGOHISTCONPREJU", 8}});
+    }
     static void CfgFinanceiro(int escrit, const QDate& inicio)
     {
         InserirLinha(

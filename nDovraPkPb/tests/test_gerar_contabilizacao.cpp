@@ -85,6 +85,101 @@ TEST_F(TesteMotorTransacoesDovra, PagamentoGeraLancamentoVinculoERateio)
     EXPECT_TRUE(TnDovraDPGerarContabilizacao::OrigensDivergentes(3, 1, QDate(2024, 4, 1), QDate(2024, 4, 30)).isEmpty());
 }
 
+// The billing module's integration writing one posting of 50,00 on
+// 10/04/2024 into company 3's accounting, as its process does.
+class TOrigemFaturamentoTeste : public TnOrigemContab {
+public:
+    void Gerar() override
+    {
+        TnOrigemContab::Gerar();
+        TnLancamentoContab l;
+        l.CodigoEscrit = 1;
+        l.CodigoEmpresa = 3;
+        l.CodigoEstab = 4;
+        l.CodigoOrigem = QStringLiteral("FN");
+        l.Data = QDate(2024, 4, 10);
+        l.TipoGeracao = gcFaturamento;
+        l.SerieNS = QStringLiteral("A");
+        l.NumeroNS = 1;
+        l.Valor = D("50.00");
+        l.ContaDebito = 1101;
+        Lancamentos.Adicionar(l);
+        l.ContaDebito = 0;
+        l.ContaCredito = 3101;
+        Lancamentos.Adicionar(l);
+        Lancamentos.GerarPartidasDobradas();
+    }
+};
+
+void IntegrarFaturamentoTeste()
+{
+    TOrigemFaturamentoTeste origem;
+    TnDestinoContabIntegra destino;
+    TnpqPowerParam parametros;
+    parametros.AddParam(QStringLiteral("pDataInicial"), TnTipoParam::Date).SetAsDate(QDate(2024, 4, 1));
+    TnGerente g;
+    g.Origem = &origem;
+    g.Destino = &destino;
+    g.Parametros = &parametros;
+    g.Gerar();
+}
+
+// A second integration of the payments of April replaces the first one's
+// posting in one transaction and says so; what another integration wrote
+// in the period stays, also under a key the first one's posting had before
+// the billing module's integration deleted it.
+TEST_F(TesteMotorTransacoesDovra, IntegracaoDeNovoSubstituiADoPeriodoEDizQue)
+{
+    auto* dp = CriarDMNovoComo<TnDovraDPGerarContabilizacao>("TnDovraDPGerarContabilizacao");
+    TnDMGuard g(dp);
+    const auto integrar = [dp] {
+        dp->LimparMsgLista();
+        dp->Param("pCodigoEscrit").SetValue(1);
+        dp->Param("pDataInicial").SetAsDate(QDate(2024, 4, 1));
+        dp->Param("pDataFinal").SetAsDate(QDate(2024, 4, 30));
+        dp->Param("pTipoCtb").SetValue("2");
+        dp->Param("pGerar").SetValue("3");
+        dp->Param("pGerarInscFederal").SetValue("0");
+        EXPECT_TRUE(dp->ExecutarProcesso());
+        return dp->MsgTree().TodosTextos();
+    };
+    // "key debit credit value origin generation" of each posting.
+    const auto integrados = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM from LCTOCTB "
+            "order by CHAVELCTOCTB"));
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(),
+                          q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString(),
+                          Decimal::fromVariant(q.value(3), 2).toString(2), q.value(4).toString(), q.value(5).toString());
+        return r;
+    };
+    EXPECT_EQ(integrar(), QStringList());
+    EXPECT_EQ(integrados(), QStringList{"1 2101 1101 1000.00 FN 01/04/2024"});
+
+    // The billing module's integration of April deleted every posting "FN"
+    // of the period and wrote its own, under key 1 again.
+    ExecutarSQLDireto("delete from LCTOCTB where CODIGOORIGLCTOCTB = 'FN'");
+    IntegrarFaturamentoTeste();
+    // A posting of another origin in the period.
+    InserirLinha("LCTOCTB", {{"CODIGOEMPRESA", 3}, {"CHAVELCTOCTB", 2}, {"CODIGOESTAB", 4}, {"DATALCTOCTB", QDate(2024, 4, 15)},
+                             {"CONTACTBDEB", 1101}, {"VALORLCTOCTB", "5.00"}, {"CODIGOORIGLCTOCTB", "XX"}, {"CHAVEORIGEM", "x"}});
+    EXPECT_EQ(integrar(), QStringList());
+    EXPECT_EQ(integrados(), QStringList({"1 1101 3101 50.00 FN 01/04/2024", "2 1101 - 5.00 XX x", "3 2101 1101 1000.00 FN 01/04/2024"}));
+
+    EXPECT_EQ(integrar(),
+              QStringList{"Pagamentos: a integração anterior deste período foi substituída (1 lançamentos excluídos, 1 gravados)."});
+    EXPECT_EQ(integrados(), QStringList({"1 1101 3101 50.00 FN 01/04/2024", "2 1101 - 5.00 XX x", "3 2101 1101 1000.00 FN 01/04/2024"}));
+    // May's integration leaves April's alone.
+    dp->Param("pDataInicial").SetAsDate(QDate(2024, 5, 1));
+    dp->Param("pDataFinal").SetAsDate(QDate(2024, 5, 31));
+    dp->LimparMsgLista();
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Contar("LCTOCTB"), 3);
+}
+
 TEST_F(TesteMotorTransacoesDovra, DivisaoPorZeroNaoGeraAOrigem)
 {
     nDMConexao().Executar(QStringLiteral("update TABELACTBREGRA set REGRAVALOR = 'VALOR/VALORDESCONTO' where CODIGOREGRA = 2"));

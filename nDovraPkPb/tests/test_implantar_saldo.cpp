@@ -115,6 +115,43 @@ namespace {
 
 // Opened with no office named (as from the menu), the screen lists the
 // selected office's accounts at the day before its first day.
+// The screen was read before another desktop stored, changed or removed an
+// account's opening balance: saving that account is refused, naming it, and
+// nothing of the save is stored; the screen read again saves, an account
+// the other desktop did not touch under the code after the other's.
+TEST_F(TesteImplantarSaldo, SaldoGravadoPorOutroDesktopDepoisDaLeituraRecusaOSave)
+{
+    const auto recusa = [](int conta) {
+        return QStringLiteral("O saldo de implantação da conta %1 foi alterado por outro usuário. Atualize os dados e tente "
+                              "novamente.")
+            .arg(conta);
+    };
+    // The other desktop's, as its save writes it.
+    ApoioSaldos::Caixa(1, 41, 101, QDate(2024, 2, 29), 1, "1500.00", 9);
+    ExecutarSQLDireto("update DOVRACAIXA set HISTORICOCAIXA = 'Implantação de Saldo', LCTOCONCICAIXA = 1 where CODIGOCAIXA = 41");
+    Digitar(101, "1500.00", 1);
+    Digitar(102, "200.00");
+    EXPECT_EQ(MensagemDe([&] { m_dp->actGravarExecute(); }), recusa(101));
+    EXPECT_EQ(Implantados(), QStringList{"41 101 1 1500.00 29/02/2024 Implantação de Saldo 1"});
+    EXPECT_TRUE(m_dp->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
+
+    m_dp->Executar();
+    Digitar(102, "200.00");
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados(), QStringList({"41 101 1 1500.00 29/02/2024 Implantação de Saldo 1", "42 102 1 200.00 29/02/2024 Implantação de Saldo 1"}));
+
+    // Changed, then removed by the other desktop after this screen read it:
+    // neither a new value nor a removal of it is saved.
+    ExecutarOutroDesktop(QStringLiteral("update DOVRACAIXA set VALORCAIXA = 210 where CODIGOCAIXA = 42"));
+    Digitar(102, "250.00");
+    EXPECT_EQ(MensagemDe([&] { m_dp->actGravarExecute(); }), recusa(102));
+    m_dp->Executar();
+    ExecutarOutroDesktop(QStringLiteral("delete from DOVRACAIXA where CODIGOCAIXA = 41"));
+    Digitar(101, "0");
+    EXPECT_EQ(MensagemDe([&] { m_dp->actGravarExecute(); }), recusa(101));
+    EXPECT_EQ(Implantados(), QStringList{"42 102 1 210.00 29/02/2024 Implantação de Saldo 1"});
+}
+
 TEST_F(TesteImplantarSaldo, SemEscritorioUsaODaSelecao)
 {
     nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);

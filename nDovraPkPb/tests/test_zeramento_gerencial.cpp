@@ -5,6 +5,7 @@
 #include "saldos/nDovraDPZeramentoSaldoGer_U.h"
 #include "transacoes/BalanceteGerencial.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
 #include "core/nRegistro.h"
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -99,6 +100,36 @@ TEST_F(TesteZeramentoGerencial, ZeraCadaCentroEContaEContaZeramentosAnteriores)
     EXPECT_EQ(Linhas(), QStringList({"31/07 101 311 -1 50.00"}));
     EXPECT_EQ(Rodar("TnDovraDPCancelarZeramentoSaldoGer", QDate(2024, 6, 30)).value(0),
               "Não foram encontrados lançamentos de zeramento nesta data.");
+}
+
+// Another desktop zeroed the date after this run's parameters were checked:
+// the run, asking again in its transaction, writes nothing and says so.
+TEST_F(TesteZeramentoGerencial, ZeradoPorOutroDesktopDepoisDaValidacaoNadaGrava)
+{
+    auto* dp = CriarDMNovoComo<TnDMPowerParam>("TnDovraDPZeramentoSaldoGer");
+    TnDMGuard guarda(dp);
+    dp->Param("pCodigoEscrit").SetAsInteger(1);
+    dp->Param("pDataBase").SetAsDate(QDate(2024, 6, 30));
+    Dlg().Responder(0);
+    dp->ValidarDado();
+    Inserir("DOVRAZERAMENTOGER", {{"CODIGOESCRIT", 1}, {"DATAZERAGER", QDate(2024, 6, 30)}, {"CODIGOCENTROCUSTO", 101},
+                                  {"CODIGOCONTA", 311}, {"NATURLCTOCUSTO", -1}, {"VALORZERAGER", "300.00"}});
+    nDMConexao().StartTransaction();
+    EXPECT_THROW(dp->Executar(), EAbort);
+    nDMConexao().RollBack();
+    EXPECT_EQ(dp->MsgTree().TodosTextos(),
+              QStringList{"Não houve lançamentos para o zeramento. Verifique se o zeramento já foi realizado."});
+    EXPECT_EQ(Linhas(), QStringList{"30/06 101 311 -1 300.00"});
+}
+
+// Every centre's balance already at zero: nothing is written and the run
+// does not tell of a success.
+TEST_F(TesteZeramentoGerencial, SaldosJaZeradosNadaGravam)
+{
+    Rateio(4, 311, QDate(2024, 6, 15), -1, 101, "300.00");
+    Rateio(5, 321, QDate(2024, 6, 16), 1, 201, "300.00");
+    EXPECT_EQ(Rodar("TnDovraDPZeramentoSaldoGer", QDate(2024, 6, 30)), QStringList{"Não houve lançamentos para o zeramento. "});
+    EXPECT_EQ(Linhas(), QStringList());
 }
 
 TEST_F(TesteZeramentoGerencial, RecusasDaValidacao)

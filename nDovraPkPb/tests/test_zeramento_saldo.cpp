@@ -20,20 +20,8 @@ protected:
         TnTesteBanco::SetUp();
         nPacote_nDovraPkPb();
         SetProduto(0);
-        ApoioSaldos::ConfigurarGrupos({1, -1, -1, 1, 1, 1, 1, 1, 1});
-        for (int e : {1, 2}) ApoioSaldos::Escritorio(e);
-        ApoioSaldos::Conta(2, "2", "Passivo", 1);
-        ApoioSaldos::Conta(211, "2.1.01", "Apuração");
-        ApoioSaldos::Conta(231, "2.3.01", "Lucros");
-        ApoioSaldos::Conta(232, "2.3.02", "Prejuízos");
-        ApoioSaldos::Conta(3, "3", "Resultado", 1);
-        ApoioSaldos::Conta(31, "3.1", "Receitas", 1);
-        ApoioSaldos::Conta(311, "3.1.01", "Receitas");
-        ApoioSaldos::Conta(32, "3.2", "Despesas", 1);
-        ApoioSaldos::Conta(321, "3.2.01", "Despesas");
-        ApoioSaldos::Caixa(1, 5, 211, QDate(2024, 6, 1), 1, "1.00");      // the office's last code is 5
-        ApoioSaldos::Caixa(1, 1, 311, QDate(2024, 6, 10), -1, "100.00");
-        ApoioSaldos::Caixa(1, 2, 321, QDate(2024, 6, 12), 1, "60.00");
+        ApoioSaldos::ResultadoDeJunho();
+        ApoioSaldos::Escritorio(2);
         ApoioSaldos::Caixa(2, 1, 311, QDate(2024, 6, 10), -1, "999.00");   // another office
     }
     void TearDown() override
@@ -44,11 +32,7 @@ protected:
 
     static void Configurar(const char* geraAuto, int contrapartida = 211)
     {
-        Inserir("DOVRACFGZERAMENTO",
-                {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", contrapartida}, {"CODIGOHISTCONPART", 5},
-                 {"COMPLHISTCONPART", "Apur. [NOMCON]"}, {"CODIGOHISTCONREST", 6},
-                 {"COMPLHISTCONREST", "Zer. [nomcon] ([CLACON])"}, {"ZERAGRUPO3", "1"}, {"GERALCTOAUTO", geraAuto},
-                 {"CODIGOCONTALUCRO", 231}, {"CODIGOHISTCONLUCRO", 7}, {"CODIGOCONTAPREJU", 232}, {"CODIGOHISTCONPREJU", 8}});
+        ApoioSaldos::ConfigurarZeramento(geraAuto, contrapartida);
     }
 
     // Runs the process confirming the question; its messages.
@@ -109,6 +93,38 @@ TEST_F(TesteZeramentoSaldo, ZeraResultadoFechaContrapartidaELucroECancelamentoDe
     EXPECT_EQ(Rodar("TnDovraDPZeramentoSaldo"),
               QStringList{"Zeramento com sucesso! Foram criados 6 lançamentos automáticos."});
     EXPECT_TRUE(VerificarSaldoConta().isEmpty());
+}
+
+// Another desktop zeroed the date after this run's parameters were checked:
+// the run, asking again in its transaction, writes nothing and says so.
+TEST_F(TesteZeramentoSaldo, ZeradoPorOutroDesktopDepoisDaValidacaoNadaGrava)
+{
+    Configurar("1");
+    auto* dp = CriarDMNovoComo<TnDMPowerParam>("TnDovraDPZeramentoSaldo");
+    TnDMGuard guarda(dp);
+    dp->Param("pCodigoEscrit").SetAsInteger(1);
+    dp->Param("pDataBase").SetAsDate(QDate(2024, 6, 30));
+    Dlg().Responder(0);
+    dp->ValidarDado();
+    ApoioSaldos::Caixa(1, 6, 311, QDate(2024, 6, 30), 1, "100.00", 8);
+    nDMConexao().StartTransaction();
+    EXPECT_THROW(dp->Executar(), EAbort);
+    nDMConexao().RollBack();
+    EXPECT_EQ(dp->MsgTree().TodosTextos(), QStringList{kZerado});
+    EXPECT_EQ(Lancamentos(), QStringList{"6 311 D 100.00 h0 "});
+}
+
+// Balances already at zero on the base date: no entry is written, not even
+// a closing entry of 0,00, and the run says there was nothing to zero.
+TEST_F(TesteZeramentoSaldo, SaldosJaZeradosNaoGravamLancamentosDeZero)
+{
+    Configurar("1");
+    ApoioSaldos::Caixa(1, 3, 311, QDate(2024, 6, 20), 1, "100.00");
+    ApoioSaldos::Caixa(1, 4, 321, QDate(2024, 6, 21), -1, "60.00");
+    const QStringList m = Rodar("TnDovraDPZeramentoSaldo");
+    EXPECT_EQ(m.value(0), "Não houve lançamentos para o zeramento. ");
+    EXPECT_FALSE(m.join(u' ').contains("Zeramento com sucesso")) << m.join(u'|').toStdString();
+    EXPECT_EQ(Lancamentos(), QStringList());
 }
 
 TEST_F(TesteZeramentoSaldo, SemLancamentoAutomaticoCincoLancamentosEPrejuizoNoDebito)

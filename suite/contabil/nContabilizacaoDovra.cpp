@@ -5,6 +5,8 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
 #include <QHash>
 #include <QSqlQuery>
 
@@ -329,7 +331,72 @@ private:
     }
 };
 
+// What a kind of documents is called in the run's messages.
+QString nomeTipo(int tipo)
+{
+    static const char* const nomes[] = {"Contas a Receber", "Contas a Pagar", "Recebimentos", "Pagamentos", "Movimentações"};
+    return tipo >= 0 && tipo < int(std::size(nomes)) ? QString::fromUtf8(nomes[tipo]) : QString::number(tipo);
+}
+
+// The integration of one kind of the module's documents: in one
+// transaction, under the lock of the accounting keys, the postings that an
+// earlier integration of the office and kind wrote dated in the period are
+// deleted and the run's are written and recorded as this kind's, so that a
+// run repeated, or run by two desktops at once, leaves one set.
+class TDestinoIntegraDovra : public TnDestinoContabIntegra {
+public:
+    TDestinoIntegraDovra(TnMsgTree* mensagem, int escrit, int tipo, const QDate& inicio, const QDate& fim)
+        : TnDestinoContabIntegra(mensagem), m_escrit(escrit), m_tipo(tipo), m_inicio(inicio), m_fim(fim)
+    {
+    }
+    void Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros) override
+    {
+        auto& con = nDMConexao();
+        TnTransacaoScope transacao;
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
+        const int substituidos = con.ExecuteDirect(
+            QStringLiteral("delete from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and DATALCTOCTB between ? and ? and exists "
+                           "(select 1 from LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA "
+                           "and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.CODIGOESCRIT = ? and I.TIPOGERACAO = ?)"),
+            {m_inicio, m_fim, m_escrit, m_tipo});
+        con.Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where CODIGOESCRIT = ? and TIPOGERACAO = ? and not exists "
+                                    "(select 1 from LCTOCTB C where C.CODIGOEMPRESA = LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA "
+                                    "and C.CHAVELCTOCTB = LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"),
+                     {m_escrit, m_tipo});
+        TnDestinoContabIntegra::Gerar(origem, parametros);
+        for (const auto& [empresa, chave] : ChavesGravadas())
+            con.Executar(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
+                                        "TIPOGERACAO) values (?, ?, ?, ?)"),
+                         {empresa, chave, m_escrit, m_tipo});
+        transacao.Commit();
+        if (substituidos > 0)
+            Msg(ntMsgInformacao, TnContabilizacaoDovra::MsgIntegracaoSubstituida()
+                                     .arg(nomeTipo(m_tipo))
+                                     .arg(substituidos)
+                                     .arg(ChavesGravadas().size()));
+    }
+
+private:
+    int m_escrit, m_tipo;
+    QDate m_inicio, m_fim;
+};
+
 } // namespace
+
+void TnContabilizacaoDovra::TravarPrevia(int escrit)
+{
+    const QVariant empresa = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::CODIGOEMPRESA,
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}));
+    if (!empresa.isNull()) nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), empresa);
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("DOVRACHAVELCTOCTB"), escrit);
+}
+
+QString TnContabilizacaoDovra::MsgIntegracaoSubstituida()
+{
+    return QStringLiteral("%1: a integração anterior deste período foi substituída (%2 lançamentos excluídos, %3 "
+                          "gravados).");
+}
+
 TnContabilizacaoDovra::TnContabilizacaoDovra(const QDate& inicio, const QDate& fim, int escrit, int destino,
                                              const QList<int>& tipos, const QString& arquivo)
     : m_inicio(inicio), m_fim(fim), m_escrit(escrit), m_destino(destino), m_tipos(tipos), m_arquivo(arquivo)
@@ -356,6 +423,11 @@ void TnContabilizacaoDovra::Gerar()
     QList<int> tipos;
     for (int t : m_tipos)
         if (!tipos.contains(t)) tipos << t;
+    // The preview writes the postings of the documents that have none yet:
+    // which have none is read under the lock of the office's postings, held
+    // to the commit, so two runs at once never write a document's twice.
+    TnTransacaoScope transacao;
+    if (m_destino == 3) TravarPrevia(m_escrit);
     // The billing module's documents in one run of its own process, first: its
     // integration replaces what the module integrated for the period before.
     QStringList faturamento;
@@ -364,6 +436,7 @@ void TnContabilizacaoDovra::Gerar()
     if (!faturamento.isEmpty()) gerarFaturamento(faturamento.join(u';'));
     for (int t : tipos)
         if (OpcaoFaturamento(t, edicao) < 0) gerarTipo(t);
+    transacao.Commit();
 }
 
 void TnContabilizacaoDovra::copiarMensagens(const TnMsgTree& arvore)
@@ -448,7 +521,7 @@ void TnContabilizacaoDovra::gerarTipo(int tipo)
     TnMsgTree arvore;
     std::unique_ptr<TnDestinoContab> destino;
     if (m_destino == 1) destino = std::make_unique<TnDestinoContabImport>(&arvore);
-    else if (m_destino == 2) destino = std::make_unique<TnDestinoContabIntegra>(&arvore);
+    else if (m_destino == 2) destino = std::make_unique<TDestinoIntegraDovra>(&arvore, m_escrit, tipo, m_inicio, m_fim);
     else destino = std::make_unique<TnDestinoContabPrevia>(&arvore);
     TnGerente gerente;
     gerente.Origem = &origem;

@@ -32,7 +32,9 @@ public:
     // 2 integration, 3 the module's preview). Documents already linked to
     // their postings are left out of the generation; a file or an
     // integration carries their stored postings (those dated in the period)
-    // instead. Billing, and in edition 0 the receivables and receipts, go
+    // instead. An integration of a kind replaces what an earlier
+    // integration of the office and kind wrote dated in the period, and
+    // says so. Billing, and in edition 0 the receivables and receipts, go
     // through the billing module's own process ("TTarvoDPGerarContabilizacao",
     // created by name) with the same destination, before the other kinds;
     // sales, developments and incoming invoices give one level-1 line each.
@@ -51,6 +53,16 @@ public:
     // receivables, "2" receipts) that generates a kind in an edition; -1
     // when this engine generates it.
     static int OpcaoFaturamento(int tipo, int edicao);
+    // Holds, to the end of the current transaction, the office's accounting
+    // preview (the documents' postings and their keys): a run that reads
+    // which documents have postings takes it first. The accounts of persons
+    // of the office's company are held before it, the order every writer of
+    // the preview takes them in (an origin creates a person's account before
+    // its postings are written).
+    static void TravarPrevia(int escrit);
+    // What an integration of a kind says when it replaced the postings of an
+    // earlier integration of its period (%1 kind, %2 deleted, %3 written).
+    static QString MsgIntegracaoSubstituida();
 
 private:
     void gerarTipo(int tipo);

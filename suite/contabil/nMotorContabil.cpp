@@ -350,6 +350,7 @@ QString TnDestinoContabIntegra::ChaveOrigem(TnpqPowerParam* parametros)
 void TnDestinoContabIntegra::Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros)
 {
     ReportarDivergencias(origem);
+    m_gravadas.clear();
     const auto& partidas = origem.Lancamentos.Partidas();
     if (partidas.isEmpty()) return;
     const auto& itens = origem.Lancamentos.Itens();
@@ -364,13 +365,20 @@ void TnDestinoContabIntegra::Gerar(const TnOrigemContab& origem, TnpqPowerParam*
     for (const TnPartidaDobrada& p : partidas) {
         const TnLancamentoContab& l = itens[p.IxPrincipal];
         auto it = proxima.find(l.CodigoEmpresa);
-        if (it == proxima.end())
+        if (it == proxima.end()) {
             it = proxima.insert(l.CodigoEmpresa,
                                 nDMSQLDataSet()
                                     .PegarProximoCodigo(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"),
                                                         TnCondicao(QStringLiteral("CODIGOEMPRESA = ?"), {l.CodigoEmpresa}))
                                     .toLongLong());
+            // Keys past the greatest belong to no posting: a record of one
+            // (its posting deleted since) must not claim the new one.
+            nDMConexao().Executar(
+                QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where CODIGOEMPRESA = ? and CHAVELCTOCTB >= ?"),
+                {l.CodigoEmpresa, *it});
+        }
         const qint64 chave = (*it)++;
+        m_gravadas.append({l.CodigoEmpresa, chave});
         inserir.Executar({l.CodigoEmpresa, chave, l.CodigoEstab, l.Data, contaOuNulo(p.ContaDebito),
                           contaOuNulo(p.ContaCredito), QVariant::fromValue(p.Valor), l.Historico,
                           textoOuNulo(l.Complemento.left(300)),

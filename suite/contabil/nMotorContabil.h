@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Errors of a contract's cost-centre apportionment of a service.
 enum TnErroRateioCC : quint8 {
@@ -189,6 +190,9 @@ public:
 // The accounting module's postings (LCTOCTB) of the company and
 // establishment of the entries, with the entries' origin code and, as
 // CHAVEORIGEM, the text of pDataInicial; keys follow the company's greatest.
+// A key given anew is no longer any earlier posting's: what recorded it as
+// one of the transactions module's integrated postings
+// (LCTOCTBINTEGRADODOVRA) is removed.
 class NSUITE_EXPORT TnDestinoContabIntegra : public TnDestinoContab {
 public:
     using TnDestinoContab::TnDestinoContab;
@@ -196,6 +200,11 @@ public:
     // CHAVEORIGEM of a run: pDataInicial as dd/MM/yyyy whatever the machine's
     // locale (its text as typed when it is not a date).
     static QString ChaveOrigem(TnpqPowerParam* parametros);
+    // The company and key of each posting the last Gerar wrote, in order.
+    const QList<std::pair<int, qint64>>& ChavesGravadas() const { return m_gravadas; }
+
+private:
+    QList<std::pair<int, qint64>> m_gravadas;
 };
 
 // The module's own accounting preview: DOVRALCTOCTB under the office's next

@@ -73,4 +73,26 @@ inline void InserirCaixaConta(int codigo, int plano)
     InserirLinha(QStringLiteral("CAIXACONTA"), v);
 }
 
+// Office 1 (company 3, establishment 4) that accounts its billing: client
+// 12 (person 500, "Cliente Um Ltda"), service 1 ("Honorários") accounted
+// through table 1 (revenue account 31101, "Receita [NUMNOT].").
+inline void EscritorioQueContabiliza()
+{
+    InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 3},
+                                                {"CODIGOESTAB", 4}});
+    InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CONTABILIZA", "1"},
+                                                   {"CODIGOHISTCTBCLIENTE", 10}, {"COMPLHISTCTBCLIENTE", "NF [NUMNOT]."},
+                                                   {"CODIGOHISTCTBCLIENTERECEB", 11}, {"COMPLHISTCTBCLIENTERECEB", "Rec [NUMNOT]."}});
+    InserirCfgFinanceiro(1);
+    InserirPlanoEmpresa(3);
+    InserirPessoaCliente(12, 500, QStringLiteral("Cliente Um Ltda"));
+    InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Um Ltda"}});
+    InserirLinha(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "Honorários"},
+                                                   {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "0"}, {"COFINS", "0"},
+                                                   {"CSLL", "0"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    InserirTabelaCtb(1, 1, 31101, QStringLiteral("Receita [NUMNOT]."));
+    VincularServicoCtb(1, 1, 1);
+}
+
 } // namespace apoio_contabil

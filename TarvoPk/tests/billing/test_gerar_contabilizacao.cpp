@@ -34,22 +34,9 @@ protected:
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 6, 20), QTime(9, 0)); });
         using namespace apoio_contabil;
-        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
-        InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
-                                       {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CONTABILIZA", "1"},
-                                       {"CODIGOHISTCTBCLIENTE", 10}, {"COMPLHISTCTBCLIENTE", "NF [NUMNOT]."},
-                                       {"CODIGOHISTCTBCLIENTERECEB", 11}, {"COMPLHISTCTBCLIENTERECEB", "Rec [NUMNOT]."}});
-        InserirCfgFinanceiro(1);
-        InserirPlanoEmpresa(3);
-        InserirPessoaCliente(12, 500, QStringLiteral("Cliente Um Ltda"));
-        InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Um Ltda"}});
-        InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "Honorários"},
-                                       {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "0"}, {"COFINS", "0"},
-                                       {"CSLL", "0"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
-        InserirTabelaCtb(1, 1, 31101, QStringLiteral("Receita [NUMNOT]."));
+        EscritorioQueContabiliza();
         InserirTabelaCtb(1, 3, 11101, QStringLiteral("Caixa [NUMNOT]."));
         InserirTabelaCtb(1, 5, 31301, QStringLiteral("Receita avulsa [NUMNOT]."));
-        VincularServicoCtb(1, 1, 1);
         InserirLinha("TABELACTBFINCAIXACONTA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXACONTA", 1}, {"CODIGOTABCTBFINDEB", 3},
                                                 {"CODIGOTABCTBFINCRED", 3}});
         InserirLinha("TABELACTBFINCAIXAPLANO", {{"CODIGOESCRIT", 1}, {"CODIGOTABCTBFIN", 5}, {"CODIGOCAIXAPLANO", 700}});
@@ -214,6 +201,25 @@ TEST_F(GerarContabilizacaoTeste, IntegrarDuasVezesPerguntaESubstitui)
     ASSERT_TRUE(Processo(QStringLiteral("3"))->ExecutarProcesso());
     EXPECT_EQ(Dlg().Perguntas.size(), 3);
     EXPECT_EQ(Contar("LCTOCTB"), 2);
+}
+
+// Another desktop integrated the period after this run found nothing to
+// ask about: this run's integration replaces it, so the period holds one.
+TEST_F(GerarContabilizacaoTeste, IntegracaoDeOutroDesktopDepoisDaContagemSubstituida)
+{
+    Nota(15, QDate(2024, 3, 5));
+    TDPContab* dp = Processo(QStringLiteral("2"));
+    dp->FabricaDestinoIntegracao = [](TnMsgTree* mensagens) -> std::unique_ptr<TnDestinoContab> {
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM) "
+                                            "values (3, 9, 4, ?, 113, 31101, 1000, 'FN', '01/03/2024')"),
+                             {QDate(2024, 3, 5)});
+        return std::make_unique<TnDestinoContabIntegra>(mensagens);
+    };
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_TRUE(Dlg().Perguntas.isEmpty());
+    EXPECT_EQ(ChavesOrigem(), QStringList{"01/03/2024@05/03/2024"});
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 9"), 0);
 }
 
 TEST_F(GerarContabilizacaoTeste, FalhaDepoisDoSimMantemAIntegracaoAnterior)

@@ -154,6 +154,23 @@ TEST_F(RecebimentoColetivoTeste, CancelarDesfazMarcasEListaDeNovo)
     EXPECT_EQ(Recebimentos(), QStringList{"A/1 40.00 05/03  0/0"});
 }
 
+// Another desktop received part of a listed receivable before the save: the
+// balance listed is no longer the open one, the save stores nothing and
+// names the document, and the list shows what is open now.
+TEST_F(RecebimentoColetivoTeste, RecebidaPorOutroDesktopDepoisDeListadaRecusaOSave)
+{
+    Receber("A", 10, QDate(2024, 3, 10), "100.00");
+    Receber("C", 20, QDate(2024, 3, 12), "80.00");
+    Listar();
+    Recebido("A", 1, "40.00");
+    EXPECT_EQ(p->GravarRecebimentos(), 0);
+    EXPECT_EQ(Recebimentos(), QStringList{"A/1 40.00 05/03  0/0"});
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgErro),
+              QStringList{"O saldo em aberto do documento A do escritório 1 mudou depois de listado (outro usuário o recebeu). "
+                          "Atualize a lista e tente novamente."});
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Sim", "A Alfa 60.00 10/03 Sim"}));
+}
+
 TEST_F(RecebimentoColetivoTeste, OrdemPorRazaoSocialVencimentoDocumento)
 {
     Receber("1", 20, QDate(2024, 3, 10), "10.00");
