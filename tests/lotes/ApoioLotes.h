@@ -38,9 +38,6 @@ struct TnLinhaLote {
     QString Nome;
     // The class of the menu entry whose process the row runs.
     QString Classe;
-    // Set while the row fails for a fault another branch mends:
-    // "PENDENTE-MERGE: ..." skips it, unless TARVO_LOTES_PENDENTES is set.
-    QString Pendente;
     // A batch that does its work again by design when run again (it
     // replaces what it wrote before): why. Each run of it does the work.
     QString PorProjeto;

@@ -80,9 +80,8 @@ const TnRegistroLote kGerarNotaFiscal({
                   "A2|A|2|11|100"}},
     .Feito = QStringLiteral("Foram geradas 2 nota(s)"),
     // The other run found the month billed, or was refused while this one
-    // billed (the beginning of the refusal, which goes on to name the
-    // holder).
-    .Nada = {QStringLiteral("Foram geradas 0 nota(s)"), QStringLiteral("Outro desktop está gerando as notas fiscais do escritório 1")},
+    // billed (the refusal names the holder between "Outro desktop" and this).
+    .Nada = {QStringLiteral("Foram geradas 0 nota(s)"), QStringLiteral("está gerando as notas fiscais do escritório 1 neste momento")},
 });
 
 // Office 1 (company 3, establishment 4) accounts its billing: invoice 15 of
@@ -204,8 +203,6 @@ const QString kRecebida = QStringLiteral("recebimento gravado");
 const TnRegistroLote kRecebimentoDeContaExcluida({
     .Nome = QStringLiteral("RecebimentoDeContaExcluida"),
     .Classe = QStringLiteral("TTarvoDMContaRecebida"),
-    .Pendente = QStringLiteral("PENDENTE-MERGE: o recebimento de uma conta a receber excluída por outro desktop ainda é "
-                               "gravado apontando para nada (corrigido no ramo wt-120-travas)."),
     .Ambiente =
         [] {
             SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });

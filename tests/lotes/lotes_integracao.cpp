@@ -71,12 +71,11 @@ const QString kPorProjetoDuplicatas = QStringLiteral(
     "grava de novo, no lugar das mesmas linhas, as duplicatas das contas e pagamentos do período (o que mudou nas contas "
     "chega ao fiscal) e diz quantas integrou");
 
-TnLinhaLote integracaoDuplicatas(const char* nome, const char* inscricao, const char* pendente)
+TnLinhaLote integracaoDuplicatas(const char* nome, const char* inscricao)
 {
     return {
         .Nome = QString::fromLatin1(nome),
         .Classe = QStringLiteral("TTarvoDpIntegrarDuplicatas"),
-        .Pendente = QString::fromUtf8(pendente),
         .PorProjeto = kPorProjetoDuplicatas,
         .Preparar = [inscricao] { contaDoFornecedor(inscricao); },
         .Executar = integrarDuplicatas,
@@ -86,11 +85,9 @@ TnLinhaLote integracaoDuplicatas(const char* nome, const char* inscricao, const 
     };
 }
 
-const TnRegistroLote kDuplicatasComMascara(integracaoDuplicatas("IntegrarDuplicatasCnpjComMascara", "33.333.333/0001-33", ""));
+const TnRegistroLote kDuplicatasComMascara(integracaoDuplicatas("IntegrarDuplicatasCnpjComMascara", "33.333.333/0001-33"));
 const TnRegistroLote kDuplicatasSemInscricao(integracaoDuplicatas(
-    "IntegrarDuplicatasSemInscricao", "",
-    "PENDENTE-MERGE: um fornecedor sem inscrição ganha outra pessoa fiscal e outra duplicata a cada execução "
-    "(corrigido no ramo wt-120-integracao)."));
+    "IntegrarDuplicatasSemInscricao", ""));
 
 // Office 12 (company 1, establishment 1, São José) issued invoice 345 of
 // 1.000,00 to client 10 ("Cliente Ação Ltda", registration `inscricao`),
@@ -158,12 +155,11 @@ QStringList lancamentosFiscais()
 const QStringList kNotaIntegrada = {"1|1|501|345|A|2024-03-05|1000|FN|12|A|345|", "500|Outra", "501|Cliente Ação Ltda",
                                     "1|1|Outro", "1|2|Consultoria"};
 
-TnLinhaLote integracaoFiscal(const char* nome, const char* inscricao, const char* pendente)
+TnLinhaLote integracaoFiscal(const char* nome, const char* inscricao)
 {
     return {
         .Nome = QString::fromLatin1(nome),
         .Classe = QStringLiteral("TTarvoDPExportFinFiscal"),
-        .Pendente = QString::fromUtf8(pendente),
         .PorProjeto = QStringLiteral("substitui os lançamentos fiscais das notas do período pelos de agora (a nota que mudou "
                                      "chega ao fiscal); pessoas e produtos são achados de novo"),
         .Preparar = [inscricao] { notaDoCliente(inscricao); },
@@ -174,10 +170,8 @@ TnLinhaLote integracaoFiscal(const char* nome, const char* inscricao, const char
     };
 }
 
-const TnRegistroLote kFiscalComMascara(integracaoFiscal("IntegracaoFiscalCnpjComMascara", "22.222.222/0001-22", ""));
+const TnRegistroLote kFiscalComMascara(integracaoFiscal("IntegracaoFiscalCnpjComMascara", "22.222.222/0001-22"));
 const TnRegistroLote kFiscalSemInscricao(integracaoFiscal(
-    "IntegracaoFiscalSemInscricao", "",
-    "PENDENTE-MERGE: um cliente sem inscrição ganha outra pessoa fiscal a cada execução da integração fiscal "
-    "(corrigido no ramo wt-120-integracao)."));
+    "IntegracaoFiscalSemInscricao", ""));
 
 } // namespace lotes_integracao

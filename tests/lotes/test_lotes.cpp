@@ -84,7 +84,6 @@ using namespace lotes;
 namespace desktops = apoio_desktops;
 
 const char kLinhaAmbiente[] = "TARVO_LOTE";
-const char kPendentes[] = "TARVO_LOTES_PENDENTES";
 
 // Every question of a run answered by its first button ("Sim"), from any
 // thread; no value is typed and no file chosen.
@@ -261,16 +260,14 @@ TEST(LotesOutroPrograma, ExecutaALinha)
 // Each row: twice in a row by one desktop, the second saying it had
 // nothing to do; at once by two desktops, one doing the work and the other
 // finding it done (or refused while it was done); the rows of one lone run
-// every time. TARVO_LOTES_PENDENTES=1 runs the rows held for another
-// branch's mending too (--gtest_filter=*RowName* picks a row), and
-// --gtest_repeat=N runs each again from its fixture, N rounds.
+// every time. --gtest_filter=*RowName* picks a row, and --gtest_repeat=N
+// runs each again from its fixture, N rounds.
 TEST_P(Lotes, UmaVezSo)
 {
     carregarBibliotecas();
     const TnLinhaLote* linha = Linha(GetParam().Linha);
     ASSERT_NE(linha, nullptr);
     const TnLinhaLote& l = *linha;
-    if (!l.Pendente.isEmpty() && !qEnvironmentVariableIsSet(kPendentes)) GTEST_SKIP() << l.Pendente.toStdString();
     TDialogosSim dialogos;
     if (l.Ambiente) l.Ambiente();
     l.Preparar();
