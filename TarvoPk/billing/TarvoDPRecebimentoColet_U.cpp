@@ -236,6 +236,8 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
             // received a second time.
             const TnCondicao daConta(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto});
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), daConta);
+            if (!PegarTemRegistro(QStringLiteral("CONTARECEBER"), daConta))
+                throw EnException(TarvoSContaExcluida.arg(dcto.trimmed()).arg(escrit));
             if (saldoEmAberto(escrit, dcto) != l.FieldByName(campos::TarvoDPRecebimentoColet::Valor)->AsDecimal())
                 throw EnException(MsgSaldoAlterado().arg(dcto).arg(escrit));
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(

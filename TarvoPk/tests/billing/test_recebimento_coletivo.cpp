@@ -216,7 +216,8 @@ TEST_F(RecebimentoColetivoTeste, ContaExcluidaDepoisDaListaNaoDeixaNenhum)
     EXPECT_TRUE(Recebimentos().isEmpty());
     const QStringList erros = p->MsgTree().Textos(ntMsgErro);
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("Não há conta a receber do faturamento com o número B neste escritório.")))
+    EXPECT_TRUE(erros[0].contains(
+        QStringLiteral("Conta a receber B do escritório 1 não localizada: foi excluída por outro usuário.")))
         << erros[0].toStdString();
     EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
 }
