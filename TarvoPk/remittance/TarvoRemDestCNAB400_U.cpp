@@ -93,7 +93,15 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
             SetMensagem(FormatarTexto(TarvoSGerarRemessaNossoNumero(), {Registro.NumeroDctoCR}), ntMsgAviso);
             continue;
         }
-        for (const QString& d : MontarDetalhe(a)) {
+        QStringList detalhes;
+        try {
+            detalhes = MontarDetalhe(a);
+        } catch (const EnLarguraFixa& e) {
+            // A code, number or amount that does not fit names its document.
+            throw EnLarguraFixa(QStringLiteral("Documento %1: %2").arg(Registro.NumeroDctoCR, e.Message()), e.Leiaute(),
+                                e.Registro(), e.Campo());
+        }
+        for (const QString& d : detalhes) {
             gravar(d, QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR), false);
             ++FQtdadeLote;
         }
