@@ -93,15 +93,7 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
             SetMensagem(FormatarTexto(TarvoSGerarRemessaNossoNumero(), {Registro.NumeroDctoCR}), ntMsgAviso);
             continue;
         }
-        QStringList detalhes;
-        try {
-            detalhes = MontarDetalhe(a);
-        } catch (const EnLarguraFixa& e) {
-            // A code, number or amount that does not fit names its document.
-            throw EnLarguraFixa(QStringLiteral("Documento %1: %2").arg(Registro.NumeroDctoCR, e.Message()), e.Leiaute(),
-                                e.Registro(), e.Campo());
-        }
-        for (const QString& d : detalhes) {
+        for (const QString& d : RegistrosDoDocumento(Registro.NumeroDctoCR, [&] { return MontarDetalhe(a); })) {
             gravar(d, QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR), false);
             ++FQtdadeLote;
         }

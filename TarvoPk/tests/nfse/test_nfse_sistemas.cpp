@@ -195,14 +195,17 @@ TEST(TabelaSistemasNfse, UmaLinhaPorCodigoEmOrdemComNome)
         anterior = s.Codigo;
     }
     EXPECT_EQ(TnSistemasNfse::Tabela().size(), std::size(kSistemasEsperados));
-    // A code without a row (none, or unknown) has nothing and every capability off.
-    for (int codigo : {0, 9, 200}) {
+    // A code without a row (none, or any the table does not list) has
+    // nothing and every capability off.
+    for (int codigo = 0; codigo <= 255; ++codigo) {
+        if (!esperadoDe(codigo).isEmpty()) continue;
         const TnLinha& s = TnSistemasNfse::Sistema(codigo);
-        EXPECT_EQ(TnSistemasNfse::Entrada(codigo), nullptr);
-        EXPECT_EQ(s.Geracao, TnTipoGeracaoNfse::Nenhuma);
-        EXPECT_EQ(s.RotinaCancelamento, TnRotinaCancelamentoNfse::Cancelador);
-        EXPECT_EQ(s.Cancelador, TnTipoCanceladorNfse::Nenhum);
-        EXPECT_FALSE(s.CertificadoDaPropriaCfg || s.SenhaWebService || s.CnaeDoServico || s.CancelaNotaComComplemento);
+        EXPECT_EQ(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+        EXPECT_EQ(s.Geracao, TnTipoGeracaoNfse::Nenhuma) << codigo;
+        EXPECT_EQ(s.RotinaCancelamento, TnRotinaCancelamentoNfse::Cancelador) << codigo;
+        EXPECT_EQ(s.Cancelador, TnTipoCanceladorNfse::Nenhum) << codigo;
+        EXPECT_FALSE(s.CertificadoDaPropriaCfg || s.SenhaWebService || s.CnaeDoServico || s.CancelaNotaComComplemento)
+            << codigo;
     }
     EXPECT_FALSE(TnSistemasNfse::TemSistema(0));
     EXPECT_TRUE(TnSistemasNfse::TemSistema(9));
