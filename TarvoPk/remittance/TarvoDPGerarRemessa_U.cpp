@@ -3,7 +3,6 @@
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoNomeArquivoRemessa_U.h"
-#include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoValoresLeiautes400_U.h"
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "registration/nDMClientDataSet.h"
@@ -462,10 +461,6 @@ void TTarvoDPGerarRemessa::Executar()
     q.finish();
 
     m_destino = TarvoLeiautesRemessa::CriarDestinoRemessa(FLayout, banco);
-    if (auto* sicredi = dynamic_cast<TTarvoRemDestSICREDI400*>(m_destino.get())) {
-        sicredi->SetFormaNegativacao(static_cast<TnFormaNegativacao>(InteiroDe(texto("pFormaNegativacao"))));
-        sicredi->SetNumeroDiasNegativacaoAutomatica(InteiroDe(texto("pNegativacaoDias")));
-    }
     TarvoValoresLeiautes400::EntregarRemessa(*m_destino, FLayout, texto);
     if (opcoes.BancoCorrespondente != 0)
         Param(QStringLiteral("pCodigoBancoCorrespondente")).SetValue(QString::number(opcoes.BancoCorrespondente));

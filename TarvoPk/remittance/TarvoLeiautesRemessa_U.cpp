@@ -110,31 +110,35 @@ TnOpcoesLeiaute cefSigcb()
 TnOpcoesLeiaute bancoob400()
 {
     return {.PedeOcorrencia = true, .Ocorrencias = ocorrenciasBancoob400(), .SemEspecie = true,
-            .SoClienteEmite = true, .SemJuroPorDia = true, .SemMultaFixa = true};
+            .SoClienteEmite = true, .SemJuroPorDia = true, .SemMultaFixa = true,
+            .ParametrosDestino = {QStringLiteral("pIdentificacaoOcorrencia")}};
 }
 TnOpcoesLeiaute bancoob240()
 {
     return {.GravaEmPasta = true, .NomeArquivo = TnNomeArquivoLeiaute::Sicoob240, .EmissaoProposta = QStringLiteral("3"),
             .BancoGeraNossoNumero = true, .Especies = especiesSicoob240(), .PedeCarteira = true,
             .RecusaProtestoDiasUteis = QStringLiteral("A opção de Protesto selecionada não está disponível para o \"Leiaute BANCOOB - Padrão 240\"."),
-            .RecusaBancoEmite = true};
+            .RecusaBancoEmite = true, .ParametrosDestino = {QStringLiteral("pDiaCobrancaMulta")}};
 }
 TnOpcoesLeiaute sicoob240()
 {
     return {.GravaEmPasta = true, .NomeArquivo = TnNomeArquivoLeiaute::Sicoob240, .EmissaoProposta = QStringLiteral("3"),
             .BancoGeraNossoNumero = true, .PedeNegativacao = true, .Negativacoes = negativacoesSicoob240(),
             .Especies = especiesSicoob240(), .PedeCarteira = true, .PedeDiaCobrancaMulta = true, .RecusaBancoEmite = true,
-            .ProtestoInformado = true};
+            .ProtestoInformado = true,
+            .ParametrosDestino = {QStringLiteral("pDiaCobrancaMulta"), QStringLiteral("pFormaNegativacao"),
+                                  QStringLiteral("pNegativacaoDias")}};
 }
 TnOpcoesLeiaute banrisul400(bool aceite)
 {
     return {.PedeAceite = aceite, .Emissoes = emissoesBanrisul(), .EmissoesComNossoNumero = {1, 8}, .SemEspecie = true,
-            .PedeCarteira = true};
+            .PedeCarteira = true, .ParametrosDestino = aceite ? QStringList{QStringLiteral("pAceite")} : QStringList{}};
 }
 TnOpcoesLeiaute bradescoUnicred400()
 {
     return {.GravaEmPasta = true, .NomeArquivo = TnNomeArquivoLeiaute::Unicred400, .PedeOcorrencia = true,
-            .Especies = especiesBradesco400(), .PedeCarteira = true, .Sacador = TnSacadorLeiaute::Pagador};
+            .Especies = especiesBradesco400(), .PedeCarteira = true, .Sacador = TnSacadorLeiaute::Pagador,
+            .ParametrosDestino = {QStringLiteral("pIdentificacaoOcorrencia")}};
 }
 
 } // namespace
@@ -199,7 +203,8 @@ const QList<TnLeiauteRemessa>& Remessa()
         {QStringLiteral("Banrisul - Padrão 400 Verso Sacado"), 25, {41}, QStringLiteral("TTarvoRemDestBANRISULSacado"),
          banrisul400(false)},
         {QStringLiteral("BB - Padrão CNAB 240"), 1, {1}, QStringLiteral("TTarvoRemDestBB240"),
-         {.BancoGeraNossoNumero = true, .Especies = especiesBB240(), .PedeCarteira = true, .PedeVariacao = true}},
+         {.BancoGeraNossoNumero = true, .Especies = especiesBB240(), .PedeCarteira = true, .PedeVariacao = true,
+          .ParametrosDestino = {QStringLiteral("pCarteira"), QStringLiteral("pVariacao")}}},
         {QStringLiteral("BB - Padrão 250"), 24, {1}, QStringLiteral("TTarvoRemDestBB250"),
          {.PedePostagem = true, .Postagem = postagemBB250(), .Especies = especiesBB250(), .PedeCarteira = true}},
         {QStringLiteral("BESC - Padrão 400"), 9, {27}, QStringLiteral("TTarvoRemDestBESC400"),
@@ -221,7 +226,8 @@ const QList<TnLeiauteRemessa>& Remessa()
         {QStringLiteral("HSBC - Padrão CNAB 240"), 21, {399}, QStringLiteral("TTarvoRemDestHSBC240"),
          {.Especies = especiesHSBC240()}},
         {QStringLiteral("Itaú - Padrão 400"), 19, {341}, QStringLiteral("TTarvoRemDestITAU400"),
-         {.Especies = especiesItau400(), .PedeBaixaDevolucao = true, .PedeCarteira = true, .PedeDiaCobrancaMulta = true}},
+         {.Especies = especiesItau400(), .PedeBaixaDevolucao = true, .PedeCarteira = true, .PedeDiaCobrancaMulta = true,
+          .ParametrosDestino = {QStringLiteral("pDiaCobrancaMulta")}}},
         {QStringLiteral("Mercantil - Padrão CNAB 400"), 37, {389}, QStringLiteral("TTarvoRemDestMERCANTIL400"),
          {.Especies = especiesMercantil400()}},
         {QStringLiteral("Nordeste - Padrão CNAB 400"), 38, {4}, QStringLiteral("TTarvoRemDestNORDESTE400"),
@@ -230,10 +236,11 @@ const QList<TnLeiauteRemessa>& Remessa()
          {.Especies = especiesReal240()}},
         {QStringLiteral("Safra - Padrão CNAB 400"), 46, {422}, QStringLiteral("TTarvoRemDestSAFRA400"),
          {.PedeAceite = true, .Juros = jurosSafra400(), .Especies = especiesSafra400(),
-          .RecusaProtestoDiasUteis = QStringLiteral("A opção de Protesto selecionada não está disponível para o leiaute \"Safra - Padrão CNAB 400\".")}},
+          .RecusaProtestoDiasUteis = QStringLiteral("A opção de Protesto selecionada não está disponível para o leiaute \"Safra - Padrão CNAB 400\"."),
+          .ParametrosDestino = {QStringLiteral("pAceite")}}},
         {QStringLiteral("Santander - Padrão 240"), 17, {8, 33, 351, 353}, QStringLiteral("TTarvoRemDestSANTANDER240"),
          {.MultaObrigatoria = true, .Juros = jurosSantander240(), .Especies = especiesSantander240(),
-          .PedeBaixaDevolucao = true, .PedeDiaCobrancaMulta = true}},
+          .PedeBaixaDevolucao = true, .PedeDiaCobrancaMulta = true, .ParametrosDestino = {QStringLiteral("pDiaCobrancaMulta")}}},
         {QStringLiteral("SICOOB - Padrão 240 - PR"), 28, {1}, QStringLiteral("TTarvoRemDestSICOOB240"),
          {.Especies = especiesSicoob240()}},
         {QStringLiteral("SICOOB - Padrão 240"), 29, {756}, QStringLiteral("TTarvoRemDestBANCOOB240"), sicoob240()},
@@ -244,16 +251,20 @@ const QList<TnLeiauteRemessa>& Remessa()
           .BancoCorrespondente = 237}},
         {QStringLiteral("Sicredi - Padrão 400"), 7, {748}, QStringLiteral("TTarvoRemDestSICREDI400"),
          {.PedePostagem = true, .GravaEmPasta = true, .NomeArquivo = N::Sicredi400, .PedeNegativacao = true,
-          .Especies = especiesSicredi400(), .PedeByte = true}},
+          .Especies = especiesSicredi400(), .PedeByte = true,
+          .ParametrosDestino = {QStringLiteral("pFormaNegativacao"), QStringLiteral("pNegativacaoDias")}}},
         {QStringLiteral("Unibanco - Padrão 400"), 11, {409}, QStringLiteral("TTarvoRemDestUNIBANCO400"),
          {.Especies = especiesUnibanco400()}},
         {QStringLiteral("Unicred - Padrão CNAB 240"), 50, {91, 136}, QStringLiteral("TTarvoRemDestUnicred240"),
-         {.PedeOcorrencia = true, .Ocorrencias = ocorrenciasUnicred240(), .TipoCobrancaFixo = true, .SemEspecie = true}},
+         {.PedeOcorrencia = true, .Ocorrencias = ocorrenciasUnicred240(), .TipoCobrancaFixo = true, .SemEspecie = true,
+          .ParametrosDestino = {QStringLiteral("pIdentificacaoOcorrencia")}}},
         {QStringLiteral("Unicred - Padrão CNAB 400"), 32, {91, 136}, QStringLiteral("TTarvoRemDestUnicred400"),
          {.GravaEmPasta = true, .NomeArquivo = N::Sicoob240, .PedeOcorrencia = true, .Ocorrencias = ocorrenciasUnicred400(),
-          .Especies = especiesBradesco400(), .PedeCarteira = true}},
+          .Especies = especiesBradesco400(), .PedeCarteira = true,
+          .ParametrosDestino = {QStringLiteral("pIdentificacaoOcorrencia")}}},
         {QStringLiteral("Uniprime - Padrão CNAB 400"), 47, {84}, QStringLiteral("TTarvoRemDestUniprime400"),
-         {.NomeArquivo = N::Uniprime400, .PedeAceite = true, .Especies = especiesUniprime400(), .PedeCarteira = true}},
+         {.NomeArquivo = N::Uniprime400, .PedeAceite = true, .Especies = especiesUniprime400(), .PedeCarteira = true,
+          .ParametrosDestino = {QStringLiteral("pAceite")}}},
     };
     return t;
 }

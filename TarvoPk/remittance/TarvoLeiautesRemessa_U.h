@@ -109,6 +109,10 @@ struct TnOpcoesLeiaute {
     bool ContaNoHeader = false;
     bool NossoNumeroNoControle = false;
     bool ProtestoInformado = false;
+    // The process parameters the destination takes before the run
+    // (TnDestinoRem::TomarParametrosRemessa), by name; it may ask for no
+    // other. The layout's number goes with them.
+    QStringList ParametrosDestino{};
 };
 
 struct TnLeiauteRemessa {

@@ -90,3 +90,17 @@ const QList<larguraFixa::TnCampoFixo>& CamposTrailerCnab400();
 // discount, the amount paid and interest; the rest of 22-108, where each
 // bank gives the account and our-number, is blank to lay over.
 const QList<larguraFixa::TnCampoFixo>& CamposDetalheRetornoCnab400();
+
+// The records of one document (`montar`), a value refused in them naming the
+// document: "Documento <number>: Campo ...". A free text never is; a code,
+// number or amount that does not fit its field is.
+template <class F>
+auto RegistrosDoDocumento(const QString& documento, F&& montar) -> decltype(montar())
+{
+    try {
+        return montar();
+    } catch (const larguraFixa::EnLarguraFixa& e) {
+        throw larguraFixa::EnLarguraFixa(QStringLiteral("Documento %1: %2").arg(documento, e.Message()), e.Leiaute(),
+                                         e.Registro(), e.Campo());
+    }
+}

@@ -88,12 +88,12 @@ bool soDigitosBANCOOB240(const QString& t)
 QList<TnCampoFixo> PagadorSegmentoQSicoob()
 {
     return {
-        Texto("nome do pagador", 34, 40),
-        Texto("endereço do pagador", 74, 40),
-        Texto("bairro do pagador", 114, 15),
+        TextoLivre("nome do pagador", 34, 40),
+        TextoLivre("endereço do pagador", 74, 40),
+        TextoLivre("bairro do pagador", 114, 15),
         Texto("CEP do pagador", 129, 5),
         Texto("sufixo do CEP", 134, 3),
-        Texto("cidade do pagador", 137, 15),
+        TextoLivre("cidade do pagador", 137, 15),
     };
 }
 

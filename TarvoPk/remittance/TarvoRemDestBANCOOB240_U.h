@@ -8,6 +8,17 @@
 
 class TTarvoRemDestBANCOOB240 : public TTarvoRemDestCNAB240 {
 public:
+    // The layout's number, the fine's days and, where the row names them,
+    // the negativation and its days.
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        Leiaute = p.Leiaute();
+        DiaCobrancaMulta = p.Inteiro("pDiaCobrancaMulta");
+        if (p.Nomeado("pFormaNegativacao")) {
+            FormaNegativacao = static_cast<TnFormaNegativacao>(p.Inteiro("pFormaNegativacao"));
+            NumeroDiasNegativacaoAutomatica = p.Inteiro("pNegativacaoDias");
+        }
+    }
     // The remittance layout of the run: 26 or 29.
     int Leiaute = 26;
     // Days after the due date from which interest and fine are charged.

@@ -7,6 +7,11 @@
 
 class TTarvoRemDestBANCOOB400 : public TTarvoRemDestCNAB400 {
 public:
+    // The occurrence code of the details (pIdentificacaoOcorrencia).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        SetIdentificacaoOcorrencia(p.Texto("pIdentificacaoOcorrencia"));
+    }
     // The occurrence code every detail of the remittance carries.
     QString IdentificacaoOcorrencia() const { return FIdentificacaoOcorrencia; }
     void SetIdentificacaoOcorrencia(const QString& v) { FIdentificacaoOcorrencia = v; }

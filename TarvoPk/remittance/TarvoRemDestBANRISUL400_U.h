@@ -10,6 +10,11 @@ const larguraFixa::TnRegistroFixo& TrailerBanrisul400();
 
 class TTarvoRemDestBANRISUL400 : public TTarvoRemDestCNAB400 {
 public:
+    // The acceptance (pAceite).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        SetAceite(static_cast<quint8>(p.Inteiro("pAceite")));
+    }
     // Acceptance: 1 writes "A", anything else "N".
     quint8 Aceite() const { return FAceite; }
     void SetAceite(quint8 v) { FAceite = v; }

@@ -22,7 +22,7 @@ const TnRegistroFixo& detalheSacado()
                                                      Numero("código do cedente", 22, 9),
                                                      Texto("uso da empresa", 38, 25),
                                                      Texto("nosso número", 63, 10),
-                                                     Texto("mensagem", 73, 32),
+                                                     TextoLivre("mensagem", 73, 32),
                                                      Texto("carteira", 108, 1),
                                                      Texto("número do documento", 111, 10),
                                                      Valor("valor do título", 127, 13),

@@ -5,6 +5,19 @@
 
 class TTarvoRemDestBB240 : public TTarvoRemDestCNAB240 {
 public:
+    // The wallet and its variation (pCarteira, pVariacao); on return the
+    // agreement's digits in the our-number (6 when pConvenioSeisDigitos is
+    // not 0, else 7) and the bank fee (pImportarTarifa 1).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        Carteira = p.Inteiro("pCarteira");
+        VariacaoCarteira = p.Inteiro("pVariacao");
+    }
+    void TomarParametrosRetorno(const TnParametrosLeiaute& p) override
+    {
+        ContCharConvenio = p.Inteiro("pConvenioSeisDigitos") != 0 ? 6 : 7;
+        ImportarTarifa = p.Texto("pImportarTarifa") == QStringLiteral("1");
+    }
     // Digits of the agreement that lead the our-number in the return (6 or 7).
     int ContCharConvenio = 7;
     // Take each title's bank fee from the return.

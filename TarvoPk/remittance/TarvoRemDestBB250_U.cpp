@@ -26,7 +26,7 @@ const TnRegistroFixo& headerBB250()
                                       Numero("variação da carteira", 21, 3),
                                       Numero("convênio de seis dígitos", 24, 6),
                                       Nome("nome da empresa", 30, 45),
-                                      Texto("nome fantasia", 75, 10),
+                                      TextoLivre("nome fantasia", 75, 10),
                                       Numero("postagem", 85, 2).Direita(),
                                       Nome("endereço da empresa", 87, 60),
                                       Numero("CEP da empresa", 147, 8).Direita(),
@@ -47,10 +47,10 @@ const TnRegistroFixo& mensagem()
     static const TnRegistroFixo r(kBB250, "mensagem", 250,
                                   {
                                       Constante("tipo de registro", 1, "051111"),
-                                      Texto("linha 1", 7, 60),
-                                      Texto("linha 2", 67, 60),
-                                      Texto("linha 3", 127, 60),
-                                      Texto("linha 4", 187, 60),
+                                      TextoLivre("linha 1", 7, 60),
+                                      TextoLivre("linha 2", 67, 60),
+                                      TextoLivre("linha 3", 127, 60),
+                                      TextoLivre("linha 4", 187, 60),
                                       Brancos(247, 4),
                                   });
     return r;

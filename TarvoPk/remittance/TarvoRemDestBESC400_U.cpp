@@ -20,7 +20,7 @@ const TnRegistroFixo& headerBesc()
                                   SobreporCampos(CamposHeaderCnab400(),
                                                  {
                                                      Numero("código do cedente", 27, 4),
-                                                     Texto("nome do escritório", 47, 30),
+                                                     TextoLivre("nome do escritório", 47, 30),
                                                      Constante("código do banco", 77, "027"),
                                                      Constante("nome do banco", 80, "BANCO BESC S/A "),
                                                      Constante("código do serviço", 103, "31"),

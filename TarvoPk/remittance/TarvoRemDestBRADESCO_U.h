@@ -8,6 +8,14 @@ struct TnOpcoesLeiaute;
 
 class TTarvoRemDestBRADESCO : public TTarvoRemDestCNAB400 {
 public:
+    // The layout's number and the occurrence code of the details: the
+    // parameter's where the row names it, else "01".
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        SetLeiaute(p.Leiaute());
+        SetIdentificacaoOcorrencia(p.Nomeado("pIdentificacaoOcorrencia") ? p.Texto("pIdentificacaoOcorrencia")
+                                                                         : QStringLiteral("01"));
+    }
     // The remittance layout (15, 16 or 35) the process chose.
     int Leiaute() const { return FLeiaute; }
     void SetLeiaute(int v) { FLeiaute = v; }

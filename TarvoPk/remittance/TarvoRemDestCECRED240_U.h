@@ -6,6 +6,8 @@
 
 class TTarvoRemDestCECRED240 : public TTarvoRemDestCNAB240 {
 public:
+    // On return, the 8 characters of the agreement before the our-number.
+    void TomarParametrosRetorno(const TnParametrosLeiaute&) override { ContCharConvenio = 8; }
     // Characters of the agreement that lead the title's identification in a
     // return's segment T (positions 38-57) and are skipped before the
     // our-number.

@@ -8,6 +8,11 @@
 
 class TTarvoRemDestCEF240 : public TTarvoRemDestCNAB240 {
 public:
+    // On return, the bank fee (pImportarTarifa 1).
+    void TomarParametrosRetorno(const TnParametrosLeiaute& p) override
+    {
+        ImportarTarifa = p.Texto("pImportarTarifa") == QStringLiteral("1");
+    }
     // Take each title's bank fee from the return.
     bool ImportarTarifa = false;
 

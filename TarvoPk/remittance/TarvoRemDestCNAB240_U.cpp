@@ -225,13 +225,7 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
             if (!headerLote.isEmpty()) GravarRegistro(headerLote, QStringLiteral("header do lote"), tamanho);
         }
         if (!TituloEnviavel()) return;
-        QStringList segmentos;
-        try {
-            segmentos = MontarSegmentos(a);
-        } catch (const EnLarguraFixa& e) {
-            throw EnLarguraFixa(QStringLiteral("Documento %1: %2").arg(Registro.NumeroDctoCR, e.Message()), e.Leiaute(),
-                                e.Registro(), e.Campo());
-        }
+        const QStringList segmentos = RegistrosDoDocumento(Registro.NumeroDctoCR, [&] { return MontarSegmentos(a); });
         if (!segmentos.isEmpty()) ++FQtdTitulos;
         for (const QString& s : segmentos) {
             // The segment's name only for the message of a segment of

@@ -96,7 +96,7 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
             SetMensagem(FormatarTexto(TarvoSGerarRemessaNossoNumero(), {Registro.NumeroDctoCR}), ntMsgAviso);
             continue;
         }
-        for (const QString& d : MontarDetalhe(a)) {
+        for (const QString& d : RegistrosDoDocumento(Registro.NumeroDctoCR, [&] { return MontarDetalhe(a); })) {
             gravar(d, QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR), false);
             ++FQtdadeLote;
         }

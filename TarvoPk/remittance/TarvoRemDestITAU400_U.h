@@ -6,6 +6,16 @@
 
 class TTarvoRemDestITAU400 : public TTarvoRemDestCNAB400 {
 public:
+    // The fine's days (pDiaCobrancaMulta); on return the bank fee is taken
+    // when pImportarTarifa is 1.
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        SetDiaCobrancaMulta(p.Inteiro("pDiaCobrancaMulta"));
+    }
+    void TomarParametrosRetorno(const TnParametrosLeiaute& p) override
+    {
+        SetImportarTarifa(p.Texto("pImportarTarifa") == QStringLiteral("1"));
+    }
     // Return: the bank fee of each line is taken.
     bool ImportarTarifa() const { return FImportarTarifa; }
     void SetImportarTarifa(bool v) { FImportarTarifa = v; }

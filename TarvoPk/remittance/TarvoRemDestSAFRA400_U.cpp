@@ -110,7 +110,6 @@ const TnRegistroFixo& detalheRetornoSafra()
 
 void TTarvoRemDestSAFRA400::PrepararArgumentos(TnArgsRemessa&)
 {
-    if (!ParamTexto(QStringLiteral("pAceite")).isEmpty()) FAceite = ParamInteiro(QStringLiteral("pAceite")) == 1;
     FValorTotalTitulos = Decimal(0);
 }
 

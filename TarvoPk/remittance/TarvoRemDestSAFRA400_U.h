@@ -6,6 +6,11 @@
 
 class TTarvoRemDestSAFRA400 : public TTarvoRemDestCNAB400 {
 public:
+    // The acceptance: pAceite 1 (kept when blank).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        if (!p.Texto("pAceite").isEmpty()) FAceite = p.Inteiro("pAceite") == 1;
+    }
     // The occurrence of Safra's CNAB 400 return that pays the title: 06,
     // the normal liquidation; no table of the bank's own was available to
     // check the others.

@@ -80,7 +80,7 @@ const TnRegistrosCnab240& registrosSANTANDER240()
         {TnRegistroCnab240::SegmentoQ,
          {
              Numero("tipo de inscrição do pagador", 18, 1),
-             Texto("nome do pagador", 34, 40),
+             TextoLivre("nome do pagador", 34, 40),
              Numero("CEP do pagador", 129, 8),
              Texto("UF do pagador", 152, 2).Cortado(),
              Zeros(210, 12),

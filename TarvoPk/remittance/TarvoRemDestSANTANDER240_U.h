@@ -8,6 +8,12 @@
 
 class TTarvoRemDestSANTANDER240 : public TTarvoRemDestCNAB240 {
 public:
+    // The days after the due date from which the fine is charged
+    // (pDiaCobrancaMulta).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        FDiaCobrancaMulta = p.Inteiro("pDiaCobrancaMulta");
+    }
     // Days after the due date from which the fine is charged.
     int FDiaCobrancaMulta = 0;
 

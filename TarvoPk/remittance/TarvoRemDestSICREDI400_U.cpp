@@ -166,13 +166,6 @@ const TnRegistroFixo& detalheRetornoSicredi()
 
 void TTarvoRemDestSICREDI400::PrepararArgumentos(TnArgsRemessa& a)
 {
-    // Settings given as parameters of the run (the process sets the fields
-    // otherwise).
-    if (!ParamTexto(QStringLiteral("pFormaNegativacao")).isEmpty())
-        FFormaNegativacao = TnFormaNegativacao(ParamInteiro(QStringLiteral("pFormaNegativacao")));
-    if (!ParamTexto(QStringLiteral("pNegativacaoDias")).isEmpty())
-        FNumeroDiasNegativacaoAutomatica = int(ParamInteiro(QStringLiteral("pNegativacaoDias")));
-
     if (FFormaNegativacao != TnFormaNegativacao::Nenhuma) a.Protesto = QStringLiteral("3");
     a.ProtestoDias = a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2") ? a.ProtestoDias
                                                                                           : QStringLiteral("0");

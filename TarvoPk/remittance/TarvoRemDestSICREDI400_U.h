@@ -8,6 +8,12 @@ enum class TnFormaNegativacao { Nenhuma = 0, SemNegativacaoAutomatica = 1, Negat
 
 class TTarvoRemDestSICREDI400 : public TTarvoRemDestCNAB400 {
 public:
+    // The negativation and its days (pFormaNegativacao, pNegativacaoDias).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        SetFormaNegativacao(static_cast<TnFormaNegativacao>(p.Inteiro("pFormaNegativacao")));
+        SetNumeroDiasNegativacaoAutomatica(p.Inteiro("pNegativacaoDias"));
+    }
     TnFormaNegativacao FormaNegativacao() const { return FFormaNegativacao; }
     void SetFormaNegativacao(TnFormaNegativacao f) { FFormaNegativacao = f; }
     int NumeroDiasNegativacaoAutomatica() const { return FNumeroDiasNegativacaoAutomatica; }

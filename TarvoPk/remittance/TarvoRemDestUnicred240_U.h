@@ -6,6 +6,17 @@
 
 class TTarvoRemDestUnicred240 : public TTarvoRemDestCNAB240 {
 public:
+    // The occurrence code (pIdentificacaoOcorrencia, "01" when none); on
+    // return the bank fee (pImportarTarifa 1).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        const QString ocorrencia = p.Texto("pIdentificacaoOcorrencia");
+        IdentificacaoOcorrencia = ocorrencia.isEmpty() ? QStringLiteral("01") : ocorrencia;
+    }
+    void TomarParametrosRetorno(const TnParametrosLeiaute& p) override
+    {
+        ImportarTarifa = p.Texto("pImportarTarifa") == QStringLiteral("1");
+    }
     // The movement code of segments P, Q and R (positions 16-17).
     QString IdentificacaoOcorrencia = QStringLiteral("01");
     // Take each title's bank fee from the return.

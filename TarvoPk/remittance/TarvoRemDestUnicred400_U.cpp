@@ -231,10 +231,10 @@ QString TTarvoRemDestUnicred400::CodigoJuro() const
                                                                                        : QStringLiteral("5");
 }
 
-void TTarvoRemDestUnicred400::PrepararArgumentos(TnArgsRemessa&)
+void TTarvoRemDestUnicred400::TomarParametrosRemessa(const TnParametrosLeiaute& p)
 {
-    if (!ParamTexto(QStringLiteral("pIdentificacaoOcorrencia")).isEmpty())
-        FIdentificacaoOcorrencia = ParamTexto(QStringLiteral("pIdentificacaoOcorrencia"));
+    const QString ocorrencia = p.Texto("pIdentificacaoOcorrencia");
+    if (!ocorrencia.isEmpty()) FIdentificacaoOcorrencia = ocorrencia;
 }
 
 const TnRegistroFixo& TTarvoRemDestUnicred400::DetalheRemessa() const { return detalheProprio(); }

@@ -41,7 +41,7 @@ protected:
 class TTarvoRemDestUnicred400 : public TTarvoRemDestUnicredBra400 {
 public:
     // The occurrence code of the details (process parameter
-    // pIdentificacaoOcorrencia when given).
+    // pIdentificacaoOcorrencia when given, TomarParametrosRemessa).
     QString FIdentificacaoOcorrencia = QStringLiteral("01");
     // Take the bank fee of the return lines (pImportarTarifa 1).
     bool FImportarTarifa = false;
@@ -51,8 +51,9 @@ public:
     QString CodigoMulta() const;
     QString CodigoJuro() const;
 
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override;
+
 protected:
-    void PrepararArgumentos(TnArgsRemessa& a) override;
     int PegarCodigoBanco() override { return 136; }
     void PrepararRetorno(const QString& ATipoCobranca) override;
     const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;

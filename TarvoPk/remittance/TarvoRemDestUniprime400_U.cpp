@@ -68,7 +68,6 @@ const TnRegistroFixo& trailerUniprime400()
 
 void TTarvoRemDestUniprime400::PrepararArgumentos(TnArgsRemessa&)
 {
-    if (!ParamTexto(QStringLiteral("pAceite")).isEmpty()) FAceite = ParamInteiro(QStringLiteral("pAceite")) == 1;
     FValorTotalTitulos = Decimal(0);
 }
 

@@ -6,6 +6,11 @@
 
 class TTarvoRemDestUniprime400 : public TTarvoRemDestCNAB400 {
 public:
+    // The acceptance: pAceite 1 (kept when blank).
+    void TomarParametrosRemessa(const TnParametrosLeiaute& p) override
+    {
+        if (!p.Texto("pAceite").isEmpty()) FAceite = p.Inteiro("pAceite") == 1;
+    }
     bool FAceite = false;
     Decimal FValorTotalTitulos;
 

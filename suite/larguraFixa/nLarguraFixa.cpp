@@ -68,8 +68,15 @@ TnCampoFixo Texto(const QString& nome, int inicio, int tamanho) { return campo(n
 
 TnCampoFixo Nome(const QString& nome, int inicio, int tamanho)
 {
-    TnCampoFixo c = campo(nome, inicio, tamanho, TnTipoCampo::Texto);
+    TnCampoFixo c = TextoLivre(nome, inicio, tamanho);
     c.Maiusculas = true;
+    return c;
+}
+
+TnCampoFixo TextoLivre(const QString& nome, int inicio, int tamanho)
+{
+    TnCampoFixo c = campo(nome, inicio, tamanho, TnTipoCampo::Texto);
+    c.Cortar = true;
     return c;
 }
 

@@ -11,7 +11,7 @@
 //         Numero(QStringLiteral("agência"), 25, 5),
 //         Valor(QStringLiteral("valor do título"), 127, 13),
 //         Data(QStringLiteral("vencimento"), 121, TnFormatoData::DDMMAA),
-//         Nome(QStringLiteral("nome do pagador"), 235, 40).Cortado(),
+//         Nome(QStringLiteral("nome do pagador"), 235, 40),
 //         ...
 //     });
 //
@@ -60,7 +60,8 @@ struct NSUITE_EXPORT TnCampoFixo {
     bool DataNulaEmBranco = false;               // Data: no date written as blanks (else zeros)
     bool AlinhadoDireita = false;                // Texto filled on the left; Numero filled on the right
     bool Cortar = false;                         // a longer value keeps its first characters (else
-                                                 // refused; a number first drops its leading zeros)
+                                                 // refused; a number first drops its leading zeros);
+                                                 // always so for a free text (Nome, TextoLivre)
     bool Maiusculas = false;                     // Texto: without accents, upper case
     bool BrancoSeZero = false;                   // Valor: zero written as blanks
     bool PodeFaltar = false;                     // a read line may end before it (taken as blanks)
@@ -79,9 +80,16 @@ struct NSUITE_EXPORT TnCampoFixo {
 
 // ---- the rows of a table
 NSUITE_EXPORT TnCampoFixo Numero(const QString& nome, int inicio, int tamanho);
+// A code or any text that must reach the file whole: a longer value is
+// refused naming the field (unless Cortado()).
 NSUITE_EXPORT TnCampoFixo Texto(const QString& nome, int inicio, int tamanho);
-// A name or address: without accents and in upper case.
+// A free text (a name, address, district, city or message), written without
+// accents and in upper case. A longer value is cut to the field: what the
+// user typed never stops a file for its length.
 NSUITE_EXPORT TnCampoFixo Nome(const QString& nome, int inicio, int tamanho);
+// A free text written as typed (accents and case kept), cut to the field as
+// a Nome is.
+NSUITE_EXPORT TnCampoFixo TextoLivre(const QString& nome, int inicio, int tamanho);
 NSUITE_EXPORT TnCampoFixo Valor(const QString& nome, int inicio, int tamanho, int decimais = 2);
 // Length from the format: 6 for DDMMAA, 8 for the others.
 NSUITE_EXPORT TnCampoFixo Data(const QString& nome, int inicio, TnFormatoData formato);

@@ -558,6 +558,33 @@ void TnListagemRemessa::Percorrer(const std::function<void(const TnRegistroRemes
 
 // ------------------------------------------------------------------ destination
 
+TnParametrosLeiaute::TnParametrosLeiaute(int leiaute, const QStringList& nomes, TnTexto texto, bool restrito)
+    : m_leiaute(leiaute), m_nomes(nomes), m_texto(std::move(texto)), m_restrito(restrito)
+{
+}
+
+bool TnParametrosLeiaute::Nomeado(const char* nome) const
+{
+    return !m_restrito || m_nomes.contains(QLatin1String(nome), Qt::CaseInsensitive);
+}
+
+QString TnParametrosLeiaute::Texto(const char* nome) const
+{
+    if (!Nomeado(nome))
+        throw EnException(QStringLiteral("O leiaute %1 lê o parâmetro %2, que a sua linha da tabela de leiautes não "
+                                         "nomeia.")
+                              .arg(m_leiaute)
+                              .arg(QLatin1String(nome)));
+    return m_texto ? m_texto(nome).trimmed() : QString();
+}
+
+int TnParametrosLeiaute::Inteiro(const char* nome) const
+{
+    bool ok = false;
+    const int n = Texto(nome).toInt(&ok);
+    return ok ? n : 0;
+}
+
 TnDestinoRem::TnDestinoRem() = default;
 TnDestinoRem::~TnDestinoRem() = default;
 

@@ -199,6 +199,30 @@ struct NSUITE_EXPORT TnArgsRemessa {
     int CaixaConta = 0;
 };
 
+// The process parameters a run hands a layout before it writes or reads,
+// with the layout's number. Those of a remittance are the ones the layout's
+// row of the layout table names: asking for another is refused naming the
+// layout and the parameter, so that a row always says what its layout takes.
+class NSUITE_EXPORT TnParametrosLeiaute {
+public:
+    using TnTexto = std::function<QString(const char* nome)>;
+    // `nomes` empty with `restrito` false: any parameter of the process.
+    TnParametrosLeiaute(int leiaute, const QStringList& nomes, TnTexto texto, bool restrito = true);
+    int Leiaute() const { return m_leiaute; }
+    // Whether the row names the parameter.
+    bool Nomeado(const char* nome) const;
+    // The parameter's text, trimmed.
+    QString Texto(const char* nome) const;
+    // Its whole number; 0 when blank or not a number.
+    int Inteiro(const char* nome) const;
+
+private:
+    int m_leiaute;
+    QStringList m_nomes;
+    TnTexto m_texto;
+    bool m_restrito;
+};
+
 // Destination: a bank layout.
 class NSUITE_EXPORT TnDestinoRem : public TnRemessaDados {
 public:
@@ -218,6 +242,11 @@ public:
     // has the run keep them: a listing on disk of its data module, not the
     // data set. Null: the data set.
     virtual TnListagemRemessa* ListagemLinhas() { return nullptr; }
+    // What the layout takes from the process parameters before a remittance
+    // and before a return is read (the row of the layout names them); by
+    // default nothing.
+    virtual void TomarParametrosRemessa(const TnParametrosLeiaute&) {}
+    virtual void TomarParametrosRetorno(const TnParametrosLeiaute&) {}
     // The file number of cash account `caixaConta` for the file being
     // written: read under the numbering lock of the account's file numbers
     // and stored raised by one at once, inside the current transaction

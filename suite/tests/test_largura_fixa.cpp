@@ -100,6 +100,10 @@ TEST(LarguraFixa, CadaTipoEscritoELido)
         {"texto à direita", Texto("t", 1, 6).Direita(), QStringLiteral("ab"), "    ab"},
         {"nome", Nome("t", 1, 8), QStringLiteral("Ação é"), "ACAO E  "},
         {"nome cortado", Nome("t", 1, 4).Cortado(), QStringLiteral("Conceição"), "CONC"},
+        // A free text is cut to its field without being asked to.
+        {"nome longo", Nome("t", 1, 4), QStringLiteral("Conceição"), "CONC"},
+        {"texto livre", TextoLivre("t", 1, 8), QStringLiteral("São José dos Pinhais"), "São José"},
+        {"texto livre curto", TextoLivre("t", 1, 6).Direita(), QStringLiteral("Ana"), "   Ana"},
         {"valor", Valor("v", 1, 8), Decimal::fromString("1234.56"), "00123456"},
         {"valor arredondado", Valor("v", 1, 5), Decimal::fromString("0.105"), "00011"},
         {"valor zero em branco", Valor("v", 1, 5).EmBrancoSeZero(), Decimal(0), "     "},

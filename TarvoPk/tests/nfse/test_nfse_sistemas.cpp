@@ -30,6 +30,35 @@ const QStringList kAindaAusentes{
     // lot-query processes
 };
 
+// The system-code table as specified, the one place where the tests below
+// take their codes and counts from: each code that has anything, with what
+// it has ("G" a generation, "Q" a lot query, "C" a canceller). A new system
+// adds its row here.
+struct TnSistemaEsperado {
+    int codigo;
+    const char* tem;
+};
+const TnSistemaEsperado kSistemasEsperados[] = {
+    {1, "G"},     {2, "GQ"},    {3, "GQ"},    {4, "GQ"},    {5, "GQ"},    {6, "GQ"},    {7, "GQ"},    {8, "G"},
+    {10, "G"},    {11, "GQC"},  {12, "GQ"},   {13, "GQ"},   {14, "G"},    {15, "GQ"},   {16, "GQ"},   {17, "GQC"},
+    {18, "G"},    {19, "GQ"},   {20, "G"},    {21, "GQ"},   {25, "GQ"},   {28, "G"},    {29, "GQ"},   {30, "GQ"},
+    {31, "GQ"},   {32, "G"},    {34, "GQ"},   {35, "GQC"},  {36, "GC"},   {37, "GQ"},   {38, "GQ"},   {40, "GQC"},
+    {41, "GQ"},   {42, "GQ"},   {44, "GQC"},  {46, "G"},    {47, "GQC"},  {49, "G"},    {51, "GQ"},   {56, "GQ"},
+    {58, "GQ"},   {59, "GQC"},  {62, "GQ"},   {66, "GQ"},   {67, "GQ"},   {69, "GQ"},   {74, "GQC"},  {76, "GQC"},
+    {79, "G"},    {80, "GQ"},   {82, "GQ"},   {83, "G"},    {85, "G"},    {95, "GQ"},   {96, "GQ"},   {97, "GQ"},
+    {98, "GQ"},   {102, "GQC"}, {106, "GQ"},  {108, "G"},   {122, "G"},   {126, "GQC"}, {134, "G"},   {136, "GQC"},
+    {137, "GQC"}, {148, "GC"},  {152, "GC"},  {153, "GQC"}, {154, "GC"},  {156, "GQC"}, {159, "GQC"}, {160, "GQC"},
+};
+
+// What code `codigo` has as kSistemasEsperados says ("" for a code it does
+// not list).
+QString esperadoDe(int codigo)
+{
+    for (const TnSistemaEsperado& e : kSistemasEsperados)
+        if (e.codigo == codigo) return QString::fromLatin1(e.tem);
+    return QString();
+}
+
 QString nome(const char* c) { return QString::fromLatin1(c); }
 
 // Each class a row names, with whether it is registered.
@@ -165,15 +194,18 @@ TEST(TabelaSistemasNfse, UmaLinhaPorCodigoEmOrdemComNome)
         EXPECT_EQ(TnSistemasNfse::Entrada(s.Codigo), &s);
         anterior = s.Codigo;
     }
-    EXPECT_EQ(TnSistemasNfse::Tabela().size(), 72u);
-    // A code without a row (none, or unknown) has nothing and every capability off.
-    for (int codigo : {0, 9, 200}) {
+    EXPECT_EQ(TnSistemasNfse::Tabela().size(), std::size(kSistemasEsperados));
+    // A code without a row (none, or any the table does not list) has
+    // nothing and every capability off.
+    for (int codigo = 0; codigo <= 255; ++codigo) {
+        if (!esperadoDe(codigo).isEmpty()) continue;
         const TnLinha& s = TnSistemasNfse::Sistema(codigo);
-        EXPECT_EQ(TnSistemasNfse::Entrada(codigo), nullptr);
-        EXPECT_EQ(s.Geracao, TnTipoGeracaoNfse::Nenhuma);
-        EXPECT_EQ(s.RotinaCancelamento, TnRotinaCancelamentoNfse::Cancelador);
-        EXPECT_EQ(s.Cancelador, TnTipoCanceladorNfse::Nenhum);
-        EXPECT_FALSE(s.CertificadoDaPropriaCfg || s.SenhaWebService || s.CnaeDoServico || s.CancelaNotaComComplemento);
+        EXPECT_EQ(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+        EXPECT_EQ(s.Geracao, TnTipoGeracaoNfse::Nenhuma) << codigo;
+        EXPECT_EQ(s.RotinaCancelamento, TnRotinaCancelamentoNfse::Cancelador) << codigo;
+        EXPECT_EQ(s.Cancelador, TnTipoCanceladorNfse::Nenhum) << codigo;
+        EXPECT_FALSE(s.CertificadoDaPropriaCfg || s.SenhaWebService || s.CnaeDoServico || s.CancelaNotaComComplemento)
+            << codigo;
     }
     EXPECT_FALSE(TnSistemasNfse::TemSistema(0));
     EXPECT_TRUE(TnSistemasNfse::TemSistema(9));
@@ -181,39 +213,31 @@ TEST(TabelaSistemasNfse, UmaLinhaPorCodigoEmOrdemComNome)
 
 TEST(NfseFabricaTabela, ContagemECodigosSemNada)
 {
-    int geracao = 0, consulta = 0, cancelador = 0;
-    QSet<int> semNada;
+    // Every value of the byte has what the specified table gives it; a
+    // value the table does not list has no row at all.
+    QStringList diferentes;
     for (int c = 0; c <= 255; ++c) {
         const TnEntradaSistemaNfse* e = TnNfseFactory::Entrada(c);
-        if (!e) {
-            semNada.insert(c);
-            continue;
+        QString tem;
+        if (e) {
+            if (e->Geracao != TnTipoGeracaoNfse::Nenhuma) tem += u'G';
+            if (e->Consulta != TnTipoConsultaNfse::Nenhuma) tem += u'Q';
+            if (e->Cancelador != TnTipoCanceladorNfse::Nenhum) tem += u'C';
         }
-        geracao += e->Geracao != TnTipoGeracaoNfse::Nenhuma;
-        consulta += e->Consulta != TnTipoConsultaNfse::Nenhuma;
-        cancelador += e->Cancelador != TnTipoCanceladorNfse::Nenhum;
+        const QString esperado = esperadoDe(c);
+        if (tem != esperado || (esperado.isEmpty() && e))
+            diferentes << QStringLiteral("%1: \"%2\"%3, expected \"%4\"")
+                              .arg(c)
+                              .arg(tem, e ? QStringLiteral(" (a row)") : QString(), esperado);
     }
-    EXPECT_EQ(geracao, 72);
-    EXPECT_EQ(consulta, 52);
-    EXPECT_EQ(cancelador, 21);
-    // The values with none of the three, as the table lists them.
-    QSet<int> esperado{0, 9, 26, 27, 33, 39, 43, 45, 48, 50, 57, 60, 61, 68, 75, 77, 78, 81, 84, 107, 135, 155, 157, 158};
-    const std::initializer_list<std::pair<int, int>> faixas{{22, 24},   {52, 55},   {63, 65},   {70, 73},  {86, 94},
-                                                            {99, 101},  {103, 105}, {109, 121}, {123, 125}, {127, 133},
-                                                            {138, 147}, {149, 151}, {161, 255}};
-    for (auto [a, b] : faixas)
-        for (int c = a; c <= b; ++c) esperado.insert(c);
-    EXPECT_EQ(semNada, esperado);
+    EXPECT_TRUE(diferentes.isEmpty()) << diferentes.join(u'\n').toStdString();
 }
 
 TEST(SistemasNFSe, CodigosComImplementacao)
 {
     // The codes with a generation, a lot query or a canceller.
-    const QSet<int> esperados{1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12,  13,  14,  15,  16,  17,  18,  19,
-                              20, 21, 25, 28, 29, 30, 31, 32, 34, 35, 36,  37,  38,  40,  41,  42,  44,  46,
-                              47, 49, 51, 56, 58, 59, 62, 66, 67, 69, 74,  76,  79,  80,  82,  83,  85,  95,
-                              96, 97, 98, 102, 106, 108, 122, 126, 134, 136, 137, 148, 152, 153, 154, 156, 159, 160};
-    ASSERT_EQ(esperados.size(), 72);
+    QSet<int> esperados;
+    for (const TnSistemaEsperado& e : kSistemasEsperados) esperados.insert(e.codigo);
     QSet<int> codigos;
     int anterior = 0;
     for (const TnSistemaNFSeInfo& s : SistemasNFSe()) {
@@ -224,7 +248,7 @@ TEST(SistemasNFSe, CodigosComImplementacao)
     EXPECT_EQ(codigos, esperados);
     const QStringList lista = NomesValoresSistemaNFSe();
     EXPECT_EQ(lista.first(), QStringLiteral("Nenhum=0"));
-    EXPECT_EQ(lista.size(), 73);
+    EXPECT_EQ(lista.size(), esperados.size() + 1);
     EXPECT_TRUE(lista.contains(QStringLiteral("82 - Betha Versão 2=82")));
 }
 

@@ -220,12 +220,13 @@ TEST_F(RemessaBescUnibancoTeste, ValorQueNaoCabeRecusaARemessaInteira)
     };
     const TCaso casos[] = {
         {true, [](TnRegistroRemessa& r) { r.DigitoConta = "X"; }, "Campo dígito da conta: 'X' não é um dígito."},
-        {true, [](TnRegistroRemessa& r) { r.RazaoSocialCliente = QString(41, u'A'); },
-         "Campo razão social do cliente: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' não cabe nas 40 posições do arquivo."},
+        {true, [](TnRegistroRemessa& r) { r.NumeroDctoCR = "12345678901"; },
+         "Documento 12345678901: Campo documento: '12345678901' não cabe nas 10 posições do arquivo."},
+        // In the header, which belongs to no document.
         {false, [](TnRegistroRemessa& r) { r.NumeroConta = 1234567; },
          "Campo conta: '1234567' não cabe nas 6 posições do arquivo."},
         {false, [](TnRegistroRemessa& r) { r.NumeroDctoCR = "12345678901"; },
-         "Campo documento: '12345678901' não cabe nas 10 posições do arquivo."},
+         "Documento 12345678901: Campo documento: '12345678901' não cabe nas 10 posições do arquivo."},
     };
     for (const TCaso& c : casos) {
         TnRegistroRemessa linha = Linha(c.besc ? 20 : 21, "101", c.besc ? "3000007" : "12345678901");

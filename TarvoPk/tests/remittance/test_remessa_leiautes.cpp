@@ -5,6 +5,7 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "core/nExceptions.h"
+#include <QSet>
 
 namespace {
 
@@ -55,14 +56,27 @@ TEST(LeiautesRemessa, ClassePeloLeiauteEPeloBancoDaConta)
 
 TEST(LeiautesRemessa, ItensDosCombos)
 {
-    // Layout 16 is one item whatever its class; 45 is offered.
+    // One item per layout number, with the caption of its first row, in the
+    // table's order: layout 16 is one item whatever its class; 45 is
+    // offered.
+    QStringList esperados;
+    QSet<int> numeros;
+    for (const TnLeiauteRemessa& l : TarvoLeiautesRemessa::Remessa())
+        if (!numeros.contains(l.Leiaute)) {
+            numeros.insert(l.Leiaute);
+            esperados << QStringLiteral("%1=%2").arg(l.Caption).arg(l.Leiaute);
+        }
     const QStringList remessa = TarvoLeiautesRemessa::ItensRemessa();
-    EXPECT_EQ(remessa.size(), 31);
+    EXPECT_EQ(remessa, esperados);
     EXPECT_EQ(remessa.count("Bradesco - Padrão 400 - Unicred=16"), 1);
     EXPECT_TRUE(remessa.contains("Bradesco - Padrão 240=45"));
     EXPECT_EQ(remessa.first(), "AILOS - Padrão CNAB 240=31");
+    // A return item per row.
     const QStringList retorno = TarvoLeiautesRemessa::ItensRetorno();
-    EXPECT_EQ(retorno.size(), 25);
+    ASSERT_EQ(retorno.size(), TarvoLeiautesRemessa::Retorno().size());
+    for (qsizetype i = 0; i < retorno.size(); ++i)
+        EXPECT_EQ(retorno[i], QStringLiteral("%1=%2").arg(TarvoLeiautesRemessa::Retorno()[i].Caption)
+                                  .arg(TarvoLeiautesRemessa::Retorno()[i].Leiaute));
     // Return numbers that differ from the remittance ones of the same bank.
     for (const char* item : {"CEF - Padrão CNAB 400=25", "Safra - Padrão CNAB 400=42", "Unicred - Padrão CNAB 400=41",
                              "SICOOB - Padrão 240=33", "CEF - Padrão CNAB SIGCB 400=24"})
@@ -125,4 +139,24 @@ TEST(LeiautesRemessa, RecusasDaRemessaPorLeiaute)
         else
             EXPECT_EQ(recusa(), c.mensagem) << c.leiaute << " " << c.emissao;
     }
+}
+
+// A layout takes from the process only the parameters its row names; the
+// text trimmed, a whole number read as 0 when blank or not a number.
+TEST(LeiautesRemessa, ParametrosQueALinhaNomeia)
+{
+    const QVariantMap valores{{"pAceite", " 1 "}, {"pDiaCobrancaMulta", "x"}, {"pCarteira", "17"}};
+    const auto texto = [&valores](const char* n) { return valores.value(QString::fromLatin1(n)).toString(); };
+    const TnParametrosLeiaute p(46, {QStringLiteral("pAceite"), QStringLiteral("pDiaCobrancaMulta")}, texto);
+    EXPECT_EQ(p.Leiaute(), 46);
+    EXPECT_EQ(p.Texto("pAceite"), "1");
+    EXPECT_EQ(p.Inteiro("pAceite"), 1);
+    EXPECT_EQ(p.Inteiro("pDiaCobrancaMulta"), 0);
+    EXPECT_TRUE(p.Nomeado("pAceite"));
+    EXPECT_FALSE(p.Nomeado("pCarteira"));
+    EXPECT_EQ(MensagemDe([&] { p.Texto("pCarteira"); }),
+              "O leiaute 46 lê o parâmetro pCarteira, que a sua linha da tabela de leiautes não nomeia.");
+    // The return process hands whatever it asks.
+    const TnParametrosLeiaute r(0, {}, texto, false);
+    EXPECT_EQ(r.Inteiro("pCarteira"), 17);
 }

@@ -12,6 +12,7 @@
 #include "remittance/TarvoRemDestSAFRA400_U.h"
 #include "remittance/TarvoRemDestBANRISULSacado_U.h"
 #include "remittance/TarvoRemDestUniprime400_U.h"
+#include "remittance/TarvoValoresLeiautes400_U.h"
 #include "ApoioTesteFaturamento.h"
 #include "core/nExceptions.h"
 #include "core/nMensagens.h"
@@ -681,8 +682,10 @@ TEST_F(PadraoCnab400Teste, UniprimeNasPosicoesPublicadas)
         TTarvoRemDestUniprime400 destino;
         const QString nome = QStringLiteral("uniprime%1.rem").arg(++n);
         QList<TnMensagemRemessa> msgs;
-        const QStringList r = Remeter(destino, {Linha(39, "101", "00000000123"), Linha(39, "102", "0")},
-                                      Parametros(nome, {{"pMulta", c.multa}, {"pAceite", "1"}}), &msgs);
+        const QVariantMap p = Parametros(nome, {{"pMulta", c.multa}, {"pAceite", "1"}});
+        // The acceptance, handed as the process hands it.
+        TarvoValoresLeiautes400::EntregarRemessa(destino, 47, [&p](const char* n) { return p.value(n).toString(); });
+        const QStringList r = Remeter(destino, {Linha(39, "101", "00000000123"), Linha(39, "102", "0")}, p, &msgs);
         ASSERT_EQ(r.size(), 3) << n;
         Conferir(r[0], {{1, 26, "01REMESSA01COBRANCA       "}, {27, 46, QString(20, u' ')},
                         {47, 76, "ESCRITORIO UM                 "}, {77, 94, "084UNIPRIME       "}, {95, 100, "050324"},
