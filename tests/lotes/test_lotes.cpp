@@ -342,14 +342,7 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPAssociarContaCaixaPlanoContas",
      "grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote"},
     {"TTarvoDPAuditoriaDados", kSoLe},
-    {"TTarvoDPBuscarDadosFat",
-     "lote sem linha nesta tabela: depende do cálculo dos apontamentos de outro módulo, criado pelo nome"},
     {"TTarvoDPCaixaItemPgtoAntecip", "grava um item no caixa aberto noutra tela, um adiantamento por vez; não é lote"},
-    {"TTarvoDPCancelaReajServDif",
-     "lote sem linha nesta tabela: desfaz o reajuste de preços guardado ao lado de cada preço (um nível)"},
-    {"TTarvoDPCancelaReajusteServFixo",
-     "lote sem linha nesta tabela: escolhe os serviços pelo processo de dados do reajuste, de outro módulo, criado pelo "
-     "nome"},
     {"TTarvoDPCancelarExcluirNotaFiscal",
      "lote sem linha nesta tabela: cancela notas já emitidas no serviço do município (sem servidor aqui); os "
      "recebimentos das contas são lidos sob a trava delas"},
@@ -374,9 +367,6 @@ const std::map<QString, const char*> kForaDaTabela = {
      "grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor"},
     {"TTarvoDPGerarDadosReajuste", "escolhe os serviços do reajuste num conjunto em memória; não grava"},
     {"TTarvoDPGerarFatPresumido", "fatura pela geração de notas (TTarvoDPGerarNotaFiscal, linha GerarNotaFiscal) e sua trava"},
-    {"TTarvoDPGerarFixoVariavel",
-     "lote sem linha nesta tabela: uma execução da mesma data pula o que outra gerou (observação \"Serviço Fixo\"); "
-     "grava pelo cadastro de serviços variáveis numa transação"},
     {"TTarvoDPGerarImpostoNFImportadas",
      "lote sem linha nesta tabela: só as notas sem linha de imposto ganham as suas; repetido, nada a fazer"},
     {"TTarvoDPGerarJurosNotasAberto",
@@ -387,8 +377,6 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPGerarRetorno",
      "lote sem linha nesta tabela: lê o arquivo do banco e recebe pelo cadastro dos recebimentos, que trava a conta a "
      "receber"},
-    {"TTarvoDPGerarServVariavel",
-     "lote sem linha nesta tabela: copia sob a trava da numeração do destino; as cópias levam a chave de origem \"SV\""},
     {"TTarvoDPImportarEstab",
      "lote sem linha nesta tabela: só para um escritório de cadastro de clientes vazio; cada estabelecimento numa "
      "transação"},
@@ -398,11 +386,10 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPPeriodoMovimento", "escolhe o período de trabalho da seleção; não grava"},
     {"TTarvoDPPreviaCliente", kSoLe},
     {"TTarvoDPReajusteServDiferenciado",
-     "lote sem linha nesta tabela: cada preço reajustado guarda o anterior ao lado; reajustar de novo é um novo reajuste, "
-     "pedido pelo usuário"},
-    {"TTarvoDPReajusteServicoFixo",
-     "lote sem linha nesta tabela: escolhe os serviços pelo processo de dados do reajuste, de outro módulo, criado pelo "
-     "nome"},
+     "reajuste por um percentual, sem data nem período: nada distingue o reajuste seguinte, pedido pelo usuário, de uma "
+     "repetição, então cada execução reajusta os preços de novo (100,00 vira 110,00 e depois 121,00), e duas ao mesmo "
+     "tempo esperam a trava dos preços e reajustam uma depois da outra; os preços de uma execução sozinha não se mantêm "
+     "por definição (o cancelamento tem linhas: CancelaReajusteServicos*)"},
     {"TTarvoDPServicoDiferenciado", kGrade},
     {"TTarvoDPTrocarCliente", "troca o código de uma pessoa escolhida pelo usuário; não é lote"},
     {"TTarvoRRBoletoGrafico", "relatório que roda TTarvoDPGerarBoletoGrafico"},
