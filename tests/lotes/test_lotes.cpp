@@ -57,6 +57,18 @@ const TnLinhaLote* Linha(const QString& nome)
     return it == registro().end() ? nullptr : &it->second;
 }
 
+QString PastaArquivos()
+{
+    // Set by the first call of the program that prepares the rows; the
+    // copies it starts inherit it.
+    static const char kVariavel[] = "TARVO_LOTE_ARQUIVOS";
+    if (qEnvironmentVariableIsSet(kVariavel)) return qEnvironmentVariable(kVariavel);
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/lote_arquivos");
+    QDir().mkpath(pasta);
+    qputenv(kVariavel, pasta.toLocal8Bit());
+    return pasta;
+}
+
 QString Textos(TnDMPowerParam& dp, const std::function<void()>& acao)
 {
     dp.LimparMsgLista();
@@ -336,9 +348,6 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPAjustarDadosContaReceber",
      "lote sem linha nesta tabela: leva à transação os recebimentos ainda sem vínculo (DOVRAACERTOCXFINCR); o vínculo "
      "gravado os tira da execução seguinte"},
-    {"TTarvoDPAlterarClassifCaixaPlano",
-     "lote sem linha nesta tabela: refaz as classificações pelas novas máscaras; repetido, nada muda (as contas já estão "
-     "na máscara)"},
     {"TTarvoDPAssociarContaCaixaPlanoContas",
      "grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote"},
     {"TTarvoDPAuditoriaDados", kSoLe},
@@ -367,8 +376,6 @@ const std::map<QString, const char*> kForaDaTabela = {
      "grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor"},
     {"TTarvoDPGerarDadosReajuste", "escolhe os serviços do reajuste num conjunto em memória; não grava"},
     {"TTarvoDPGerarFatPresumido", "fatura pela geração de notas (TTarvoDPGerarNotaFiscal, linha GerarNotaFiscal) e sua trava"},
-    {"TTarvoDPGerarImpostoNFImportadas",
-     "lote sem linha nesta tabela: só as notas sem linha de imposto ganham as suas; repetido, nada a fazer"},
     {"TTarvoDPGerarJurosNotasAberto",
      "grava os juros que o usuário conferiu na grade, um serviço variável por cliente marcado; não é lote automático"},
     {"TTarvoDPGerarReciboDuplicata", kSoLe},
@@ -377,12 +384,6 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPGerarRetorno",
      "lote sem linha nesta tabela: lê o arquivo do banco e recebe pelo cadastro dos recebimentos, que trava a conta a "
      "receber"},
-    {"TTarvoDPImportarEstab",
-     "lote sem linha nesta tabela: só para um escritório de cadastro de clientes vazio; cada estabelecimento numa "
-     "transação"},
-    {"TTarvoDPImportarFornecedorCliente",
-     "lote sem linha nesta tabela: importa só as pessoas ainda sem pessoa financeira ligada"},
-    {"TTarvoDPImportarPlanoEspec", "lote sem linha nesta tabela: recusado quando o plano de destino já tem contas"},
     {"TTarvoDPPeriodoMovimento", "escolhe o período de trabalho da seleção; não grava"},
     {"TTarvoDPPreviaCliente", kSoLe},
     {"TTarvoDPReajusteServDiferenciado",
