@@ -142,6 +142,22 @@ void TTarvoDPAjustarDadosContaReceber::Executar()
             IncProgressoTotal();
             IncProgressoParcial();
             log += r.Chave();
+            // Asked again under the receivable's lock, held to the commit: a
+            // receipt another desktop integrated after the list was read is
+            // left as that desktop integrated it.
+            const TnCondicao doRecebimento(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"),
+                                           {r.v.value(QStringLiteral("CODIGOESCRIT")), r.v.value(QStringLiteral("NUMERODCTOCR")),
+                                            r.v.value(QStringLiteral("SEQCR"))});
+            nDMSQLDataSet().BloquearRegistro(
+                QStringLiteral("CONTARECEBER"), TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                                                           {r.v.value(QStringLiteral("CODIGOESCRIT")),
+                                                            r.v.value(QStringLiteral("NUMERODCTOCR"))}));
+            const QVariant integrado = PegarValorCampo(QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOACERTO"),
+                                                       doRecebimento);
+            if (!integrado.isNull()) {
+                log += u'|' + integrado.toString() + kCrLf;
+                continue;
+            }
             QString erro, resultado;
             // The change rule: a receipt above its receivable needs the
             // account of a change service, its own or the office's.

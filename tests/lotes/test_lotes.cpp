@@ -345,16 +345,10 @@ const char kConversao[] = "passo da conversão única das tabelas antigas (um us
 // the reason.
 const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPAjustarDadosContaPagarConv", kConversao},
-    {"TTarvoDPAjustarDadosContaReceber",
-     "lote sem linha nesta tabela: leva à transação os recebimentos ainda sem vínculo (DOVRAACERTOCXFINCR); o vínculo "
-     "gravado os tira da execução seguinte"},
     {"TTarvoDPAssociarContaCaixaPlanoContas",
      "grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote"},
     {"TTarvoDPAuditoriaDados", kSoLe},
     {"TTarvoDPCaixaItemPgtoAntecip", "grava um item no caixa aberto noutra tela, um adiantamento por vez; não é lote"},
-    {"TTarvoDPCancelarExcluirNotaFiscal",
-     "lote sem linha nesta tabela: cancela notas já emitidas no serviço do município (sem servidor aqui); os "
-     "recebimentos das contas são lidos sob a trava delas"},
     {"TTarvoDPClienteServicoDesconsiderar", kGrade},
     {"TTarvoDPClienteServicoEscrit", kGrade},
     {"TTarvoDPConsultarLoteRPS",
@@ -381,9 +375,6 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPGerarReciboDuplicata", kSoLe},
     {"TTarvoDPGerarRemessa",
      "numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)"},
-    {"TTarvoDPGerarRetorno",
-     "lote sem linha nesta tabela: lê o arquivo do banco e recebe pelo cadastro dos recebimentos, que trava a conta a "
-     "receber"},
     {"TTarvoDPPeriodoMovimento", "escolhe o período de trabalho da seleção; não grava"},
     {"TTarvoDPPreviaCliente", kSoLe},
     {"TTarvoDPReajusteServDiferenciado",
