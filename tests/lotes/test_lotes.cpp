@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "registration/nAction.h"
+#include "fiscal/TarvoDPConfigurarExcecao_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include <QDateTime>
 #include <QDir>
@@ -362,6 +363,12 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPExibirParcelaNotaFiscal", kSoLe},
     {"TTarvoDPGerarArqRPSBase",
      "diálogo que entrega o lote ao gerador do sistema NFS-e do escritório (família TTarvoGerarArqRPS)"},
+    {"TTarvoDPDuplicarServicoVariavel",
+     "grava as cópias que o usuário marcou e conferiu na grade, cada uma com o próximo número da sua chave: duplicar de "
+     "novo são novas cópias, pedidas pelo usuário (como replicar uma conta a pagar); não é lote automático"},
+    {"TTarvoDPExcluirBoletos",
+     "limpa o nosso número e o código de barras das contas que o usuário marcou na grade: repetido, o mesmo valor (conta "
+     "sem boleto); não é lote automático"},
     {"TTarvoDPGerarBoleto",
      "roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório"},
     {"TTarvoDPGerarBoletoGrafico",
@@ -411,6 +418,7 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TnDovraDPPesquisaTransacaoTitulo", kSoLe},
     {"TnDovraDPReplicarContaPagar",
      "cria as cópias mensais de uma conta a pagar escolhida, por pedido do usuário: replicar de novo são novas contas"},
+    {"TnDovraDPTransacao", kDialogoDeDocumento},
     {"TnDovraDPTransacaoCheque", kDialogoDeDocumento},
     {"TnDovraDPTransacaoDetalhamento", kDialogoDeDocumento},
     {"TnDovraDPTransacaoRateioCentroCusto", kDialogoDeDocumento},
@@ -429,6 +437,8 @@ struct TFamiliaForaDaTabela {
     const char* Motivo;
 };
 const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
+    {"TTarvoDPConfigurarExcecao",
+     [](TnDMPowerParam* p) { return dynamic_cast<TTarvoDPConfigurarExcecao*>(p) != nullptr; }, kGrade},
     {"TTarvoGerarArqRPS", [](TnDMPowerParam* p) { return dynamic_cast<TTarvoGerarArqRPS*>(p) != nullptr; },
      "geradores do lote de RPS: escrevem o arquivo e o enviam ao serviço do município (sem servidor aqui); o número do "
      "lote é tomado sob a trava do escritório; cada sistema passa pela varredura dos lotes (test_nfse_varredura_lotes)"},
@@ -461,7 +471,9 @@ TEST_F(LotesMenu, TodoProcessoDoMenuEstaNaTabelaOuDizPorQueNao)
         try {
             TnDMGuard guarda(CriarDMNovo(nome));
             auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
-            if (!p || p->SomenteConsulta()) continue;
+            // A consultation writes nothing, unless the user saves from its
+            // grid (its save action).
+            if (!p || (p->SomenteConsulta() && !p->ActionGravar())) continue;
             TnActionList acoes;
             p->GerarPrincAction(acoes, [](TnAction*) {}, modulos);
             if (acoes.Count() == 0) continue;
