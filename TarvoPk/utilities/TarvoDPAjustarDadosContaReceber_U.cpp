@@ -145,15 +145,13 @@ void TTarvoDPAjustarDadosContaReceber::Executar()
             // Asked again under the receivable's lock, held to the commit: a
             // receipt another desktop integrated after the list was read is
             // left as that desktop integrated it.
-            const TnCondicao doRecebimento(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"),
-                                           {r.v.value(QStringLiteral("CODIGOESCRIT")), r.v.value(QStringLiteral("NUMERODCTOCR")),
-                                            r.v.value(QStringLiteral("SEQCR"))});
-            nDMSQLDataSet().BloquearRegistro(
-                QStringLiteral("CONTARECEBER"), TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                                                           {r.v.value(QStringLiteral("CODIGOESCRIT")),
-                                                            r.v.value(QStringLiteral("NUMERODCTOCR"))}));
-            const QVariant integrado = PegarValorCampo(QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOACERTO"),
-                                                       doRecebimento);
+            nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                                                        {r.Int("CODIGOESCRIT"), r.Txt("NUMERODCTOCR")}));
+            const QVariant integrado = PegarValorCampo(
+                QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOACERTO"),
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"),
+                           {r.Int("CODIGOESCRIT"), r.Txt("NUMERODCTOCR"), r.Int("SEQCR")}));
             if (!integrado.isNull()) {
                 log += u'|' + integrado.toString() + kCrLf;
                 continue;
