@@ -196,6 +196,7 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
 {
     TnDMPowerParam::Executar();
     FCountReg = 0;
+    FNadaAGravar = false;
     FComandos.clear();
     FListaArquivo.clear();
     FTipoLocal = Param(kIbptTipoLocal).GetAsInteger();
@@ -224,6 +225,11 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
 
     auto& con = nDMConexao();
     ConfigurarProgressoTotal(int(FListaArquivo.size()) + 1);
+    // What is stored is read and the rates written in one transaction, under
+    // the lock of the rates' sequences held to the commit: a load of another
+    // desktop at the same time waits, then finds these rates stored.
+    TnTransacaoScope transacao;
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LEITRANSPSERVICOALIQUOTA"), QStringLiteral("SEQALIQUOTA"));
 
     // The services known (existing and queued), by code: description
     // trimmed and lower-cased.
@@ -434,14 +440,14 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
 
     if (!FComandos.empty()) {
         ConfigurarProgressoParcial(int(FComandos.size()), QStringLiteral("Gravando informações no banco de dados..."));
-        TnTransacaoScope transacao;
         for (const Comando& c : FComandos) {
             con.Executar(c.sql, c.valores);
             IncProgressoParcial();
         }
-        transacao.Commit();
     }
+    transacao.Commit();
     FComandos.clear();
+    FNadaAGravar = FCountReg == 0;
     if (FCountReg > 0) Msg(ntMsgConfirmacao, QStringLiteral("%1 registro(s) importado(s)!").arg(FCountReg));
     else Msg(ntMsgAviso, QStringLiteral("Nenhum registro encontrado para inserir ou atualizar."));
 }

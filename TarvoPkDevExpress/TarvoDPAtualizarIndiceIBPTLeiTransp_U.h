@@ -2,8 +2,10 @@
 // Loading the tax-transparency rate tables the IBPT institute publishes (one
 // ";"-separated file per state, the state in characters 13-14 of the file
 // name): missing services and rates are inserted and, on request, existing
-// rates of the file's state and validity period are overwritten, all in one
-// transaction; then the services whose descriptions repeat are listed. A
+// rates of the file's state and validity period are overwritten; what is
+// stored is read and the rates written in one transaction, under the lock of
+// the rates, so a load of another desktop at the same time writes no rate a
+// second time. Then the services whose descriptions repeat are listed. A
 // malformed file stops the run before anything is written.
 #include "core/Decimal.h"
 #include "core/nGanchos.h"
@@ -23,7 +25,7 @@ public:
     // All statements run in one transaction of the run's own.
     bool UsaTransacao() const override { return false; }
     // A run that found nothing to write only read: its own message says so.
-    bool SomenteConsulta() const override { return FCountReg == 0; }
+    bool SomenteConsulta() const override { return FNadaAGravar; }
 
     // The path fields follow "Tipo do Local": one file or a folder.
     void AplicarTipoLocal();
@@ -54,6 +56,7 @@ private:
     int FTipoLocal = 0;
     int FProcessamento = 0;
     int FCountReg = 0;
+    bool FNadaAGravar = false;   // the last run found nothing to write
     QStringList FListaArquivo;
     std::vector<Comando> FComandos;
 };

@@ -207,6 +207,11 @@ void TTarvoDPBuscarDadosFat::Executar()
     const QString chaveOrigem = ChaveOrigem(FDataInicial, FDataFinal);
     auto& con = nDMConexao();
     TnTransacaoScope transacao;
+    // The earlier fetch is deleted and the sequences taken under the lock of
+    // the office's variable services, held to the commit: a fetch of another
+    // desktop at the same time waits, then replaces this one's rows.
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), FCodigoEscrit);
+    int substituidos = 0;
     ConfigurarProgressoParcial(int(grupos.size()), QStringLiteral("Gerando serviços variáveis..."));
     // The last sequence given in this run per client and service: two rows
     // of one client, service and date are numbered apart.
@@ -242,7 +247,7 @@ void TTarvoDPBuscarDadosFat::Executar()
 
         // The earlier fetch of the period and date, not invoiced, goes.
         if (!limpos.contains(par)) {
-            con.ExecuteDirect(QStringLiteral("delete from SERVICOVARIAVEL where CODIGOESCRIT = ? and CODIGOCLIENTE = ? and "
+            substituidos += con.ExecuteDirect(QStringLiteral("delete from SERVICOVARIAVEL where CODIGOESCRIT = ? and CODIGOCLIENTE = ? and "
                                              "CODIGOSERVICOESCRIT = ? and CHAVEORIGEM = ? and DATASERVVAR = ? and SERIENS is null"),
                               {FCodigoEscrit, cliente->Codigo, servico, chaveOrigem, FDataGeracao});
             limpos.insert(par);
@@ -280,6 +285,7 @@ void TTarvoDPBuscarDadosFat::Executar()
     GravarCDS(g, QStringLiteral("SERVICOVARIAVEL"), kChave);
     transacao.Commit();
     Msg(ntMsgConfirmacao, MsgConcluido());
+    if (substituidos > 0) Msg(ntMsgInformacao, MsgSubstituidos().arg(substituidos));
     fim.dismiss();
     SetProgressoVisivel(false);
     oferecerRelatorio();

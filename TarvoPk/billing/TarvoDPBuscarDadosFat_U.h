@@ -7,7 +7,8 @@
 // service's price and is written as one variable service dated on the
 // generation date. Quantities whose company has no client are listed, not
 // written. A second fetch of the same period and date replaces the rows of
-// the first that are not invoiced. After the run a check report is offered.
+// the first that are not invoiced, and says how many. After the run a check
+// report is offered.
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QDate>
@@ -47,6 +48,9 @@ public:
     QString ClasseCalculo = QStringLiteral("TKudraDPCalculoApontamentoModulo");
 
     static QString MsgConcluido() { return QStringLiteral("Processo concluído."); }
+    // %1: the rows of an earlier fetch of the period and date, not invoiced,
+    // that the run replaced.
+    static QString MsgSubstituidos() { return QStringLiteral("%1 serviço(s) variável(is) da busca anterior substituído(s)."); }
     static QString MsgRelatorio() { return QStringLiteral("Deseja visualizar o relatório de conferência?"); }
 
 private:

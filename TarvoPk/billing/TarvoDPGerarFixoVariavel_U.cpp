@@ -104,6 +104,10 @@ void TTarvoDPGerarFixoVariavel::Executar()
                              VarToIntDef(q.value(3), 0)});
     }
     if (fixos.empty()) return;
+    // Whether a fixed service was generated for the date is asked under the
+    // lock of the office's variable services, held to the run's commit: a
+    // run of another desktop for the same date waits, then finds them made.
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), escrit);
 
     TTarvoDMServicoVariavel* sv = dm.Abrir();
     TnClientDataSet* ds = sv->nClientDataSet;

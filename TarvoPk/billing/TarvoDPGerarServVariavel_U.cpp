@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <map>
+#include <set>
 #include <tuple>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarServVariavel);
@@ -78,11 +79,13 @@ void TTarvoDPGerarServVariavel::Executar()
     SetProgressoVisivel(true);
     ConfigurarProgressoParcial(0, QStringLiteral("Gerando serviços variáveis..."));
     try {
+        FSubstituidos = 0;
         TnTransacaoScope transacao;
         if (FOperacao == 1) gerar();
         else excluir();
         transacao.Commit();
         Msg(ntMsgConfirmacao, MsgConcluido());
+        if (FSubstituidos > 0) Msg(ntMsgInformacao, MsgSubstituidos().arg(FSubstituidos));
     } catch (const EAbort&) {
         throw;
     } catch (const EnException& e) {
@@ -225,6 +228,22 @@ void TTarvoDPGerarServVariavel::gerar()
             copias.Post();
         }
         d.insert(seq);
+    }
+    // The copies of an earlier run, not invoiced, that these write over.
+    {
+        std::set<std::tuple<int, int, QDate, int>> anteriores;
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR from SERVICOVARIAVEL "
+                           "where CODIGOESCRIT = ? and DATASERVVAR between ? and ? and CHAVEORIGEM = ? and SERIENS is null "
+                           "and NUMERONS is null"),
+            {FDestino, FDataInicial, FDataFinal, QStringLiteral("SV")});
+        while (q.next()) anteriores.insert({q.value(0).toInt(), q.value(1).toInt(), dataDe(q.value(2)), q.value(3).toInt()});
+        for (copias.First(); !copias.Eof(); copias.Next())
+            if (anteriores.count({copias.FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->AsInteger(),
+                                     copias.FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->AsInteger(),
+                                     dataDe(copias.FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->Value()),
+                                     copias.FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->AsInteger()}))
+                ++FSubstituidos;
     }
     GravarCDS(copias, QStringLiteral("SERVICOVARIAVEL"), kChaveServVar);
 }

@@ -3,8 +3,9 @@
 // of one office (the origin) are copied to another (the destination), each
 // client's amounts scaled by the ratio of the client's fixed fees in the two
 // offices; copied rows carry the origin key "SV" and can be deleted again
-// while not invoiced. A run is one transaction: a failure leaves nothing of
-// it and is reported as a message.
+// while not invoiced. A copy of a key copied before and not invoiced writes
+// over it, and the run says how many it replaced. A run is one transaction:
+// a failure leaves nothing of it and is reported as a message.
 #include "registration/nDMPowerParam.h"
 #include "core/Decimal.h"
 #include "data/nSQLDataSet.h"
@@ -26,6 +27,8 @@ public:
     static QString MsgProblemasGeracao() { return QStringLiteral("Problemas na geração dos serviços variáveis!"); }
     static QString MsgNaoDeletou() { return QStringLiteral("Não foi possivel deletar os serviços variáveis! "); }
     static QString MsgNaoExcluidos() { return QStringLiteral("Os seguintes serviços variáveis não foram excluidos: "); }
+    // %1: the copies of an earlier run that a generation wrote over.
+    static QString MsgSubstituidos() { return QStringLiteral("%1 serviço(s) variável(is) copiado(s) antes substituído(s)."); }
     // Formatted with the client's code.
     static QString MsgTotalOrigemZero()
     {
@@ -42,4 +45,5 @@ private:
     QDate FDataInicial, FDataFinal;
     bool FIncluirFaturados = false;
     bool FSoClientesAtivos = true;
+    int FSubstituidos = 0;
 };

@@ -297,6 +297,9 @@ void TTarvoDPCancelaReajServDif::Executar()
         SetProgressoVisivel(!precos.isEmpty());
         for (const TnLinhaPreco& l : precos) {
             IncProgressoTotal();
+            // The price is its former one already (a cancellation done
+            // before): nothing to put back.
+            if (!l.Anterior.isNull() && Decimal::fromVariant(l.Anterior, 6) == l.Atual) continue;
             const QString p = prefixo(l, !registro);
             const QVariantList valores = registro ? QVariantList{l.Servico} : QVariantList{l.Cliente, l.Servico};
             // A price without a previous one keeps it: the price may not

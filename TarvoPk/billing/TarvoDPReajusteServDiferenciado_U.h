@@ -3,7 +3,8 @@
 // clients' differentiated prices, optionally with the unit prices of the
 // variable services not yet invoiced, and its cancellation. Every price
 // changed keeps the one before in the column beside it (one level of
-// history), which the cancellation puts back. A run is one transaction; a
+// history), which the cancellation puts back; a price that is its former one
+// already is left out of a cancellation (nothing to put back, no line). A run is one transaction; a
 // price whose update fails is listed " Não alterado." and the run goes on.
 #include "registration/nDMPowerParam.h"
 #include "core/Decimal.h"

@@ -3,6 +3,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
 #include "transacoes/DovraClassificacao.h"
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -23,6 +24,18 @@ qint64 alterarClassifValorNivel(const QString& nivel)
     return ok ? v : 0;
 }
 
+// The masks of the nine groups as stored (an empty text for none).
+QStringList mascarasAtuais()
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, "
+        "MASCGRUPO9 from DOVRACFGCONTA"));
+    if (!q.next() || q.value(0).isNull()) throw EnException(TarvoSAlterarEstrCaixaPlanoInexistente);
+    QStringList m;
+    for (int i = 0; i < 9; ++i) m << (q.value(i).isNull() ? QString() : q.value(i).toString());
+    return m;
+}
+
 } // namespace
 
 void TTarvoDPAlterarClassifCaixaPlano::DepoisConfigurar(TnFormProcesso* form)
@@ -37,14 +50,7 @@ void TTarvoDPAlterarClassifCaixaPlano::Executar()
     FNaoConfirmado = false;
     auto& con = nDMConexao();
     try {
-        QStringList atuais;
-        {
-            QSqlQuery q = con.Executar(QStringLiteral(
-                "select MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, "
-                "MASCGRUPO9 from DOVRACFGCONTA"));
-            if (!q.next() || q.value(0).isNull()) throw EnException(TarvoSAlterarEstrCaixaPlanoInexistente);
-            for (int i = 0; i < 9; ++i) atuais << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        }
+        const QStringList atuais = mascarasAtuais();
         QStringList novas;
         QStringList filtro;
         QVariantList valores;
@@ -69,13 +75,15 @@ void TTarvoDPAlterarClassifCaixaPlano::Executar()
             QVariant codigo;
             QString classif;
         };
-        std::vector<Conta> contas;
-        {
+        const auto lerContas = [&] {
+            std::vector<Conta> lidas;
             QSqlQuery q = con.Executar(QStringLiteral("select CODIGOCONTA, CLASSIFCONTA from DOVRACONTA where ")
                                            + filtro.join(QStringLiteral(" or ")) + QStringLiteral(" order by CODIGOCONTA"),
                                        valores);
-            while (q.next()) contas.push_back({q.value(0), q.value(1).toString()});
-        }
+            while (q.next()) lidas.push_back({q.value(0), q.value(1).toString()});
+            return lidas;
+        };
+        std::vector<Conta> contas = lerContas();
         if (contas.empty()) throw EnException(TarvoSSemRegCaixaPlano);
 
         nMessageDlg(TarvoSAlterarEstrCaixaPlanoAtencao, mtInformation, {QStringLiteral("Ok")});
@@ -91,6 +99,14 @@ void TTarvoDPAlterarClassifCaixaPlano::Executar()
         tempo.start();
         try {
             TnTransacaoScope transacao;
+            // The masks and accounts are read again under the lock of the
+            // chart's configuration, held to the commit: masks another
+            // desktop changed after they were read here (the same change run
+            // at the same time) stop this run, and accounts added meanwhile
+            // are laid out too.
+            nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACFGCONTA"), TnCondicao());
+            if (mascarasAtuais() != atuais) throw EnException(TarvoSAlterarEstrCaixaPlanoAlteradaPorOutro);
+            contas = lerContas();
             int alteradas = 0;
             for (Conta& c : contas) {
                 const int grupo = GrupoClassificacao(c.classif);

@@ -2,7 +2,8 @@
 // Changing the level masks of groups of the expense / revenue chart: every
 // account of a changed group is laid out again under the group's new mask,
 // provided it keeps the same levels with the same values; then the new masks
-// are stored. One account that does not fit cancels the whole change.
+// are stored. One account that does not fit cancels the whole change, and so
+// do masks that another user changed after they were read.
 #include "registration/nDMPowerParam.h"
 
 // %1: the group number.
@@ -32,6 +33,9 @@ inline const QString TarvoSAlterarEstrCaixaPlanoQuebraEstrutura =
     QStringLiteral("Não foi possível gravar as novas classificações do plano de contas.");
 // %1: the number of accounts changed.
 inline const QString TarvoSAlterarEstrCaixaPlanoResultado = QStringLiteral("%1 conta(s) alterada(s).");
+inline const QString TarvoSAlterarEstrCaixaPlanoAlteradaPorOutro = QStringLiteral(
+    "As máscaras do plano de contas Despesa / Receita foram alteradas por outro usuário depois de lidas. Execute a "
+    "alteração de novo.");
 inline const QString TarvoSAlterarEstrCaixaPlanoErroFinal =
     QStringLiteral("Erro ao alterar a estrutura do plano de contas; nenhuma alteração foi gravada.");
 

@@ -140,37 +140,41 @@ void TTarvoDPGerarImpostoNFImportadas::Executar()
     SetProgressoVisivel(true);
     ConfigurarProgressoParcial(int(notas.size()) + 3, QStringLiteral("Atualizando Notas Fiscais..."));
 
-    // The registry's ISS codes and the invoices that already have tax lines.
-    struct IssRegistro { QVariant codigo, variacao, periodo; };
-    std::vector<IssRegistro> issRegistro;
-    {
-        QSqlQuery q = con.Executar(QStringLiteral("select CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO from IMPOSTO "
-                                                  "where CODIGOGRUPOIMPOSTO = ?"),
-                                   {kGiGrupoIss});
-        while (q.next()) issRegistro.push_back({q.value(0), q.value(1), q.value(2)});
-    }
-    QSet<QString> comLinhas;
-    {
-        QSqlQuery q = con.Executar(
-            QStringLiteral("select CODIGOESCRIT, SERIENS, NUMERONS from SERVICONOTAIMPOSTO where ") + filtro.Sql,
-            filtro.Valores);
-        while (q.next()) comLinhas.insert(giChave(q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()));
-    }
-    IncProgressoParcial();
-
     const QString insertLinha = QStringLiteral(
         "insert into SERVICONOTAIMPOSTO (CODIGOESCRIT, SERIENS, NUMERONS, SEQNOTAIMPOSTO, TIPOIMPOSTO, CODIGOIMPOSTO, "
         "VARIACAOIMPOSTO, VALORBRUTO, VALORSERVICO, VALORBONIF, BASEIMPOSTO, VALORIMPOSTO, ALIQIMPOSTO) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     try {
         TnTransacaoScope transacao;
+        // Read under the lock of the invoices' tax lines, held to the commit:
+        // a run of another desktop at the same time waits, then finds the
+        // lines and the ISS code this one wrote.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICONOTAIMPOSTO"), QStringLiteral("SEQNOTAIMPOSTO"));
+        // The registry's ISS codes and the invoices that already have tax lines.
+        struct IssRegistro { QVariant codigo, variacao, periodo; };
+        std::vector<IssRegistro> issRegistro;
+        {
+            QSqlQuery q = con.Executar(QStringLiteral("select CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO from IMPOSTO "
+                                                      "where CODIGOGRUPOIMPOSTO = ?"),
+                                       {kGiGrupoIss});
+            while (q.next()) issRegistro.push_back({q.value(0), q.value(1), q.value(2)});
+        }
+        QSet<QString> comLinhas;
+        {
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select CODIGOESCRIT, SERIENS, NUMERONS from SERVICONOTAIMPOSTO where ") + filtro.Sql,
+                filtro.Valores);
+            while (q.next()) comLinhas.insert(giChave(q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()));
+        }
+        IncProgressoParcial();
+
         // The ISS code: the last of calculation period 5 in group "3.01",
         // else the group's first; a group without codes gets a new one, the
         // first free code from 9986 downwards.
         QVariant codigoIss, variacaoIss;
         if (issRegistro.empty()) {
             int c = kGiCodigoIssInicial;
-            while (TnDMSQLDataSet::Instance().PegarTemRegistro(QStringLiteral("IMPOSTO"),
+            while (nDMSQLDataSet().PegarTemRegistro(QStringLiteral("IMPOSTO"),
                                                                TnCondicao(QStringLiteral("CODIGOIMPOSTO = ?"), {c})))
                 --c;
             con.Executar(QStringLiteral("insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, "

@@ -124,10 +124,19 @@ void TTarvoDPImportarEstab::Executar()
         } catch (...) {
         }
     };
+    int importados = 0;
     for (const TnMapperEstabImport& e : estabs) {
         const QString empresa = QStringLiteral("%1").arg(e.CODIGOEMPRESA.toInt(), 4, 10, QLatin1Char('0'));
         try {
             TnTransacaoScope transacao;
+            // The clients are counted again under the lock of the persons'
+            // codes, held to the commit: clients that this run did not write
+            // (an import of another desktop at the same time) stop it.
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN"));
+            if (nDMSQLDataSet().PegarQtdRegistro(QStringLiteral("PESSOAFINCLIENTE")) > importados) {
+                Msg(ntMsgAviso, TarvoSImpClienteExiste);
+                return;
+            }
             const int codigo =
                 nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN")).toInt();
             // The financial person.
@@ -206,6 +215,7 @@ void TTarvoDPImportarEstab::Executar()
             con.Executar(insertCliente, {codigo, e.PAGINAINTERNET, e.DATAINICIOATIV.isNull() ? QVariant() : QVariant(e.DATAINICIOATIV.toDate()),
                                          e.INSCRESTAD, caixaConta, diaVcto});
             transacao.Commit();
+            ++importados;
         } catch (...) {
             const auto estado = dmPessoa->nClientDataSet->State();
             if (estado == TnDataSetState::Insert || estado == TnDataSetState::Edit) dmPessoa->nClientDataSet->Cancel();

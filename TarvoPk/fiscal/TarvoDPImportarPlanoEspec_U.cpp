@@ -20,6 +20,12 @@ struct TnMapperPlanoEspecImport {
     QVariant ClassifConta, DescrConta, NaturSaldo;
 };
 
+bool planoComContas()
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) from DOVRACONTA"));
+    return q.next() && q.value(0).toLongLong() != 0;
+}
+
 QString planoEspecTextoTempo(qint64 ms)
 {
     return QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss.zzz"));
@@ -40,10 +46,7 @@ void TTarvoDPImportarPlanoEspec::Executar()
     if (!ok) empresa = -1;
     const QString classificacoes = Param(QStringLiteral("pClassifConta")).GetAsString().trimmed();
 
-    {
-        QSqlQuery q = con.Executar(QStringLiteral("select count(*) from DOVRACONTA"));
-        if (q.next() && q.value(0).toLongLong() != 0) throw EnException(TarvoSCaixaPlanoComDados);
-    }
+    if (planoComContas()) throw EnException(TarvoSCaixaPlanoComDados);
 
     // The chosen groups: each a first-level synthetic account, all with the
     // same mask (letter case aside).
@@ -101,8 +104,17 @@ void TTarvoDPImportarPlanoEspec::Executar()
         return;
     }
 
+    // Whether the chart is still empty is asked again in the transaction,
+    // under the lock of the chart's codes held to the commit: an import of
+    // another desktop at the same time waits, then finds the accounts.
+    bool comDados = false;
     try {
         TnTransacaoScope transacao;
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACONTA"), QStringLiteral("CODIGOCONTA"));
+        if (planoComContas()) {
+            comDados = true;
+            throw EnException(TarvoSCaixaPlanoComDados);
+        }
         const QString insert = QStringLiteral(
             "insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, BALANCOFINANCEIRO, "
             "MODALIDADECONTA, CODIGOMOEDA, CODIGOPESSOACONTA, GERARSERVVAR, CODIGOCONTABANC) "
@@ -123,6 +135,7 @@ void TTarvoDPImportarPlanoEspec::Executar()
         transacao.Commit();
         Msg(ntMsgAviso, QStringLiteral("Operação concluída! Tempo decorrido: ") + planoEspecTextoTempo(tempo.elapsed()));
     } catch (const std::exception&) {
+        if (comDados) throw;
         Msg(ntMsgErro, QStringLiteral("Ocorreu erro no processamento, processo cancelado!"));
     }
 }

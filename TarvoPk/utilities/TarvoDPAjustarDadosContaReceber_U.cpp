@@ -142,6 +142,20 @@ void TTarvoDPAjustarDadosContaReceber::Executar()
             IncProgressoTotal();
             IncProgressoParcial();
             log += r.Chave();
+            // Asked again under the receivable's lock, held to the commit: a
+            // receipt another desktop integrated after the list was read is
+            // left as that desktop integrated it.
+            nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                                                        {r.Int("CODIGOESCRIT"), r.Txt("NUMERODCTOCR")}));
+            const QVariant integrado = PegarValorCampo(
+                QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOACERTO"),
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"),
+                           {r.Int("CODIGOESCRIT"), r.Txt("NUMERODCTOCR"), r.Int("SEQCR")}));
+            if (!integrado.isNull()) {
+                log += u'|' + integrado.toString() + kCrLf;
+                continue;
+            }
             QString erro, resultado;
             // The change rule: a receipt above its receivable needs the
             // account of a change service, its own or the office's.

@@ -100,6 +100,11 @@ void TTarvoDPImportarFornecedorCliente::Executar()
     for (const TnMapperPessoa& p : pessoas) {
         try {
             TnTransacaoScope transacao;
+            // Under the lock of the persons' codes, held to the commit: a
+            // person that another desktop imported meanwhile is left out.
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN"));
+            if (PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), TnCondicao(QStringLiteral("CODIGOPESSOA = ?"), {p.CodigoPessoa})))
+                continue;
             // The financial person: a code taken under the numbering lock; a
             // code another desktop took meanwhile is replaced by the next one,
             // a few times at most.

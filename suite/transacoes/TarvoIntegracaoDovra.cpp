@@ -208,6 +208,11 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
         throw EnException(referencia() + QStringLiteral(": a transação do recebimento não foi montada."));
 
     TnTransacaoScope transacao;
+    // Asked under the receivable's lock, held to the commit: an integration
+    // of the same receipt by another desktop at the same time waits, then
+    // finds it integrated.
+    nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
+                                     TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {m_escrit, m_documento}));
     const QVariant existente = PegarValorCampo(
         campos::DOVRAACERTOCXFINCR::Tabela, campos::DOVRAACERTOCXFINCR::CODIGOACERTO,
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"), {m_escrit, m_documento, m_seq}));

@@ -76,6 +76,11 @@ struct TnRegistroLote {
 QList<const TnLinhaLote*> Tabela();
 const TnLinhaLote* Linha(const QString& nome);
 
+// A folder for the files a row reads (a bank's return, a rate table): the
+// same for the fixture and for every desktop of the run, copies of this
+// program included.
+QString PastaArquivos();
+
 // Runs `acao` of a process and gives what the process said: its messages
 // (cleared first) joined by " | ", a failure's text after them.
 QString Textos(TnDMPowerParam& dp, const std::function<void()>& acao);

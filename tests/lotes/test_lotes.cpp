@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "registration/nAction.h"
+#include "fiscal/TarvoDPConfigurarExcecao_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include <QDateTime>
 #include <QDir>
@@ -55,6 +56,18 @@ const TnLinhaLote* Linha(const QString& nome)
 {
     const auto it = registro().find(nome);
     return it == registro().end() ? nullptr : &it->second;
+}
+
+QString PastaArquivos()
+{
+    // Set by the first call of the program that prepares the rows; the
+    // copies it starts inherit it.
+    static const char kVariavel[] = "TARVO_LOTE_ARQUIVOS";
+    if (qEnvironmentVariableIsSet(kVariavel)) return qEnvironmentVariable(kVariavel);
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/lote_arquivos");
+    QDir().mkpath(pasta);
+    qputenv(kVariavel, pasta.toLocal8Bit());
+    return pasta;
 }
 
 QString Textos(TnDMPowerParam& dp, const std::function<void()>& acao)
@@ -333,26 +346,10 @@ const char kConversao[] = "passo da conversão única das tabelas antigas (um us
 // the reason.
 const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPAjustarDadosContaPagarConv", kConversao},
-    {"TTarvoDPAjustarDadosContaReceber",
-     "lote sem linha nesta tabela: leva à transação os recebimentos ainda sem vínculo (DOVRAACERTOCXFINCR); o vínculo "
-     "gravado os tira da execução seguinte"},
-    {"TTarvoDPAlterarClassifCaixaPlano",
-     "lote sem linha nesta tabela: refaz as classificações pelas novas máscaras; repetido, nada muda (as contas já estão "
-     "na máscara)"},
     {"TTarvoDPAssociarContaCaixaPlanoContas",
      "grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote"},
     {"TTarvoDPAuditoriaDados", kSoLe},
-    {"TTarvoDPBuscarDadosFat",
-     "lote sem linha nesta tabela: depende do cálculo dos apontamentos de outro módulo, criado pelo nome"},
     {"TTarvoDPCaixaItemPgtoAntecip", "grava um item no caixa aberto noutra tela, um adiantamento por vez; não é lote"},
-    {"TTarvoDPCancelaReajServDif",
-     "lote sem linha nesta tabela: desfaz o reajuste de preços guardado ao lado de cada preço (um nível)"},
-    {"TTarvoDPCancelaReajusteServFixo",
-     "lote sem linha nesta tabela: escolhe os serviços pelo processo de dados do reajuste, de outro módulo, criado pelo "
-     "nome"},
-    {"TTarvoDPCancelarExcluirNotaFiscal",
-     "lote sem linha nesta tabela: cancela notas já emitidas no serviço do município (sem servidor aqui); os "
-     "recebimentos das contas são lidos sob a trava delas"},
     {"TTarvoDPClienteServicoDesconsiderar", kGrade},
     {"TTarvoDPClienteServicoEscrit", kGrade},
     {"TTarvoDPConsultarLoteRPS",
@@ -366,6 +363,12 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TTarvoDPExibirParcelaNotaFiscal", kSoLe},
     {"TTarvoDPGerarArqRPSBase",
      "diálogo que entrega o lote ao gerador do sistema NFS-e do escritório (família TTarvoGerarArqRPS)"},
+    {"TTarvoDPDuplicarServicoVariavel",
+     "grava as cópias que o usuário marcou e conferiu na grade, cada uma com o próximo número da sua chave: duplicar de "
+     "novo são novas cópias, pedidas pelo usuário (como replicar uma conta a pagar); não é lote automático"},
+    {"TTarvoDPExcluirBoletos",
+     "limpa o nosso número e o código de barras das contas que o usuário marcou na grade: repetido, o mesmo valor (conta "
+     "sem boleto); não é lote automático"},
     {"TTarvoDPGerarBoleto",
      "roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório"},
     {"TTarvoDPGerarBoletoGrafico",
@@ -374,35 +377,18 @@ const std::map<QString, const char*> kForaDaTabela = {
      "grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor"},
     {"TTarvoDPGerarDadosReajuste", "escolhe os serviços do reajuste num conjunto em memória; não grava"},
     {"TTarvoDPGerarFatPresumido", "fatura pela geração de notas (TTarvoDPGerarNotaFiscal, linha GerarNotaFiscal) e sua trava"},
-    {"TTarvoDPGerarFixoVariavel",
-     "lote sem linha nesta tabela: uma execução da mesma data pula o que outra gerou (observação \"Serviço Fixo\"); "
-     "grava pelo cadastro de serviços variáveis numa transação"},
-    {"TTarvoDPGerarImpostoNFImportadas",
-     "lote sem linha nesta tabela: só as notas sem linha de imposto ganham as suas; repetido, nada a fazer"},
     {"TTarvoDPGerarJurosNotasAberto",
      "grava os juros que o usuário conferiu na grade, um serviço variável por cliente marcado; não é lote automático"},
     {"TTarvoDPGerarReciboDuplicata", kSoLe},
     {"TTarvoDPGerarRemessa",
      "numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)"},
-    {"TTarvoDPGerarRetorno",
-     "lote sem linha nesta tabela: lê o arquivo do banco e recebe pelo cadastro dos recebimentos, que trava a conta a "
-     "receber"},
-    {"TTarvoDPGerarServVariavel",
-     "lote sem linha nesta tabela: copia sob a trava da numeração do destino; as cópias levam a chave de origem \"SV\""},
-    {"TTarvoDPImportarEstab",
-     "lote sem linha nesta tabela: só para um escritório de cadastro de clientes vazio; cada estabelecimento numa "
-     "transação"},
-    {"TTarvoDPImportarFornecedorCliente",
-     "lote sem linha nesta tabela: importa só as pessoas ainda sem pessoa financeira ligada"},
-    {"TTarvoDPImportarPlanoEspec", "lote sem linha nesta tabela: recusado quando o plano de destino já tem contas"},
     {"TTarvoDPPeriodoMovimento", "escolhe o período de trabalho da seleção; não grava"},
     {"TTarvoDPPreviaCliente", kSoLe},
     {"TTarvoDPReajusteServDiferenciado",
-     "lote sem linha nesta tabela: cada preço reajustado guarda o anterior ao lado; reajustar de novo é um novo reajuste, "
-     "pedido pelo usuário"},
-    {"TTarvoDPReajusteServicoFixo",
-     "lote sem linha nesta tabela: escolhe os serviços pelo processo de dados do reajuste, de outro módulo, criado pelo "
-     "nome"},
+     "reajuste por um percentual, sem data nem período: nada distingue o reajuste seguinte, pedido pelo usuário, de uma "
+     "repetição, então cada execução reajusta os preços de novo (100,00 vira 110,00 e depois 121,00), e duas ao mesmo "
+     "tempo esperam a trava dos preços e reajustam uma depois da outra; os preços de uma execução sozinha não se mantêm "
+     "por definição (o cancelamento tem linhas: CancelaReajusteServicos*)"},
     {"TTarvoDPServicoDiferenciado", kGrade},
     {"TTarvoDPTrocarCliente", "troca o código de uma pessoa escolhida pelo usuário; não é lote"},
     {"TTarvoRRBoletoGrafico", "relatório que roda TTarvoDPGerarBoletoGrafico"},
@@ -432,6 +418,7 @@ const std::map<QString, const char*> kForaDaTabela = {
     {"TnDovraDPPesquisaTransacaoTitulo", kSoLe},
     {"TnDovraDPReplicarContaPagar",
      "cria as cópias mensais de uma conta a pagar escolhida, por pedido do usuário: replicar de novo são novas contas"},
+    {"TnDovraDPTransacao", kDialogoDeDocumento},
     {"TnDovraDPTransacaoCheque", kDialogoDeDocumento},
     {"TnDovraDPTransacaoDetalhamento", kDialogoDeDocumento},
     {"TnDovraDPTransacaoRateioCentroCusto", kDialogoDeDocumento},
@@ -450,6 +437,8 @@ struct TFamiliaForaDaTabela {
     const char* Motivo;
 };
 const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
+    {"TTarvoDPConfigurarExcecao",
+     [](TnDMPowerParam* p) { return dynamic_cast<TTarvoDPConfigurarExcecao*>(p) != nullptr; }, kGrade},
     {"TTarvoGerarArqRPS", [](TnDMPowerParam* p) { return dynamic_cast<TTarvoGerarArqRPS*>(p) != nullptr; },
      "geradores do lote de RPS: escrevem o arquivo e o enviam ao serviço do município (sem servidor aqui); o número do "
      "lote é tomado sob a trava do escritório; cada sistema passa pela varredura dos lotes (test_nfse_varredura_lotes)"},
@@ -482,7 +471,9 @@ TEST_F(LotesMenu, TodoProcessoDoMenuEstaNaTabelaOuDizPorQueNao)
         try {
             TnDMGuard guarda(CriarDMNovo(nome));
             auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
-            if (!p || p->SomenteConsulta()) continue;
+            // A consultation writes nothing, unless the user saves from its
+            // grid (its save action).
+            if (!p || (p->SomenteConsulta() && !p->ActionGravar())) continue;
             TnActionList acoes;
             p->GerarPrincAction(acoes, [](TnAction*) {}, modulos);
             if (acoes.Count() == 0) continue;

@@ -259,80 +259,90 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
     ConfirmarOperacao();
     ConfirmarProtocolos();
 
-    // The selection, in descending order of number.
-    const TnCondicao cond = condicaoSelecao(FCodigoEscrit, FSerieNS, FDataInicial, FDataFinal, FNumeroNS, FCodigoCliente);
-    QString sql;
-    if (FCancelarNFSE) {
-        sql = QStringLiteral(
-            "select sn.SERIENS, sn.NUMERONS, sn.CODIGOPROTOCOLO, sn.SEQITEMPRO, c.NFSENUMERO, c.NFSECODIGOVERIF, "
-            "m.CODIGORAIS, l.NUMEROLOTERPS, l.PROTOCOLORECEB "
-            "from SERVICONOTA sn "
-            "join SERVICONOTACOMPLEM c on c.CODIGOESCRIT = sn.CODIGOESCRIT and c.SERIENS = sn.SERIENS and c.NUMERONS = sn.NUMERONS "
-            "left join MUNICIPIO m on m.SIGLAESTADO = c.SIGLAESTADOLOCALPREST and m.CODIGOMUNIC = c.CODIGOMUNICLOCALPREST "
-            "left join LOTERPSPROTOCOLO l on l.CODIGOESCRIT = sn.CODIGOESCRIT and l.SERIERPSORIGINAL = sn.SERIENS "
-            "and l.NUMERONSINICIO <= sn.NUMERONS and l.NUMERONSFIM >= sn.NUMERONS "
-            "and not exists (select 1 from LOTERPSPROTOCOLO l2 where l2.CODIGOESCRIT = l.CODIGOESCRIT "
-            "and l2.SERIERPSORIGINAL = l.SERIERPSORIGINAL and l2.NUMERONSINICIO <= sn.NUMERONS and l2.NUMERONSFIM >= sn.NUMERONS "
-            "and (l2.DATAEMISSAO > l.DATAEMISSAO or (l2.DATAEMISSAO = l.DATAEMISSAO and l2.NUMEROLOTERPS > l.NUMEROLOTERPS))) "
-            "where ");
-    } else {
-        sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS, sn.CODIGOPROTOCOLO, sn.SEQITEMPRO from SERVICONOTA sn where ");
-    }
-    sql += cond.Sql + QStringLiteral(" order by sn.NUMERONS desc");
-    std::vector<TnNotaSelecionada> notas;
-    {
-        QSqlQuery q = nDMConexao().Executar(sql, cond.Valores);
-        while (q.next()) {
-            TnNotaSelecionada n;
-            n.Serie = q.value(0).toString();
-            n.Numero = q.value(1).toInt();
-            n.CodigoProtocolo = q.value(2).toLongLong();
-            n.SeqItemPro = q.value(3).toInt();
-            if (FCancelarNFSE) {
-                n.NfseNumero = q.value(4).toString();
-                n.CodigoVerif = q.value(5).toString();
-                n.CodigoRais = q.value(6).isNull() ? QString() : q.value(6).toString();
-                n.NumeroLote = q.value(7).toInt();
-                n.Protocolo = q.value(8).toString();
-            }
-            notas.push_back(n);
+    // The selection, in descending order of number; a local cancellation
+    // leaves out the invoices cancelled already.
+    const auto selecionar = [this] {
+        const TnCondicao cond = condicaoSelecao(FCodigoEscrit, FSerieNS, FDataInicial, FDataFinal, FNumeroNS, FCodigoCliente);
+        QString sql;
+        if (FCancelarNFSE) {
+            sql = QStringLiteral(
+                "select sn.SERIENS, sn.NUMERONS, sn.CODIGOPROTOCOLO, sn.SEQITEMPRO, c.NFSENUMERO, c.NFSECODIGOVERIF, "
+                "m.CODIGORAIS, l.NUMEROLOTERPS, l.PROTOCOLORECEB "
+                "from SERVICONOTA sn "
+                "join SERVICONOTACOMPLEM c on c.CODIGOESCRIT = sn.CODIGOESCRIT and c.SERIENS = sn.SERIENS and c.NUMERONS = sn.NUMERONS "
+                "left join MUNICIPIO m on m.SIGLAESTADO = c.SIGLAESTADOLOCALPREST and m.CODIGOMUNIC = c.CODIGOMUNICLOCALPREST "
+                "left join LOTERPSPROTOCOLO l on l.CODIGOESCRIT = sn.CODIGOESCRIT and l.SERIERPSORIGINAL = sn.SERIENS "
+                "and l.NUMERONSINICIO <= sn.NUMERONS and l.NUMERONSFIM >= sn.NUMERONS "
+                "and not exists (select 1 from LOTERPSPROTOCOLO l2 where l2.CODIGOESCRIT = l.CODIGOESCRIT "
+                "and l2.SERIERPSORIGINAL = l.SERIERPSORIGINAL and l2.NUMERONSINICIO <= sn.NUMERONS and l2.NUMERONSFIM >= sn.NUMERONS "
+                "and (l2.DATAEMISSAO > l.DATAEMISSAO or (l2.DATAEMISSAO = l.DATAEMISSAO and l2.NUMEROLOTERPS > l.NUMEROLOTERPS))) "
+                "where ");
+        } else {
+            sql = QStringLiteral("select sn.SERIENS, sn.NUMERONS, sn.CODIGOPROTOCOLO, sn.SEQITEMPRO from SERVICONOTA sn where ");
+            if (FCancelarNota) sql += QStringLiteral("(sn.CANCELADANS is null or sn.CANCELADANS <> '1') and ");
         }
-    }
-
+        sql += cond.Sql + QStringLiteral(" order by sn.NUMERONS desc");
+        std::vector<TnNotaSelecionada> notas;
+        {
+            QSqlQuery q = nDMConexao().Executar(sql, cond.Valores);
+            while (q.next()) {
+                TnNotaSelecionada n;
+                n.Serie = q.value(0).toString();
+                n.Numero = q.value(1).toInt();
+                n.CodigoProtocolo = q.value(2).toLongLong();
+                n.SeqItemPro = q.value(3).toInt();
+                if (FCancelarNFSE) {
+                    n.NfseNumero = q.value(4).toString();
+                    n.CodigoVerif = q.value(5).toString();
+                    n.CodigoRais = q.value(6).isNull() ? QString() : q.value(6).toString();
+                    n.NumeroLote = q.value(7).toInt();
+                    n.Protocolo = q.value(8).toString();
+                }
+                notas.push_back(n);
+            }
+        }
+        return notas;
+    };
     const bool exclusao = FOperacao == 2;
     const bool semFiltroNumero = FNumeroNS.trimmed().isEmpty();
-    // The last receipt of the series (deletion only).
-    int ultimoRecebido = 0;
-    if (exclusao) {
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select max(cb.NUMERODCTOCR) from CONTARECEBIDA cb join CONTARECEBER cr on cr.CODIGOESCRIT = cb.CODIGOESCRIT "
-                           "and cr.NUMERODCTOCR = cb.NUMERODCTOCR where cb.CODIGOESCRIT = ? and cr.SERIENS = ?"),
-            {FCodigoEscrit, FSerieNS});
-        if (q.next()) {
-            bool ok = false;
-            const int n = q.value(0).toString().mid(FSerieNS.size()).toInt(&ok);
-            ultimoRecebido = ok ? n : 0;
-        }
-    }
     const bool nacional =
         rotinaDe(TnUtilNFSE::PegarSistemaNFSeEscritorio(FCodigoEscrit)) == TnRotinaCancelamentoNfse::PelaGeracao;
     SetProgressoVisivel(true);
 
     const QString cancelada = FCancelarNota ? QStringLiteral("cancelada") : QStringLiteral("excluída");
     const QString canceladas = FCancelarNota ? QStringLiteral("canceladas") : QStringLiteral("excluídas");
-    if (notas.empty()) {
-        Msg(ntMsgInformacao, QStringLiteral("Nenhuma Nota Fiscal foi %1!").arg(cancelada));
-        return;
-    }
 
     QStringList recebidas, anteriores, processadas;
     Progresso(QStringLiteral("Cancelamento da NFS-e"));
     {
         TnTransacaoScope transacao;
+        // The invoices are chosen under the lock of the office's invoice
+        // numbers, held to the commit: a cancellation or deletion of another
+        // desktop at the same time waits, then finds them cancelled or gone.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICONOTA"), QStringLiteral("NUMERONS"), FCodigoEscrit);
         // A receipt another desktop posts meanwhile waits for this run (its
         // saver locks the receivable too), so the receipts read below stay true.
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ?"), {FCodigoEscrit, FSerieNS}));
+        const std::vector<TnNotaSelecionada> notas = selecionar();
+        if (notas.empty()) {
+            SetProgressoVisivel(false);
+            Msg(ntMsgInformacao, QStringLiteral("Nenhuma Nota Fiscal foi %1!").arg(cancelada));
+            return;
+        }
+        // The last receipt of the series (deletion only).
+        int ultimoRecebido = 0;
+        if (exclusao) {
+            QSqlQuery q = nDMConexao().Executar(
+                QStringLiteral("select max(cb.NUMERODCTOCR) from CONTARECEBIDA cb join CONTARECEBER cr on cr.CODIGOESCRIT = cb.CODIGOESCRIT "
+                               "and cr.NUMERODCTOCR = cb.NUMERODCTOCR where cb.CODIGOESCRIT = ? and cr.SERIENS = ?"),
+                {FCodigoEscrit, FSerieNS});
+            if (q.next()) {
+                bool ok = false;
+                const int n = q.value(0).toString().mid(FSerieNS.size()).toInt(&ok);
+                ultimoRecebido = ok ? n : 0;
+            }
+        }
         // The lists the walk searches, loaded once.
         std::set<int> numerosSerie;
         if (semFiltroNumero) {

@@ -110,6 +110,12 @@ TDadosReajusteArray TTarvoDPReajusteServicoFixo::coletarServicos()
         d.RazaoSocialCliente = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::RazaoSocialCliente)->AsString();
         d.DescrServicoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DescrServicoEscrit)->AsString();
         d.DataReajuste = dataDe(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DataReajuste)->AsString());
+        // Adjusted already on this date or after it (a run repeated over the
+        // same window): adjusting it again would raise the fee twice.
+        if (d.CompetUltimoReajuste.isValid() && d.DataReajuste.isValid() && d.CompetUltimoReajuste >= d.DataReajuste) {
+            ++FJaReajustados;
+            continue;
+        }
         lista.push_back(d);
     }
     return lista;
@@ -184,9 +190,11 @@ void TTarvoDPReajusteServicoFixo::Executar()
     TnDMPowerParam::Executar();
     if (nMessageDlg(TarvoSConfirmaReajuste(), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) Abort();
     lerParametros();
+    FJaReajustados = 0;
     const TDadosReajusteArray lista = coletarServicos();
     if (lista.empty()) {
         Msg(ntMsgAviso, TarvoSNenhumServicoReajustar());
+        if (FJaReajustados > 0) Msg(ntMsgInformacao, TarvoSJaReajustados().arg(FJaReajustados));
         return;
     }
 
@@ -219,4 +227,5 @@ void TTarvoDPReajusteServicoFixo::Executar()
         throw;
     }
     relatar(lista);
+    if (FJaReajustados > 0) Msg(ntMsgInformacao, TarvoSJaReajustados().arg(FJaReajustados));
 }

@@ -4,7 +4,9 @@
 // cents, or up or down to a multiple of the rounding amount), the fee and
 // date it had moving into the columns of the previous adjustment; one history
 // row per service (SERVICOFIXOREAJUSTE) keeps the state before it. The fee
-// updates and the history rows are written in one transaction.
+// updates and the history rows are written in one transaction. A service
+// adjusted already on its adjustment date or after it is left as it is, so a
+// run repeated over the same window raises no fee twice.
 #include "registration/nDMPowerParam.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -45,6 +47,13 @@ public:
     static QString TarvoSNenhumServicoReajustar() { return QStringLiteral("Não foram encontrados serviços fixos para reajustar."); }
     static QString TarvoSErroReajuste() { return QStringLiteral("Ocorreram erros no reajuste!"); }
     static QString TarvoSConcluido() { return QStringLiteral("Concluído!"); }
+    // %1: how many services chosen were adjusted already on their
+    // adjustment date or after it, and were left as they were.
+    static QString TarvoSJaReajustados()
+    {
+        return QStringLiteral("%1 serviço(s) fixo(s) já reajustado(s) na data do reajuste ou depois dela: não reajustado(s) "
+                              "de novo.");
+    }
     static QString TarvoSAtualizandoDados() { return QStringLiteral("Atualizando dados..."); }
     // Raised when the adjustment-data process is not installed.
     static QString TarvoSClasseDadosAusente() { return QStringLiteral("Classe %1 não registrada."); }
@@ -58,6 +67,7 @@ private:
     void npqPowerParamParamChange(TnParamItem& p);
 
     QDate FDataIniReajuste, FDataFimReajuste;
+    int FJaReajustados = 0;
     Decimal FPercentual;
     int FConsiderCliebaixa = 0;
     int FConsiderarTempoReajuste = 0;

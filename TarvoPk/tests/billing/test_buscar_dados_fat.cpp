@@ -56,11 +56,15 @@ TEST_F(BuscarDadosFatTeste, SegundaBuscaSubstituiOQueNaoFoiFaturado)
     Apontar(5, 1, 1, 2, 0, 0);
     Apontar(5, 1, 2, 1, 0, 0);
     ASSERT_EQ(Buscar(), QString());
+    EXPECT_TRUE(m_p->MsgTree().Textos(ntMsgInformacao).isEmpty());
     // service 2 invoiced meanwhile
     nDMConexao().ExecuteDirect(QStringLiteral("update SERVICOVARIAVEL set SERIENS = 'A', NUMERONS = 3 where CODIGOSERVICOESCRIT = 2"));
     Apontar(5, 1, 1, 1, 0, 0);
     Apontar(5, 1, 2, 1, 0, 0);
     ASSERT_EQ(Buscar(), QString());
+    // The row of service 1 replaced; the invoiced one of service 2 stays.
+    EXPECT_EQ(m_p->MsgTree().Textos(ntMsgInformacao),
+              QStringList{QStringLiteral("1 serviço(s) variável(is) da busca anterior substituído(s).")});
     EXPECT_EQ(Gravados(), (QStringList{"10/1/1 3.00 x 100.00 = 300.00 0103202431032024",
                                        "10/2/1 1.00 x 20.00 = 20.00 0103202431032024 NF",
                                        "10/2/2 2.00 x 20.00 = 40.00 0103202431032024"}));

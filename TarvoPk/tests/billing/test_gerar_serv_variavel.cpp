@@ -96,6 +96,12 @@ TEST_F(GerarServVariavelTeste, CopiaPelaRazaoDosFixos)
     o.clientes = QStringLiteral("10-11");  // 12 left out
     const TnMsgTree m = Rodar(o);
     EXPECT_EQ(m.Textos(ntMsgConfirmacao), QStringList{QStringLiteral("Processo concluído! ")});
+    EXPECT_TRUE(m.Textos(ntMsgInformacao).isEmpty());
+    EXPECT_EQ(Destino(), (QStringList{"10/1/5/1 1.00 100.00 100.00 SV o1", "10/2/6/1 1.00 30.00 30.00 SV o1"}));
+
+    // Again: the same copies written over the first run's, and said so.
+    const TnMsgTree outra = Rodar(o);
+    EXPECT_EQ(outra.Textos(ntMsgInformacao), QStringList{QStringLiteral("2 serviço(s) variável(is) copiado(s) antes substituído(s).")});
     EXPECT_EQ(Destino(), (QStringList{"10/1/5/1 1.00 100.00 100.00 SV o1", "10/2/6/1 1.00 30.00 30.00 SV o1"}));
 
     // With the invoiced ones: the copy is not invoiced.

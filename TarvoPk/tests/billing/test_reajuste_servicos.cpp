@@ -212,6 +212,11 @@ TEST_F(ReajusteServicosTeste, CancelamentoDevolveOPrecoAnteriorUmaVez)
                                               "where CODIGOSERVICOESCRIT = 7"));
     ASSERT_EQ(Rodar("TTarvoDPCancelaReajServDif", o), QString());
     EXPECT_EQ(Variaveis(), QStringLiteral("90.00/180.00/null; 220.00/220.00/200.00"));
+    // The prices are their former ones already: nothing put back, no line
+    // but the one that cannot be, and the run says it changed nothing.
+    EXPECT_EQ(Registro(), QStringLiteral("100.00/100.00; 200.00/200.00; 50.00/null"));
+    EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("Serv.: 0009 - Serviço 9,  Não alterado."),
+                                     QStringLiteral("Nenhum registro alterado.")}));
 }
 
 TEST_F(ReajusteServicosTeste, CancelamentoDosDiferenciados)
@@ -225,6 +230,10 @@ TEST_F(ReajusteServicosTeste, CancelamentoDosDiferenciados)
     EXPECT_EQ(Dlg().Perguntas.last(), QStringLiteral("Deseja realmente cancelar o reajuste dos serviços diferenciados?"));
     EXPECT_EQ(Precos("select VALORSERVICODIFEREN, VALORANTERIORDIFEREN from SERVICODIFERENCIADO"), QStringLiteral("120.00/120.00"));
     EXPECT_EQ(Linhas(), QStringList{QStringLiteral("Cliente: 10, Serv.: 0007 - Honorários, Vlr Atual: 150,00, Vlr Retornado: 120,00.")});
+    // Again: the price is its former one, nothing to put back.
+    EXPECT_EQ(Rodar("TTarvoDPCancelaReajServDif", o), QString());
+    EXPECT_EQ(Precos("select VALORSERVICODIFEREN, VALORANTERIORDIFEREN from SERVICODIFERENCIADO"), QStringLiteral("120.00/120.00"));
+    EXPECT_EQ(Linhas(), QStringList{QStringLiteral("Nenhum registro alterado.")});
 }
 
 } // namespace

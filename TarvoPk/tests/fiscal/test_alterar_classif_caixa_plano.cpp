@@ -197,3 +197,69 @@ TEST_F(AlterarClassifCaixaPlanoTeste, PainelAbreSemMascaras)
 }
 
 } // namespace
+
+namespace {
+
+// Answers "Sim" to every question; while the confirmation is open, another
+// desktop runs `sql`.
+class TDialogosComOutroDesktop : public TnDialogosScript {
+public:
+    explicit TDialogosComOutroDesktop(QString sql) : m_sql(std::move(sql)), m_anterior(&Dialogos()) { SetDialogos(this); }
+    ~TDialogosComOutroDesktop() override { SetDialogos(m_anterior); }
+    int MessageDlg(const QString& texto, TnMsgDlgType, const QStringList&) override
+    {
+        if (texto == TarvoSAlterarEstrCaixaPlanoConfirmacao) ExecutarOutroDesktop(m_sql);
+        return 0;
+    }
+
+private:
+    QString m_sql;
+    TnDialogos* m_anterior;
+};
+
+} // namespace
+
+// Masks changed by another desktop after this run read them (the same change
+// run at the same time) stop the run with nothing written; accounts added
+// meanwhile are laid out with the others.
+TEST_F(AlterarClassifCaixaPlanoTeste, OutroDesktopDuranteAConfirmacao)
+{
+    const struct {
+        const char* nome;
+        QString sql;
+        QStringList classifs;
+        QStringList mascaras;
+        bool recusa;
+    } casos[] = {
+        {"masks changed", QStringLiteral("update DOVRACFGCONTA set MASCGRUPO1 = '9.99.999'"), kClassifsIniciais,
+         QStringList{QStringLiteral("9.99.999")} + QStringList(8, QStringLiteral("9.9.99")), true},
+        {"account added",
+         QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO) "
+                        "values (11, 1, '1.2', 'Conta 1.2', 1)"),
+         {"1", "1.01", "1.01.001", "2", "2.1", "2.1.05", "3", "3.2.10", "5", "5.1", "1.02"},
+         QStringList{QStringLiteral("9.99.999")} + QStringList(8, QStringLiteral("9.9.99")), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnDMGuard dm(CriarDMNovo(QStringLiteral("TTarvoDPAlterarClassifCaixaPlano")));
+        auto* p = dynamic_cast<TTarvoDPAlterarClassifCaixaPlano*>(dm.get());
+        ASSERT_NE(p, nullptr);
+        p->Param(QStringLiteral("pNewMasc1")).SetAsString(QStringLiteral("9.99.999"));
+        TDialogosComOutroDesktop dialogos(c.sql);
+        QString erro;
+        try {
+            p->ExecutarProcesso();
+        } catch (const std::exception& e) {
+            erro = QString::fromStdString(e.what());
+        }
+        EXPECT_EQ(erro.contains(TarvoSAlterarEstrCaixaPlanoAlteradaPorOutro), c.recusa) << erro.toStdString();
+        EXPECT_EQ(Classifs(), c.classifs);
+        EXPECT_EQ(Mascaras(), c.mascaras);
+        // Back to the start for the next case.
+        ExecutarOutroDesktop(QStringLiteral("delete from DOVRACONTA where CODIGOCONTA = 11"));
+        ExecutarOutroDesktop(QStringLiteral("update DOVRACFGCONTA set MASCGRUPO1 = '9.9.99'"));
+        int codigo = 0;
+        for (const QString& classif : kClassifsIniciais)
+            ExecutarOutroDesktop(QStringLiteral("update DOVRACONTA set CLASSIFCONTA = ? where CODIGOCONTA = ?"), {classif, ++codigo});
+    }
+}

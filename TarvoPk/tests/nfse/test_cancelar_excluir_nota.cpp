@@ -94,6 +94,28 @@ TEST_F(CancExcNotaTeste, CancelarEExcluirUmaNota)
     }
 }
 
+// A local cancellation leaves out the invoices cancelled already: run again
+// over the same invoices it finds none and says so, changing nothing; a
+// deletion still takes a cancelled invoice.
+TEST_F(CancExcNotaTeste, CanceladaNaoECanceladaDeNovo)
+{
+    ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12-13")));
+    const QStringList depois = Estado();
+    p->LimparMsgLista();
+    ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12-13")));
+    EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("4|Nenhuma Nota Fiscal foi cancelada!"),
+                                     QStringLiteral(">4|Nenhum registro alterado.")}));
+    EXPECT_EQ(Estado(), depois);
+    // Another invoice with the cancelled one: that one only.
+    p->LimparMsgLista();
+    ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12-14")));
+    EXPECT_TRUE(Linhas().contains(QStringLiteral("1|1 Nota Fiscal cancelada!"))) << Linhas().join(u'\n').toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 3);
+    p->LimparMsgLista();
+    ASSERT_TRUE(Rodar(2, 1, 31, QStringLiteral("14")));
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("NUMERONS = 14")), 0);
+}
+
 // The client filter narrows the selection like the number filter.
 TEST_F(CancExcNotaTeste, FiltroDeClientes)
 {

@@ -408,3 +408,33 @@ TEST_F(ReajusteServicoFixo, HistoricoAntigoMantemLinhasAoGanharSeisCasas)
     EXPECT_EQ(Decimal::fromVariant(Valor("select VALORSERVICOFIXO from SERVICOFIXOREAJUSTE"), 6), D("100.123456"));
     EXPECT_EQ(Decimal::fromVariant(Valor("select VALORANTERIORSERVICO from SERVICOFIXOREAJUSTE"), 6), D("0.000001"));
 }
+
+// A run repeated over the same window raises no fee twice: a service
+// adjusted on its adjustment date or after it is left as it is and counted;
+// one adjusted before that date is adjusted again.
+TEST_F(ReajusteServicoFixo, RepetidoNaMesmaDataNaoReajustaDeNovo)
+{
+    struct Caso {
+        int servico;
+        QVariant ultimo;
+        const char* depois;
+    } const casos[] = {
+        {1, QVariant(), "105.00"},                 // never adjusted
+        {2, QDate(2024, 2, 29), "105.00"},         // the day before
+        {3, QDate(2024, 3, 1), "100.00"},          // on the date
+        {4, QDate(2024, 3, 2), "100.00"},          // after it
+    };
+    for (const Caso& c : casos) Servico(2, 15, c.servico, "100.00", c.ultimo);
+    ASSERT_EQ(Reajustar(QDate(2024, 3, 1)), QString());
+    for (const Caso& c : casos) EXPECT_EQ(Fee(c.servico), D(c.depois)) << c.servico;
+    EXPECT_TRUE(m_msgs.TodosTextos().contains(
+        QStringLiteral("2 serviço(s) fixo(s) já reajustado(s) na data do reajuste ou depois dela: não reajustado(s) de novo.")));
+
+    // Again: every service is adjusted already; nothing written.
+    ASSERT_EQ(Reajustar(QDate(2024, 3, 1)), QString());
+    for (const Caso& c : casos) EXPECT_EQ(Fee(c.servico), D(c.depois)) << c.servico;
+    EXPECT_EQ(Contar("SERVICOFIXOREAJUSTE"), 2);
+    EXPECT_EQ(m_msgs.Textos(ntMsgAviso), QStringList{QStringLiteral("Não foram encontrados serviços fixos para reajustar.")});
+    EXPECT_TRUE(m_msgs.TodosTextos().contains(
+        QStringLiteral("4 serviço(s) fixo(s) já reajustado(s) na data do reajuste ou depois dela: não reajustado(s) de novo.")));
+}

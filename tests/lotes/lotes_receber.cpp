@@ -1,0 +1,199 @@
+// Rows of the batches over receivables: the receipts carried to the cash
+// that never became transactions, the receipts of a bank's return file, and
+// the cancellation and the deletion of invoices.
+#include "ApoioLotes.h"
+#include "ApoioTesteFaturamento.h"
+#include "utilities/TarvoDPAjustarDadosContaReceber_U.h"
+#include <QDir>
+#include <QFile>
+
+namespace lotes_receber {
+
+using namespace lotes;
+using apoio_linhas::Linhas;
+using apoio_faturamento::InserirContaReceber;
+using apoio_faturamento::InserirNota;
+
+QString rodarCom(TnDesktopLote& d, std::initializer_list<std::pair<const char*, const char*>> valores)
+{
+    auto& dp = Objeto<TnDMPowerParam>(d);
+    for (const auto& [nome, valor] : valores) dp.Param(QString::fromLatin1(nome)).SetAsString(QString::fromUtf8(valor));
+    return Rodar(dp);
+}
+
+const QString kNenhumAlterado = QStringLiteral("Nenhum registro alterado.");
+
+// ------------------------------------------- receipts into the cash
+
+const TnRegistroLote kAjustarContaReceber({
+    .Nome = QStringLiteral("AjustarDadosContaReceber"),
+    .Classe = QStringLiteral("TTarvoDPAjustarDadosContaReceber"),
+    .Preparar =
+        [] {
+            // Chart: 1 synthetic, the others analytic; 10 the bank's account,
+            // 21 to 24 the office's fine, interest, discount and fee, 25 the
+            // default origin.
+            for (const auto& [codigo, tipo] : {std::pair{1, 1}, std::pair{10, 2}, std::pair{21, 2}, std::pair{22, 2},
+                                               std::pair{23, 2}, std::pair{24, 2}, std::pair{25, 2}})
+                InserirLinha("DOVRACONTA", {{"CODIGOCONTA", codigo}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(codigo)},
+                                            {"DESCRCONTA", QStringLiteral("Conta %1").arg(codigo)}, {"NATURSALDO", 1}});
+            InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Banco"}, {"CODIGOCAIXAPLANO", 10},
+                                        {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+            InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                           {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CODIGOCAIXAPLANORCTOMULTA", 21},
+                                           {"CODIGOCAIXAPLANORCTOJURO", 22}, {"CODIGOCAIXAPLANORCTODCTO", 23},
+                                           {"CODIGOCAIXAPLANORCTOTARIFA", 24}});
+            InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 10}, {"NOME", "Alfa Comércio Ltda"}});
+            // Receivable A15 of 100,00, received in full on 05/03/2024 into
+            // the bank, never carried to the cash.
+            InserirContaReceber(1, QStringLiteral("A15"), {{"VALORCR", "100.00"}, {"STATUSCR", 3}});
+            InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"SEQCR", 1},
+                                           {"DATARCTOCR", QDate(2024, 3, 5)}, {"VALORRCTOCR", "100.00"}, {"CODIGOCAIXACONTA", 1},
+                                           {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))},
+                                           {"ORIGEMDADO", 2}});
+        },
+    .Executar =
+        [](TnDesktopLote& d) {
+            // The log of the run goes to the files' folder.
+            Objeto<TTarvoDPAjustarDadosContaReceber>(d).PastaTemp = PastaArquivos();
+            return rodarCom(d, {{"pCodigoEscrit", "1"}, {"pCodigoContaOrigemPadrao", "25"}, {"pDataInicial", "05/03/2024"}});
+        },
+    .Estado =
+        [] {
+            return Linhas(QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOESCRIT,NUMERODCTOCR,SEQCR"), QStringLiteral("order by 1, 2, 3")) +
+                   Linhas(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOESCRIT,DATACAIXA,CODIGOCONTA,TIPOMOVCAIXA,#VALORCAIXA"),
+                          QStringLiteral("order by CODIGOCAIXA"));
+        },
+    // The receipt linked to one transaction: the default origin credited,
+    // the bank debited.
+    .Esperado = {{"1|A15|1", "1|2024-03-05|25|-1|100", "1|2024-03-05|10|1|100"}},
+    .Feito = QStringLiteral("Concluído!"),
+    .Nada = {QStringLiteral("Não existem recebimentos não integrados realizados a partir da data informada."), kNenhumAlterado},
+});
+
+// ------------------------------------------------------ bank return
+
+// A Sicredi return line of 400 positions with the fields given.
+QString linhaRetorno(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(400, u' ');
+    for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
+    return l;
+}
+
+QString arquivoRetorno() { return QDir(PastaArquivos()).filePath(QStringLiteral("CB150301.CRT")); }
+
+const TnRegistroLote kGerarRetorno({
+    .Nome = QStringLiteral("GerarRetorno"),
+    .Classe = QStringLiteral("TTarvoDPGerarRetorno"),
+    .Preparar =
+        [] {
+            InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
+                                        {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
+                                        {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
+            InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
+            InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                           {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
+            ExecutarSQLDireto(QStringLiteral("delete from BANCO where CODIGOBANCO = 748"));
+            InserirLinha("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
+            InserirLinha("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
+            InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 7}, {"DESCRCAIXACONTA", "Sicredi"}, {"CODIGOBANCO", 748},
+                                        {"NUMEROAGENCIA", 123}, {"NUMEROCONTA", 98765}, {"DIGITOCONTA", "1"},
+                                        {"TAXAMULTACONTA", "2.00"}, {"TAXAJUROCONTA", "3.00"}, {"TARIFABANCARIA", "1.50"},
+                                        {"NUMEROCONVENIO", "1"}, {"CODIGOCEDENTE", "12345"}, {"NUMEROARQREM", 40}});
+            InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Ação Ltda"}});
+            // Receivable 101 of 100,00, boleto with our-number 24/2 00007.
+            InserirContaReceber(1, QStringLiteral("101"), {{"VALORCR", "100.00"}, {"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7},
+                                                           {"DATAVCTOCR", QDate(2024, 3, 1)}});
+            // The bank's file: header, the liquidation (occurrence 06) of
+            // 100,00 on 15/03/2024, trailer; numbered at 395-400.
+            const QStringList linhas = {
+                linhaRetorno({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}),
+                linhaRetorno({{1, "1"}, {14, "A"}, {48, "24"}, {50, "2"}, {51, "00007"}, {109, "06"}, {111, "150324"},
+                              {254, "0000000010000"}, {395, "000002"}}),
+                linhaRetorno({{1, "9"}, {395, "000003"}})};
+            QFile f(arquivoRetorno());
+            if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("retorno não gravado");
+            f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        },
+    .Executar =
+        [](TnDesktopLote& d) {
+            const QByteArray caminho = arquivoRetorno().toUtf8();
+            return rodarCom(d, {{"pCodigoEscrit", ""}, {"pCaminhoArquivo", caminho.constData()}, {"pLayout", "7"},
+                                {"pImportarTarifa", "0"}, {"pRelatorioProcesso", "1"}});
+        },
+    .Estado =
+        [] {
+            return Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,#VALORCR,STATUSCR"), QStringLiteral("order by 1")) +
+                   Linhas(QStringLiteral("CONTARECEBIDA"),
+                          QStringLiteral("NUMERODCTOCR,SEQCR,DATARCTOCR,#VALORRCTOCR,#JURORCTOCR,#MULTARCTOCR,CODIGOCAIXACONTA"),
+                          QStringLiteral("order by 1, 2"));
+        },
+    // The title received once, on the bank's date, into the bank's account.
+    .Esperado = {{"101|100|3", "101|1|2024-03-15|100|0|0|7"}},
+    // A silent run (no listing offered) says nothing when it posted all it
+    // read; one that found every line posted says it changed nothing.
+    .Feito = QString(),
+    .Nada = {kNenhumAlterado},
+});
+
+// ------------------------------------------------ invoices cancelled
+
+// Invoice 15 of series A of office 1, of 05/03/2024, with its item, its tax
+// line and its open receivable A15.
+void notaComConta()
+{
+    InserirLinha("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa"}});
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1},
+                                {"SISTEMANFSE", 0}});
+    InserirNota(1, QStringLiteral("A"), 15, {{"CODIGOCLIENTE", 10}});
+    const QVariantMap chave{{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 15}};
+    auto com = [&chave](QVariantMap v) {
+        for (auto i = chave.begin(); i != chave.end(); ++i) v.insert(i.key(), i.value());
+        return v;
+    };
+    InserirLinha("SERVICONOTAITEM", com({{"SEQSERVNOTAITEM", 1}, {"CODIGOSERVICOESCRIT", 3}, {"QTDADESERVNOTAITEM", 1},
+                                         {"VALORUNITSERVNOTAITEM", "1000.00"}, {"VALORTOTALSERVNOTAITEM", "1000.00"}}));
+    InserirLinha("SERVICONOTAIMPOSTO", com({{"SEQNOTAIMPOSTO", 1}, {"TIPOIMPOSTO", 1}, {"CODIGOIMPOSTO", 1}, {"VARIACAOIMPOSTO", 1},
+                                            {"VALORBRUTO", "1000.00"}, {"VALORSERVICO", "1000.00"}, {"VALORBONIF", "0"},
+                                            {"BASEIMPOSTO", "1000.00"}, {"VALORIMPOSTO", "20.00"}, {"ALIQIMPOSTO", "2"}}));
+    InserirContaReceber(1, QStringLiteral("A15"), {{"SERIENS", "A"}, {"NUMERONS", 15}, {"VALORCR", "1000.00"}});
+}
+
+QStringList notaEDependentes()
+{
+    return Linhas(QStringLiteral("SERVICONOTA"), QStringLiteral("SERIENS,NUMERONS,CANCELADANS,#VALORBRUTO,#BASEIRRF"),
+                  QStringLiteral("where CODIGOESCRIT = 1 order by 1, 2")) +
+           Linhas(QStringLiteral("SERVICONOTAITEM"), QStringLiteral("SERIENS,NUMERONS,SEQSERVNOTAITEM"), QStringLiteral("order by 1, 2, 3")) +
+           Linhas(QStringLiteral("SERVICONOTAIMPOSTO"), QStringLiteral("SERIENS,NUMERONS,SEQNOTAIMPOSTO"), QStringLiteral("order by 1, 2, 3")) +
+           Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR"), QStringLiteral("order by 1"));
+}
+
+TnLinhaLote cancelarOuExcluir(const char* nome, const char* operacao, QStringList esperado, const char* feito,
+                              const char* nada)
+{
+    return {
+        .Nome = QString::fromLatin1(nome),
+        .Classe = QStringLiteral("TTarvoDPCancelarExcluirNotaFiscal"),
+        .Preparar = notaComConta,
+        .Executar =
+            [operacao](TnDesktopLote& d) {
+                return rodarCom(d, {{"pCodigoEscrit", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"},
+                                    {"pSerieNS", "A"}, {"pNumeroNS", ""}, {"pCodigoCliente", ""}, {"pOperacao", operacao}});
+            },
+        .Estado = notaEDependentes,
+        .Esperado = {std::move(esperado)},
+        .Feito = QString::fromUtf8(feito),
+        .Nada = {QString::fromUtf8(nada)},
+    };
+}
+
+// Cancelled: the invoice stays, marked and with its values at zero, without
+// its item, tax line and receivable.
+const TnRegistroLote kCancelarNota(cancelarOuExcluir("CancelarNotaFiscal", "1", {"A|15|1|0|0"}, "1 Nota Fiscal cancelada!",
+                                                      "Nenhuma Nota Fiscal foi cancelada!"));
+// Deleted: nothing of it stays.
+const TnRegistroLote kExcluirNota(cancelarOuExcluir("ExcluirNotaFiscal", "2", {}, "1 Nota Fiscal excluída!",
+                                                     "Nenhuma Nota Fiscal foi excluída!"));
+
+} // namespace lotes_receber
