@@ -1,6 +1,7 @@
 #pragma once
 // Menu actions of registered classes and the framework's action list.
 #include "core/nGlobal.h"
+#include "core/nGanchos.h"
 #include <QString>
 #include <QStringList>
 #include <QSet>
@@ -82,3 +83,11 @@ NFW_EXPORT TnAction* nCriarActionMenu(TnActionList& lista, const TnMenuDef& def,
 // "modulos" (comma-separated), by default the financial module and the
 // transactions module.
 NFW_EXPORT QSet<int> ModulosDoPrograma();
+
+// The menu path that opens a class, as the user reads it, its levels joined
+// by " > " ("Cadastros > Bancos > Contas Bancárias"): the item of the
+// program's main menu, which answers through the hook below while it is
+// shown. Empty when no main menu is shown or none of its items opens the
+// class.
+NFW_EXPORT QString nCaminhoMenu(const QString& className);
+inline const TnGancho<QString(const QString& className)> GanchoCaminhoMenu{"TnFrmMenuZelbor", "CaminhoMenu"};

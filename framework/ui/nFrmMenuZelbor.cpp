@@ -495,6 +495,48 @@ TnAction* TnFrmMenuZelbor::ActionDaClasse(const QString& className) const
     return nullptr;
 }
 
+QStringList TnFrmMenuZelbor::CaminhoMenu(const QString& className) const
+{
+    const QString registrado = nNomeClasse(className);
+    const auto daClasse = [&](const TnAction& a) {
+        if (a.Name.compare(QStringLiteral("act") + className, Qt::CaseInsensitive) == 0) return true;
+        if (!registrado.isEmpty() && a.Name.compare(QStringLiteral("act") + registrado, Qt::CaseInsensitive) == 0) return true;
+        return !a.ClasseNome.isEmpty() && nChaveForm(a.ClasseNome) == nChaveForm(className);
+    };
+    std::function<bool(const QList<QAction*>&, const QAction*, QStringList&)> achar =
+        [&](const QList<QAction*>& acoes, const QAction* item, QStringList& caminho) {
+            for (QAction* x : acoes) {
+                if (x == item) {
+                    caminho << semEComercial(x->text());
+                    return true;
+                }
+                if (QMenu* sub = x->menu()) {
+                    caminho << semEComercial(x->text());
+                    if (achar(sub->actions(), item, caminho)) return true;
+                    caminho.removeLast();
+                }
+            }
+            return false;
+        };
+    // The first of the class's actions that has an item in the menu.
+    for (const auto& a : m_acoes.Actions()) {
+        if (!daClasse(*a)) continue;
+        const QAction* item = m_qacoes.value(a.get(), nullptr);
+        QStringList caminho;
+        if (item && achar(menuBar()->actions(), item, caminho)) return caminho;
+    }
+    return {};
+}
+
+namespace {
+// The menu path of a class for the non-visual code: the program's main menu
+// answers while it is shown.
+const TnRegistroGancho<QString(const QString&)> g_caminhoMenu(GanchoCaminhoMenu, [](const QString& className) {
+    auto* menu = qobject_cast<TnFrmMenuZelbor*>(nMainForm());
+    return menu ? menu->CaminhoMenu(className).join(QStringLiteral(" > ")) : QString();
+});
+} // namespace
+
 void TnFrmMenuZelbor::AdicionarAtalhoSecundario(TnAction* a, const QString& atalho)
 {
     if (!a || atalho.isEmpty()) return;

@@ -81,6 +81,10 @@ public:
 
     TnActionList& ActionList() { return m_acoes; }
     TnAction* ActionDaClasse(const QString& className) const;
+    // The path of the menu item that opens a class, as the user reads it:
+    // the menus from the bar down, then the item ("Cadastros", "Bancos",
+    // "Contas Bancárias"); empty when no item of this menu opens it.
+    QStringList CaminhoMenu(const QString& className) const;
     QAction* QActionDe(const TnAction* a) const { return m_qacoes.value(a, nullptr); }
     // Adds a secondary shortcut to an action (kept once).
     void AdicionarAtalhoSecundario(TnAction* a, const QString& atalho);
