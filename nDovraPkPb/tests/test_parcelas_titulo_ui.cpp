@@ -57,4 +57,34 @@ TEST_F(TesteDialogoParcelasForm, PessoaNomeadaPeloTipoDosTitulos)
     }
 }
 
+// The instalments are generated as the dialog opens (the framework's modal
+// display runs it) and again on "Executar"; they are stored only once it
+// closes, so its log says that instead of "Nenhum registro alterado.".
+TEST_F(TesteDialogoParcelasForm, LogDizQueAsParcelasSaoGravadasAoFechar)
+{
+    TnListaTitulos& l = TnListaTitulos::GetInstance();
+    l.Clear();
+    l.TipoTitulo = 2;
+    l.CodigoEscrit = 1;
+    l.CodigoPessoaFin = 7;
+    l.DataEmissao = QDate(2025, 1, 5);
+    l.PrimeiroVencimento = QDate(2025, 1, 31);
+    l.ValorTotal = D("300.00");
+    l.QuantidadeParcelas = 3;
+    auto* dp = CriarDMNovoComo<TnDovraDPDetalhamentoTitulo>(QStringLiteral("TnDovraDPDetalhamentoTitulo"));
+    ASSERT_NE(dp, nullptr);
+    TnDMGuard guarda(dp);
+    std::unique_ptr<QDialog> d(CriarForm(dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    const QStringList esperado{
+        QStringLiteral("Parcelas geradas: confira vencimentos e valores; elas são gravadas ao fechar esta janela.")};
+    ASSERT_TRUE(dp->ExecutarProcesso());   // as the modal display opens it
+    EXPECT_EQ(dp->MsgTree().TodosTextos(), esperado);
+    ASSERT_TRUE(f->Executar());            // "Executar"
+    EXPECT_EQ(dp->MsgTree().TodosTextos(), esperado);
+    EXPECT_EQ(dp->CdsParcela->RecordCount(), 3);
+    d.reset();
+}
+
 } // namespace
