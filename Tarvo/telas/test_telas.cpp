@@ -17,6 +17,8 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
+#include "ui/nFrmCadastro.h"
+#include <QComboBox>
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
@@ -252,6 +254,30 @@ TEST_F(TelasNoNotebook, ConfiguracaoDoEscritorioSeparaOsCamposDaApiDeIntegracao)
         EXPECT_EQ(grupo(api), QStringLiteral("Informações para a API de Integração NFS-e"));
         EXPECT_EQ(grupo(sistema), QStringLiteral("Informações sobre NFSe/RPS/Fiscal"));
     }
+    form.reset();
+    DestruirDMDefinitivo(dm);
+}
+
+} // namespace
+
+namespace {
+
+// A new office configuration has no special tax regime (0): its choice shows
+// that by name, never as a code outside the options.
+TEST_F(TelasNoNotebook, RegimeEspecialDeUmaConfiguracaoNovaApareceComoNenhum)
+{
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(dm, nullptr);
+    std::unique_ptr<QDialog> form(CriarForm(dm));
+    auto* f = qobject_cast<TnFrmCadastro*>(form.get());
+    ASSERT_NE(f, nullptr);
+    form->show();
+    ASSERT_TRUE(f->Inserir());
+    QApplication::processEvents();
+    auto* regime = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("REGIMEESPECIALTRIBUTACAO")));
+    ASSERT_NE(regime, nullptr);
+    EXPECT_EQ(regime->currentText(), QStringLiteral("Nenhum"));
+    EXPECT_EQ(regime->placeholderText(), QString());
     form.reset();
     DestruirDMDefinitivo(dm);
 }
