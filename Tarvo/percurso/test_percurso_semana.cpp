@@ -91,7 +91,16 @@ protected:
         ASSERT_NE(destinos, nullptr);
         ASSERT_EQ(destinos->model()->rowCount(), 0);
         const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
-        TRespostaJanelas respostas(dialogo);
+        // No dialog of the payment (the line's detail, its split, its
+        // cheques) opens saying that nothing changed.
+        TRespostaJanelas respostas([&dialogo](QWidget* m) {
+            if (auto* p = qobject_cast<TnFrmPowerParam*>(m)) {
+                for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) {
+                    EXPECT_NE((*i)->text(0), QStringLiteral("Nenhum registro alterado.")) << m->windowTitle().toStdString();
+                }
+            }
+            if (dialogo) dialogo(m);
+        });
         QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(12, 12));
         ASSERT_TRUE(destinos->hasFocus());
         TeclarNoFoco(f, QString::number(conta));

@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
+#include "data/nSQLTexto.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include "registration/nDireitoUsuario.h"
@@ -528,12 +529,50 @@ QStringList TnFrmMenuZelbor::CaminhoMenu(const QString& className) const
     return {};
 }
 
+QPair<QString, bool> TnFrmMenuZelbor::tabelaDaClasse(const QString& className) const
+{
+    const QString chave = nChaveForm(className);
+    const auto achada = m_tabelas.constFind(chave);
+    if (achada != m_tabelas.cend()) return achada.value();
+    QPair<QString, bool> r{QString(), false};
+    try {
+        const QString registrado = nNomeClasse(className);
+        const QString arquivo = nCaminhoFormResource(registrado.isEmpty() ? className : registrado);
+        if (QFile::exists(arquivo)) {
+            const TnFormResource recurso = nLerFormResource(arquivo);
+            r = {TnSQLTexto::TabelaDoFrom(recurso.CommandText).toUpper(),
+                 recurso.TipoForm.compare(QLatin1String("ntfConGrid"), Qt::CaseInsensitive) == 0};
+        }
+    } catch (const EnException&) {
+    }
+    m_tabelas.insert(chave, r);
+    return r;
+}
+
+QStringList TnFrmMenuZelbor::CaminhoMenuDoCadastro(const QString& className) const
+{
+    const QStringList proprio = CaminhoMenu(className);
+    if (!proprio.isEmpty()) return proprio;
+    const QString tabela = tabelaDaClasse(className).first;
+    if (tabela.isEmpty()) return {};
+    // The first item of a registration (not a consult) of that table.
+    for (const auto& a : m_acoes.Actions()) {
+        if (!a->CriarMenu || !m_qacoes.value(a.get(), nullptr)) continue;
+        const QString classe = a->ClasseNome.isEmpty() ? a->Name.mid(3) : a->ClasseNome;
+        const QPair<QString, bool> dela = tabelaDaClasse(classe);
+        if (dela.first != tabela || dela.second) continue;
+        const QStringList caminho = CaminhoMenu(classe);
+        if (!caminho.isEmpty()) return caminho;
+    }
+    return {};
+}
+
 namespace {
-// The menu path of a class for the non-visual code: the program's main menu
-// answers while it is shown.
+// Where the records of a class are registered, for the non-visual code: the
+// program's main menu answers while it is shown.
 const TnRegistroGancho<QString(const QString&)> g_caminhoMenu(GanchoCaminhoMenu, [](const QString& className) {
     auto* menu = qobject_cast<TnFrmMenuZelbor*>(nMainForm());
-    return menu ? menu->CaminhoMenu(className).join(QStringLiteral(" > ")) : QString();
+    return menu ? menu->CaminhoMenuDoCadastro(className).join(QStringLiteral(" > ")) : QString();
 });
 } // namespace
 
