@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -296,6 +298,22 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     SetRelogio([] { return QDateTime(QDate(2026, 11, 5), QTime(9, 0)); });
     AbrirPrograma();
     Foto(QStringLiteral("inicio"));
+    // The first-run box says which modality of the chart holds the cheques
+    // received and which issues the office's own cheques; read, then closed.
+    QString modalidadeChequesRecebidos, modalidadeChequesProprios;
+    {
+        QMessageBox* passos = nullptr;
+        ASSERT_TRUE(Esperar([&] { return (passos = m_menu->findChild<QMessageBox*>(QStringLiteral("msgPrimeirosPassos"))) != nullptr; }));
+        for (const QString& clausula : passos->text().split(QRegularExpression(QStringLiteral("[;:\\n]")))) {
+            const QString modalidade = clausula.trimmed().section(u',', 0, 0);
+            if (clausula.contains(QStringLiteral("cheques recebidos"))) modalidadeChequesRecebidos = modalidade;
+            if (clausula.contains(QStringLiteral("cheques do próprio escritório"))) modalidadeChequesProprios = modalidade;
+        }
+        QTest::mouseClick(passos->buttons().constFirst(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(modalidadeChequesRecebidos, QStringLiteral("Conta Cheque"));
+    ASSERT_EQ(modalidadeChequesProprios, QStringLiteral("Conta Bancária"));
 
     // The first day's set-up: the people (the office's, a supplier's and a
     // client's), the office, the chart with a bank and an expense, the
@@ -647,7 +665,9 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     // typed box by box), then compensated from "Compensação de Cheques".
     ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
     const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
-    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", "Conta Cheque"}));
+    // the modality the first-run box names for the cheques received
+    const QByteArray modalidadeCheques = modalidadeChequesRecebidos.toUtf8();
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", modalidadeCheques.constData()}));
     const int contaCheques = CodigoDaConta("1.3");
     ASSERT_GT(contaCheques, 0);
     {
@@ -852,7 +872,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     Escolher(plano, "TIPOCONTA", QStringLiteral("Analítica"));
     Digitar(plano, "DESCRCONTA", QStringLiteral("BANCO CONTA CHEQUES EMITIDOS"));
     Escolher(plano, "NATURSALDO", QStringLiteral("Débito"));
-    Escolher(plano, "MODALIDADECONTA", QStringLiteral("Conta Bancária"));
+    Escolher(plano, "MODALIDADECONTA", modalidadeChequesProprios);
     Escolher(plano, "BALANCOFINANCEIRO", QStringLiteral("Não"));
     // the holder and the bank account asked for once the modality is chosen
     Digitar(plano, "CODIGOPESSOACONTA", QStringLiteral("1"));
