@@ -85,10 +85,11 @@ NFW_EXPORT TnAction* nCriarActionMenu(TnActionList& lista, const TnMenuDef& def,
 NFW_EXPORT QSet<int> ModulosDoPrograma();
 
 // The menu path where the records a class lists are registered, as the user
-// reads it, its levels joined by " > " ("Cadastros > Bancos > Contas
-// Bancárias"): the item of the program's main menu that opens the class, else
-// one that opens a registration of the same table; the main menu answers
-// through the hook below while it is shown. Empty when no main menu is shown
-// or none of its items fits.
+// reads it, its levels joined by " > ":
+//     Cadastros > Bancos > Contas Bancárias
+// the item of the program's main menu that opens the class, else one that
+// opens a registration of the same table; the main menu answers through the
+// hook below while it is shown. Empty when no main menu is shown or none of
+// its items fits.
 NFW_EXPORT QString nCaminhoMenu(const QString& className);
 inline const TnGancho<QString(const QString& className)> GanchoCaminhoMenu{"TnFrmMenuZelbor", "CaminhoMenu"};
