@@ -179,14 +179,19 @@ QString TTarvoSMenu::PrimeirosPassos() const
         "Este banco de dados ainda não tem escritório. Para começar, pelo menu:\n"
         "1. Cadastros > Clientes > Pessoas: a pessoa do escritório; depois Cadastros > Escritórios: o escritório, com o "
         "código dessa pessoa;\n"
-        "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
-        "3. Cadastros > Contas / Centro de Custos > Históricos Padrão: os históricos dos lançamentos, que as "
+        "2. Cadastros > Bancos > Agências: a agência do banco do escritório (os bancos já vêm cadastrados); depois "
+        "Cadastros > Bancos > Contas Bancárias: a conta bancária do escritório, com a pessoa do escritório como titular;\n"
+        "3. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas. A modalidade diz "
+        "o uso da conta: Conta Caixa, o dinheiro do caixa; Conta Bancária, a conta do banco (a conta bancária do passo 2), "
+        "que num pagamento emite os cheques do próprio escritório; Conta Cheque, a que guarda os cheques recebidos;\n"
+        "4. Cadastros > Contas / Centro de Custos > Históricos Padrão: os históricos dos lançamentos, que as "
         "configurações pedem;\n"
-        "4. Configurações > Configuração Escritório;\n"
-        "5. Cadastros > Bancos > Agências: a agência da conta bancária (os bancos já vêm cadastrados); "
-        "Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
-        "6. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
-        "7. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
+        "5. Configurações > Configuração Escritório: o faturamento, as notas e a integração dos recebimentos com o caixa; "
+        "e Configurações > Configuração Escritório - Novo, que abre a janela \"Gerais da Empresa\": o financeiro, com as "
+        "contas e os históricos que os pagamentos e as movimentações pedem;\n"
+        "6. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
+        "7. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
+        "8. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
 }
 
 void TTarvoSMenu::showEvent(QShowEvent* e)

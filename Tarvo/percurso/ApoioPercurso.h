@@ -317,6 +317,10 @@ protected:
         Clicar(f, "nActFGravar");
         EXPECT_EQ(int(Dlg().Erros.size()), erros) << passo << ": " << Dlg().Erros.join(u'\n').toStdString();
         EXPECT_FALSE(f->DM()->HouveAlteracoes()) << passo;
+        // the save says it saved
+        const QString dito = f->StatusBar()->Mensagem();
+        EXPECT_TRUE(dito.startsWith(QStringLiteral("Registro gravado")) || dito == QStringLiteral("Alterações gravadas."))
+            << passo << ": " << dito.toStdString();
     }
 
     // Every window shown now lies whole on its screen's available area.

@@ -7,7 +7,9 @@
 // in the work area, then the ledger and the cash flow of the cash account.
 #include "ApoioPercurso.h"
 #include <string_view>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -24,6 +26,27 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     QMessageBox* passos = nullptr;
     ASSERT_TRUE(Esperar([&] { return (passos = m_menu->findChild<QMessageBox*>(QStringLiteral("msgPrimeirosPassos"))) != nullptr; }));
     Foto(QStringLiteral("inicio"));
+    {
+        // Every menu path the box names leads somewhere in this menu.
+        const QString texto = passos->text();
+        int caminhos = 0;
+        for (QAction* topo : m_menu->menuBar()->actions()) {
+            const QRegularExpression re(QRegularExpression::escape(semMarca(topo->text())) + QStringLiteral("(?: > [^:;,\\n>]+)+"));
+            for (auto m = re.globalMatch(texto); m.hasNext();) {
+                const QStringList niveis = m.next().captured(0).split(QStringLiteral(" > "));
+                QMenu* menu = topo->menu();
+                for (int i = 1; i < niveis.size() && menu; ++i) {
+                    QAction* achado = nullptr;
+                    for (QAction* a : menu->actions())
+                        if (!a->isSeparator() && semMarca(a->text()) == niveis[i].trimmed()) achado = a;
+                    EXPECT_NE(achado, nullptr) << niveis.join(QStringLiteral(" > ")).toStdString();
+                    menu = achado ? achado->menu() : nullptr;
+                }
+                ++caminhos;
+            }
+        }
+        EXPECT_GE(caminhos, 10) << texto.toStdString();
+    }
     QTest::mouseClick(passos->buttons().constFirst(), Qt::LeftButton);
     QApplication::processEvents();
 
@@ -367,13 +390,15 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     Clicar(razao, razao->AcaoExecutar());
     ASSERT_TRUE(razao->Sucesso()) << Erros().toStdString();
     {
-        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO"});
-        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL|||").arg(contaCaixa);
+        // the origin's short code with its name
+        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO", "ORIGEM"});
+        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL||||").arg(contaCaixa);
         QStringList doCaixa;
         for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
             doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
-        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("05/11/2026|500,00D|500,00D"),
-                                        QStringLiteral("20/11/2026|500,00D|1.000,00D")}))
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D|"),
+                                        QStringLiteral("05/11/2026|500,00D|500,00D|CR - Contas a Receber"),
+                                        QStringLiteral("20/11/2026|500,00D|1.000,00D|CR - Contas a Receber")}))
             << linhas.join(u'\n').toStdString();
     }
     MostrarGrade(razao, QStringLiteral("Conta: %1").arg(contaCaixa));
@@ -386,7 +411,17 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     ASSERT_NE(fluxo, nullptr);
     DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
     DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
-    DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+    {
+        // The entry origins offered by their names, every one counted as it
+        // opens.
+        auto* origens = qobject_cast<QListWidget*>(fluxo->ControleDoParametro(QStringLiteral("pOrigemLctoCaixaCh")));
+        ASSERT_NE(origens, nullptr);
+        QStringList oferecidas;
+        for (int i = 0; i < origens->count(); ++i)
+            oferecidas << origens->item(i)->text() + (origens->item(i)->checkState() == Qt::Checked ? QString() : QStringLiteral(" (-)"));
+        EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("Transação"), QStringLiteral("Locação"), QStringLiteral("Contas a Receber"),
+                                           QStringLiteral("Comissão"), QStringLiteral("Zeramento"), QStringLiteral("Implantação")}));
+    }
     DigitarParametro(fluxo, "pCodigoEscrit", QStringLiteral("1"));
     DigitarParametro(fluxo, "pCodigoConta", QString::number(contaCaixa));
     Clicar(fluxo, fluxo->AcaoExecutar());

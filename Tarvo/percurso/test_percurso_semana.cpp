@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -48,6 +50,13 @@ protected:
             QLabel* rotulo = plano->RotuloDoParametro(QStringLiteral("pCodigoPessoaFin"));
             ASSERT_NE(rotulo, nullptr);
             EXPECT_EQ(rotulo->text().remove(QStringLiteral(" *")), pessoa);
+            // generated as it opens, stored once it closes: its log says so
+            QStringList log;
+            for (QTreeWidgetItemIterator i(plano->ArvoreMensagens()); *i; ++i) log << (*i)->text(0);
+            EXPECT_TRUE(log.contains(QStringLiteral("Parcelas geradas: confira vencimentos e valores; elas são gravadas ao "
+                                                    "fechar esta janela.")))
+                << log.join(u'|').toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Nenhum registro alterado."))) << log.join(u'|').toStdString();
             FotoDaJanela(plano, foto);
             viu = true;
             ASSERT_NE(plano->windowHandle(), nullptr);
@@ -84,7 +93,16 @@ protected:
         ASSERT_NE(destinos, nullptr);
         ASSERT_EQ(destinos->model()->rowCount(), 0);
         const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
-        TRespostaJanelas respostas(dialogo);
+        // No dialog of the payment (the line's detail, its split, its
+        // cheques) opens saying that nothing changed.
+        TRespostaJanelas respostas([&dialogo](QWidget* m) {
+            if (auto* p = qobject_cast<TnFrmPowerParam*>(m)) {
+                for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) {
+                    EXPECT_NE((*i)->text(0), QStringLiteral("Nenhum registro alterado.")) << m->windowTitle().toStdString();
+                }
+            }
+            if (dialogo) dialogo(m);
+        });
         QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(12, 12));
         ASSERT_TRUE(destinos->hasFocus());
         TeclarNoFoco(f, QString::number(conta));
@@ -203,12 +221,37 @@ protected:
     }
     // The one cheque of `tipo` in status `status` compensated from
     // "Compensação de Cheques": listed, marked with a double click and saved.
-    void CompensarCheque(const QString& tipo, const QString& status, const QString& foto)
+    // With `statusSemCheque`, first a search of that status alone, which
+    // finds nothing and says so; then that status is unticked.
+    void CompensarCheque(const QString& tipo, const QString& status, const QString& foto, const QString& statusSemCheque = {})
     {
         Menu({QStringLiteral("Movimentos"), QStringLiteral("Área de Trabalho"), QStringLiteral("Compensação de Cheques")});
         TnFrmPowerParam* comp = Processo(QStringLiteral("TnDovraDPCompensacaoCheque"));
         ASSERT_NE(comp, nullptr);
         EscolherParametro(comp, "pTipoCheque", tipo);
+        if (!statusSemCheque.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", statusSemCheque));
+            EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
+            Clicar(comp, comp->AcaoExecutar());
+            ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+            ASSERT_NE(comp->Grade(), nullptr);
+            EXPECT_EQ(comp->Grade()->model()->rowCount(), 0);
+            QStringList log;
+            for (QTreeWidgetItemIterator i(comp->ArvoreMensagens()); *i; ++i) log << (*i)->text(0);
+            EXPECT_TRUE(log.contains(QStringLiteral("Nenhum cheque atende à seleção (Tipo de Cheque, Status Atual e Data Previsão).")))
+                << log.join(u'|').toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Nenhum registro alterado."))) << log.join(u'|').toStdString();
+            FotoDaJanela(comp, foto + QStringLiteral("_nenhum"));
+            // the status unticked on the parameter page
+            ClicarAba(comp->Paginas(), comp->Paginas()->tabText(0).remove(u'&'));
+            auto* lista = qobject_cast<QListWidget*>(comp->ControleDoParametro(QStringLiteral("pStatusSelecao")));
+            ASSERT_NE(lista, nullptr);
+            const QList<QListWidgetItem*> item = lista->findItems(statusSemCheque, Qt::MatchExactly);
+            ASSERT_EQ(item.size(), 1);
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(item[0]).center());
+            if (item[0]->checkState() == Qt::Checked) QTest::keyClick(lista, Qt::Key_Space);
+            ASSERT_EQ(item[0]->checkState(), Qt::Unchecked);
+        }
         ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", status));
         EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
         Clicar(comp, comp->AcaoExecutar());
@@ -255,6 +298,22 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     SetRelogio([] { return QDateTime(QDate(2026, 11, 5), QTime(9, 0)); });
     AbrirPrograma();
     Foto(QStringLiteral("inicio"));
+    // The first-run box says which modality of the chart holds the cheques
+    // received and which issues the office's own cheques; read, then closed.
+    QString modalidadeChequesRecebidos, modalidadeChequesProprios;
+    {
+        QMessageBox* passos = nullptr;
+        ASSERT_TRUE(Esperar([&] { return (passos = m_menu->findChild<QMessageBox*>(QStringLiteral("msgPrimeirosPassos"))) != nullptr; }));
+        for (const QString& clausula : passos->text().split(QRegularExpression(QStringLiteral("[;:\\n]")))) {
+            const QString modalidade = clausula.trimmed().section(u',', 0, 0);
+            if (clausula.contains(QStringLiteral("cheques recebidos"))) modalidadeChequesRecebidos = modalidade;
+            if (clausula.contains(QStringLiteral("cheques do próprio escritório"))) modalidadeChequesProprios = modalidade;
+        }
+        QTest::mouseClick(passos->buttons().constFirst(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(modalidadeChequesRecebidos, QStringLiteral("Conta Cheque"));
+    ASSERT_EQ(modalidadeChequesProprios, QStringLiteral("Conta Bancária"));
 
     // The first day's set-up: the people (the office's, a supplier's and a
     // client's), the office, the chart with a bank and an expense, the
@@ -606,7 +665,9 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     // typed box by box), then compensated from "Compensação de Cheques".
     ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
     const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
-    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", "Conta Cheque"}));
+    // the modality the first-run box names for the cheques received
+    const QByteArray modalidadeCheques = modalidadeChequesRecebidos.toUtf8();
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", modalidadeCheques.constData()}));
     const int contaCheques = CodigoDaConta("1.3");
     ASSERT_GT(contaCheques, 0);
     {
@@ -783,15 +844,64 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX")), 1);
     }
 
-    // 11b. The office's own cheque: its bank account registered under the
-    // office's person, a bank account of the chart tied to it, and the
-    // payable's first instalment (open again since its payment was deleted)
-    // paid from the work area's "Pagamentos" from that account, which
-    // issues cheque 501 in the cheque dialog before the save; then the
-    // cheque compensated from "Compensação de Cheques".
+    // 11b. The office's own cheque, found by following the screens: the
+    // chart's new account of modality "Conta Bancária" (the one the first-run
+    // box names for the office's own cheques) asks for a bank account, whose
+    // lookup, still empty, says where bank accounts are registered; there the
+    // office's account is registered under the office's person, and back on
+    // the chart it is chosen in the lookup. Then the payable's first
+    // instalment (open again since its payment was deleted) is paid from the
+    // work area's "Pagamentos" from that account, which issues cheque 501 in
+    // the cheque dialog before the save; and the cheque is compensated from
+    // "Compensação de Cheques".
     ASSERT_EQ(Valor(QStringLiteral("select NOME from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 1")).toString(),
               Valor(QStringLiteral("select NOME from PESSOAFINANCEIRO where NOME like 'ESCRIT%'")).toString());
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Contas Bancárias")});
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    TnFrmCadastro* plano = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(plano, nullptr);
+    {
+        // The account shown has a modality; the new one starts without any.
+        auto* modalidade = qobject_cast<QComboBox*>(plano->ControleDoCampo(QStringLiteral("MODALIDADECONTA")));
+        ASSERT_NE(modalidade, nullptr);
+        ASSERT_TRUE(plano->Ultimo());
+        EXPECT_EQ(modalidade->currentText(), QStringLiteral("Conta Cheque"));   // 1.3, the last one saved
+        Clicar(plano, "nActFInserir");
+        EXPECT_EQ(modalidade->currentIndex(), -1) << modalidade->currentText().toStdString();
+    }
+    Digitar(plano, "CLASSIFCONTA", QStringLiteral("1.4"));
+    Escolher(plano, "TIPOCONTA", QStringLiteral("Analítica"));
+    Digitar(plano, "DESCRCONTA", QStringLiteral("BANCO CONTA CHEQUES EMITIDOS"));
+    Escolher(plano, "NATURSALDO", QStringLiteral("Débito"));
+    Escolher(plano, "MODALIDADECONTA", modalidadeChequesProprios);
+    Escolher(plano, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+    // the holder and the bank account asked for once the modality is chosen
+    Digitar(plano, "CODIGOPESSOACONTA", QStringLiteral("1"));
+    auto* contaBancaria = qobject_cast<TnEditorLink*>(plano->Editor(QStringLiteral("CODIGOCONTABANC")));
+    ASSERT_NE(contaBancaria, nullptr);
+    ASSERT_TRUE(contaBancaria->Botao()->isVisible() && contaBancaria->Botao()->isEnabled());
+    QString ondeCadastrar;
+    {
+        QString aviso;
+        TRespostaJanelas consulta([&](QWidget* m) {
+            auto* g = qobject_cast<TnFrmGrid*>(m);
+            ASSERT_NE(g, nullptr) << m->metaObject()->className();
+            EXPECT_EQ(g->Grade()->model()->rowCount(), 0);
+            aviso = g->AvisoListaVazia();
+            [&] { FotoDaJanela(g, QStringLiteral("contas_bancarias_vazias")); }();
+            QTest::mouseClick(g->findChild<QPushButton*>(QStringLiteral("btnCancelarEscolha")), Qt::LeftButton);
+        });
+        QTest::mouseClick(contaBancaria->Botao(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(consulta.Titulos.size(), 1) << consulta.Titulos.join(u'|').toStdString();
+        EXPECT_EQ(aviso, QStringLiteral("Nenhum registro de \"Contas Bancárias\" para escolher. Cadastre em Cadastros > Bancos > "
+                                        "Contas Bancárias."));
+        const QRegularExpressionMatch onde = QRegularExpression(QStringLiteral("Cadastre em (.+)\\.$")).match(aviso);
+        ASSERT_TRUE(onde.hasMatch()) << aviso.toStdString();
+        ondeCadastrar = onde.captured(1);
+    }
+    // There, the office's bank account, under the office's person; its save
+    // says what it saved.
+    Menu(ondeCadastrar.split(QStringLiteral(" > ")));
     f = FormCadastro(QStringLiteral("TKestuDMPessoaContaBanc"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
@@ -801,18 +911,34 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     Digitar(f, "DGCONTABANC", QStringLiteral("0"));
     Digitar(f, "DSCONTABANC", QStringLiteral("Conta movimento"));
     Gravar(f, "conta bancária do escritório");
+    EXPECT_EQ(f->StatusBar()->Mensagem(), QStringLiteral("Registro gravado: Titular 1, Conta Bancária 1."));
     Foto(QStringLiteral("conta_bancaria_do_escritorio"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("PESSOACONTABANC"), QStringLiteral("CODIGOPESSOAFIN = 1 and CODIGOCONTABANC = 1 and "
                                                                       "CODIGOAGENCIABANC = ? and NRCONTABANC = '98765'"),
                      {agencia}),
               1);
-    // the holder and the bank account typed once the modality asks for them
-    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.4", "Analítica", "BANCO CONTA CHEQUES EMITIDOS", "Débito", "Conta Bancária"},
-                                         [](TnFrmCadastro* conta) {
-                                             Digitar(conta, "CODIGOPESSOACONTA", QStringLiteral("1"));
-                                             Digitar(conta, "CODIGOCONTABANC", QStringLiteral("1"));
-                                         }));
+    // Back on the chart's new account: the lookup lists it now, chosen by
+    // the keyboard (Down from the search box to the grid, Enter).
+    plano = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(plano, nullptr);
+    {
+        TRespostaJanelas consulta([&](QWidget* m) {
+            auto* g = qobject_cast<TnFrmGrid*>(m);
+            ASSERT_NE(g, nullptr) << m->metaObject()->className();
+            EXPECT_EQ(g->AvisoListaVazia(), QString());
+            ASSERT_EQ(g->Grade()->model()->rowCount(), 1);
+            Pressionar(g, Qt::Key_Down);
+            Pressionar(g, Qt::Key_Return);
+        });
+        QTest::mouseClick(contaBancaria->Botao(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(contaBancaria->Codigo()->text(), QStringLiteral("1"));
+    Gravar(plano, "1.4");
+    EXPECT_EQ(plano->StatusBar()->Mensagem(), QStringLiteral("Registro gravado: Conta %1.").arg(CodigoDaConta("1.4")));
+    Foto(QStringLiteral("conta_bancaria_no_plano"));
+    Fechar(plano);
     const int contaEmitente = CodigoDaConta("1.4");
     ASSERT_GT(contaEmitente, 0);
     {
@@ -850,8 +976,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                     "TIPOCHEQUE = 1 and CODIGOCONTABANC = 1 and NRCONTABANC = '98765' and ROUND(VALOR, 2) = 100"));
     };
     ASSERT_EQ(chequeEmitido().toInt(), 6);   // issued
-    ASSERT_NO_FATAL_FAILURE(
-        CompensarCheque(QStringLiteral("Próprio"), QStringLiteral("Emitido"), QStringLiteral("cheque_emitido_compensado")));
+    ASSERT_NO_FATAL_FAILURE(CompensarCheque(QStringLiteral("Próprio"), QStringLiteral("Emitido"),
+                                            QStringLiteral("cheque_emitido_compensado"), QStringLiteral("Recebido")));
     EXPECT_EQ(chequeEmitido().toInt(), 2);   // compensated
 
     // 12. The receivable's first instalment received from the work area's

@@ -17,6 +17,16 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nFrmGrid.h"
+#include "data/nDicionario.h"
+#include "registration/nFormResource.h"
+#include "nTestes_ui.h"
+#include <QJsonArray>
+#include <QMenu>
+#include <QMenuBar>
+#include <QJsonObject>
+#include <QComboBox>
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
@@ -254,6 +264,120 @@ TEST_F(TelasNoNotebook, ConfiguracaoDoEscritorioSeparaOsCamposDaApiDeIntegracao)
     }
     form.reset();
     DestruirDMDefinitivo(dm);
+}
+
+} // namespace
+
+namespace {
+
+// A new office configuration has no special tax regime (0): its choice shows
+// that by name, never as a code outside the options.
+TEST_F(TelasNoNotebook, RegimeEspecialDeUmaConfiguracaoNovaApareceComoNenhum)
+{
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(dm, nullptr);
+    std::unique_ptr<QDialog> form(CriarForm(dm));
+    auto* f = qobject_cast<TnFrmCadastro*>(form.get());
+    ASSERT_NE(f, nullptr);
+    form->show();
+    ASSERT_TRUE(f->Inserir());
+    QApplication::processEvents();
+    auto* regime = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("REGIMEESPECIALTRIBUTACAO")));
+    ASSERT_NE(regime, nullptr);
+    EXPECT_EQ(regime->currentText(), QStringLiteral("Nenhum"));
+    EXPECT_EQ(regime->placeholderText(), QString());
+    form.reset();
+    DestruirDMDefinitivo(dm);
+}
+
+} // namespace
+
+namespace {
+
+// Every lookup a field or a parameter opens, with nothing to choose on this
+// database, says what it lists and where in the menu those records are
+// registered (a path of the menu shown); only the lookups whose records no
+// registration of this program keeps name no place.
+TEST_F(TelasNoNotebook, CadaConsultaVaziaDizOQueListaEOndeSeCadastra)
+{
+    m_menu = std::make_unique<TTarvoSMenu>();
+    nSetMainForm(m_menu.get());
+    m_menu->FormCreate();
+    QSet<QString> classes;
+    const auto doDicionario = [&](const QString& nome) {
+        if (const TnEntradaDicionario* e = nome.isEmpty() ? nullptr : Dicionario(nome); e && !e->LinkClasse.isEmpty())
+            classes.insert(e->LinkClasse);
+    };
+    for (const QString& arquivo : nFormResourcesDisponiveis()) {
+        const TnFormResource r = nLerFormResource(arquivo);
+        for (const QJsonValue& v : r.Raw.value(u"nClientDataSet").toObject().value(u"Fields").toArray()) {
+            const QJsonObject d = v.toObject().value(u"Definicao").toObject();
+            if (!d.value(u"LinkClasse").toString().isEmpty()) classes.insert(d.value(u"LinkClasse").toString());
+            doDicionario(d.value(u"Dicionario").toString());
+        }
+        for (const TnParamDef& p : r.Params) {
+            if (!p.LinkClasse.isEmpty()) classes.insert(p.LinkClasse);
+            doDicionario(p.Dicionario);
+        }
+    }
+    for (const QString& n : NomesDicionario()) doDicionario(n);
+    // Transactions are posted on their own screen, and the boleto
+    // configuration belongs to another module's menu.
+    const QStringList semCadastro{QStringLiteral("TnDovraDMDovraAcerto"), QStringLiteral("TnDovraDMEmpresaCfgBoleto")};
+    // Some by hand, as the user reads them.
+    const QHash<QString, QString> esperados{
+        {QStringLiteral("KestuDCPessoaContaBanc"),
+         QStringLiteral("Nenhum registro de \"Contas Bancárias\" para escolher. Cadastre em Cadastros > Bancos > Contas Bancárias.")},
+        {QStringLiteral("TarvoDCCliente"),
+         QStringLiteral("Nenhum registro de \"Cliente\" para escolher. Cadastre em Cadastros > Clientes > Clientes.")},
+        {QStringLiteral("nDovraDCDovraConta"), QStringLiteral("Nenhum registro de \"Plano de Contas\" para escolher. Cadastre em "
+                                                            "Cadastros > Contas / Centro de Custos > Plano de Contas.")},
+        {QStringLiteral("TnDovraDMDovraAcerto"), QStringLiteral("Nenhum registro de \"Transação\" para escolher.")},
+    };
+    const auto noMenu = [this](const QString& caminho) {
+        const QStringList niveis = caminho.split(QStringLiteral(" > "));
+        QList<QAction*> acoes = m_menu->menuBar()->actions();
+        for (const QString& nivel : niveis) {
+            QAction* achada = nullptr;
+            for (QAction* a : acoes)
+                if (!a->isSeparator() && QString(a->text()).remove(u'&') == nivel) achada = a;
+            if (!achada) return false;
+            acoes = achada->menu() ? achada->menu()->actions() : QList<QAction*>();
+        }
+        return true;
+    };
+    int vazias = 0;
+    for (const QString& c : classes) {
+        if (!nClasseRegistrada(c)) continue;   // its field offers no lookup
+        SCOPED_TRACE(c.toStdString());
+        QString aviso;
+        int linhas = -1;
+        QuandoModal([&](QWidget* w) {
+            if (auto* g = qobject_cast<TnFrmGrid*>(w)) {
+                aviso = g->AvisoListaVazia();
+                linhas = g->Grade()->model()->rowCount();
+            }
+            w->close();
+        });
+        EscolherRegistro(c, {}, nullptr, {});
+        ASSERT_GE(linhas, 0) << "no lookup opened";
+        if (linhas > 0) {
+            EXPECT_EQ(aviso, QString());
+            continue;
+        }
+        ++vazias;
+        EXPECT_TRUE(aviso.startsWith(QStringLiteral("Nenhum registro de \""))) << aviso.toStdString();
+        const QRegularExpressionMatch onde = QRegularExpression(QStringLiteral(" Cadastre em (.+)\\.$")).match(aviso);
+        EXPECT_EQ(onde.hasMatch(), !semCadastro.contains(c)) << aviso.toStdString();
+        if (onde.hasMatch()) {
+            EXPECT_TRUE(noMenu(onde.captured(1))) << aviso.toStdString();
+        }
+        if (esperados.contains(c)) {
+            EXPECT_EQ(aviso, esperados.value(c));
+        }
+    }
+    EXPECT_GE(vazias, 20);
+    nSetMainForm(nullptr);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QLabel>
 #include <cstdio>
 #include <cstdlib>
@@ -447,6 +448,36 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     const qsizetype historicos = passos.indexOf(QStringLiteral("Cadastros > Contas / Centro de Custos > Históricos Padrão"));
     EXPECT_GE(historicos, 0) << passos.toStdString();
     EXPECT_LT(historicos, passos.indexOf(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    // The bank account is registered before the chart's account that names
+    // it.
+    const qsizetype contaBancaria = passos.indexOf(QStringLiteral("Cadastros > Bancos > Contas Bancárias"));
+    EXPECT_GE(contaBancaria, 0) << passos.toStdString();
+    EXPECT_LT(contaBancaria, passos.indexOf(QStringLiteral("Plano de Contas"))) << passos.toStdString();
+    // Which modality does what with cheques: each clause that names a use
+    // names its modality.
+    const QStringList clausulas = passos.split(QRegularExpression(QStringLiteral("[;\n]")));
+    const auto clausula = [&](const QString& uso) {
+        for (const QString& c : clausulas)
+            if (c.contains(uso)) return c;
+        return QString();
+    };
+    const struct {
+        const char* uso;
+        const char* modalidade;
+    } usos[] = {{"emite os cheques do próprio escritório", "Conta Bancária,"},
+                {"guarda os cheques recebidos", "Conta Cheque,"},
+                {"dinheiro do caixa", "Conta Caixa,"}};
+    for (const auto& u : usos) {
+        const QString c = clausula(QString::fromUtf8(u.uso));
+        EXPECT_TRUE(c.contains(QString::fromUtf8(u.modalidade))) << u.uso << ": " << c.toStdString();
+    }
+    EXPECT_TRUE(clausula(QStringLiteral("emite os cheques")).contains(QStringLiteral("pagamento")));
+    // The two office configurations, the second with the title of the
+    // window it opens.
+    EXPECT_TRUE(clausula(QStringLiteral("Configurações > Configuração Escritório:")).contains(QStringLiteral("faturamento")));
+    const QString novo = clausula(QStringLiteral("Configurações > Configuração Escritório - Novo"));
+    EXPECT_TRUE(novo.contains(QStringLiteral("\"Gerais da Empresa\""))) << novo.toStdString();
+    EXPECT_TRUE(novo.contains(QStringLiteral("pagamentos"))) << novo.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }

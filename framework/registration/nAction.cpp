@@ -51,3 +51,9 @@ QSet<int> ModulosDoPrograma()
     }
     return r;
 }
+
+QString nCaminhoMenu(const QString& className)
+{
+    const auto menu = nGancho(GanchoCaminhoMenu);
+    return menu && !className.trimmed().isEmpty() ? menu(className) : QString();
+}

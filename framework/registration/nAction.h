@@ -1,6 +1,7 @@
 #pragma once
 // Menu actions of registered classes and the framework's action list.
 #include "core/nGlobal.h"
+#include "core/nGanchos.h"
 #include <QString>
 #include <QStringList>
 #include <QSet>
@@ -82,3 +83,13 @@ NFW_EXPORT TnAction* nCriarActionMenu(TnActionList& lista, const TnMenuDef& def,
 // "modulos" (comma-separated), by default the financial module and the
 // transactions module.
 NFW_EXPORT QSet<int> ModulosDoPrograma();
+
+// The menu path where the records a class lists are registered, as the user
+// reads it, its levels joined by " > ":
+//     Cadastros > Bancos > Contas Bancárias
+// the item of the program's main menu that opens the class, else one that
+// opens a registration of the same table; the main menu answers through the
+// hook below while it is shown. Empty when no main menu is shown or none of
+// its items fits.
+NFW_EXPORT QString nCaminhoMenu(const QString& className);
+inline const TnGancho<QString(const QString& className)> GanchoCaminhoMenu{"TnFrmMenuZelbor", "CaminhoMenu"};

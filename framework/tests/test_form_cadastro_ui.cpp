@@ -328,6 +328,106 @@ TEST_F(FormCadastro, DigitarHabilitaGravarEInserirNaoExclui)
     EXPECT_EQ(f->TextoPainelStatus(0), QString());
 }
 
+// A save that stored something says so in the status bar, by the record's
+// key, until the record is changed, left or another one begun; a refused
+// save says nothing of the kind. An editing grid saves all its rows.
+TEST_F(FormCadastro, GravarDizNaBarraQueGravou)
+{
+    TnFrmCadastro* f = abrir();
+    ASSERT_NE(f, nullptr);
+    const auto dito = [f] { return f->StatusBar()->Mensagem(); };
+    ASSERT_TRUE(f->Inserir());
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana"));
+    EXPECT_EQ(dito(), QString());
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(dito(), QStringLiteral("Registro gravado: Código 1."));
+    // a field changed: the word goes
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
+    EXPECT_EQ(dito(), QString());
+    // refused (a legal entity needs its date): nothing is said to be saved
+    escolher(f->ControleDoCampo(QStringLiteral("TIPO")), 1);
+    EXPECT_FALSE(f->Gravar());
+    EXPECT_EQ(dito(), QString());
+    qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")))->SetValor(QDate(2024, 3, 10));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(dito(), QStringLiteral("Registro gravado: Código 1."));
+    // another record begun
+    ASSERT_TRUE(f->Inserir());
+    EXPECT_EQ(dito(), QString());
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("bia"));
+    ASSERT_TRUE(f->Gravar());
+    EXPECT_EQ(dito(), QStringLiteral("Registro gravado: Código 2."));
+    ASSERT_TRUE(f->Anterior());
+    EXPECT_EQ(dito(), QString());
+
+    auto* itens = CriarDMComo<TnDMClientDataSet>(QStringLiteral("TTesteUiItem"));
+    ASSERT_NE(itens, nullptr);
+    std::unique_ptr<QDialog> grade(CriarForm(itens));
+    auto* g = qobject_cast<TnFrmGrid*>(grade.get());
+    ASSERT_NE(g, nullptr);
+    for (int seq : {1, 2}) {
+        itens->nClientDataSet->Append();
+        itens->Campo(QStringLiteral("CODIGO"))->SetValue(1);
+        itens->Campo(QStringLiteral("SEQ"))->SetValue(seq);
+        itens->Campo(QStringLiteral("DESCR"))->SetValue(QStringLiteral("ITEM"));
+    }
+    ASSERT_TRUE(g->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(g->StatusBar()->Mensagem(), QStringLiteral("Alterações gravadas."));
+    grade.reset();
+    DestruirDM(QStringLiteral("TTesteUiItem"));
+}
+
+// A chooser with no row to choose says what it lists and where those
+// records are registered (the menu path of the view's registration, asked
+// of the main menu); a list restricted by its field says so; with rows it
+// says nothing.
+TEST_F(FormCadastro, EscolhaVaziaDizOQueListaEOndeSeCadastra)
+{
+    QStringList perguntadas;
+    QString caminho;
+    TnRegistroGancho<QString(const QString&)> menu(GanchoCaminhoMenu, [&](const QString& classe) {
+        perguntadas << classe;
+        return classe == QStringLiteral("TesteUiCadastro") ? caminho : QString();
+    });
+    const struct {
+        int tipoDaPessoa;   // 0: no row at all
+        const char* filtro;
+        const char* caminho;
+        const char* aviso;
+    } casos[] = {
+        {0, "", "Cadastros > Testes > Cadastro de Teste",
+         "Nenhum registro de \"Consulta de Teste\" para escolher. Cadastre em Cadastros > Testes > Cadastro de Teste."},
+        {0, "", "", "Nenhum registro de \"Consulta de Teste\" para escolher."},
+        {2, "TIPO = 1", "Cadastros > Testes > Cadastro de Teste",
+         "Nenhum registro de \"Consulta de Teste\" para este campo. Cadastre em Cadastros > Testes > Cadastro de Teste."},
+        {1, "TIPO = 1", "Cadastros > Testes > Cadastro de Teste", ""},
+        {1, "", "Cadastros > Testes > Cadastro de Teste", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.filtro) + " " + c.caminho);
+        Valor(QStringLiteral("delete from TESTEUI"));
+        if (c.tipoDaPessoa) pessoa(1, QStringLiteral("ANA"), c.tipoDaPessoa);
+        caminho = QString::fromUtf8(c.caminho);
+        perguntadas.clear();
+        QString aviso, rotulo;
+        QuandoModal([&](QWidget* w) {
+            auto* g = qobject_cast<TnFrmGrid*>(w);
+            ASSERT_NE(g, nullptr);
+            aviso = g->AvisoListaVazia();
+            if (auto* l = g->findChild<QLabel*>(QStringLiteral("lblListaVazia")); l && l->isVisibleTo(g)) rotulo = l->text();
+            g->findChild<QPushButton*>(QStringLiteral("btnCancelarEscolha"))->click();
+        });
+        const TnCondicao filtro = *c.filtro ? TnCondicao(QString::fromLatin1(c.filtro)) : TnCondicao();
+        EXPECT_FALSE(EscolherRegistro(QStringLiteral("TesteUiConsulta"), {}, nullptr, filtro));
+        EXPECT_EQ(aviso, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(rotulo, aviso);
+        // the registration is asked first, the view only when it has no entry
+        if (*c.aviso && *c.caminho) {
+            EXPECT_EQ(perguntadas.value(0), QStringLiteral("TesteUiCadastro"));
+        }
+    }
+}
+
 // A link code typed must exist in its lookup; the description shows beside it.
 TEST_F(FormCadastro, CodigoDeLinkDigitadoPrecisaExistir)
 {

@@ -7,6 +7,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDireitoUsuario.h"
 #include "ui/nFrmMenuZelbor.h"
+#include "ui/nFormularios.h"
 #include "registration/nProjeto.h"
 #include "ui/nStatusBar.h"
 #include <QAction>
@@ -126,6 +127,29 @@ TEST_F(MenuPrincipal, ArvoreOrdenadaPelosNumerosEPelaOrdemDoMenu)
     EXPECT_TRUE(m->EdEnabledAction(QStringLiteral("TTesteUiMenu"), false));
     EXPECT_FALSE(m->ActionDaClasse(QStringLiteral("TesteUiMenu"))->Enabled);
     EXPECT_FALSE(m->EdEnabledAction(QStringLiteral("TClasseSemAcao"), false));
+}
+
+// The path of the item that opens a class, as read on the menu, for the
+// main menu shown; a class no item opens has none, nor has any class while
+// no main menu is shown.
+TEST_F(MenuPrincipal, CaminhoDoItemQueAbreAClasse)
+{
+    TnFrmMenuZelbor* m = criar();
+    const struct {
+        const char* classe;
+        QStringList caminho;
+    } casos[] = {
+        {"TTesteUiMenu", {QStringLiteral("Movimentos"), QStringLiteral("Notas UI"), QStringLiteral("Nota")}},
+        {"TesteUiMenu", {QStringLiteral("Movimentos"), QStringLiteral("Notas UI"), QStringLiteral("Nota")}},
+        {"TClasseSemAcao", {}},
+    };
+    nSetMainForm(m);
+    for (const auto& c : casos) {
+        EXPECT_EQ(m->CaminhoMenu(QString::fromLatin1(c.classe)), c.caminho) << c.classe;
+        EXPECT_EQ(nCaminhoMenu(QString::fromLatin1(c.classe)), c.caminho.join(QStringLiteral(" > "))) << c.classe;
+    }
+    nSetMainForm(nullptr);
+    EXPECT_EQ(nCaminhoMenu(QStringLiteral("TTesteUiMenu")), QString());
 }
 
 // Every title and item of a menu has a letter of its own (Alt+letter on the

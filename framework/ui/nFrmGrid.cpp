@@ -6,6 +6,7 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
+#include "registration/nAction.h"
 #include "registration/nDMClientDataSet.h"
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,7 @@ TnFrmGrid::~TnFrmGrid()
 void TnFrmGrid::SetModoEscolha(bool v)
 {
     m_escolha = v;
+    atualizarAvisoVazia();
     if (QAction* a = Acao(nActFConsultar)) a->setVisible(!v);
     if (m_botoesEscolha) m_botoesEscolha->setVisible(v);
     if (m_linhaPesquisa) m_linhaPesquisa->setVisible(v);
@@ -97,6 +99,16 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     // searched or found it chooses nothing (the first row is no answer).
     connect(m_pesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { m_achado = Pesquisar(t); });
     m_pesquisa->installEventFilter(this);
+
+    // A chooser with nothing to choose says what it lists and where those
+    // records are registered.
+    m_avisoVazia = new QLabel(corpo);
+    m_avisoVazia->setObjectName(QStringLiteral("lblListaVazia"));
+    m_avisoVazia->setTextFormat(Qt::PlainText);
+    m_avisoVazia->setWordWrap(true);
+    m_avisoVazia->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    m_avisoVazia->hide();
+    layout->addWidget(m_avisoVazia);
 
     m_grade = new TnGradeDataSet(corpo);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
@@ -166,8 +178,45 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     m_botoesEscolha->setVisible(m_escolha);
     layout->addWidget(m_botoesEscolha);
     if (m_modelo->rowCount() > 0) emit m_modelo->LinhaAtualMudou(DM()->nClientDataSet->RecNo() - 1);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { atualizarAvisoVazia(); });
+    connect(m_modelo, &QAbstractItemModel::rowsInserted, this, [this] { atualizarAvisoVazia(); });
+    connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, [this] { atualizarAvisoVazia(); });
+    atualizarAvisoVazia();
     // The chooser opens with the focus on its search box.
     if (m_escolha) m_pesquisa->setFocus(Qt::OtherFocusReason);
+}
+
+QString TnFrmGrid::TextoListaVazia(const QString& lista, bool filtrada, const QString& caminho)
+{
+    QString texto = filtrada ? QStringLiteral("Nenhum registro de \"%1\" para este campo.").arg(lista)
+                             : QStringLiteral("Nenhum registro de \"%1\" para escolher.").arg(lista);
+    if (!caminho.isEmpty()) texto += QStringLiteral(" Cadastre em %1.").arg(caminho);
+    return texto;
+}
+
+QString TnFrmGrid::AvisoListaVazia() const
+{
+    return m_avisoVazia && !m_avisoVazia->isHidden() ? m_avisoVazia->text() : QString();
+}
+
+void TnFrmGrid::atualizarAvisoVazia()
+{
+    if (!m_avisoVazia || !m_modelo) return;
+    const bool vazia = m_escolha && m_modelo->rowCount() == 0;
+    if (vazia && m_avisoVazia->text().isEmpty()) {
+        // Where the records are registered: a consult view's registration
+        // first, then the view's own entry.
+        const TnFormResource& r = DM()->Recurso();
+        const bool consulta = r.TipoForm.compare(QLatin1String("ntfConGrid"), Qt::CaseInsensitive) == 0;
+        QStringList classes{DM()->ClassName()};
+        if (!r.CadCons.isEmpty()) classes.insert(consulta ? 0 : 1, r.CadCons);
+        QString caminho;
+        for (const QString& c : classes)
+            if (caminho.isEmpty()) caminho = nCaminhoMenu(c);
+        const QString lista = !r.Caption.isEmpty() ? r.Caption : windowTitle();
+        m_avisoVazia->setText(TextoListaVazia(lista, !DM()->FiltroLookup().IsEmpty(), caminho));
+    }
+    m_avisoVazia->setVisible(vazia);
 }
 
 bool TnFrmGrid::eventFilter(QObject* objeto, QEvent* evento)
@@ -254,6 +303,11 @@ void TnFrmGrid::abrirPar()
         if (isModal() || QApplication::activeModalWidget()) ShowFormModal(nullptr, par, localizar);
         else AbrirForm(par, nullptr, localizar);
     });
+}
+
+QString TnFrmGrid::TextoGravado() const
+{
+    return m_modo == Edicao ? QStringLiteral("Alterações gravadas.") : TnFrmRegistroBase::TextoGravado();
 }
 
 QWidget* TnFrmGrid::ControleDoCampo(const QString&) { return m_grade; }

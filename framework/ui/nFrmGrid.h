@@ -5,6 +5,7 @@
 #include "ui/nFrmRegistroBase.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -38,17 +39,28 @@ public:
     // `texto` (letter case ignored); false when none does.
     bool Pesquisar(const QString& texto);
     QLineEdit* CaixaPesquisa() const { return m_pesquisa; }
+    // Chooser mode with no row to choose: what the list holds and where
+    // those records are registered (the menu path of the registration), shown
+    // above the grid; empty while there are rows.
+    QString AvisoListaVazia() const;
+    // The notice's text for a list captioned `lista`, restricted by the
+    // field that opened it (`filtrada`), whose records are registered at the
+    // menu path `caminho` (empty: none known).
+    static QString TextoListaVazia(const QString& lista, bool filtrada, const QString& caminho);
     QWidget* ControleDoCampo(const QString& campo) override;
 
 protected:
     void Construir(QWidget* corpo, QVBoxLayout* layout) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
+    // An editing grid saves all its rows at once.
+    QString TextoGravado() const override;
     // Chooser mode: Enter in the grid chooses its row; Down in the search
     // box moves on to the grid.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void abrirPar();
+    void atualizarAvisoVazia();
     Modo m_modo;
     bool m_escolha = false;
     QTableView* m_grade = nullptr;
@@ -57,6 +69,7 @@ private:
     QWidget* m_botoesEscolha = nullptr;
     QWidget* m_linhaPesquisa = nullptr;
     QLineEdit* m_pesquisa = nullptr;
+    QLabel* m_avisoVazia = nullptr;
     bool m_sincronizando = false;
     // The last search typed found a row.
     bool m_achado = false;

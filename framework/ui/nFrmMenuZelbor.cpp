@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
+#include "data/nSQLTexto.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include "registration/nDireitoUsuario.h"
@@ -494,6 +495,86 @@ TnAction* TnFrmMenuZelbor::ActionDaClasse(const QString& className) const
         if (!a->ClasseNome.isEmpty() && nChaveForm(a->ClasseNome) == nChaveForm(className)) return a.get();
     return nullptr;
 }
+
+QStringList TnFrmMenuZelbor::CaminhoMenu(const QString& className) const
+{
+    const QString registrado = nNomeClasse(className);
+    const auto daClasse = [&](const TnAction& a) {
+        if (a.Name.compare(QStringLiteral("act") + className, Qt::CaseInsensitive) == 0) return true;
+        if (!registrado.isEmpty() && a.Name.compare(QStringLiteral("act") + registrado, Qt::CaseInsensitive) == 0) return true;
+        return !a.ClasseNome.isEmpty() && nChaveForm(a.ClasseNome) == nChaveForm(className);
+    };
+    std::function<bool(const QList<QAction*>&, const QAction*, QStringList&)> achar =
+        [&](const QList<QAction*>& acoes, const QAction* item, QStringList& caminho) {
+            for (QAction* x : acoes) {
+                if (x == item) {
+                    caminho << semEComercial(x->text());
+                    return true;
+                }
+                if (QMenu* sub = x->menu()) {
+                    caminho << semEComercial(x->text());
+                    if (achar(sub->actions(), item, caminho)) return true;
+                    caminho.removeLast();
+                }
+            }
+            return false;
+        };
+    // The first of the class's actions that has an item in the menu.
+    for (const auto& a : m_acoes.Actions()) {
+        if (!daClasse(*a)) continue;
+        const QAction* item = m_qacoes.value(a.get(), nullptr);
+        QStringList caminho;
+        if (item && achar(menuBar()->actions(), item, caminho)) return caminho;
+    }
+    return {};
+}
+
+QPair<QString, bool> TnFrmMenuZelbor::tabelaDaClasse(const QString& className) const
+{
+    const QString chave = nChaveForm(className);
+    const auto achada = m_tabelas.constFind(chave);
+    if (achada != m_tabelas.cend()) return achada.value();
+    QPair<QString, bool> r{QString(), false};
+    try {
+        const QString registrado = nNomeClasse(className);
+        const QString arquivo = nCaminhoFormResource(registrado.isEmpty() ? className : registrado);
+        if (QFile::exists(arquivo)) {
+            const TnFormResource recurso = nLerFormResource(arquivo);
+            r = {TnSQLTexto::TabelaDoFrom(recurso.CommandText).toUpper(),
+                 recurso.TipoForm.compare(QLatin1String("ntfConGrid"), Qt::CaseInsensitive) == 0};
+        }
+    } catch (const EnException&) {
+    }
+    m_tabelas.insert(chave, r);
+    return r;
+}
+
+QStringList TnFrmMenuZelbor::CaminhoMenuDoCadastro(const QString& className) const
+{
+    const QStringList proprio = CaminhoMenu(className);
+    if (!proprio.isEmpty()) return proprio;
+    const QString tabela = tabelaDaClasse(className).first;
+    if (tabela.isEmpty()) return {};
+    // The first item of a registration (not a consult) of that table.
+    for (const auto& a : m_acoes.Actions()) {
+        if (!a->CriarMenu || !m_qacoes.value(a.get(), nullptr)) continue;
+        const QString classe = a->ClasseNome.isEmpty() ? a->Name.mid(3) : a->ClasseNome;
+        const QPair<QString, bool> dela = tabelaDaClasse(classe);
+        if (dela.first != tabela || dela.second) continue;
+        const QStringList caminho = CaminhoMenu(classe);
+        if (!caminho.isEmpty()) return caminho;
+    }
+    return {};
+}
+
+namespace {
+// Where the records of a class are registered, for the non-visual code: the
+// program's main menu answers while it is shown.
+const TnRegistroGancho<QString(const QString&)> g_caminhoMenu(GanchoCaminhoMenu, [](const QString& className) {
+    auto* menu = qobject_cast<TnFrmMenuZelbor*>(nMainForm());
+    return menu ? menu->CaminhoMenuDoCadastro(className).join(QStringLiteral(" > ")) : QString();
+});
+} // namespace
 
 void TnFrmMenuZelbor::AdicionarAtalhoSecundario(TnAction* a, const QString& atalho)
 {

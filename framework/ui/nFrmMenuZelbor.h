@@ -81,6 +81,15 @@ public:
 
     TnActionList& ActionList() { return m_acoes; }
     TnAction* ActionDaClasse(const QString& className) const;
+    // The path of the menu item that opens a class, as the user reads it:
+    // the menus from the bar down, then the item ("Cadastros", "Bancos",
+    // "Contas Bancárias"); empty when no item of this menu opens it.
+    QStringList CaminhoMenu(const QString& className) const;
+    // Where the records a class lists are registered: the path of the item
+    // that opens the class, else of an item that opens a registration of the
+    // same table (a consult view's records are registered on a form of their
+    // own); empty when none.
+    QStringList CaminhoMenuDoCadastro(const QString& className) const;
     QAction* QActionDe(const TnAction* a) const { return m_qacoes.value(a, nullptr); }
     // Adds a secondary shortcut to an action (kept once).
     void AdicionarAtalhoSecundario(TnAction* a, const QString& atalho);
@@ -135,6 +144,10 @@ private:
     QString m_mensagemPacotes;
     QString m_captionBtnSelecao;
     bool m_criado = false;
+    // The table each class's form resource reads (empty: none) and whether
+    // it is a consult view, by class.
+    mutable QHash<QString, QPair<QString, bool>> m_tabelas;
+    QPair<QString, bool> tabelaDaClasse(const QString& className) const;
     QAction* m_sair = nullptr;
 };
 

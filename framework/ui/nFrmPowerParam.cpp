@@ -695,9 +695,11 @@ void TnFrmPowerParam::construirPainel()
             connect(e->combo, &QComboBox::activated, this, [this, e] { aoAlterar(e); });
             break;
         case TnTipoParam::Multi:
-            if (!p->Itens.isEmpty()) {
+            // A check list of the parameter's items, else of its dictionary
+            // entry's list; without either, codes and ranges typed.
+            if (const QStringList opcoes = opcoesDe(*p); !opcoes.isEmpty()) {
                 e->lista = new QListWidget(m_painel);
-                for (const QString& i : p->Itens) {
+                for (const QString& i : opcoes) {
                     const auto cv = separar(i);
                     auto* it = new QListWidgetItem(cv.first, e->lista);
                     it->setData(Qt::UserRole, cv.second);

@@ -425,6 +425,8 @@ void TnFrmRegistroBase::AtualizarPainelCadastro()
 void TnFrmRegistroBase::AoNotificar(TnEventoDataSet e, TnField*)
 {
     if (EventoDeLinha(e)) return; // the state or scroll notification that follows says it all
+    // The record changed, left or begun anew: the last save's word goes.
+    if (e != TnEventoDataSet::Dados) m_status->SetMensagem(QString());
     AtualizarAcoes();
     if (e != TnEventoDataSet::Campo) AtualizarPainelCadastro();
 }
@@ -464,6 +466,7 @@ bool TnFrmRegistroBase::Excluir()
 
 bool TnFrmRegistroBase::Gravar()
 {
+    const bool havia = HouveAlteracoesTodas() || EditoresPendentes();
     const bool ok = executar([this] {
         GravarEditores();
         ConferirListas();
@@ -476,7 +479,20 @@ bool TnFrmRegistroBase::Gravar()
     AtualizarEstadosCampos();
     AtualizarAcoes();
     AtualizarPainelCadastro();
+    if (ok && havia) m_status->SetMensagem(TextoGravado());
     return ok;
+}
+
+QString TnFrmRegistroBase::TextoGravado() const
+{
+    QStringList chave;
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (ds->Active() && !ds->IsEmpty())
+        for (const QString& c : CamposChave(m_dm)) {
+            const TnField* f = ds->FieldByName(c);
+            if (f->Visible && !f->IsNull()) chave << QStringLiteral("%1 %2").arg(f->Caption(), f->DisplayText().trimmed());
+        }
+    return chave.isEmpty() ? QStringLiteral("Registro gravado.") : QStringLiteral("Registro gravado: %1.").arg(chave.join(QStringLiteral(", ")));
 }
 
 bool TnFrmRegistroBase::Cancelar()

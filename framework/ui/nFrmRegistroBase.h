@@ -60,6 +60,8 @@ public:
     // shown to the user and, for a field error, the field focused).
     bool Inserir();
     bool Excluir();
+    // A save that stored something says so in the status bar (TextoGravado)
+    // until the record is changed, left or another one begun.
     bool Gravar();
     bool Cancelar();
     bool Primeiro();
@@ -139,6 +141,9 @@ protected:
     // Adds a display control to the body; default: under the body.
     virtual void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle);
     virtual void AoNotificar(TnEventoDataSet e, TnField* campo);
+    // What a save says it stored: the record by its key ("Registro gravado:
+    // Conta 12."), or only that it was saved when it has no key.
+    virtual QString TextoGravado() const;
     // A notification about one row of the grid (the form is told of the
     // operation by the Estado or Rolagem notification that follows).
     static bool EventoDeLinha(TnEventoDataSet e)

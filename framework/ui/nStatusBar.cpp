@@ -75,6 +75,23 @@ void TnStatusBar::MostrarAviso(const QString& texto, int ms)
 
 QString TnStatusBar::Aviso() const { return m_aviso && !m_aviso->isHidden() ? m_aviso->text() : QString(); }
 
+void TnStatusBar::SetMensagem(const QString& texto)
+{
+    if (!m_mensagem) {
+        if (texto.isEmpty()) return;
+        m_mensagem = new QLabel(this);
+        m_mensagem->setObjectName(QStringLiteral("nMensagem"));
+        m_mensagem->setContentsMargins(6, 0, 3, 0);
+    }
+    m_mensagem->setText(texto);
+    m_mensagem->setToolTip(texto);
+    m_mensagem->setVisible(!texto.isEmpty());
+    posicionar();
+    if (m_aviso && !m_aviso->isHidden()) m_aviso->raise();
+}
+
+QString TnStatusBar::Mensagem() const { return m_mensagem && !m_mensagem->isHidden() ? m_mensagem->text() : QString(); }
+
 QLabel* TnStatusBar::PanelLabel(int i) const { return i >= 0 && i < m_paineis.size() ? m_paineis[i].rotulo : nullptr; }
 
 void TnStatusBar::posicionar()
@@ -86,6 +103,7 @@ void TnStatusBar::posicionar()
         p.rotulo->setGeometry(x, 1, w, std::max(0, h - 2));
         x += w;
     }
+    if (m_mensagem) m_mensagem->setGeometry(x, 1, std::max(0, width() - x), std::max(0, h - 2));
     if (m_aviso) m_aviso->setGeometry(0, 1, width(), std::max(0, h - 2));
 }
 

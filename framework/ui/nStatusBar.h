@@ -26,6 +26,11 @@ public:
     // by itself after that time.
     void MostrarAviso(const QString& texto, int ms = 0);
     QString Aviso() const;
+    // What the last action on the window did ("Registro gravado ..."),
+    // shown after the panels in the rest of the bar until it is replaced or
+    // taken away (an empty text).
+    void SetMensagem(const QString& texto);
+    QString Mensagem() const;
 signals:
     // The bar changed size (the form's resize handler runs on it).
     void Redimensionado();
@@ -36,5 +41,6 @@ private:
     struct Painel { int largura; QLabel* rotulo; };
     QList<Painel> m_paineis;
     QLabel* m_aviso = nullptr;
+    QLabel* m_mensagem = nullptr;
     QTimer* m_tempoAviso = nullptr;
 };

@@ -115,6 +115,8 @@ void TnDovraDPConsultaExtrato::Executar()
     FExtrato = CriarExtrato();
     FExtrato->CarregarItens();
     PreencherExtrato(FExtrato->Itens());
+    if (ds.IsEmpty())
+        if (const QString motivo = MotivoExtratoVazio(); !motivo.isEmpty()) Msg(ntMsgInformacao, motivo);
 }
 
 void TnDovraDPConsultaExtrato::PreencherExtrato(TnClientDataSet& itens)

@@ -47,6 +47,10 @@ public:
     bool UsaTransacao() const override { return false; }
     TnClientDataSet* FindDataSet(const QString& nome) override;
 
+    // Why a run that found nothing is empty, said in its log (empty: nothing
+    // to say).
+    virtual QString MotivoExtratoVazio() const { return QString(); }
+
     QString GetFormClass() const { return Definicao().FormClass; }
     QStringList PegarRelatorios() const { return {Definicao().Relatorio}; }
     virtual TnDefinicaoExtrato Definicao() const = 0;

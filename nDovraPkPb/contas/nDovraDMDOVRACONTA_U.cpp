@@ -124,7 +124,10 @@ void TnDovraDMDOVRACONTA::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDovraDMClassificado::nClientDataSetAfterInsert(ds);
     Campo(CConta::BALANCOFINANCEIRO)->SetValue(QStringLiteral("0"));
-    if (Campo(CConta::MODALIDADECONTA)->IsNull()) Campo(CConta::MODALIDADECONTA)->SetValue(0);
+    // The modality of an analytic account is the clerk's choice, never one
+    // proposed: a new account starts without it (a synthetic one takes 0
+    // with its type).
+    if (!Campo(CConta::MODALIDADECONTA)->IsNull()) Campo(CConta::MODALIDADECONTA)->Clear();
     ConfigurarCampo(nullptr);
 }
 

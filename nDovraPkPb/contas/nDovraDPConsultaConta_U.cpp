@@ -39,13 +39,15 @@ void TnDovraDPConsultaConta::DataModuleCreate()
         f->DisplayLabel = rotulo;
         f->ReadOnly = true;
         f->Visible = visivel;
+        return f;
     };
     campo("DATA", TnFieldType::Date, QStringLiteral("Data"), 0, true);
     campo("CODIGOACERTO", TnFieldType::Integer, QStringLiteral("Transação"), 0, true);
     campo("HISTORICO", TnFieldType::String, QStringLiteral("Histórico"), 100, true);
     campo("VALOR", TnFieldType::String, QStringLiteral("Valor"), 20, true);
     campo("SALDO", TnFieldType::String, QStringLiteral("Saldo"), 20, true);
-    campo("ORIGEM", TnFieldType::String, QStringLiteral("Origem"), 3, true);
+    // The origin's short code shows its name.
+    campo("ORIGEM", TnFieldType::String, QStringLiteral("Origem"), 3, true)->Definicao.NomesValores = SiglasOrigemLctoCaixa();
     campo("CONTA", TnFieldType::Integer, QString(), 0, false);
     campo("EHSALDOANTERIOR", TnFieldType::Boolean, QString(), 0, false);
     campo("DATAACERTO", TnFieldType::Date, QString(), 0, false);

@@ -87,6 +87,7 @@ void TnDovraDPDetalhamentoTitulo::Executar()
     if (!m_regras) return;
     m_regras->Gerar();
     preencher();
+    MotivoSemAlteracao(nDovraSParcelasGravadasAoFechar);
 }
 
 void TnDovraDPDetalhamentoTitulo::preencher()

@@ -12,6 +12,11 @@
 class TnClientDataSet;
 class TnListaTitulos;
 
+// Said by each generation instead of "nothing changed": the instalments are
+// stored once the dialog closes.
+inline const QString nDovraSParcelasGravadasAoFechar =
+    QStringLiteral("Parcelas geradas: confira vencimentos e valores; elas são gravadas ao fechar esta janela.");
+
 class TnDovraDPDetalhamentoTitulo : public TnDMPowerParam {
 public:
     TnDovraDPDetalhamentoTitulo();

@@ -67,6 +67,7 @@ protected:
         m_dp->Param("pStatusTroca").SetAsInteger(troca);
         m_dp->Param("pDataInicial").SetValue(inicial.isValid() ? QVariant(inicial) : QVariant());
         m_dp->Param("pDataFinal").SetValue(final.isValid() ? QVariant(final) : QVariant());
+        m_dp->LimparMsgLista();   // as the form does before a run
         ASSERT_TRUE(m_dp->ExecutarProcesso());
     }
     // Code: current status > target status ("-" unmarked), one per row.
@@ -105,10 +106,20 @@ TEST_F(TesteCompensacaoCheque, FiltrosDaPesquisa)
         {2, "1-3", {}, QDate(2024, 3, 20), {"10:1>-", "11:1>-"}},
         {2, "1-3", QDate(2024, 3, 15), QDate(2024, 3, 25), {"11:1>-", "12:2>-"}},
         {1, "6", {}, {}, {"20:6>-"}},
+        {2, "5", {}, {}, {}},
+        {1, "1;2", {}, {}, {}},
+        {2, "1-3", QDate(2024, 4, 6), {}, {}},
     };
     for (const auto& c : casos) {
         Pesquisar(c.tipo, c.status, 4, c.inicial, c.final);
         EXPECT_EQ(Linhas(), c.esperado) << c.status.toStdString();
+        // A search stores nothing: it never says that nothing changed; one
+        // that finds no cheque says so.
+        const QStringList avisos = c.esperado.isEmpty()
+                                       ? QStringList{QStringLiteral("Nenhum cheque atende à seleção (Tipo de Cheque, Status Atual e "
+                                                                    "Data Previsão).")}
+                                       : QStringList{};
+        EXPECT_EQ(m_dp->MsgTree().TodosTextos(), avisos) << c.status.toStdString();
     }
     // Own cheques show the office's bank account, received ones their own.
     Pesquisar(1, "6", 2);

@@ -168,6 +168,48 @@ TEST_F(TesteExtratoPessoa, CtrlEnterAbreATransacaoOuOCabecalhoDoTitulo)
     }
 }
 
+// An empty client statement says why: no receivable of the transactions
+// module; when the clients have receivables of the billing, that those are
+// not in it and whether the office integrates their receipts into the cash.
+TEST_F(TesteExtratoPessoa, ExtratoVazioDoClienteDizPorQue)
+{
+    Movimentos("REC");
+    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"CODIGOCLIENTE", 7},
+                             {"DATAEMISSAOCR", QDate(2024, 2, 5)}, {"DATAVCTOCR", QDate(2024, 3, 5)}, {"VALORCR", "500.00"},
+                             {"STATUSCR", 1}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 2, 5), QTime(8, 0))},
+                             {"ORIGEMDADO", 1}});
+    const QString vazio = QStringLiteral("Nenhum título de Contas a Receber (Transações) destes clientes no período.");
+    const QString faturamento = vazio + QStringLiteral(" Este extrato não mostra os títulos do faturamento (Contas a Receber - "
+                                                       "Faturamento): os recebimentos deles entram no caixa quando a "
+                                                       "Configuração Escritório integra os recebimentos");
+    const struct {
+        bool cliente;
+        const char* pessoas;
+        const char* integra;   // INTEGRARRCTOCAIXA of the office (null: no configuration)
+        QStringList log;
+    } casos[] = {
+        {true, "7", "0", {faturamento + QStringLiteral(", e este escritório não os integra.")}},
+        {true, "7", nullptr, {faturamento + QStringLiteral(", e este escritório não os integra.")}},
+        {true, "7", "1", {faturamento + u'.'}},
+        {true, "8", "1", {vazio}},
+        {true, "5;7", "0", {}},
+        {false, "7", "0", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.pessoas) + (c.cliente ? " cliente " : " fornecedor ") + (c.integra ? c.integra : "-"));
+        Valor(QStringLiteral("delete from CFGESCRITORIO"));
+        if (c.integra)
+            Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                      {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", c.integra}});
+        TnDovraDPConsultaExtrato* dp = Processo(c.cliente);
+        ASSERT_NE(dp, nullptr);
+        Rodar(*dp, QString::fromLatin1(c.pessoas));
+        // (the supplier's statement is empty too: no payable here)
+        EXPECT_EQ(dp->FClientDataSet->IsEmpty(), !c.cliente || !c.log.isEmpty());
+        EXPECT_EQ(dp->MsgTree().TodosTextos(), c.log);
+    }
+}
+
 TEST_F(TesteExtratoPessoa, MenuSoNoModuloDeContasAPagarEReceber)
 {
     const struct {

@@ -124,6 +124,7 @@ protected:
         F("TIPOCONTA")->SetValue(tipo);
         F("DESCRCONTA")->SetValue("Nova");
         F("NATURSALDO")->SetValue(1);
+        if (tipo == 2) F("MODALIDADECONTA")->SetValue(0);   // "Não se aplica", chosen
     }
     void Localizar(int codigo) { ASSERT_TRUE(m_dm->nClientDataSet->Locate("CODIGOCONTA", {codigo})); }
 };
@@ -224,6 +225,40 @@ TEST_F(PlanoContas, ModalidadeETipo)
     F("CODIGOPESSOACONTA")->SetValue(7);
     F("MODALIDADECONTA")->SetValue(1);
     EXPECT_TRUE(F("CODIGOPESSOACONTA")->IsNull());
+    m_dm->Cancelar();
+}
+
+// A new account starts without a modality, whatever the account shown before
+// had: an analytic one is not saved until one is chosen; a synthetic one
+// takes 0 with its type.
+TEST_F(PlanoContas, ContaNovaSemAModalidadeDaAnterior)
+{
+    for (int anterior : {1, 4, 0}) {
+        SCOPED_TRACE(anterior);
+        Localizar(3);
+        m_dm->nClientDataSet->Edit();
+        F("MODALIDADECONTA")->SetValue(anterior);
+        if (anterior == 4) {
+            F("CODIGOPESSOACONTA")->SetValue(7);
+            F("CODIGOCONTABANC")->SetValue(1);
+        }
+        ASSERT_EQ(Gravar(), Erro{});
+        m_dm->nClientDataSet->Append();
+        EXPECT_TRUE(F("MODALIDADECONTA")->IsNull());
+        EXPECT_TRUE(F("MODALIDADECONTA")->Required);
+        F("CLASSIFCONTA")->SetValue(QStringLiteral("1.1.09"));
+        F("TIPOCONTA")->SetValue(2);
+        F("DESCRCONTA")->SetValue("Sem modalidade");
+        F("NATURSALDO")->SetValue(1);
+        EXPECT_EQ(Gravar().campo, QStringLiteral("MODALIDADECONTA"));
+        EXPECT_EQ(Contar("DOVRACONTA", "CLASSIFCONTA = '1.1.09'"), 0);
+        m_dm->Cancelar();
+    }
+    m_dm->nClientDataSet->Append();
+    F("CLASSIFCONTA")->SetValue(QStringLiteral("1.2"));
+    F("TIPOCONTA")->SetValue(1);
+    EXPECT_EQ(F("MODALIDADECONTA")->AsInteger(), 0);
+    EXPECT_FALSE(F("MODALIDADECONTA")->IsNull());
     m_dm->Cancelar();
 }
 
@@ -562,6 +597,7 @@ TEST_F(PlanoDesktops, MesmaClassificacaoAoMesmoTempoUmaRecusada)
                 dm->Campo("TIPOCONTA")->SetValue(2);
                 dm->Campo("DESCRCONTA")->SetValue(QStringLiteral("Desktop %1").arg(i));
                 dm->Campo("NATURSALDO")->SetValue(1);
+                dm->Campo("MODALIDADECONTA")->SetValue(0);
                 dm->nClientDataSet->Post();
                 chegou = true;
                 postados.arrive_and_wait();

@@ -283,6 +283,26 @@ TEST_F(TesteDetalhamentoLinha, AplicaAoFecharEReplicaHistorico)
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});
 }
 
+// One dialog serves every line: a line's detail opens with an empty log,
+// whatever the last opening's run left there, and a run never says that it
+// changed nothing (it changes the line, which the transaction stores).
+TEST_F(TesteDetalhamentoLinha, CadaAberturaComLogVazio)
+{
+    TConta& linha = linhaComTitulo(1, 1, "100.00", "300.00");
+    QStringList logs;
+    m_roteiro = [&logs](TnDMPowerParam& p) {
+        logs << p.MsgTree().TodosTextos().join(u'|');
+        EXPECT_TRUE(p.ExecutarProcesso());
+        logs << p.MsgTree().TodosTextos().join(u'|');
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        QDate data = kDiaDetalhe;
+        AbrirDetalhamentoConta(linha, 1, data);
+    }
+    m_roteiro = nullptr;
+    EXPECT_EQ(logs, (QStringList{"", "", "", ""}));
+}
+
 // Changing the unified line of a billing receipt builds the title's detailed
 // lines again from its new values; the history typed there reaches them.
 TEST_F(TesteDetalhamentoLinha, UnificadaDoFaturamentoRefazLinhasDoTitulo)

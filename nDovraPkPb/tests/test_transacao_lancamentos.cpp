@@ -286,6 +286,44 @@ TEST_F(TesteLancamentosTransacao, BotoesDaLinhaSeguemContaEOperacao)
     }
 }
 
+// A cheques account (modality 3) opens the cheques, as its account is typed
+// and by "Cheques", only when a stored cheque suits the operation (a
+// payment: received ones; a movement's origin: received or returned ones);
+// otherwise nothing opens and nothing is said, the value still empty.
+TEST_F(TesteLancamentosTransacao, ChequesDaContaChequeSoComChequeQueAtende)
+{
+    const struct {
+        int finalidade, grade, status;   // status of the one stored cheque (0: none)
+        bool abre;
+    } casos[] = {
+        {2, gtDestino, 0, false}, {2, gtDestino, 2, false}, {2, gtDestino, 3, false}, {2, gtDestino, 1, true},
+        {3, gtOrigem, 0, false},  {3, gtOrigem, 2, false},  {3, gtOrigem, 3, true},   {3, gtOrigem, 1, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.finalidade).arg(c.grade).arg(c.status).toStdString());
+        Valor(QStringLiteral("delete from DOVRACHEQUE"));
+        if (c.status)
+            Inserir("DOVRACHEQUE", {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 7}, {"CODIGOBANCO", 41}, {"CODIGOAGENCIABANC", 9},
+                                    {"CODIGOCONTABANC", 0}, {"NUMEROCHEQUE", 850}, {"DATAEMISSAO", QDate(2024, 3, 1)},
+                                    {"VALOR", "80.00"}, {"TIPOCHEQUE", 2}, {"NRCONTABANC", "77"}, {"DGCONTABANC", "1"},
+                                    {"DATAPREVISAO", QDate(2024, 3, 12)}, {"STATUSCHEQUE", c.status}});
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, c.finalidade, kDiaLanc, 0, QString()));
+        if (c.grade == gtDestino) m_dp->CtrlBaixoOrigem();
+        m_dp->EntrarGrade(c.grade);
+        m_dialogos.clear();
+        const qsizetype mensagens = Dlg().Mensagens.size(), erros = Dlg().Erros.size();
+        digitarConta(c.grade, 95);
+        ASSERT_TRUE(m_dp->Botao("btnCheques")->Enabled);
+        m_dp->Cheques();
+        EXPECT_EQ(int(m_dialogos.count(QStringLiteral("TnDovraDPTransacaoCheque 800x500"))), c.abre ? 2 : 0)
+            << m_dialogos.join(u'|').toStdString();
+        EXPECT_EQ(Dlg().Mensagens.size(), mensagens);
+        EXPECT_EQ(Dlg().Erros.size(), erros);
+        EXPECT_TRUE(m_dp->DataSetDaGrade(c.grade)->FieldByName("VALOR")->IsNull());
+        m_dp->Cancelar();
+    }
+}
+
 TEST_F(TesteLancamentosTransacao, TeclaDeleteRemoveLinhaComConfirmacao)
 {
     movimentoComOrigemDeCem();

@@ -176,6 +176,7 @@ void TnDovraDPCompensacaoCheque::Executar()
     FDataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
     FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
     pesquisar();
+    if (m_cheque->IsEmpty()) Msg(ntMsgInformacao, nDovraSNenhumChequeNaSelecao);
 }
 
 void TnDovraDPCompensacaoCheque::pesquisar()

@@ -15,6 +15,8 @@ class TnClientDataSet;
 class TnSujeitoCheque;
 
 inline const QString nDovraSChequeNaoSelecionado = QStringLiteral("Não foi possível selecionar o cheque Nº %1. Motivo: %2");
+inline const QString nDovraSNenhumChequeNaSelecao =
+    QStringLiteral("Nenhum cheque atende à seleção (Tipo de Cheque, Status Atual e Data Previsão).");
 inline const QString nDovraSChequesSalvos =
     QStringLiteral("Processo realizado com sucesso. Foram salvos %1 detalhes de cheque.");
 
@@ -28,6 +30,8 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // The search only lists: "Gravar" is what stores.
+    bool SomenteConsulta() const override { return true; }
     void actGravarExecute() override;
 
     // The cheques found (one row each) and the history of every cheque of

@@ -98,6 +98,8 @@ void TnDovraDPTransacaoDetalhamento::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     if (!FTransacao) AntesConfigurar(nullptr);
+    // One dialog serves every line: each opening starts with an empty log.
+    LimparMsgLista();
     preencher();
     if (form) form->AtualizarParametros();
 }

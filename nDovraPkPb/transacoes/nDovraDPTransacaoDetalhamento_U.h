@@ -19,6 +19,9 @@ public:
     void ValidarDado() override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // Its run changes the line in memory, which the transaction stores: it
+    // is never told that it changed nothing.
+    bool SomenteConsulta() const override { return true; }
     // Closing the dialog applies the panel to the line; a refusal keeps it
     // open with nothing applied.
     void AoFecharForm() override;

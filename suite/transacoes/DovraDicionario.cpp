@@ -2,6 +2,7 @@
 // centres of the transactions module, and of the accounting chart and
 // standard histories the accounting tables name. Registered when the library loads.
 #include "data/nDicionario.h"
+#include "transacoes/FuncoesTransacao.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ const bool g_registrado = [] {
     TnEntradaDicionario historico = link("CODIGOHISTCTBATIVO", QStringLiteral("Histórico Contábil"), "", "HISTORICOCTB",
                                          "CODIGOHISTCTB", "DESCRHISTCTB");
     RegistrarDicionario(historico);
+    // The origins of cash entries, each by its name.
+    TnEntradaDicionario origens = entrada("ORIGEMLCTOCAIXACH", QStringLiteral("Origem Lançamento"));
+    origens.NomesValores = OrigensLctoCaixa();
+    RegistrarDicionario(origens);
     return true;
 }();
 

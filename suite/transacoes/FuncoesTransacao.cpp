@@ -100,6 +100,23 @@ QString PegarSiglaOrigemLctoCaixa(int origem)
     }
 }
 
+QStringList OrigensLctoCaixa()
+{
+    return {QStringLiteral("Transação=0"), QStringLiteral("Locação=1"), QStringLiteral("Contas a Receber=2"),
+            QStringLiteral("Comissão=3"), QStringLiteral("Zeramento=8"), QStringLiteral("Implantação=9")};
+}
+
+QStringList SiglasOrigemLctoCaixa()
+{
+    QStringList r;
+    for (const QString& o : OrigensLctoCaixa()) {
+        const qsizetype igual = o.indexOf(u'=');
+        const QString sigla = PegarSiglaOrigemLctoCaixa(o.mid(igual + 1).toInt());
+        r << QStringLiteral("%1 - %2=%1").arg(sigla, o.left(igual));
+    }
+    return r;
+}
+
 namespace {
 
 // Analytic accounts the office may post to.

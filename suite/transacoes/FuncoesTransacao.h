@@ -5,6 +5,7 @@
 #include "nSuiteGlobal.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // Product edition: 0 (this financial module, the default), 1 or 2. The
 // setting "transacoes/produto"; SetProduto overrides it for the session.
@@ -38,6 +39,12 @@ NSUITE_EXPORT QString MontarHistoricoCaixa(const QString& descricao, const QStri
 // (sales commission), 8 "ZER" (zeroing), 9 "IMP" (opening balance); any
 // other origin its number.
 NSUITE_EXPORT QString PegarSiglaOrigemLctoCaixa(int origem);
+// The origins of cash entries with their names, as the dictionary entry
+// ORIGEMLCTOCAIXACH lists them ("Transação=0" ... "Implantação=9").
+NSUITE_EXPORT QStringList OrigensLctoCaixa();
+// Each origin's short code explained ("TR - Transação=TR"): the value list
+// of a column that shows the short codes.
+NSUITE_EXPORT QStringList SiglasOrigemLctoCaixa();
 
 // Finds an analytic account of the office (or common to every office) by
 // typed text: its code when the text is a code, its classification (with or

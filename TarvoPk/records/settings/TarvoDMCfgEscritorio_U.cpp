@@ -460,6 +460,10 @@ void TTarvoDMCfgEscritorio::ConfigurarNFSe()
     if (!Form()) return;
     ++m_configuracoesNFSe;
     ConfigurarCamposNFSe();
+    // The special regime is optional: 0, a new configuration's, is none.
+    QStringList& regimes = Campo(campos::CFGESCRITORIO::REGIMEESPECIALTRIBUTACAO)->Definicao.NomesValores;
+    const QString nenhum = QStringLiteral("Nenhum=0");
+    if (!regimes.contains(nenhum)) regimes.prepend(nenhum);
 }
 
 void TTarvoDMCfgEscritorio::nClientDataSetCODIGOLEITRANSPDefIntButtonClick()

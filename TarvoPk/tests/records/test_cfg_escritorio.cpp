@@ -156,6 +156,7 @@ TEST_F(CfgEscritorioTeste, NovaLinhaNoFormularioTrazOsPadroes)
     EXPECT_EQ(m_dm->Campo("VALORMINIMOIMPFEDERAL")->AsDecimal(), D("10"));
     EXPECT_EQ(m_dm->Campo("NATUREZAOPERACAO")->AsInteger(), 1);
     EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->AsInteger(), 0);
+    EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->DisplayText(), "Nenhum") << "no special regime, by its name";
     for (const char* t : {"CODIGOTABCTBFINIRRF", "CODIGOTABCTBFINISSRETIDO"}) EXPECT_FALSE(Ligado(t)) << t;
 
     nfse = m_dm->ConfiguracoesNFSe();
