@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QAction;
@@ -80,6 +81,10 @@ public:
     virtual void DescartarDigitado() {}
     // Focuses the editor of a field (when the form shows one).
     virtual void FocarCampo(const QString& campo);
+    // What the status bar says of the last save refused because another
+    // save changed the record (empty when none; it goes when the record is
+    // saved, dropped or left).
+    QString AvisoGravacao() const { return m_avisoGravacao; }
     // Asked before the form closes: with changes not saved, the user saves
     // them ("Sim"; a refused save keeps the form), drops them ("Não") or
     // keeps the form as it is ("Cancelar"). True when the form may close.
@@ -178,6 +183,11 @@ protected:
 
 private:
     void aplicarTamanho();
+    // A save or deletion refused because another save changed the record:
+    // the status bar says so and the user may bring in the record as it is
+    // stored now (the changes made here are dropped).
+    void registroAlterado(const QString& mensagem);
+    QVariantList chaveAtual() const;
     bool mover(const std::function<void(TnClientDataSet*)>& passo);
     QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,
                        const std::function<bool()>& f);
@@ -204,4 +214,7 @@ private:
     bool m_desligado = false;
     // The module writes the "Gravado por" stamp in a panel of its own.
     bool m_carimboDoModulo = false;
+    // The refused save's notice and the key of its record.
+    QString m_avisoGravacao;
+    QVariantList m_chaveAviso;
 };
