@@ -322,6 +322,12 @@ void TnGradeDataSet::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     }
 }
 
+void TnGradeDataSet::setModel(QAbstractItemModel* modelo)
+{
+    QTableView::setModel(modelo);
+    nAcompanharLinhaInserida(this);
+}
+
 QModelIndex TnGradeDataSet::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores)
 {
     if ((acao == MoveNext || acao == MovePrevious) && editTriggers() != NoEditTriggers)

@@ -121,10 +121,12 @@ private:
 // announces every edit as a change of its whole row. Over a TnDataSetModel
 // (not a subclass that shows more than the fields' texts) only the cells the
 // model names as changed are repainted. Editors open in those cells take
-// the new values as before.
+// the new values as before. Edited in place, its new rows take the keys
+// (nAcompanharLinhaInserida).
 class NFW_UI_EXPORT TnGradeDataSet : public QTableView {
 public:
     using QTableView::QTableView;
+    void setModel(QAbstractItemModel* modelo) override;
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;

@@ -108,13 +108,8 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     m_grade->setAlternatingRowColors(true);
     m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
     m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    if (m_modo == Consulta) {
-        m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    } else {
-        m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-        // After "Inserir" the keys go to the new row.
-        nAcompanharLinhaInserida(m_grade);
-    }
+    if (m_modo == Consulta) m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    else m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(m_grade, 1);
     m_grade->resizeColumnsToContents();
     m_grade->installEventFilter(this);
