@@ -416,4 +416,28 @@ TEST_F(FormCadastro, TeclasVoltamParaAGradeDepoisDaJanelaDeDetalhe)
     }
 }
 
+// A window that comes up and closes gives the keys back only where nothing
+// else took them: a window its opener shows next stays in front.
+TEST_F(FormCadastro, JanelaAbertaDepoisDaModalFicaNaFrente)
+{
+    QDialog base;
+    base.show();
+    QApplication::setActiveWindow(&base);
+    QDialog modal(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    QDialog seguinte;
+    seguinte.show();
+    QApplication::setActiveWindow(&seguinte);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &seguinte);
+    // with nothing opened after it, the window beneath has the keys again
+    seguinte.hide();
+    QApplication::setActiveWindow(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &base);
+}
+
 } // namespace

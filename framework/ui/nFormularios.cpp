@@ -378,6 +378,12 @@ public:
                 m_retornos.insert(janela, nenhumaAtiva && m_pendente.janela && m_pendente.janela->isVisible()
                                               ? m_pendente
                                               : TnRetornoJanela::Atual(janela->parentWidget() ? janela->parentWidget()->window() : nullptr));
+                if (!janela->property(kRetornoLigado).toBool()) {
+                    janela->setProperty(kRetornoLigado, true);
+                    connect(janela, &QObject::destroyed, this, [this](QObject* o) { m_retornos.remove(o); });
+                }
+            } else {
+                ++m_mostradas; // a window opened since takes the keys
             }
             nCaberNaTela(janela);
             return false;
@@ -387,11 +393,12 @@ public:
             if (r == m_retornos.cend()) return false;
             const TnRetornoJanela retorno = r.value();
             m_retornos.erase(r);
-            // Once the window is gone and what opened it has had its turn.
+            // Once the window is gone and what opened it has had its turn
+            // (unless that opened a window of its own).
             if (retorno.janela && retorno.janela != janela) {
                 m_pendente = retorno;
-                QTimer::singleShot(0, retorno.janela, [this, retorno] {
-                    retorno.Voltar(true);
+                QTimer::singleShot(0, retorno.janela, [this, retorno, mostradas = m_mostradas] {
+                    if (m_mostradas == mostradas) retorno.Voltar(true);
                     if (m_pendente.janela == retorno.janela) m_pendente = {};
                 });
             }
@@ -420,7 +427,10 @@ private:
     QHash<const QObject*, TnRetornoJanela> m_retornos;
     // Where the last modal window closed gives the keys back, until it has.
     TnRetornoJanela m_pendente;
+    // Windows other than modal ones shown so far.
+    int m_mostradas = 0;
     static constexpr const char* kMostradaEm = "tarvoMostradaEm";
+    static constexpr const char* kRetornoLigado = "tarvoRetornoLigado";
     static constexpr const char* kAjustePendente = "tarvoAjustePendente";
     static bool recente(const QWidget* janela)
     {

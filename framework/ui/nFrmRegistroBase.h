@@ -81,10 +81,6 @@ public:
     virtual void DescartarDigitado() {}
     // Focuses the editor of a field (when the form shows one).
     virtual void FocarCampo(const QString& campo);
-    // What the status bar says of the last save refused because another
-    // save changed the record (empty when none; it goes when the record is
-    // saved, dropped or left).
-    QString AvisoGravacao() const { return m_avisoGravacao; }
     // Asked before the form closes: with changes not saved, the user saves
     // them ("Sim"; a refused save keeps the form), drops them ("Não") or
     // keeps the form as it is ("Cancelar"). True when the form may close.
@@ -214,7 +210,9 @@ private:
     bool m_desligado = false;
     // The module writes the "Gravado por" stamp in a panel of its own.
     bool m_carimboDoModulo = false;
-    // The refused save's notice and the key of its record.
+    // What the status bar says of the last save refused because another
+    // save changed the record, and the key of that record (the notice goes
+    // when the record is saved, dropped or left).
     QString m_avisoGravacao;
     QVariantList m_chaveAviso;
 };
