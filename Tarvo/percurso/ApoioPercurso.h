@@ -1,8 +1,10 @@
 #pragma once
 // The walkthrough's fixture: the program's real main window, a fresh home
 // and database, its menus opened by the keyboard, fields typed key by key,
-// buttons clicked, and a picture of every step (each checks that every
-// window shown lies on the screen's available area).
+// buttons clicked, and a picture of every step. Every window shown, each
+// time it shows, grows or moves, must lie whole on the screen's available
+// area with the title bar a window manager adds; the walkthroughs run at the
+// usual font and again at 1.3 times it.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
 #include "nFormTeste.h"
@@ -36,11 +38,9 @@
 #include <QLabel>
 #include <QKeySequence>
 #include <QScreen>
-#include <QFont>
 #include <QFontMetrics>
 #include <QStandardPaths>
 #include <QSet>
-#include <QMargins>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>

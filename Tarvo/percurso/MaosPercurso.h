@@ -4,7 +4,8 @@
 // opens its editor), keys go where the focus is, buttons and tool buttons
 // are clicked, list items ticked with the mouse and Space, and the windows
 // that come up meanwhile are answered and closed as their own close button
-// does. Included by ApoioPercurso.h (after Teclar).
+// does. After each button and each window closed, the keys are checked to be
+// where the next thing is typed. Included by ApoioPercurso.h (after Teclar).
 #include "ui/nDataSetModel.h"
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -257,7 +258,9 @@ inline void ClicarItem(QTreeWidget* arvore, QTreeWidgetItem* item)
 // While it lives, each window that comes up modal is handed once to
 // `responder` (made the active window first, as when it opens in front),
 // then closed as its own close button does when still open. The titles of
-// the windows seen are kept.
+// the windows seen are kept. Once they are closed, the window the user was
+// in as it began is active again, with the keys on the new row a grid there
+// waits for (ConferirFocoNaLinhaNova).
 class TRespostaJanelas {
 public:
     explicit TRespostaJanelas(std::function<void(QWidget*)> responder = {})
