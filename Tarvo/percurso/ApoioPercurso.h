@@ -133,7 +133,10 @@ bool JanelaDeTela(const QWidget* w)
 // or moves, once the events of that moment are handled (the program keeps
 // its windows on the screen then): it must lie whole within the screen's
 // available area, frame and title bar included. A window found outside
-// fails the test, once for each place it is found at.
+// fails the test, once for each place it is found at. And once the modal
+// windows that came up over the window the user was in are all closed, that
+// window must be active again with the keys on the new row a grid there
+// waits for (ConferirFocoNaLinhaNova, declared with the hands).
 class TVigiaTela : public QObject {
 public:
     TVigiaTela() { qApp->installEventFilter(this); }
@@ -156,30 +159,77 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        const QEvent::Type tipo = evento->type();
-        if ((tipo == QEvent::Show || tipo == QEvent::Resize || tipo == QEvent::Move) && objeto->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(objeto);
-            if (w->isWindow() && !m_pendentes.contains(w)) m_pendentes << QPointer<QWidget>(w);
-            if (w->isWindow() && !m_agendado) {
-                m_agendado = true;
-                // after what the program does in its turn at that moment
-                QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Conferir(); }); });
-            }
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void conferirTeclas();
     QList<QPointer<QWidget>> m_pendentes;
     QSet<QString> m_relatados;
     bool m_agendado = false;
+    // The window the user was in as the first modal window came up over it,
+    // the titles of those that came up since, and how many are open.
+    QPointer<QWidget> m_debaixo;
+    QStringList m_modaisVistas;
+    int m_modais = 0;
+    // Counts the modal windows shown and closed: a check waits for the last.
+    int m_vez = 0;
 };
 
 } // namespace
 
 #include "MaosPercurso.h"
+
+namespace {
+
+bool TVigiaTela::eventFilter(QObject* objeto, QEvent* evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (!objeto->isWidgetType() || !static_cast<QWidget*>(objeto)->isWindow()) return QObject::eventFilter(objeto, evento);
+    auto* w = static_cast<QWidget*>(objeto);
+    if (tipo == QEvent::Show || tipo == QEvent::Resize || tipo == QEvent::Move) {
+        if (!m_pendentes.contains(w)) m_pendentes << QPointer<QWidget>(w);
+        if (!m_agendado) {
+            m_agendado = true;
+            // after what the program does in its turn at that moment
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Conferir(); }); });
+        }
+    }
+    if (tipo == QEvent::Show && w->isModal()) {
+        if (m_modais++ == 0 && !m_debaixo) {
+            m_debaixo = QApplication::activeWindow();
+            m_modaisVistas.clear();
+        }
+        m_modaisVistas << w->windowTitle();
+        ++m_vez;
+    } else if (tipo == QEvent::Hide && w->isModal() && m_modais > 0 && --m_modais == 0) {
+        // after what the program does once the window is gone, unless
+        // another comes up before
+        const int vez = ++m_vez;
+        QTimer::singleShot(0, this, [this, vez] {
+            QTimer::singleShot(0, this, [this, vez] {
+                if (vez == m_vez) conferirTeclas();
+            });
+        });
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void TVigiaTela::conferirTeclas()
+{
+    // another came up meanwhile: checked once it closes
+    if (m_modais > 0 || QApplication::activeModalWidget()) return;
+    const QPointer<QWidget> debaixo = m_debaixo;
+    m_debaixo = nullptr;
+    if (!debaixo || !debaixo->isVisible()) return;
+    const QString depois = QStringLiteral("depois de \"%1\"").arg(m_modaisVistas.join(QStringLiteral("\", \"")));
+    EXPECT_EQ(QApplication::activeWindow(), debaixo.data())
+        << depois.toStdString() << ": a janela ativa é "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("nenhuma"))
+        << " e não " << debaixo->windowTitle().toStdString();
+    ConferirFocoNaLinhaNova(debaixo, depois);
+}
+
+} // namespace
 
 namespace {
 

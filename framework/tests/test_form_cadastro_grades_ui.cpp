@@ -417,7 +417,9 @@ TEST_F(FormCadastro, TeclasVoltamParaAGradeDepoisDaJanelaDeDetalhe)
 }
 
 // A window that comes up and closes gives the keys back only where nothing
-// else took them: a window its opener shows next stays in front.
+// else took them: a window its opener shows next stays in front; the window
+// the platform activates in the moment after (a window manager's choice,
+// often the main window) gives them back.
 TEST_F(FormCadastro, JanelaAbertaDepoisDaModalFicaNaFrente)
 {
     QDialog base;
@@ -436,6 +438,18 @@ TEST_F(FormCadastro, JanelaAbertaDepoisDaModalFicaNaFrente)
     QApplication::setActiveWindow(&base);
     QuandoModal([](QWidget* w) { w->close(); });
     modal.exec();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &base);
+    // the platform's own choice a moment later
+    QDialog principal;
+    principal.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QApplication::setActiveWindow(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &base);
+    QApplication::setActiveWindow(&principal);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &base);
 }

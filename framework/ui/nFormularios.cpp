@@ -362,12 +362,23 @@ public:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         const QEvent::Type tipo = evento->type();
-        if (tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::Resize && tipo != QEvent::Move) return false;
+        if (tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::Resize && tipo != QEvent::Move
+            && tipo != QEvent::WindowActivate && tipo != QEvent::WindowDeactivate)
+            return false;
         if (!objeto->isWidgetType()) return false;
         auto* janela = static_cast<QWidget*>(objeto);
         if (!janela->isWindow()) return false;
         const Qt::WindowType t = janela->windowType();
         if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) return false;
+        if (tipo == QEvent::WindowActivate || tipo == QEvent::WindowDeactivate) {
+            // The platform (a window manager) activates a window of its
+            // choice, or none, in the moment after a modal window closed:
+            // the keys go back where they were taken from again.
+            if (pendenteEmVigor() && !janela->isModal()
+                && (tipo == QEvent::WindowActivate ? janela != m_pendente.janela : janela == m_pendente.janela))
+                QTimer::singleShot(0, this, [this] { voltarPendente(); });
+            return false;
+        }
         if (tipo == QEvent::Show) {
             janela->setProperty(kMostradaEm, QDateTime::currentMSecsSinceEpoch());
             if (janela->isModal()) {
@@ -375,7 +386,7 @@ public:
                 // any is active again: the keys go back where the first
                 // would have given them.
                 const bool nenhumaAtiva = !QApplication::activeWindow() && !QApplication::activeModalWidget();
-                m_retornos.insert(janela, nenhumaAtiva && m_pendente.janela && m_pendente.janela->isVisible()
+                m_retornos.insert(janela, nenhumaAtiva && pendenteEmVigor() && m_pendente.janela->isVisible()
                                               ? m_pendente
                                               : TnRetornoJanela::Atual(janela->parentWidget() ? janela->parentWidget()->window() : nullptr));
                 if (!janela->property(kRetornoLigado).toBool()) {
@@ -397,10 +408,9 @@ public:
             // (unless that opened a window of its own).
             if (retorno.janela && retorno.janela != janela) {
                 m_pendente = retorno;
-                QTimer::singleShot(0, retorno.janela, [this, retorno, mostradas = m_mostradas] {
-                    if (m_mostradas == mostradas) retorno.Voltar(true);
-                    if (m_pendente.janela == retorno.janela) m_pendente = {};
-                });
+                m_pendenteAte = 0;
+                m_mostradasAntes = m_mostradas;
+                QTimer::singleShot(0, this, [this] { voltarPendente(); });
             }
             return false;
         }
@@ -424,11 +434,30 @@ public:
     }
 
 private:
+    // The keys back where the last modal window closed took them from, in
+    // the moment after it closed, while no window was opened since.
+    bool pendenteEmVigor() const
+    {
+        return m_pendente.janela && m_mostradas == m_mostradasAntes
+               && (m_pendenteAte == 0 || QDateTime::currentMSecsSinceEpoch() < m_pendenteAte);
+    }
+    // Gives the keys back, and watches the platform's activations a moment
+    // from then.
+    void voltarPendente()
+    {
+        if (!pendenteEmVigor()) return;
+        m_pendente.Voltar(true);
+        if (m_pendenteAte == 0 && !QApplication::activeModalWidget()) m_pendenteAte = QDateTime::currentMSecsSinceEpoch() + 500;
+    }
     QHash<const QObject*, TnRetornoJanela> m_retornos;
-    // Where the last modal window closed gives the keys back, until it has.
+    // Where the last modal window closed gives the keys back, and until when
+    // (0 while it has not yet).
     TnRetornoJanela m_pendente;
-    // Windows other than modal ones shown so far.
+    qint64 m_pendenteAte = 0;
+    // Windows other than modal ones shown so far, and before the last modal
+    // window closed.
     int m_mostradas = 0;
+    int m_mostradasAntes = 0;
     static constexpr const char* kMostradaEm = "tarvoMostradaEm";
     static constexpr const char* kRetornoLigado = "tarvoRetornoLigado";
     static constexpr const char* kAjustePendente = "tarvoAjustePendente";
