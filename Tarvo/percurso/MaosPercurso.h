@@ -4,8 +4,9 @@
 // opens its editor), keys go where the focus is, buttons and tool buttons
 // are clicked, list items ticked with the mouse and Space, and the windows
 // that come up meanwhile are answered and closed as their own close button
-// does. After each button and each window closed, the keys are checked to be
-// where the next thing is typed. Included by ApoioPercurso.h (after Teclar).
+// does. After each button clicked the keys are checked to be where the next
+// thing is typed (after each window closed, the fixture checks them).
+// Included by ApoioPercurso.h (after Teclar).
 #include "ui/nDataSetModel.h"
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -258,22 +259,15 @@ inline void ClicarItem(QTreeWidget* arvore, QTreeWidgetItem* item)
 // While it lives, each window that comes up modal is handed once to
 // `responder` (made the active window first, as when it opens in front),
 // then closed as its own close button does when still open. The titles of
-// the windows seen are kept. Once they are closed, the window the user was
-// in as it began is active again, with the keys on the new row a grid there
-// waits for (ConferirFocoNaLinhaNova).
+// the windows seen are kept.
 class TRespostaJanelas {
 public:
-    explicit TRespostaJanelas(std::function<void(QWidget*)> responder = {})
-        : m_responder(std::move(responder)), m_debaixo(QApplication::activeWindow())
+    explicit TRespostaJanelas(std::function<void(QWidget*)> responder = {}) : m_responder(std::move(responder))
     {
         QObject::connect(&m_relogio, &QTimer::timeout, [this] { atender(); });
         m_relogio.start(100);
     }
-    ~TRespostaJanelas()
-    {
-        m_relogio.stop();
-        conferirFoco();
-    }
+    ~TRespostaJanelas() { m_relogio.stop(); }
     TRespostaJanelas(const TRespostaJanelas&) = delete;
     TRespostaJanelas& operator=(const TRespostaJanelas&) = delete;
     QStringList Titulos;
@@ -282,12 +276,10 @@ private:
     void atender()
     {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m && !m_ocupado) conferirFoco();
         // typing in a window lets the timer fire again
         if (!m || m_ocupado) return;
         QScopedValueRollback<bool> guarda(m_ocupado, true);
         Titulos << m->windowTitle();
-        m_viuJanela = true;
         const QPointer<QWidget> aberta(m);
         if (m_responder) {
             m->activateWindow();
@@ -299,25 +291,9 @@ private:
             else aberta->close();
         }
     }
-    // Once the windows that came up are closed, the keys are back in the
-    // window the user was in, on the row a grid there waits for.
-    void conferirFoco()
-    {
-        if (!m_viuJanela || !m_debaixo || !m_debaixo->isVisible()) return;
-        m_viuJanela = false;
-        const QString depois = QStringLiteral("depois de \"%1\"").arg(Titulos.value(Titulos.size() - 1));
-        EXPECT_EQ(QApplication::activeWindow(), m_debaixo.data())
-            << depois.toStdString() << ": a janela ativa é "
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("nenhuma"));
-        ConferirFocoNaLinhaNova(m_debaixo, depois);
-    }
     std::function<void(QWidget*)> m_responder;
     QTimer m_relogio;
     bool m_ocupado = false;
-    // The window the user is in as the answering starts, and whether a
-    // window came up over it since its keys were last checked.
-    QPointer<QWidget> m_debaixo;
-    bool m_viuJanela = false;
 };
 
 } // namespace
