@@ -38,11 +38,16 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     h->addWidget(barra);
     h->addWidget(paginas, 1);
     if (auto* layout = qobject_cast<QBoxLayout*>(frm->layout())) {
-        layout->insertWidget(1, corpo, 1);
+        // On a screen too small for the operation its tab shows (a large
+        // font), the bar and the tabs scroll inside the window.
+        auto* rolagem = new TnRolagemAjustada(frm);
+        rolagem->setObjectName(QStringLiteral("nRolagemAreaTrabalho"));
+        rolagem->setWidget(corpo);
+        layout->insertWidget(1, rolagem, 1);
         // The bar and the tabs take the window's whole height: the panel of
         // the work area's one parameter (hidden) and its log take none.
         for (int i = 0; i < layout->count(); ++i)
-            if (i != layout->indexOf(corpo)) layout->setStretch(i, 0);
+            if (i != layout->indexOf(rolagem)) layout->setStretch(i, 0);
         if (auto* parametros = frm->findChild<QScrollArea*>(QStringLiteral("nRolagemParametros"), Qt::FindDirectChildrenOnly))
             parametros->hide();
     }
@@ -88,10 +93,6 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         const int i = pg->addTab(f, aba.Caption);
         pg->widget(i)->setProperty("nomeAba", aba.Nome);
         f->show();
-        // The tab's form grows the window: it stays whole on the screen.
-        QWidget* janela = pg->window();
-        if (QLayout* l = janela->layout()) l->activate();
-        nCaberNaTela(janela);
     };
     dp.OnAbaAtivada = [&dp, pg](int i) {
         if (!pg || i < 0 || i >= pg->count()) return;

@@ -1,8 +1,10 @@
 #pragma once
 // The walkthrough's fixture: the program's real main window, a fresh home
 // and database, its menus opened by the keyboard, fields typed key by key,
-// buttons clicked, and a picture of every step (each checks that every
-// window shown lies on the screen's available area).
+// buttons clicked, and a picture of every step. Every window shown, each
+// time it shows, grows or moves, must lie whole on the screen's available
+// area with the title bar a window manager adds; the walkthroughs run at the
+// usual font and again at 1.3 times it.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
 #include "nFormTeste.h"
@@ -36,6 +38,10 @@
 #include <QLabel>
 #include <QKeySequence>
 #include <QScreen>
+#include <QFontMetrics>
+#include <QStandardPaths>
+#include <QSet>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,9 +99,137 @@ void Teclar(QWidget* w, const QString& texto)
     }
 }
 
+// Empty when the window lies whole within its screen's available area,
+// frame and title bar included; else where it lies and the area.
+QString ForaDaTela(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return QStringLiteral("sem tela");
+    const QRect tela = s->availableGeometry();
+    const QRect quadro = QuadroComBarraDeTitulo(w);
+    if (tela.contains(quadro)) return QString();
+    return QStringLiteral("%1 \"%2\" em %3,%4 %5x%6 (com a moldura), tela %7,%8 %9x%10, fonte de %11 px")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle())
+        .arg(quadro.x())
+        .arg(quadro.y())
+        .arg(quadro.width())
+        .arg(quadro.height())
+        .arg(tela.x())
+        .arg(tela.y())
+        .arg(tela.width())
+        .arg(tela.height())
+        .arg(QFontMetrics(w->font()).height());
+}
+
+// The windows that matter on the screen: shown, with a frame or not, but
+// no menus, lists that drop down or tips.
+bool JanelaDeTela(const QWidget* w)
+{
+    const Qt::WindowType tipo = w->windowType();
+    return w->isWindow() && w->isVisible() && tipo != Qt::Popup && tipo != Qt::ToolTip && tipo != Qt::Desktop;
+}
+
+// While it lives, every window shown is checked each time it is shown, grows
+// or moves, once the events of that moment are handled (the program keeps
+// its windows on the screen then): it must lie whole within the screen's
+// available area, frame and title bar included. A window found outside
+// fails the test, once for each place it is found at. And once the modal
+// windows that came up over the window the user was in are all closed, that
+// window must be active again with the keys on the new row a grid there
+// waits for (ConferirFocoNaLinhaNova, declared with the hands).
+class TVigiaTela : public QObject {
+public:
+    TVigiaTela() { qApp->installEventFilter(this); }
+    ~TVigiaTela() override { qApp->removeEventFilter(this); }
+    TVigiaTela(const TVigiaTela&) = delete;
+    TVigiaTela& operator=(const TVigiaTela&) = delete;
+    // Checks the windows waiting for their check now.
+    void Conferir()
+    {
+        m_agendado = false;
+        const QList<QPointer<QWidget>> janelas = m_pendentes;
+        m_pendentes.clear();
+        for (const QPointer<QWidget>& w : janelas) {
+            if (!w || !JanelaDeTela(w)) continue;
+            const QString fora = ForaDaTela(w);
+            if (fora.isEmpty() || m_relatados.contains(fora)) continue;
+            m_relatados.insert(fora);
+            ADD_FAILURE() << "janela fora da tela: " << fora.toStdString();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void conferirTeclas();
+    QList<QPointer<QWidget>> m_pendentes;
+    QSet<QString> m_relatados;
+    bool m_agendado = false;
+    // The window the user was in as the first modal window came up over it,
+    // the titles of those that came up since, and how many are open.
+    QPointer<QWidget> m_debaixo;
+    QStringList m_modaisVistas;
+    int m_modais = 0;
+    // Counts the modal windows shown and closed: a check waits for the last.
+    int m_vez = 0;
+};
+
 } // namespace
 
 #include "MaosPercurso.h"
+
+namespace {
+
+bool TVigiaTela::eventFilter(QObject* objeto, QEvent* evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (!objeto->isWidgetType() || !static_cast<QWidget*>(objeto)->isWindow()) return QObject::eventFilter(objeto, evento);
+    auto* w = static_cast<QWidget*>(objeto);
+    if (tipo == QEvent::Show || tipo == QEvent::Resize || tipo == QEvent::Move) {
+        if (!m_pendentes.contains(w)) m_pendentes << QPointer<QWidget>(w);
+        if (!m_agendado) {
+            m_agendado = true;
+            // after what the program does in its turn at that moment
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Conferir(); }); });
+        }
+    }
+    if (tipo == QEvent::Show && w->isModal()) {
+        if (m_modais++ == 0 && !m_debaixo) {
+            m_debaixo = QApplication::activeWindow();
+            m_modaisVistas.clear();
+        }
+        m_modaisVistas << w->windowTitle();
+        ++m_vez;
+    } else if (tipo == QEvent::Hide && w->isModal() && m_modais > 0 && --m_modais == 0) {
+        // after what the program does once the window is gone, unless
+        // another comes up before
+        const int vez = ++m_vez;
+        QTimer::singleShot(0, this, [this, vez] {
+            QTimer::singleShot(0, this, [this, vez] {
+                if (vez == m_vez) conferirTeclas();
+            });
+        });
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void TVigiaTela::conferirTeclas()
+{
+    // another came up meanwhile: checked once it closes
+    if (m_modais > 0 || QApplication::activeModalWidget()) return;
+    const QPointer<QWidget> debaixo = m_debaixo;
+    m_debaixo = nullptr;
+    if (!debaixo || !debaixo->isVisible()) return;
+    const QString depois = QStringLiteral("depois de \"%1\"").arg(m_modaisVistas.join(QStringLiteral("\", \"")));
+    EXPECT_EQ(QApplication::activeWindow(), debaixo.data())
+        << depois.toStdString() << ": a janela ativa é "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("nenhuma"))
+        << " e não " << debaixo->windowTitle().toStdString();
+    ConferirFocoNaLinhaNova(debaixo, depois);
+}
+
+} // namespace
 
 namespace {
 
@@ -152,10 +286,21 @@ protected:
                       .filePath(QStringLiteral("percurso/") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         QDir(m_fotos).removeRecursively();
         QDir().mkpath(m_fotos);
+        // A first start: no window remembers a size a walkthrough before
+        // left it at.
+        QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                          .filePath(QStringLiteral("formularios.ini")));
+        // The walkthroughs run twice (see Tarvo/CMakeLists.txt): at the usual
+        // font, then at 1.3 times it.
+        m_fonte = std::make_unique<TnFonteDaRepeticao>();
+        m_vigia = std::make_unique<TVigiaTela>();
     }
     void TearDown() override
     {
+        if (m_vigia) m_vigia->Conferir();
+        m_vigia.reset();
         FecharJanelas();
+        m_fonte.reset();
         TnDMSelecao::EsquecerSelecao();
         SetPastaPrograma(QString());
         TnTesteBanco::TearDown();
@@ -273,8 +418,11 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << acao;
         QWidget* botao = f->ToolBar()->widgetForAction(a);
         ASSERT_NE(botao, nullptr) << acao;
+        const QPointer<QWidget> janela(f);
+        const QString texto = a->text();
         QTest::mouseClick(botao, Qt::LeftButton);
         QApplication::processEvents();
+        if (janela) ConferirFocoNaLinhaNova(janela, texto);
     }
 
     // Types into a field's editor as a user does: click, select what is
@@ -323,18 +471,14 @@ protected:
             << passo << ": " << dito.toStdString();
     }
 
-    // Every window shown now lies whole on its screen's available area.
+    // Every window shown now lies whole on its screen's available area,
+    // frame and title bar included.
     static void JanelasNaTela(const QString& passo)
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->windowType() == Qt::ToolTip) continue;
-            ASSERT_NE(w->screen(), nullptr) << passo.toStdString();
-            const QRect tela = w->screen()->availableGeometry();
-            const QRect janela = w->frameGeometry();
-            EXPECT_TRUE(tela.contains(janela))
-                << passo.toStdString() << ": " << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
-                << "\" em " << janela.x() << ',' << janela.y() << ' ' << janela.width() << 'x' << janela.height() << ", tela "
-                << tela.x() << ',' << tela.y() << ' ' << tela.width() << 'x' << tela.height();
+            if (!JanelaDeTela(w)) continue;
+            const QString fora = ForaDaTela(w);
+            EXPECT_TRUE(fora.isEmpty()) << passo.toStdString() << ": " << fora.toStdString();
         }
     }
 
@@ -362,13 +506,6 @@ protected:
         ++m_passo;
         const QString arquivo = QDir(m_fotos).filePath(QStringLiteral("%1_%2.png").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
         EXPECT_TRUE(janela->grab().save(arquivo)) << arquivo.toStdString();
-        QWidget* topo = janela->window();
-        ASSERT_NE(topo->screen(), nullptr);
-        const QRect tela = topo->screen()->availableGeometry();
-        EXPECT_TRUE(tela.contains(topo->frameGeometry()))
-            << nome.toStdString() << ": janela em " << topo->frameGeometry().x() << ',' << topo->frameGeometry().y() << ' '
-            << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
-            << tela.height();
         JanelasNaTela(nome);
     }
     // Brings a process's grid in front (its page, when it has one) with the
@@ -490,8 +627,11 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
         QWidget* botao = p->ToolBar()->widgetForAction(a);
         ASSERT_NE(botao, nullptr) << a->text().toStdString();
+        const QPointer<QWidget> janela(p);
+        const QString texto = a->text();
         QTest::mouseClick(botao, Qt::LeftButton);
         QApplication::processEvents();
+        if (janela) ConferirFocoNaLinhaNova(janela, texto);
     }
     // Closes a window by its "Fechar" button (a process's) or as the
     // window's own close button does; the window is gone after.
@@ -789,6 +929,8 @@ protected:
     QString m_fotos;
     int m_passo = 0;
     std::unique_ptr<TTarvoSMenu> m_menu;
+    std::unique_ptr<TVigiaTela> m_vigia;
+    std::unique_ptr<TnFonteDaRepeticao> m_fonte;
 };
 
 // Runs `f` on the process form once it opens (a menu entry opens it after

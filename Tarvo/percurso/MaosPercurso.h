@@ -4,16 +4,20 @@
 // opens its editor), keys go where the focus is, buttons and tool buttons
 // are clicked, list items ticked with the mouse and Space, and the windows
 // that come up meanwhile are answered and closed as their own close button
-// does. Included by ApoioPercurso.h (after Teclar).
+// does. After each button clicked the keys are checked to be where the next
+// thing is typed (after each window closed, the fixture checks them).
+// Included by ApoioPercurso.h (after Teclar).
 #include "ui/nDataSetModel.h"
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -71,6 +75,75 @@ inline QPoint PontoDaCelula(QAbstractItemView* grade, const QModelIndex& celula)
 {
     grade->scrollTo(celula);
     return grade->visualRect(celula).center();
+}
+
+// The keys follow the work: when grids of the window (edited in place)
+// show the row of a record being inserted, the keys are on such a row (the
+// grid has the window's focus, or its cell's editor has, and the grid's
+// cursor is on the row). Checked once the events of the moment are handled,
+// after an "Inserir" and after a window that came up over this one closes.
+inline void ConferirFocoNaLinhaNova(QWidget* janela, const QString& onde)
+{
+    if (!janela || !janela->window()->isVisible()) return;
+    QApplication::processEvents();
+    QWidget* topo = janela->window();
+    QWidget* foco = topo->focusWidget();
+    QStringList novas;
+    for (QTableView* grade : topo->findChildren<QTableView*>()) {
+        TnDataSetModel* fonte = ModeloDaGrade(grade);
+        if (!fonte || grade->window() != topo || !grade->isVisible() || grade->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        const int linha = fonte->LinhaInserida();
+        if (linha < 0) continue;
+        QModelIndex nova = fonte->index(linha, 0);
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model())) nova = proxy->mapFromSource(nova);
+        if (foco && (foco == grade || grade->isAncestorOf(foco)) && grade->currentIndex().row() == nova.row()) return;
+        novas << grade->objectName();
+    }
+    EXPECT_TRUE(novas.isEmpty()) << onde.toStdString() << ": a linha nova de " << novas.join(u',').toStdString()
+                                 << " está sem o teclado, que está em "
+                                 << (foco ? foco->metaObject()->className() + std::string(" ") + foco->objectName().toStdString()
+                                          : std::string("nenhum lugar"));
+}
+
+// Types the cells of the row being inserted one after another, as a person
+// does right after "Inserir": no click and no pause, each key where the
+// focus is (the first cell must have it), Tab from one cell to the next (a
+// cell given no text is passed over); each cell takes what was typed into
+// it (the last one's editor holds it), and `saida` leaves the last.
+inline void DigitarNaLinhaNova(QAbstractItemView* grade, std::initializer_list<std::pair<const char*, QString>> celulas,
+                               Qt::Key saida = Qt::Key_Return)
+{
+    ASSERT_NE(grade, nullptr);
+    TnDataSetModel* fonte = ModeloDaGrade(grade);
+    ASSERT_NE(fonte, nullptr);
+    const int linha = fonte->LinhaInserida();
+    ASSERT_GE(linha, 0) << grade->objectName().toStdString() << ": nenhuma linha nova";
+    ASSERT_NE(celulas.size(), 0u);
+    QWidget* janela = grade->window();
+    QWidget* foco = janela->focusWidget();
+    ASSERT_TRUE(foco && (foco == grade || grade->isAncestorOf(foco)))
+        << grade->objectName().toStdString() << ": a linha nova está sem o teclado";
+    ASSERT_EQ(grade->currentIndex(), Celula(grade, linha, celulas.begin()->first)) << celulas.begin()->first;
+    int n = 0;
+    for (const auto& [campo, texto] : celulas) {
+        if (n++ > 0) Pressionar(janela, Qt::Key_Tab);
+        TeclarNoFoco(janela, texto);
+        if (n < int(celulas.size())) continue;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(editor && grade->isAncestorOf(editor) && grade->currentIndex() == Celula(grade, linha, campo))
+            << campo << ": o que foi digitado não está no editor da célula";
+        if (editor) {
+            EXPECT_EQ(editor->text(), texto) << campo;
+        }
+    }
+    // the cells before the last, as the grid shows them
+    n = 0;
+    for (const auto& [campo, texto] : celulas)
+        if (++n < int(celulas.size()) && !texto.isEmpty()) {
+            EXPECT_EQ(Celula(grade, linha, campo).data().toString().trimmed(), texto) << campo;
+        }
+    Pressionar(janela, saida);
 }
 
 // Clicks a row's cell; true when it became the current cell.
@@ -143,8 +216,11 @@ inline void ClicarAcao(QToolBar* barra, QAction* acao)
     ASSERT_TRUE(acao->isVisible() && acao->isEnabled()) << acao->text().toStdString();
     QWidget* botao = barra->widgetForAction(acao);
     ASSERT_NE(botao, nullptr) << acao->text().toStdString();
+    const QPointer<QWidget> janela(barra->window());
+    const QString texto = acao->text().remove(u'&');
     QTest::mouseClick(botao, Qt::LeftButton);
     QApplication::processEvents();
+    if (janela) ConferirFocoNaLinhaNova(janela, texto);
 }
 
 // Clicks the tab of a tab widget whose text is `texto`.

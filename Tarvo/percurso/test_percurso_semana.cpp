@@ -147,8 +147,9 @@ protected:
         Pressionar(f, Qt::Key_Return);
     }
     // The cost-centre split that came up for the line of `conta`, typed as
-    // a person does: "Novo Rateio", then each centre and its value typed on
-    // the last row with Enter. False when `m` is not that split.
+    // a person does: "Novo Rateio", then on each new row its centre, Tab
+    // over the percentage, its value and Enter, with no click between.
+    // False when `m` is not that split.
     bool DividirLinha(QWidget* m, int conta, std::initializer_list<std::pair<int, const char*>> partes, const QString& foto)
     {
         auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
@@ -158,12 +159,13 @@ protected:
         auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
         if (!grade || !novo) return false;
         [&] { ClicarAcao(rateio->ToolBar(), novo); }();
-        bool digitou = true;
-        for (const auto& [centro, valor] : partes)
-            digitou = digitou && DigitarNaUltimaLinha(grade, "CODIGOCENTROCUSTO", QString::number(centro)) &&
-                      DigitarNaUltimaLinha(grade, "VALORRATEIO", QString::fromLatin1(valor));
+        for (const auto& [centro, valor] : partes) {
+            DigitarNaLinhaNova(grade, {{"CODIGOCENTROCUSTO", QString::number(centro)}, {"PERCENTUALRATEIO", QString()},
+                                       {"VALORRATEIO", QString::fromLatin1(valor)}});
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
         [&] { FotoDaJanela(m, foto); }();
-        return digitou;
+        return true;
     }
     // A dialog that has just come up, made the active window as when it
     // opens in front, so that the keys typed and Tab reach its editors.
@@ -657,6 +659,37 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                                  "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? and A.CODIGOCONTA = ? "
                                                  "order by K.CODIGOCENTROCUSTO"), {movimento, contaDespesa});
         while (r.next()) partes << QStringLiteral("%1 %2").arg(r.value(0).toInt()).arg(Decimal::fromVariant(r.value(1), 2).toString(2));
+        EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
+    }
+
+    // 8b. The material's account apportioned 60/40 by itself, in the
+    // chart's "Rateio Automático": after each "Inserir" the centre is typed
+    // at once, Tab, its percentage, with no click between.
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+        TnFrmCadastro* plano = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+        ASSERT_NE(plano, nullptr);
+        Clicar(plano, "nActFUltimo");
+        ASSERT_EQ(plano->DM()->Campo(QStringLiteral("CODIGOCONTA"))->AsInteger(), contaDespesa);
+        auto* detalhes = plano->findChild<QTabWidget*>(QStringLiteral("nDetalhes"));
+        ASSERT_NE(detalhes, nullptr);
+        ClicarAba(detalhes, QStringLiteral("Rateio Automático"));
+        TnFrmGrid* rateio = plano->GradeDetalhe(0);
+        ASSERT_TRUE(rateio && rateio->isVisible());
+        const qsizetype mensagens = Dlg().Mensagens.size();
+        for (const auto& [centro, percentual] : {std::pair{centroEscritorio, "60,00"}, std::pair{centroArquivo, "40,00"}}) {
+            Clicar(rateio, "nActFInserir");
+            ASSERT_NO_FATAL_FAILURE(DigitarNaLinhaNova(rateio->Grade(), {{"CODIGOCENTROCUSTO", QString::number(centro)},
+                                                                         {"PERCENTUALCC", QString::fromLatin1(percentual)}}));
+        }
+        ASSERT_EQ(Dlg().Mensagens.size(), mensagens) << Dlg().Mensagens.join(u'\n').toStdString();
+        Gravar(plano, "rateio automático");
+        Foto(QStringLiteral("rateio_automatico"));
+        Fechar(plano);
+        QStringList partes;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCENTROCUSTO, PERCENTUALCC from DOVRACONTACUSTO where "
+                                                           "CODIGOCONTA = ? order by CODIGOCENTROCUSTO"), {contaDespesa});
+        while (q.next()) partes << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
     }
 

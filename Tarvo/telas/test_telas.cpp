@@ -1,6 +1,8 @@
 // Every form and process window the program's menu opens, with every
-// plug-in library linked, on a laptop's 1366x768 screen: each opens inside
-// the screen's available area (scrolling inside when its content is larger),
+// plug-in library linked, on a laptop's 1366x768 screen, at the usual font
+// and at 1.3 times it: each opens inside the screen's available area, the
+// title bar a window manager adds included (scrolling inside when its
+// content is larger),
 // a process window keeps a few lines of its log in sight and its grid's
 // captions whole (on its own page too, once shown) and, in the queries read
 // down a long list, a screenful of rows; a record's groups of fields follow one another with no
@@ -64,6 +66,8 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        // at the usual font, then at 1.3 times it (see Tarvo/CMakeLists.txt)
+        m_fonte = std::make_unique<TnFonteDaRepeticao>();
         ASSERT_TRUE(m_pasta.isValid());
         SetPastaPrograma(m_pasta.path());
         // Office 1 chosen, with its financial configuration: the windows that
@@ -95,8 +99,10 @@ protected:
         SetDialogos(m_anteriores);
         TnDMSelecao::EsquecerSelecao();
         SetPastaPrograma(QString());
+        m_fonte.reset();
         TnTesteBanco::TearDown();
     }
+    std::unique_ptr<TnFonteDaRepeticao> m_fonte;
     QTemporaryDir m_pasta;
     TDialogosQuaisquer m_dialogos;
     TnDialogos* m_anteriores = nullptr;
@@ -127,8 +133,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     }
     ASSERT_GT(classes.size(), 50);
 
-    // Grids read down a long list: ten rows in sight at least.
-    const QStringList listasLongas{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
+    // Grids read down a long list: ten rows in sight at least, at the usual
+    // font (the same screen holds fewer rows of a larger one).
+    QStringList listasLongas;
+    if (TnFonteDaRepeticao::Escala() == 1.0)
+        listasLongas = QStringList{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
     QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos;
     for (const QString& classe : classes) {
@@ -151,7 +160,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         form->show();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         ++janelas;
-        const QRect quadro = form->frameGeometry();
+        // with the title bar a window manager puts over it
+        const QRect quadro = QuadroComBarraDeTitulo(form.get());
         if (!area.contains(quadro))
             fora << QStringLiteral("%1 (%2,%3 %4x%5)")
                         .arg(classe)

@@ -207,9 +207,11 @@ TEST_F(TarvoMenu, BarraDe600PixelsDaAoEscritorio198)
     QApplication::processEvents();
     ASSERT_EQ(m->nStatusBar->width(), 600);
     EXPECT_EQ(m->nStatusBar->PanelWidth(TTarvoSMenu::PainelEscritorio), 198);
-    m->resize(800, 400);
+    // wider, within the screen (800 pixels wide, its frame included)
+    m->resize(760, 400);
     QApplication::processEvents();
-    EXPECT_EQ(m->nStatusBar->PanelWidth(TTarvoSMenu::PainelEscritorio), 800 - 70 - 100 - 230 - 2);
+    ASSERT_EQ(m->nStatusBar->width(), 760);
+    EXPECT_EQ(m->nStatusBar->PanelWidth(TTarvoSMenu::PainelEscritorio), 760 - 70 - 100 - 230 - 2);
 }
 
 TEST_F(TarvoMenu, BotoesDaBarraConformeTarvoPkPer)

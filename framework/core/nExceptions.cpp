@@ -32,6 +32,9 @@ EnParamNaoEncontrado::EnParamNaoEncontrado(const QString& name)
 EnClasseNaoRegistrada::EnClasseNaoRegistrada(const QString& name)
     : EnException(QStringLiteral("Classe '%1' não registrada").arg(name)) {}
 
+EnRegistroAlterado::EnRegistroAlterado()
+    : EnException(QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.")) {}
+
 EnDatabaseError::EnDatabaseError(QString message, QString detalhe)
     : EnException(std::move(message)), m_detalhe(std::move(detalhe))
 {

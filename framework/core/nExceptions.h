@@ -69,6 +69,16 @@ public:
     using EnDatabaseError::EnDatabaseError;
 };
 
+// A save refused because a row it changes or deletes is no longer as it was
+// read: another save changed or removed it since. Nothing was written; the
+// forms offer to bring in the record as it is stored now.
+class NFW_EXPORT EnRegistroAlterado : public EnException {
+public:
+    // "Registro alterado por outro usuário. Atualize os dados e tente novamente."
+    EnRegistroAlterado();
+    explicit EnRegistroAlterado(QString message) : EnException(std::move(message)) {}
+};
+
 // Arithmetic that cannot give an exact result: a Decimal beyond its range,
 // a division by zero, a double that is no number.
 class NFW_EXPORT EnArithmeticError : public EnException {

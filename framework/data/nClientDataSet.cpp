@@ -854,6 +854,9 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
 
     int erros = 0;
     QString primeiroErro;
+    // The first row was refused because another save changed it since it
+    // was read: the refusal keeps its kind for the caller.
+    bool primeiroAlterado = false;
     if (!alteradas.empty()) {
         struct Feito { Linha* linha; QVector<QVariant> valores; };
         std::vector<Feito> feitos;
@@ -876,6 +879,7 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
                 QVector<QVariant> novo = kind == TnUpdateKind::Delete ? l->original : l->atual;
                 TnDeltaRecord delta(this, kind, &novo, &l->original);
                 QString erro;
+                bool alterado = false;
                 bool falhou = false;
                 try {
                     if (porLinha) con.StartTransaction();
@@ -892,6 +896,7 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
                     falhou = true;
                     erro = QString::fromUtf8(e.what());
                     if (const auto* en = dynamic_cast<const EnException*>(&e)) erro = en->Message();
+                    alterado = dynamic_cast<const EnRegistroAlterado*>(&e) != nullptr;
                 } catch (...) {
                     falhou = true;
                     erro = QStringLiteral("Erro desconhecido ao gravar o registro");
@@ -901,7 +906,10 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
                     continue;
                 }
                 ++erros;
-                if (erros == 1) primeiroErro = erro;
+                if (erros == 1) {
+                    primeiroErro = erro;
+                    primeiroAlterado = alterado;
+                }
                 if (porLinha) desfazerAte(prof0 + 1); // the row's savepoint
                 else {
                     desfazerAte(prof0);
@@ -957,7 +965,10 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
         notificarDetalhes(false);
     }
     if (AfterApplyUpdates) AfterApplyUpdates(*this);
-    if (erros > 0 && !OnReconcileError) throw EnException(primeiroErro);
+    if (erros > 0 && !OnReconcileError) {
+        if (primeiroAlterado) throw EnRegistroAlterado(primeiroErro);
+        throw EnException(primeiroErro);
+    }
     return erros;
 }
 

@@ -816,7 +816,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();
         if (linhas == 0)
-            throw EnException(QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente."));
+            throw EnRegistroAlterado();
         if (linhas > 1)
             throw EnException(QStringLiteral("A gravação atingiria %1 registros da tabela %2 em vez de um")
                                   .arg(linhas)

@@ -543,14 +543,14 @@ QList<TnDMClientDataSet*> TnDMClientDataSet::UnidadeGravacao() const
     return r;
 }
 
-void TnDMClientDataSet::Gravar()
+QList<TnDMClientDataSet*> TnDMClientDataSet::gravar()
 {
     QList<TnDMClientDataSet*> abertos;
     for (TnDMClientDataSet* dm : UnidadeGravacao())
         if (dm->nClientDataSet->Active()) abertos << dm;
     for (TnDMClientDataSet* dm : abertos) {
         if (!dm->m_desatualizado) continue;
-        if (dm->HouveAlteracoes()) throw EnException(mensagemDesatualizado(dm));
+        if (dm->HouveAlteracoes()) throw EnRegistroAlterado(mensagemDesatualizado(dm));
         dm->releer(); // nothing of its own pending: it takes the data as it is now
     }
     for (TnDMClientDataSet* dm : abertos) dm->nClientDataSet->CheckBrowseMode();
@@ -561,7 +561,7 @@ void TnDMClientDataSet::Gravar()
         alterados << dm;
         copias.push_back(dm->nClientDataSet->CopiarPendentes());
     }
-    if (alterados.isEmpty()) return;
+    if (alterados.isEmpty()) return {};
 
     auto& con = nDMConexao();
     const int prof = con.TransactionDepth();
@@ -584,6 +584,27 @@ void TnDMClientDataSet::Gravar()
         for (qsizetype i = 0; i < aplicados; ++i) alterados[i]->nClientDataSet->RestaurarPendentes(*copias[size_t(i)]);
         throw;
     }
+    return alterados;
+}
+
+void TnDMClientDataSet::Gravar()
+{
+    QList<TnDMClientDataSet*> gravados;
+    try {
+        gravados = gravar();
+    } catch (const EnRegistroAlterado&) {
+        // What another save changed is read again when these edits are
+        // dropped (Cancelar), and no later save sends them over it.
+        for (TnDMClientDataSet* dm : UnidadeGravacao())
+            if (dm->nClientDataSet->Active() && dm->HouveAlteracoes()) dm->m_desatualizado = true;
+        throw;
+    }
+    // The stamp the save wrote is now the one stored: the forms showing who
+    // saved the record (they showed the stored one while the change was
+    // pending) are told of it as of a field changed.
+    for (TnDMClientDataSet* dm : gravados)
+        if (dm->m_form && !dm->m_importacao && dm->nClientDataSet->Active() && !dm->nClientDataSet->IsEmpty())
+            if (TnField* f = dm->nClientDataSet->FindField(QStringLiteral("DATAHORALCTO"))) dm->ConfigurarCampo(f);
 }
 
 void TnDMClientDataSet::Cancelar()
@@ -596,7 +617,7 @@ void TnDMClientDataSet::Cancelar()
 
 void TnDMClientDataSet::Excluir()
 {
-    if (m_desatualizado && HouveAlteracoes()) throw EnException(mensagemDesatualizado(this));
+    if (m_desatualizado && HouveAlteracoes()) throw EnRegistroAlterado(mensagemDesatualizado(this));
     TnClientDataSet& ds = *nClientDataSet;
     // A deletion refused as it is saved (a referenced record, a row another
     // desktop changed) leaves the record as it was: current, and nothing
@@ -654,9 +675,25 @@ QString TnDMClientDataSet::FormatarNomeDataCadastro(const QString& campoUsuario,
 {
     TnField* u = nClientDataSet->FindField(campoUsuario);
     TnField* d = nClientDataSet->FindField(campoDataHora);
-    if (!u || !d || u->IsNull() || d->IsNull()) return QString();
-    return QStringLiteral("Gravado por %1 em %2")
-        .arg(NomeUsuario(u->AsInteger()), d->AsDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    if (!u || !d) return QString();
+    // What is stored: a record not saved yet has no stamp, and one with
+    // changes still to be saved shows the stamp it is stored with (the save
+    // writes the new one, and a refused save none).
+    const TnUpdateStatus status = nClientDataSet->UpdateStatus();
+    if (status == TnUpdateStatus::Inserted) return QString();
+    int usuario = 0;
+    QDateTime quando;
+    if (status == TnUpdateStatus::Unmodified && nClientDataSet->State() != TnDataSetState::Edit) {
+        if (u->IsNull() || d->IsNull()) return QString();
+        usuario = u->AsInteger();
+        quando = d->AsDateTime();
+    } else {
+        const QVariant gravadoPor = u->Converter(u->OldValue()), gravadoEm = d->Converter(d->OldValue());
+        if (gravadoPor.isNull() || gravadoEm.isNull()) return QString();
+        usuario = gravadoPor.toInt();
+        quando = gravadoEm.toDateTime();
+    }
+    return QStringLiteral("Gravado por %1 em %2").arg(NomeUsuario(usuario), quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
 
 QString NomeUsuario(int codigo)

@@ -112,7 +112,11 @@ public:
     // one transaction. When any row fails nothing is written and every
     // dataset keeps its pending changes; the first error is raised (EAbort
     // when a reconcile handler took it). Refused, with nothing posted, while
-    // one of them is stale (Desatualizado) with pending edits.
+    // one of them is stale (Desatualizado) with pending edits. A row that
+    // another save changed or removed since it was read refuses the save
+    // (EnRegistroAlterado, as does a stale registration with pending edits)
+    // and leaves the registrations holding edits stale: Cancelar then reads
+    // the data as they are stored now.
     void Gravar();
     // The registrations Gravar saves: this one, then every registration
     // whose dataset has one of theirs as master (CriarDetalhe, or a link
@@ -217,6 +221,8 @@ private:
     bool colunaDaTabela(const QString& tabela, const QString& coluna);
     // Re-reads the dataset (no pending edits) and clears the stale mark.
     void releer();
+    // Gravar without its epilogue: the registrations it saved.
+    QList<TnDMClientDataSet*> gravar();
     // Re-reads just the rows the writes name; false when it cannot (then
     // the whole is read).
     bool relerLinhas(const QList<TnLinhaEscrita>& linhas);

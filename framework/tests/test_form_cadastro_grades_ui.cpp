@@ -1,10 +1,55 @@
 // Forms generated from the field definitions: the query grid, the link
 // editors, the detail grid and the editing grid.
 #include "ApoioTesteUiCadastro.h"
+#include "data/nClientDataSet.h"
+#include <QToolBar>
 
 using namespace apoio_ui_cadastro;
 
 namespace {
+
+// A process whose grid is typed into: the rows are its own, edited in
+// place.
+class TTesteUiProcessoLinhas : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        Linhas = std::make_unique<TnClientDataSet>();
+        Linhas->AddField(QStringLiteral("SEQ"), TnFieldType::Integer, 0, 0);
+        Linhas->AddField(QStringLiteral("DESCR"), TnFieldType::String, 20, 0);
+        Linhas->LogChanges = false;
+        Linhas->CreateDataSet();
+        Linhas->Append();
+        Linhas->FieldByName(QStringLiteral("SEQ"))->SetValue(1);
+        Linhas->FieldByName(QStringLiteral("DESCR"))->SetValue(QStringLiteral("UM"));
+        Linhas->Post();
+    }
+    void DepoisConfigurar(TnFormProcesso* form) override
+    {
+        TnDMPowerParam::DepoisConfigurar(form);
+        TnOpcoesGrade opcoes;
+        opcoes.SomenteAlterar = true;
+        if (form) form->CriarGrade(Linhas.get(), QStringLiteral("Linhas"), {}, opcoes);
+    }
+    std::unique_ptr<TnClientDataSet> Linhas;
+};
+N_REGISTRAR_CLASSE(TTesteUiProcessoLinhas);
+
+// Each key typed where the focus is at that moment, as the keyboard sends
+// it (the first key on a grid's cell opens its editor).
+void teclarNoFoco(QWidget* janela, const QString& texto)
+{
+    for (const QChar c : texto) {
+        QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : janela;
+        QTest::keyClick(foco, c.toLatin1());
+    }
+}
+void pressionarNoFoco(QWidget* janela, Qt::Key tecla)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela, tecla);
+    QApplication::processEvents();
+}
 
 TEST_F(FormCadastro, GradeDeConsultaComOrdensNomeadas)
 {
@@ -240,6 +285,173 @@ TEST_F(FormCadastro, GradeDeEdicaoMostraOItemNovoNaUltimaLinha)
     ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 1 and SEQ = 3")).toString(),
               QStringLiteral("A3"));
+}
+
+// Every grid typed into takes the keys on its new row at once: after
+// "Inserir", or a button of the module's that adds a row, with the focus
+// elsewhere (a field of the record above, the order list), the first key
+// opens the editor of the row's first cell that takes typing, Tab goes to
+// the next, and what is typed lands where it was typed.
+TEST_F(FormCadastro, TeclasDepoisDeInserirVaoParaALinhaNova)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), 1}, {QStringLiteral("DESCR"), QStringLiteral("A1")}});
+    enum class Grade { Detalhe, JanelaPropria, Processo };
+    for (const Grade tipo : {Grade::Detalhe, Grade::JanelaPropria, Grade::Processo}) {
+        SCOPED_TRACE(tipo == Grade::Detalhe ? "detalhe" : tipo == Grade::JanelaPropria ? "janela própria" : "processo");
+        std::unique_ptr<TnDMGuard> modulo;   // freed after its window
+        std::unique_ptr<QDialog> janela;
+        QAbstractItemView* grade = nullptr;
+        QWidget* outro = nullptr;       // where the focus is before
+        QWidget* botao = nullptr;       // what adds the row
+        TnClientDataSet* ds = nullptr;
+        if (tipo == Grade::Detalhe) {
+            TnFrmCadastro* f = abrir();
+            TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+            ASSERT_NE(det, nullptr);
+            grade = f->GradeDetalhe(0)->Grade();
+            outro = f->ControleDoCampo(QStringLiteral("NOME"));
+            botao = f->GradeDetalhe(0)->ToolBar()->widgetForAction(f->GradeDetalhe(0)->Acao(nActFInserir));
+            ds = det->nClientDataSet;
+        } else if (tipo == Grade::JanelaPropria) {
+            modulo = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTesteUiItem")));
+            janela.reset(CriarForm(modulo->get()));
+            auto* g = qobject_cast<TnFrmGrid*>(janela.get());
+            ASSERT_NE(g, nullptr);
+            grade = g->Grade();
+            outro = g->ComboOrdem();
+            botao = g->ToolBar()->widgetForAction(g->Acao(nActFInserir));
+            ds = g->DM()->nClientDataSet;
+        } else {
+            modulo = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTesteUiProcessoLinhas")));
+            janela.reset(CriarForm(modulo->get()));
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela.get());
+            ASSERT_NE(p, nullptr);
+            grade = p->Grade();
+            ds = dynamic_cast<TTesteUiProcessoLinhas*>(modulo->get())->Linhas.get();
+            auto* novaLinha = new QAction(QStringLiteral("Nova Linha"), p);
+            QObject::connect(novaLinha, &QAction::triggered, p, [ds] { ds->Append(); });
+            p->ToolBar()->addAction(novaLinha);
+            botao = p->ToolBar()->widgetForAction(novaLinha);
+            outro = p->ToolBar()->widgetForAction(p->AcaoExecutar());
+        }
+        ASSERT_TRUE(grade && outro && botao && ds);
+        QWidget* w = grade->window();
+        w->show();
+        QApplication::setActiveWindow(w);
+        outro->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(grade->hasFocus());
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(ds->State(), TnDataSetState::Insert);
+        teclarNoFoco(w, QStringLiteral("7"));
+        pressionarNoFoco(w, Qt::Key_Tab);
+        teclarNoFoco(w, QStringLiteral("SETE"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && grade->isAncestorOf(editor));
+        EXPECT_EQ(editor->text(), QStringLiteral("SETE"));
+        pressionarNoFoco(w, Qt::Key_Return);
+        EXPECT_EQ(ds->State(), TnDataSetState::Insert);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 7);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("DESCR"))->AsString(), QStringLiteral("SETE"));
+        EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+        ds->Cancel();
+        w->hide();
+        if (tipo == Grade::Detalhe) m_form.reset();
+    }
+}
+
+// A line's detail window that comes up while a cell is typed (the module
+// opens it as the line is taken) and is closed: the keys are back in the
+// grid, on the row the module added meanwhile, and what is typed next lands
+// there; whether the detail window was the framework's form or one the
+// module showed itself.
+TEST_F(FormCadastro, TeclasVoltamParaAGradeDepoisDaJanelaDeDetalhe)
+{
+    for (const bool doFramework : {true, false}) {
+        SCOPED_TRACE(doFramework ? "formulário do framework" : "janela do módulo");
+        TnDMGuard modulo(CriarDMNovo(QStringLiteral("TTesteUiProcessoLinhas")));
+        std::unique_ptr<QDialog> janela(CriarForm(modulo.get()));
+        auto* p = qobject_cast<TnFrmPowerParam*>(janela.get());
+        ASSERT_NE(p, nullptr);
+        QAbstractItemView* grade = p->Grade();
+        TnClientDataSet* ds = dynamic_cast<TTesteUiProcessoLinhas*>(modulo.get())->Linhas.get();
+        // The line taken (its text left with Enter) opens its detail, then a
+        // new line follows.
+        bool detalhado = false;
+        ds->OnFieldChange = [&](TnClientDataSet&, TnField& f) {
+            if (f.FieldName() != u"DESCR" || detalhado) return;
+            detalhado = true;
+            QuandoModal([](QWidget* w) { w->close(); });
+            if (doFramework) {
+                ShowFormModal(nullptr, QStringLiteral("TTesteUiConsulta"));
+            } else {
+                QDialog detalhe(p);
+                detalhe.exec();
+            }
+            QTimer::singleShot(0, p, [ds] {
+                ds->Post();
+                ds->Append();
+            });
+        };
+        p->show();
+        QApplication::setActiveWindow(p);
+        grade->setFocus(Qt::OtherFocusReason);
+        grade->setCurrentIndex(grade->model()->index(0, 1));
+        teclarNoFoco(p, QStringLiteral("DOIS"));
+        pressionarNoFoco(p, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_TRUE(detalhado);
+        ASSERT_EQ(ds->State(), TnDataSetState::Insert);
+        EXPECT_EQ(QApplication::activeWindow(), p);
+        teclarNoFoco(p, QStringLiteral("8"));
+        pressionarNoFoco(p, Qt::Key_Tab);
+        teclarNoFoco(p, QStringLiteral("OITO"));
+        pressionarNoFoco(p, Qt::Key_Return);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 8);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("DESCR"))->AsString(), QStringLiteral("OITO"));
+        ds->OnFieldChange = nullptr;
+        ds->Cancel();
+        janela.reset();
+    }
+}
+
+// A window that comes up and closes gives the keys back only where nothing
+// else took them: a window its opener shows next stays in front; the window
+// the platform activates in the moment after (a window manager's choice,
+// often the main window) gives them back.
+TEST_F(FormCadastro, JanelaAbertaDepoisDaModalFicaNaFrente)
+{
+    QDialog base;
+    base.show();
+    QApplication::setActiveWindow(&base);
+    QDialog modal(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    QDialog seguinte;
+    seguinte.show();
+    QApplication::setActiveWindow(&seguinte);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &seguinte);
+    // with nothing opened after it, the window beneath has the keys again
+    seguinte.hide();
+    QApplication::setActiveWindow(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &base);
+    // the platform's own choice a moment later
+    QDialog principal;
+    principal.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QApplication::setActiveWindow(&base);
+    QuandoModal([](QWidget* w) { w->close(); });
+    modal.exec();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &base);
+    QApplication::setActiveWindow(&principal);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &base);
 }
 
 } // namespace

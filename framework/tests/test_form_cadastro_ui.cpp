@@ -428,6 +428,67 @@ TEST_F(FormCadastro, EscolhaVaziaDizOQueListaEOndeSeCadastra)
     }
 }
 
+// A save refused because another desktop changed the record since it was
+// read never looks saved: the status bar says it was refused, never "Gravado
+// por" the moment of the attempt, nothing is written over the other
+// desktop's record, and the window offers to bring that record in. "Sim"
+// shows it, and a change of it then saves; "Não" keeps what was typed (a
+// save of it is refused again) until Cancelar drops it for the record as
+// it is stored.
+TEST_F(FormCadastro, GravacaoRecusadaPorOutroDesktopNaoPareceGravada)
+{
+    Inserir(QStringLiteral("USUARIO"), {{QStringLiteral("CODIGOUSUARIO"), 8}, {QStringLiteral("NOMEUSUARIO"), QStringLiteral("JOAO")}});
+    const QString pergunta = QStringLiteral("\n\nTrazer o registro como está gravado agora? As alterações feitas nesta janela serão "
+                                            "descartadas.");
+    const auto valorGravado = [] { return Decimal::fromVariant(Valor(QStringLiteral("select VALOR from TESTEUI where CODIGO = 1")), 2); };
+    for (const bool trazer : {true, false}) {
+        SCOPED_TRACE(trazer ? "Sim" : "Não");
+        fecharCadastro();
+        ExecutarOutroDesktop(QStringLiteral("delete from TESTEUI"));
+        Inserir(QStringLiteral("TESTEUI"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("NOME"), QStringLiteral("ANA")},
+                                            {QStringLiteral("TIPO"), 1}, {QStringLiteral("VALOR"), QStringLiteral("1500.00")},
+                                            {QStringLiteral("CODIGOUSUARIO"), 7},
+                                            {QStringLiteral("DATAHORALCTO"), QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+        TnFrmCadastro* f = abrir();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravado por MARIA em 01/03/2024 08:00:00"));
+        QWidget* valor = f->ControleDoCampo(QStringLiteral("VALOR"));
+        digitar(valor, QStringLiteral("1.450,00"));
+        // meanwhile, on another desktop
+        ExecutarOutroDesktop(QStringLiteral("update TESTEUI set VALOR = ?, CODIGOUSUARIO = 8, DATAHORALCTO = ? where CODIGO = 1"),
+                             {QStringLiteral("1400.00"), QDateTime(QDate(2024, 3, 4), QTime(9, 15))});
+        Dlg().Responder(trazer ? 0 : 1);
+        EXPECT_FALSE(f->Gravar());
+        EXPECT_EQ(Dlg().Perguntas.value(Dlg().Perguntas.size() - 1),
+                  QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.") + pergunta);
+        EXPECT_EQ(valorGravado(), D("1400.00"));
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOUSUARIO from TESTEUI where CODIGO = 1")).toInt(), 8);
+        if (trazer) {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(valor)->text(), QStringLiteral("1.400,00"));
+            EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado."));
+            EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+            digitar(valor, QStringLiteral("1.450,00"));
+            ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(valorGravado(), D("1450.00"));
+            EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravado por MARIA em 05/03/2024 10:30:00"));
+        } else {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(valor)->text(), QStringLiteral("1.450,00"));
+            EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravação recusada: registro alterado por outro usuário."));
+            // the stamp kept is the one read, not the attempt's
+            EXPECT_EQ(m_dm->FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")),
+                      QStringLiteral("Gravado por MARIA em 01/03/2024 08:00:00"));
+            Dlg().Responder(1);
+            EXPECT_FALSE(f->Gravar());
+            EXPECT_TRUE(Dlg().Perguntas.value(Dlg().Perguntas.size() - 1).endsWith(pergunta));
+            EXPECT_EQ(valorGravado(), D("1400.00"));
+            ASSERT_TRUE(f->Cancelar());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(valor)->text(), QStringLiteral("1.400,00"));
+            EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravado por JOAO em 04/03/2024 09:15:00"));
+        }
+        EXPECT_EQ(Dlg().Pendentes(), 0);
+    }
+}
+
 // A link code typed must exist in its lookup; the description shows beside it.
 TEST_F(FormCadastro, CodigoDeLinkDigitadoPrecisaExistir)
 {

@@ -397,6 +397,39 @@ TEST_F(Recusas, JanelaAbreDentroDaTela)
     EXPECT_NE(f->findChild<QScrollArea*>(QStringLiteral("nRolagemParametros")), nullptr);
 }
 
+// Every window shown lies whole on the screen's available area with the
+// title bar a window manager puts over it (it tells its frame only once the
+// window is shown): placed off the edges and larger than the area, it opens
+// inside, and grown while shown it comes back inside; whoever shows it, a
+// form, a process or a window a module makes of its own.
+TEST_F(Recusas, JanelaNaTelaComABarraDeTitulo)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto descrever = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    enum class Janela { Cadastro, Processo, DoModulo };
+    for (const Janela tipo : {Janela::Cadastro, Janela::Processo, Janela::DoModulo}) {
+        SCOPED_TRACE(tipo == Janela::Cadastro ? "cadastro" : tipo == Janela::Processo ? "processo" : "janela do módulo");
+        std::unique_ptr<QDialog> propria;
+        QWidget* w = nullptr;
+        if (tipo == Janela::Cadastro) w = abrirCadastro();
+        else if (tipo == Janela::Processo) w = abrirProcesso();
+        else w = (propria = std::make_unique<QDialog>()).get();
+        ASSERT_NE(w, nullptr);
+        w->hide();
+        w->resize(area.width() + 200, area.height() + 200);
+        w->move(area.right() - 50, area.bottom() - 50);
+        mostrar(w);
+        EXPECT_TRUE(area.contains(QuadroComBarraDeTitulo(w))) << descrever(QuadroComBarraDeTitulo(w));
+        // grown while shown, past the area's edges
+        w->resize(w->width() + 40, w->height() + 40);
+        assentar();
+        EXPECT_TRUE(area.contains(QuadroComBarraDeTitulo(w))) << descrever(QuadroComBarraDeTitulo(w));
+        w->hide();
+    }
+}
+
 // A disabled button of a form says what switches it on.
 TEST_F(Recusas, BotaoDesligadoDizOQueOLiga)
 {

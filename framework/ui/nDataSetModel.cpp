@@ -6,6 +6,8 @@
 #include "data/nClientDataSet.h"
 #include "data/nDicionario.h"
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +88,7 @@ void TnDataSetModel::acompanharInsercao()
         beginInsertRows(QModelIndex(), m_linhas, m_linhas);
         m_inserindo = true;
         endInsertRows();
+        emit InsercaoMostrada();
     } else {
         beginRemoveRows(QModelIndex(), m_linhas, m_linhas);
         m_inserindo = false;
@@ -319,6 +322,12 @@ void TnGradeDataSet::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     }
 }
 
+void TnGradeDataSet::setModel(QAbstractItemModel* modelo)
+{
+    QTableView::setModel(modelo);
+    nAcompanharLinhaInserida(this);
+}
+
 QModelIndex TnGradeDataSet::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores)
 {
     if ((acao == MoveNext || acao == MovePrevious) && editTriggers() != NoEditTriggers)
@@ -348,6 +357,60 @@ QModelIndex nCelulaEditavelSeguinte(const QTableView* grade, const QModelIndex& 
         const QModelIndex i = m->index(r, c, de.parent());
         if (i.flags() & Qt::ItemIsEditable) return i;
     }
+}
+
+namespace {
+// The grid's model over its dataset, through its proxy when it has one.
+TnDataSetModel* modeloFonte(const QAbstractItemView* grade)
+{
+    QAbstractItemModel* m = grade ? grade->model() : nullptr;
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(m)) m = proxy->sourceModel();
+    return qobject_cast<TnDataSetModel*>(m);
+}
+} // namespace
+
+bool nFocarLinhaInserida(QAbstractItemView* grade)
+{
+    TnDataSetModel* fonte = modeloFonte(grade);
+    if (!fonte || grade->editTriggers() == QAbstractItemView::NoEditTriggers || !grade->isVisible() || !grade->isEnabled())
+        return false;
+    const int inserida = fonte->LinhaInserida();
+    if (inserida < 0 || fonte->columnCount() == 0) return false;
+    QModelIndex linha = fonte->index(inserida, 0);
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model())) linha = proxy->mapFromSource(linha);
+    if (!linha.isValid()) return false;
+    if (grade->currentIndex().row() != linha.row()) {
+        // Its first cell that takes typing, as the columns are shown.
+        QModelIndex alvo = linha;
+        auto* tabela = qobject_cast<QTableView*>(grade);
+        const QAbstractItemModel* m = grade->model();
+        for (int v = 0; v < m->columnCount(); ++v) {
+            const int c = tabela ? tabela->horizontalHeader()->logicalIndex(v) : v;
+            if (tabela && tabela->isColumnHidden(c)) continue;
+            const QModelIndex i = m->index(linha.row(), c);
+            if (i.flags() & Qt::ItemIsEditable) {
+                alvo = i;
+                break;
+            }
+        }
+        grade->setCurrentIndex(alvo);
+    }
+    grade->scrollTo(grade->currentIndex());
+    const QWidget* foco = QApplication::focusWidget();
+    if (foco != grade && !grade->isAncestorOf(foco)) grade->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void nAcompanharLinhaInserida(QAbstractItemView* grade)
+{
+    TnDataSetModel* fonte = modeloFonte(grade);
+    if (!fonte) return;
+    const QPointer<QAbstractItemView> g(grade);
+    QObject::connect(fonte, &TnDataSetModel::InsercaoMostrada, grade, [g] {
+        QTimer::singleShot(0, g, [g] {
+            if (g) nFocarLinhaInserida(g);
+        });
+    });
 }
 
 // ------------------------------------------------------------ cell editors

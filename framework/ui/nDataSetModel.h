@@ -42,6 +42,8 @@ public:
     // columns whose cells it may have changed, or null when it may have
     // changed any of them.
     const QList<int>* ColunasAnunciadas() const { return m_anunciadas; }
+    // The row of the record being inserted (-1 while none is).
+    int LinhaInserida() const { return m_inserindo ? m_linhas : -1; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,6 +57,8 @@ signals:
     void LinhaAtualMudou(int linha);
     // Editing a cell failed (message already shown).
     void ErroEdicao(const QString& campo, const QString& mensagem);
+    // The row of a record being inserted came up (after the rows inserted).
+    void InsercaoMostrada();
 
 private:
     void aoNotificar(int evento, TnField* campo);
@@ -117,10 +121,12 @@ private:
 // announces every edit as a change of its whole row. Over a TnDataSetModel
 // (not a subclass that shows more than the fields' texts) only the cells the
 // model names as changed are repainted. Editors open in those cells take
-// the new values as before.
+// the new values as before. Edited in place, its new rows take the keys
+// (nAcompanharLinhaInserida).
 class NFW_UI_EXPORT TnGradeDataSet : public QTableView {
 public:
     using QTableView::QTableView;
+    void setModel(QAbstractItemModel* modelo) override;
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
@@ -133,3 +139,15 @@ protected:
 // passed over, so that what is typed next reaches an editor. Invalid when no
 // such cell follows.
 NFW_UI_EXPORT QModelIndex nCelulaEditavelSeguinte(const QTableView* grade, const QModelIndex& de, bool adiante);
+
+// The keys follow a new row in a grid edited in place: once the event that
+// added the row of a record being inserted is handled (an "Inserir", a key,
+// a button of the module's), while that record is still being inserted, the
+// grid's current cell goes to the row (its first cell that takes typing,
+// unless the cursor is on the row already) and the grid takes the focus (in
+// its window: when a window opened meanwhile closes, the keys come back to
+// the row). The grid's model is a TnDataSetModel, or a proxy over one.
+NFW_UI_EXPORT void nAcompanharLinhaInserida(QAbstractItemView* grade);
+// Puts the keys on the row being inserted now (as above); false when the
+// grid shows none or takes no typing.
+NFW_UI_EXPORT bool nFocarLinhaInserida(QAbstractItemView* grade);

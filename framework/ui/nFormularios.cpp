@@ -10,6 +10,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -28,6 +29,11 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <QScrollBar>
+#include <QDateTime>
+#include <QHash>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QTimer>
 #include "data/nConexao.h"
 #include <optional>
 #include <memory>
@@ -56,6 +62,68 @@ const bool g_escolhaInstalada = [] {
     return true;
 }();
 }
+
+namespace {
+// Where the keys were when a message or a window came up over the window
+// the user is in: that window (a form open beside the main window, not the
+// main window behind it), the widget that had the keys and, when that was
+// a grid cell's editor, its grid.
+struct TnRetornoJanela {
+    QPointer<QWidget> janela;
+    QPointer<QWidget> foco;
+    QPointer<QAbstractItemView> grade;
+    // The window the user is in now (`naFalta` when none is active).
+    static TnRetornoJanela Atual(QWidget* naFalta)
+    {
+        TnRetornoJanela r;
+        QWidget* ativa = QApplication::activeWindow();
+        if (QWidget* m = QApplication::activeModalWidget()) r.janela = m;
+        else if (ativa && ativa->isVisible() && !(ativa->windowType() == Qt::Popup || ativa->windowType() == Qt::ToolTip))
+            r.janela = ativa;
+        else
+            r.janela = naFalta;
+        r.foco = QApplication::focusWidget();
+        for (QWidget* w = r.foco ? r.foco->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget())
+            if (auto* grade = qobject_cast<QAbstractItemView*>(w)) {
+                r.grade = grade;
+                break;
+            }
+        return r;
+    }
+    bool podeFocar(const QWidget* w) const
+    {
+        return w && w->window() == janela && w->isVisible() && w->isEnabled();
+    }
+    // The window active again and the keys back: on the widget that had
+    // them, or on the grid whose cell's editor went meanwhile (its value was
+    // taken as the window came up). With `soPerdidas`, a window that has the
+    // keys where its code put them since is left so.
+    void Voltar(bool soPerdidas = false) const
+    {
+        if (!janela || !janela->isVisible()) return;
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != janela) return; // another window is in front
+        if (QApplication::activeWindow() != janela) {
+            janela->activateWindow();
+            QApplication::setActiveWindow(janela);
+        }
+        if (soPerdidas && podeFocar(janela->focusWidget())) return;
+        if (podeFocar(foco)) foco->setFocus(Qt::ActiveWindowFocusReason);
+        else if (podeFocar(grade)) grade->setFocus(Qt::ActiveWindowFocusReason);
+    }
+};
+
+// A message comes up over the window the user is in, and the keys go back
+// there once it is closed: the field it names takes the focus, and what the
+// user types next goes to it.
+class TnJanelaDaMensagem {
+public:
+    TnJanelaDaMensagem() : m_retorno(TnRetornoJanela::Atual(g_mainForm.data())) {}
+    ~TnJanelaDaMensagem() { m_retorno.Voltar(); }
+    QWidget* Pai() const { return m_retorno.janela.data(); }
+private:
+    TnRetornoJanela m_retorno;
+};
+} // namespace
 
 QDialog* CriarForm(TnDataModule* dm, QWidget* parent)
 {
@@ -220,41 +288,6 @@ bool EscolherRegistro(const QString& className, const std::function<void(TnDMCli
     }
 }
 
-namespace {
-
-// Brings a window whole onto the screen's available area (a window larger
-// than that area keeps its size, its top left corner on the screen).
-void manterNaTela(QWidget* form)
-{
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect tela = s->availableGeometry();
-    QRect r = form->frameGeometry();
-    if (r.right() > tela.right()) r.moveRight(tela.right());
-    if (r.bottom() > tela.bottom()) r.moveBottom(tela.bottom());
-    if (r.left() < tela.left()) r.moveLeft(tela.left());
-    if (r.top() < tela.top()) r.moveTop(tela.top());
-    if (r.topLeft() != form->frameGeometry().topLeft()) form->move(r.topLeft());
-}
-
-// A window's layout may still grow it when it is shown: kept on the screen
-// then too, once.
-class TnNaTelaAoMostrar : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* alvo, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && alvo->isWidgetType()) {
-            alvo->removeEventFilter(this);
-            manterNaTela(static_cast<QWidget*>(alvo));
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void ConfigurarPosicaoMainForm(QWidget* form)
 {
     if (!form) return;
@@ -266,9 +299,9 @@ void ConfigurarPosicaoMainForm(QWidget* form)
     r.moveCenter(area.center());
     form->move(r.topLeft());
     // Centred on a main window larger than the screen it would pass the
-    // screen's edges: the whole window stays on the screen.
-    manterNaTela(form);
-    if (!form->isVisible()) form->installEventFilter(new TnNaTelaAoMostrar(form));
+    // screen's edges: the whole window stays on the screen (and again when
+    // it is shown, at the size its layout then gives it).
+    nCaberNaTela(form);
 }
 
 namespace {
@@ -290,17 +323,157 @@ std::optional<QString> grupoJanela(const QWidget* janela)
     }
 }
 
-// The frame's thickness around the window's contents: the platform's once
-// the window exists, a title bar and thin borders before.
+// A window the platform draws no frame around (menus, lists that drop
+// down, tips, splash screens, windows without decoration).
+bool semMoldura(const QWidget* janela)
+{
+    const Qt::WindowType tipo = janela->windowType();
+    return tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen || tipo == Qt::Desktop
+           || janela->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The frame around a window's contents. A window manager tells its frame
+// only once it has framed the window, after the window is shown (and some
+// never do): its title bar and borders are counted at least at the height
+// of a title bar in the program's font and a few pixels, so that the window
+// is sized and placed with room for them before it is shown too.
 QMargins moldura(const QWidget* janela)
 {
-    if (const QWindow* w = janela->windowHandle()) {
-        const QMargins m = w->frameMargins();
-        if (!m.isNull()) return m;
-        if (w->handle()) return m; // a frameless platform window
-    }
-    return QMargins(4, 30, 4, 4);
+    QMargins m;
+    if (const QWindow* w = janela->windowHandle()) m = w->frameMargins();
+    if (semMoldura(janela)) return m;
+    const int titulo = std::max(30, QFontMetrics(QApplication::font(janela)).height() + 14);
+    return QMargins(std::max(m.left(), 4), std::max(m.top(), titulo), std::max(m.right(), 4), std::max(m.bottom(), 4));
 }
+
+// Every window of the program, whoever shows it (forms, processes, message
+// boxes, the windows modules build themselves):
+// - is kept whole on the screen as it is shown, again when it grows while
+//   shown (a tab that takes a larger form, content that arrives), and when
+//   it moves in the moment after it is shown (the window manager framing it
+//   tells its frame then);
+// - when modal, gives the keys back to the window it came up over once it
+//   closes (a window manager activates the window it belongs to, often the
+//   main one): to the widget that had them, or to the grid of the cell being
+//   typed, unless the code that opened it put them somewhere there since.
+class TnJanelasDoPrograma : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        const QEvent::Type tipo = evento->type();
+        if (tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::Resize && tipo != QEvent::Move
+            && tipo != QEvent::WindowActivate && tipo != QEvent::WindowDeactivate)
+            return false;
+        if (!objeto->isWidgetType()) return false;
+        auto* janela = static_cast<QWidget*>(objeto);
+        if (!janela->isWindow()) return false;
+        const Qt::WindowType t = janela->windowType();
+        if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) return false;
+        if (tipo == QEvent::WindowActivate || tipo == QEvent::WindowDeactivate) {
+            // The platform (a window manager) activates a window of its
+            // choice, or none, in the moment after a modal window closed:
+            // the keys go back where they were taken from again.
+            if (pendenteEmVigor() && !janela->isModal()
+                && (tipo == QEvent::WindowActivate ? janela != m_pendente.janela : janela == m_pendente.janela))
+                QTimer::singleShot(0, this, [this] { voltarPendente(); });
+            return false;
+        }
+        if (tipo == QEvent::Show) {
+            janela->setProperty(kMostradaEm, QDateTime::currentMSecsSinceEpoch());
+            if (janela->isModal()) {
+                // One window closed a moment ago and another comes up before
+                // any is active again: the keys go back where the first
+                // would have given them.
+                const bool nenhumaAtiva = !QApplication::activeWindow() && !QApplication::activeModalWidget();
+                m_retornos.insert(janela, nenhumaAtiva && pendenteEmVigor() && m_pendente.janela->isVisible()
+                                              ? m_pendente
+                                              : TnRetornoJanela::Atual(janela->parentWidget() ? janela->parentWidget()->window() : nullptr));
+                if (!janela->property(kRetornoLigado).toBool()) {
+                    janela->setProperty(kRetornoLigado, true);
+                    connect(janela, &QObject::destroyed, this, [this](QObject* o) { m_retornos.remove(o); });
+                }
+            } else {
+                ++m_mostradas; // a window opened since takes the keys
+            }
+            nCaberNaTela(janela);
+            return false;
+        }
+        if (tipo == QEvent::Hide) {
+            const auto r = m_retornos.constFind(janela);
+            if (r == m_retornos.cend()) return false;
+            const TnRetornoJanela retorno = r.value();
+            m_retornos.erase(r);
+            // Once the window is gone and what opened it has had its turn
+            // (unless that opened a window of its own).
+            if (retorno.janela && retorno.janela != janela) {
+                m_pendente = retorno;
+                m_pendenteAte = 0;
+                m_mostradasAntes = m_mostradas;
+                QTimer::singleShot(0, this, [this] { voltarPendente(); });
+            }
+            return false;
+        }
+        if (!janela->isVisible()) return false;
+        if (tipo == QEvent::Resize) {
+            const auto* r = static_cast<const QResizeEvent*>(evento);
+            const bool cresceu = r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height();
+            if (!cresceu && !recente(janela)) return false;
+        } else if (!recente(janela)) {
+            return false; // the user moves it where they like
+        }
+        // After the event: the window's new geometry is then its own.
+        if (janela->property(kAjustePendente).toBool()) return false;
+        janela->setProperty(kAjustePendente, true);
+        QTimer::singleShot(0, janela, [j = QPointer<QWidget>(janela)] {
+            if (!j) return;
+            j->setProperty(kAjustePendente, false);
+            if (j->isVisible()) nCaberNaTela(j);
+        });
+        return false;
+    }
+
+private:
+    // The keys back where the last modal window closed took them from, in
+    // the moment after it closed, while no window was opened since.
+    bool pendenteEmVigor() const
+    {
+        return m_pendente.janela && m_mostradas == m_mostradasAntes
+               && (m_pendenteAte == 0 || QDateTime::currentMSecsSinceEpoch() < m_pendenteAte);
+    }
+    // Gives the keys back, and watches the platform's activations a moment
+    // from then.
+    void voltarPendente()
+    {
+        if (!pendenteEmVigor()) return;
+        m_pendente.Voltar(true);
+        if (m_pendenteAte == 0 && !QApplication::activeModalWidget()) m_pendenteAte = QDateTime::currentMSecsSinceEpoch() + 500;
+    }
+    QHash<const QObject*, TnRetornoJanela> m_retornos;
+    // Where the last modal window closed gives the keys back, and until when
+    // (0 while it has not yet).
+    TnRetornoJanela m_pendente;
+    qint64 m_pendenteAte = 0;
+    // Windows other than modal ones shown so far, and before the last modal
+    // window closed.
+    int m_mostradas = 0;
+    int m_mostradasAntes = 0;
+    static constexpr const char* kMostradaEm = "tarvoMostradaEm";
+    static constexpr const char* kRetornoLigado = "tarvoRetornoLigado";
+    static constexpr const char* kAjustePendente = "tarvoAjustePendente";
+    static bool recente(const QWidget* janela)
+    {
+        const QVariant quando = janela->property(kMostradaEm);
+        return quando.isValid() && QDateTime::currentMSecsSinceEpoch() - quando.toLongLong() < 1500;
+    }
+};
+
+void instalarJanelasNaTela()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->installEventFilter(new TnJanelasDoPrograma(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(instalarJanelasNaTela)
 } // namespace
 
 QSize nAreaUtilJanela(const QWidget* janela)
@@ -401,38 +574,6 @@ QWidget* nMainForm() { return g_mainForm.data(); }
 void nSetMainForm(QWidget* form) { g_mainForm = form; }
 
 // ------------------------------------------------------------ TnDialogosQt
-
-namespace {
-// A message comes up over the window the user is in (a form open beside
-// the main window, not the main window behind it), and that window is
-// active again once the message is closed: the field it names takes the
-// focus there, and what the user types next goes to it.
-class TnJanelaDaMensagem {
-public:
-    TnJanelaDaMensagem()
-    {
-        QWidget* ativa = QApplication::activeWindow();
-        if (QWidget* m = QApplication::activeModalWidget()) m_janela = m;
-        else if (ativa && ativa->isVisible() && !(ativa->windowType() == Qt::Popup || ativa->windowType() == Qt::ToolTip))
-            m_janela = ativa;
-        else
-            m_janela = g_mainForm.data();
-        m_foco = QApplication::focusWidget();
-    }
-    ~TnJanelaDaMensagem()
-    {
-        if (!m_janela || !m_janela->isVisible()) return;
-        m_janela->activateWindow();
-        QApplication::setActiveWindow(m_janela);
-        if (m_foco && m_foco->window() == m_janela && m_foco->isVisible() && m_foco->isEnabled())
-            m_foco->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    QWidget* Pai() const { return m_janela.data(); }
-private:
-    QPointer<QWidget> m_janela;
-    QPointer<QWidget> m_foco;
-};
-} // namespace
 
 int TnDialogosQt::MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes)
 {

@@ -55,11 +55,15 @@ NFW_UI_EXPORT bool EscolherRegistro(const QString& className,
 NFW_UI_EXPORT void ConfigurarPosicaoMainForm(QWidget* form);
 // Keeps a window inside the available area of its screen (the primary
 // screen's when it has none yet): no larger than the area, its frame
-// included, and moved into it. A window whose content needs more room
-// scrolls inside (the forms' own business).
+// included, and moved into it. The frame counts at least a title bar of the
+// font's height and thin borders, since a window manager tells its frame
+// only once the window is shown. A window whose content needs more room
+// scrolls inside (the forms' own business). Every window the program shows
+// is kept so as it shows and when it grows while shown; a modal one, once
+// closed, gives the keys back to the window it came up over.
 NFW_UI_EXPORT void nCaberNaTela(QWidget* janela);
 // The room a window's contents have on its screen: the available area less
-// the window's frame.
+// the window's frame (counted as above).
 NFW_UI_EXPORT QSize nAreaUtilJanela(const QWidget* janela);
 
 // A scroll area as tall as its content while the window has room for it,

@@ -979,6 +979,8 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
         connect(fonte, &TnDataSetModel::ErroEdicao, this, [](const QString&, const QString& msg) { nShowMessage(msg); });
         auto* delegado = new TnDelegadoGrade(fonte, opcoes.Pesquisas, m_grade);
         m_grade->setItemDelegate(delegado);
+        // A row the process adds for typing takes the keys.
+        nAcompanharLinhaInserida(m_grade);
         auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), m_grade, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(f4, &QShortcut::activated, this, [this, delegado] {
             const auto pesquisa = delegado->Pesquisa(m_grade->currentIndex().column());

@@ -33,6 +33,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include "data/nConexao.h"
+#include <optional>
 
 namespace {
 
@@ -409,6 +410,15 @@ void TnFrmRegistroBase::AtualizarAcoes()
 void TnFrmRegistroBase::AtualizarPainelCadastro()
 {
     if (m_desligado || m_dm->GetImportacao()) return;
+    // A refused save is told while its record is shown.
+    if (!m_avisoGravacao.isEmpty()) {
+        if (chaveAtual() == m_chaveAviso) {
+            m_status->SetPanelText(0, m_avisoGravacao);
+            return;
+        }
+        m_avisoGravacao.clear();
+        m_status->SetPanelText(0, QString());
+    }
     if (!TemCampo(m_dm, QStringLiteral("CODIGOUSUARIO")) || !TemCampo(m_dm, QStringLiteral("DATAHORALCTO"))) return;
     // Shown once: a module that keeps the stamp in a panel of its own has it
     // there only.
@@ -433,8 +443,40 @@ void TnFrmRegistroBase::AoNotificar(TnEventoDataSet e, TnField*)
 
 void TnFrmRegistroBase::FocarCampo(const QString&) {}
 
+QVariantList TnFrmRegistroBase::chaveAtual() const
+{
+    QVariantList chave;
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (!ds->Active() || ds->IsEmpty()) return chave;
+    for (const QString& c : CamposChave(m_dm)) chave << ds->FieldByName(c)->Value();
+    return chave;
+}
+
+void TnFrmRegistroBase::registroAlterado(const QString& mensagem)
+{
+    m_chaveAviso = chaveAtual();
+    m_avisoGravacao = QStringLiteral("Gravação recusada: registro alterado por outro usuário.");
+    AtualizarPainelCadastro();
+    int resposta = -1;
+    try {
+        resposta = nMessageDlg(mensagem + QStringLiteral("\n\nTrazer o registro como está gravado agora? "
+                                                         "As alterações feitas nesta janela serão descartadas."),
+                               mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")});
+    } catch (const EnException& e) {
+        nMostrarErro(e);
+    }
+    if (resposta != 0 || m_desligado) return;
+    // Dropped, the changes give way to the data as stored now (the
+    // registration knows them stale and reads them again).
+    if (!Cancelar()) return;
+    m_chaveAviso = chaveAtual();
+    m_avisoGravacao = QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado.");
+    AtualizarPainelCadastro();
+}
+
 bool TnFrmRegistroBase::Inserir()
 {
+    m_avisoGravacao.clear();
     const bool ok = executar([this] {
         GravarEditores();
         m_dm->nClientDataSet->Append();
@@ -451,36 +493,54 @@ bool TnFrmRegistroBase::Excluir()
     TnClientDataSet* ds = m_dm->nClientDataSet;
     if (!ds->Active() || ds->IsEmpty()) return false;
     bool ok = false;
+    std::optional<QString> alterado;
     executar([&] {
         if (!nConfirmar(QStringLiteral("Confirma a exclusão do registro?"))) return;
-        m_dm->Excluir();
+        try {
+            m_dm->Excluir();
+        } catch (const EnRegistroAlterado& e) {
+            alterado = e.Message();
+            return;
+        }
         ok = true;
         m_dm->ConfigurarCampo(nullptr);
     });
+    if (ok) m_avisoGravacao.clear();
     LerRegistro();
     AtualizarEstadosCampos();
     AtualizarAcoes();
     AtualizarPainelCadastro();
+    if (alterado) registroAlterado(*alterado);
     return ok;
 }
 
 bool TnFrmRegistroBase::Gravar()
 {
     const bool havia = HouveAlteracoesTodas() || EditoresPendentes();
-    const bool ok = executar([this] {
+    std::optional<QString> alterado;
+    const bool ok = executar([this, &alterado] {
         GravarEditores();
         ConferirListas();
         for (const Detalhe& d : m_listaDetalhes)
             if (d.grade) d.grade->GravarEditores();
-        m_dm->Gravar(); // the record and its details in one transaction
+        try {
+            m_dm->Gravar(); // the record and its details in one transaction
+        } catch (const EnRegistroAlterado& e) {
+            alterado = e.Message();
+        }
     });
-    if (ok) m_salvou = true;
+    const bool gravou = ok && !alterado;
+    if (gravou) {
+        m_salvou = true;
+        m_avisoGravacao.clear();
+    }
     LerRegistro();
     AtualizarEstadosCampos();
     AtualizarAcoes();
     AtualizarPainelCadastro();
-    if (ok && havia) m_status->SetMensagem(TextoGravado());
-    return ok;
+    if (gravou && havia) m_status->SetMensagem(TextoGravado());
+    if (alterado) registroAlterado(*alterado);
+    return gravou;
 }
 
 QString TnFrmRegistroBase::TextoGravado() const
@@ -497,6 +557,7 @@ QString TnFrmRegistroBase::TextoGravado() const
 
 bool TnFrmRegistroBase::Cancelar()
 {
+    m_avisoGravacao.clear();
     DescartarDigitado();
     const bool ok = executar([this] {
         for (const Detalhe& d : m_listaDetalhes)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QAction;
@@ -183,6 +184,11 @@ protected:
 
 private:
     void aplicarTamanho();
+    // A save or deletion refused because another save changed the record:
+    // the status bar says so and the user may bring in the record as it is
+    // stored now (the changes made here are dropped).
+    void registroAlterado(const QString& mensagem);
+    QVariantList chaveAtual() const;
     bool mover(const std::function<void(TnClientDataSet*)>& passo);
     QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,
                        const std::function<bool()>& f);
@@ -209,4 +215,9 @@ private:
     bool m_desligado = false;
     // The module writes the "Gravado por" stamp in a panel of its own.
     bool m_carimboDoModulo = false;
+    // What the status bar says of the last save refused because another
+    // save changed the record, and the key of that record (the notice goes
+    // when the record is saved, dropped or left).
+    QString m_avisoGravacao;
+    QVariantList m_chaveAviso;
 };

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +200,12 @@ void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form)
     const int x820 = qRound(820 * w);
     QTableView* dbgOrigem = criarGrade(new TModeloOrigem(dp.CdsOrigem(), nullptr), "DbgOrigem", pagina);
     QTableView* dbgDestino = criarGrade(new TnDataSetModel(dp.CdsDestino(), false, nullptr), "DbgDestino", pagina);
+    // The new instalments keep a few rows in sight whatever the font (under
+    // the columns' scroll bar when they pass the width): on a screen too
+    // small for them the work area scrolls instead.
+    dbgDestino->setMinimumHeight(dbgDestino->horizontalHeader()->sizeHint().height()
+                                 + 4 * dbgDestino->verticalHeader()->defaultSectionSize()
+                                 + dbgDestino->horizontalScrollBar()->sizeHint().height() + 2 * dbgDestino->frameWidth());
     QLabel *lblOrigem = nullptr, *lblDestino = nullptr;
     QLineEdit *edtOrigem = nullptr, *edtDestino = nullptr;
     QGroupBox* origens = grupo(QStringLiteral("Origens"), "PnlOrigens", "lblPessoaOrigem", dbgOrigem, "PnlOrigem",

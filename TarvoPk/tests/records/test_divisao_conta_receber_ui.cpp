@@ -1,12 +1,15 @@
-// The instalment split on the receivables form: F6 docks the split's panel
+// The receivables form: the instalment split (F6 docks the split's panel
 // below the receivable, its grids and totals follow the rows, F9 writes the
-// instalments and F10 closes the panel.
+// instalments and F10 closes the panel), and a save another desktop's save
+// of the receivable refuses.
 #include "ApoioTesteFaturamento.h"
 #include "records/receivables/TarvoDMContaReceber_U.h"
 #include "nFormTeste.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
 #include "ui/nFrmRegistroBase.h"
+#include "ui/nStatusBar.h"
 #include "ui/nPainelDocadoForm.h"
 #include <QAction>
 #include <QApplication>
@@ -247,6 +250,51 @@ TEST_F(TelaDivisaoTeste, SemJanelaOBotaoF6EOPainelSaoEstadoDoCadastro)
     EXPECT_FALSE(painel.Visivel());
     EXPECT_EQ(painel.ItemPorNome(QStringLiteral("Parcelas")).DataSet, nullptr);
     dm->nSetForm(nullptr);
+}
+
+// Two desktops on the receivable of 1.500,00: this one changes its value
+// while the other saves it at 1.400,00. The save here is refused, and no
+// panel of the status bar says it saved ("Gravado por ADMIN" at the moment of
+// the attempt): the bar says it was refused and the stamp is the one stored;
+// "Sim" brings in the receivable as the other desktop saved it.
+TEST_F(TelaDivisaoTeste, GravacaoRecusadaTrazAContaComoOutroDesktopGravou)
+{
+    SetRelogio([] { return QDateTime(QDate(2026, 12, 17), QTime(14, 40, 11)); });
+    nDMConexao().SetUsuario(1, QStringLiteral("ADMIN"));
+    InserirLinha(QStringLiteral("USUARIO"), {{"CODIGOUSUARIO", 2}, {"NOMEUSUARIO", "BEATRIZ"}});
+    ContaUi("1500.00", false);
+    auto* form = qobject_cast<TnFrmCadastro*>(AbrirTela());
+    ASSERT_NE(form, nullptr);
+    auto* valor = qobject_cast<QLineEdit*>(form->ControleDoCampo(QStringLiteral("VALORCR")));
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.500,00"));
+    valor->setText(QStringLiteral("1.450,00"));
+    emit valor->textEdited(valor->text());
+    emit valor->editingFinished();
+    ExecutarOutroDesktop(QStringLiteral("update CONTARECEBER set VALORCR = 1400, CODIGOUSUARIO = 2, DATAHORALCTO = ? "
+                                        "where NUMERODCTOCR = '123'"),
+                         {QDateTime(QDate(2026, 12, 17), QTime(14, 38, 2))});
+    const auto paineis = [form] {
+        QStringList r;
+        for (int i = 0; i < form->StatusBar()->PanelCount(); ++i) r << form->StatusBar()->PanelText(i);
+        return r;
+    };
+    Dlg().Responder(1);   // "Não": what was typed stays
+    EXPECT_FALSE(form->Gravar());
+    EXPECT_EQ(Dlg().Perguntas.value(Dlg().Perguntas.size() - 1).section(u'\n', 0, 0),
+              QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente."));
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER")), 2), D("1400.00"));
+    EXPECT_EQ(valor->text(), QStringLiteral("1.450,00"));
+    EXPECT_TRUE(paineis().contains(QStringLiteral("Gravação recusada: registro alterado por outro usuário.")))
+        << paineis().join(u'|').toStdString();
+    EXPECT_TRUE(paineis().contains(QStringLiteral("Gravado por 5 em 05/03/2024 08:00:00"))) << paineis().join(u'|').toStdString();
+    Dlg().Responder(0);   // "Sim" this time
+    EXPECT_FALSE(form->Gravar());
+    EXPECT_EQ(valor->text(), QStringLiteral("1.400,00"));
+    EXPECT_TRUE(paineis().contains(QStringLiteral("Gravado por BEATRIZ em 17/12/2026 14:38:02"))) << paineis().join(u'|').toStdString();
+    for (const QString& p : paineis()) EXPECT_FALSE(p.startsWith(QStringLiteral("Gravado por ADMIN"))) << p.toStdString();
+    EXPECT_EQ(Dlg().Pendentes(), 0);
+    SetRelogio(nullptr);
 }
 
 } // namespace
