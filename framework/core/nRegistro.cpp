@@ -1,6 +1,7 @@
 #include "core/nRegistro.h"
 #include "core/nExceptions.h"
 #include <QHash>
+#include <QMutex>
 #include <QList>
 #include <algorithm>
 #include <map>
@@ -12,6 +13,11 @@ struct Registro {
     QHash<QString, Entrada> classes;            // key: upper-case name without leading T
     QHash<QString, TnDataModule*> nomeadas;     // key: upper-case instance name
     QList<TnDataModule*> vivas;
+    // The program runs its modules on one thread, but the tests run two
+    // desktops as threads of one process: the lists are kept under this
+    // lock, never held while a module is built or destroyed (which may
+    // create or free others).
+    QRecursiveMutex trava;
 };
 
 Registro& reg()
@@ -42,16 +48,25 @@ Entrada* achar(const QString& n)
 
 TnDataModule* criar(const QString& className, TnAction* action, const QString& nome)
 {
-    Entrada* e = achar(className);
-    if (!e) return nullptr;
-    TnDataModule* dm = e->fabrica();
-    dm->nSetIdentidade(e->nome, nome, action);
-    reg().vivas.append(dm);
+    TnFabrica fabrica;
+    QString nomeClasse;
+    {
+        QMutexLocker l(&reg().trava);
+        Entrada* e = achar(className);
+        if (!e) return nullptr;
+        fabrica = e->fabrica;
+        nomeClasse = e->nome;
+    }
+    TnDataModule* dm = fabrica();
+    dm->nSetIdentidade(nomeClasse, nome, action);
+    {
+        QMutexLocker l(&reg().trava);
+        reg().vivas.append(dm);
+    }
     try {
         dm->DataModuleCreate();
     } catch (...) {
-        reg().vivas.removeAll(dm);
-        delete dm;
+        delete dm; // leaves the list of live modules
         throw;
     }
     return dm;
@@ -61,6 +76,7 @@ TnDataModule* criar(const QString& className, TnAction* action, const QString& n
 TnDataModule::TnDataModule() = default;
 TnDataModule::~TnDataModule()
 {
+    QMutexLocker l(&reg().trava);
     reg().vivas.removeAll(this);
     for (auto it = reg().nomeadas.begin(); it != reg().nomeadas.end();) {
         if (it.value() == this) it = reg().nomeadas.erase(it); else ++it;
@@ -76,6 +92,7 @@ void TnDataModule::nSetIdentidade(const QString& className, const QString& name,
 
 void nRegisterClass(const QString& className, TnFabrica fabrica)
 {
+    QMutexLocker l(&reg().trava);
     auto& c = reg().classes;
     const QString k = chave(className);
     auto it = c.find(k);
@@ -88,16 +105,22 @@ void nRegisterClass(const QString& className, TnFabrica fabrica)
 
 void nUnRegisterClass(const QString& className)
 {
+    QMutexLocker l(&reg().trava);
     auto& c = reg().classes;
     auto it = c.find(chave(className));
     if (it == c.end()) return;
     if (--it->contagem <= 0) c.erase(it);
 }
 
-bool nClasseRegistrada(const QString& className) { return achar(className) != nullptr; }
+bool nClasseRegistrada(const QString& className)
+{
+    QMutexLocker l(&reg().trava);
+    return achar(className) != nullptr;
+}
 
 QString nNomeClasse(const QString& className)
 {
+    QMutexLocker l(&reg().trava);
     Entrada* e = achar(className);
     return e ? e->nome : QString();
 }
@@ -105,7 +128,9 @@ QString nNomeClasse(const QString& className)
 QStringList nClassesRegistradas()
 {
     QStringList l;
+    QMutexLocker trava(&reg().trava);
     for (const auto& e : reg().classes) l << e.nome;
+    trava.unlock();
     l.sort(Qt::CaseInsensitive);
     return l;
 }
@@ -120,7 +145,9 @@ QString nNomeInstancia(const QString& className, const QString& sufixo)
 
 TnDataModule* PegarDM(const QString& className, const QString& sufixo)
 {
-    return reg().nomeadas.value(nNomeInstancia(className, sufixo).toUpper(), nullptr);
+    const QString chaveInstancia = nNomeInstancia(className, sufixo).toUpper();
+    QMutexLocker l(&reg().trava);
+    return reg().nomeadas.value(chaveInstancia, nullptr);
 }
 
 TnDataModule* CriarDM(const QString& className, TnAction* action, const QString& sufixo)
@@ -128,7 +155,10 @@ TnDataModule* CriarDM(const QString& className, TnAction* action, const QString&
     if (TnDataModule* dm = PegarDM(className, sufixo)) return dm;
     const QString nome = nNomeInstancia(className, sufixo);
     TnDataModule* dm = criar(className, action, nome);
-    if (dm) reg().nomeadas.insert(nome.toUpper(), dm);
+    if (dm) {
+        QMutexLocker l(&reg().trava);
+        reg().nomeadas.insert(nome.toUpper(), dm);
+    }
     return dm;
 }
 
@@ -152,9 +182,21 @@ void DestruirDM(const QString& className, const QString& sufixo)
     DestruirDMDefinitivo(PegarDM(className, sufixo));
 }
 
-QList<TnDataModule*> nInstanciasVivas() { return reg().vivas; }
+QList<TnDataModule*> nInstanciasVivas()
+{
+    QMutexLocker l(&reg().trava);
+    return reg().vivas;
+}
 
 void DestruirTodosDM()
 {
-    while (!reg().nomeadas.isEmpty()) DestruirDMDefinitivo(reg().nomeadas.begin().value());
+    for (;;) {
+        TnDataModule* dm = nullptr;
+        {
+            QMutexLocker l(&reg().trava);
+            if (reg().nomeadas.isEmpty()) return;
+            dm = reg().nomeadas.begin().value();
+        }
+        DestruirDMDefinitivo(dm);
+    }
 }

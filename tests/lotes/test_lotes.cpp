@@ -420,7 +420,6 @@ const std::map<QString, const char*> kForaDaTabela = {
      "cria as cópias mensais de uma conta a pagar escolhida, por pedido do usuário: replicar de novo são novas contas"},
     {"TnDovraDPTransacao", kDialogoDeDocumento},
     {"TnDovraDPTransacaoCheque", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoDetalhamento", kDialogoDeDocumento},
     {"TnDovraDPTransacaoRateioCentroCusto", kDialogoDeDocumento},
     {"TnDovraDPTransacaoTituloFatCR", kDialogoDeDocumento},
     {"TnDovraDPTransacaoTituloFatNF", kDialogoDeDocumento},
