@@ -117,6 +117,17 @@ const TnRegistroLote kImportarFornecedorCliente({
     .Esperado = {{"1|1|Alfa Comércio Ltda|3|2|1|11.111.111/0001-11", "2|2|João da Silva|-|-|1|"}},
     .Feito = QStringLiteral("2 Registros Foram Importados."),
     .Nada = {QStringLiteral("Nenhum Registro foi Importado.")},
+    // Each person is imported in a transaction of its own: two desktops at
+    // once may share the two persons, each saying it imported one.
+    .Conferir =
+        [](const QStringList& textos, bool aoMesmoTempo) {
+            const QString dois = QStringLiteral("2 Registros Foram Importados."), um = QStringLiteral("1 Registro Foi Importado."),
+                          nenhum = QStringLiteral("Nenhum Registro foi Importado.");
+            const auto tem = [&](int i, const QString& t) { return textos.value(i).contains(t); };
+            if ((tem(0, dois) && tem(1, nenhum)) || (aoMesmoTempo && tem(1, dois) && tem(0, nenhum))) return QString();
+            if (aoMesmoTempo && tem(0, um) && tem(1, um)) return QString();
+            return QStringLiteral("as duas não importaram, juntas, cada pessoa uma vez, dizendo quantas");
+        },
 });
 
 // ------------------------------------------------------------ IBPT rates
