@@ -66,6 +66,35 @@ QStringView aparar(QStringView t)
     return t.trimmed();
 }
 
+// `t` with each line break (CR LF, or a CR or LF alone) as one blank, and
+// each tab, unless `manterQuebras` keeps the breaks; `t` itself when what a
+// field of `tamanho` takes of it holds none (a text with breaks made in
+// `guarda`).
+QStringView semQuebras(QStringView t, qsizetype tamanho, QString& guarda, bool manterQuebras = false)
+{
+    // A field of `tamanho` takes at most twice as many characters of a
+    // text whose breaks are all CR LF.
+    const qsizetype n = std::min(t.size(), 2 * std::max<qsizetype>(tamanho, 0));
+    const char16_t* c = t.utf16();
+    qsizetype i = 0;
+    while (i < n && (c[i] >= 0x20 || (c[i] != u'\r' && c[i] != u'\n' && c[i] != u'\t'))) ++i;
+    if (i == n) return t;
+    QString r;
+    r.reserve(t.size());
+    r.append(t.left(i));
+    for (; i < t.size(); ++i) {
+        const char16_t x = c[i];
+        if (x == u'\t' || (!manterQuebras && (x == u'\r' || x == u'\n'))) {
+            r.append(u' ');
+            if (x == u'\r' && i + 1 < t.size() && c[i + 1] == u'\n') ++i;
+        } else {
+            r.append(QChar(x));
+        }
+    }
+    guarda = std::move(r);
+    return guarda;
+}
+
 // The text of a value: a text as it is, the others as textoDe gives them
 // (kept in `guarda`).
 QStringView vistaDe(const TnValorCampoRps& v, QString& guarda)
@@ -291,17 +320,20 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
 
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, false);
+    QString guarda;
+    texto(campo, aparar(semQuebras(t, tamanho, guarda).left(tamanho)), tamanho, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoSemAparar(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, QStringView(t).left(tamanho), tamanho, false);
+    QString guarda;
+    texto(campo, semQuebras(t, tamanho, guarda).left(tamanho), tamanho, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoDireita(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, true);
+    QString guarda;
+    texto(campo, aparar(semQuebras(t, tamanho, guarda).left(tamanho)), tamanho, true);
 }
 
 void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
@@ -326,9 +358,12 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
     }
     case TnTipoCampoRps::Texto:
     case TnTipoCampoRps::TextoSemAparar:
-    case TnTipoCampoRps::TextoDireita: {
-        // Cut to the width first, then trimmed (but TextoSemAparar).
-        QStringView t = vistaDe(valor, guarda).left(tamanho);
+    case TnTipoCampoRps::TextoDireita:
+    case TnTipoCampoRps::TextoComQuebras: {
+        // One line (but the breaks a field keeps), cut to the width, then
+        // trimmed (but TextoSemAparar).
+        QString semQuebra;
+        QStringView t = semQuebras(vistaDe(valor, guarda), tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras).left(tamanho);
         if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
         if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
             // The last field of a record that ends with its text.
