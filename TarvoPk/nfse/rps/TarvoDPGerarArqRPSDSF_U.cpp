@@ -192,10 +192,10 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "AliquotaIR", DinheiroDSF(primeiro.AliqIrrf.Valor));
     texto(rps, "AliquotaCSLL", DinheiroDSF(primeiro.AliqCsll.Valor));
     texto(rps, "DescricaoRPS", retirarAcentosEUpperCase(nota.Observacao.Texto() + u' ' + FParObservacao));
-    texto(rps, "DDDPrestador", SoDigitos(nota.DddFoneEstab.Texto()));
-    texto(rps, "TelefonePrestador", SoDigitos(nota.NumeroFoneEstab.Texto()));
-    texto(rps, "DDDTomador", SoDigitos(nota.TomadorDddFone.Texto()));
-    texto(rps, "TelefoneTomador", SoDigitos(nota.TomadorNumeroFone.Texto()));
+    texto(rps, "DDDPrestador", LimparDdd(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()));
+    texto(rps, "TelefonePrestador", LimparTelefone(nota.NumeroFoneEstab.Texto()));
+    texto(rps, "DDDTomador", LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
+    texto(rps, "TelefoneTomador", LimparTelefone(nota.TomadorNumeroFone.Texto()));
     texto(rps, "MotCancelamento", QString());
     gerarItens(rps.AddChild(QStringLiteral("Itens")), valor, somas.Bonificacao);
 

@@ -417,7 +417,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
     // The number cleaned the same way on every engine; the area code as its
     // digits, as the provider's phone takes at most 11 characters.
-    QString fone = (SoDigitos(nota.TomadorDddFone.Texto()) + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
+    QString fone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
     f.Definir(tomador, {"Contato", "Telefone"}, fone);
     f.Definir(tomador, {"Contato", "Email"}, v.TomadorEmail);

@@ -368,8 +368,8 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
     definir(m.PrestadorEnderecoLogradouro, n.EnderecoEstab.Variante());
     definir(m.PrestadorEnderecoNumero, n.NumeroEnderecoEstab.Variante());
     definir(m.PrestadorEnderecoTipoLogradouro, n.TipoLogradouroEstab.Variante());
-    definir(m.PrestadorNumeroFone, n.NumeroFoneEstab.Variante());
-    definir(m.PrestadorDDDFone, n.DddFoneEstab.Variante());
+    definir(m.PrestadorNumeroFone, textoOuNulo(LimparTelefone(n.NumeroFoneEstab.Texto())));
+    definir(m.PrestadorDDDFone, textoOuNulo(LimparDdd(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
     definir(m.PrestadorEmail, n.EmailEstab.Variante());
     definir(m.TipoTributacaoISSRetido, n.TipoTributacaoIssRetido.Variante());
     definir(m.ResponsavelRetencaoISS, n.ResponsavelRetencaoIss.Variante());
@@ -421,7 +421,7 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     else
         definir(m.TomadorInscricaoMunicipal, imTomador);
     definir(m.TomadorInscricaoEstadual, n.TomadorInscrEstad.Variante());
-    definir(m.TomadorContatoDDD, n.TomadorDddFone.Variante());
+    definir(m.TomadorContatoDDD, textoOuNulo(LimparDdd(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto())));
     definir(m.QuantidadeItemNF, int(Itens().size()));
 }
 

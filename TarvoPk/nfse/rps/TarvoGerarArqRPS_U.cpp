@@ -2047,11 +2047,21 @@ QString TTarvoGerarArqRPS::FormatarCodigoMunicipal(const QString& ACodigo)
 
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone)
 {
-    QString fone = AFone;
-    const qsizetype parenteses = fone.indexOf(QLatin1Char(')'));
-    if (parenteses >= 0) fone = fone.mid(parenteses + 1);
-    fone.remove(QLatin1Char('.'));
-    return fone.trimmed();
+    const qsizetype parenteses = AFone.indexOf(QLatin1Char(')'));
+    return SoDigitos(parenteses >= 0 ? AFone.mid(parenteses + 1) : AFone);
+}
+
+QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone)
+{
+    const QString ddd = SoDigitos(ADdd);
+    if (!ddd.isEmpty()) return ddd;
+    const qsizetype abre = AFone.indexOf(QLatin1Char('(')), fecha = AFone.indexOf(QLatin1Char(')'));
+    return abre >= 0 && fecha > abre ? SoDigitos(AFone.mid(abre + 1, fecha - abre - 1)) : QString();
+}
+
+QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
+{
+    return LimparDdd(ADdd, AFone) + LimparTelefone(AFone);
 }
 
 QString TTarvoGerarArqRPS::LimparTextoDocumento(const QString& ATexto) { return LimparString(ATexto); }

@@ -303,9 +303,15 @@ public:
     // A municipal service code without "." in the list's "a.bc" form by its
     // length: "ab" -> "a.0b", "abc" -> "a.bc", "abcd" -> "ab.cd"; others as given.
     static QString FormatarCodigoMunicipal(const QString& ACodigo);
-    // A phone number as the documents take it: the text after the first ")",
-    // without any ".", trimmed.
+    // A phone number as the documents take it: the digits of the text after
+    // the first ")" (an area code typed in front of the number is left out).
     static QString LimparTelefone(const QString& AFone);
+    // The area code and the number as one run of digits: the area code's
+    // digits (LimparDdd), then the number's (LimparTelefone).
+    static QString LimparTelefone(const QString& ADdd, const QString& AFone);
+    // The area code's digits: those of ADdd, else those typed between
+    // parentheses in front of the number AFone.
+    static QString LimparDdd(const QString& ADdd, const QString& AFone);
     // The control characters other than line breaks and tabs taken out.
     static QString LimparTextoDocumento(const QString& ATexto);
     int PegarCodigoMunicipioPrestacaoServico();
