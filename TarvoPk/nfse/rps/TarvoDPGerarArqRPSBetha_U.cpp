@@ -233,7 +233,7 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
     contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto())));
-    contato.DefinirTexto(QStringLiteral("Email"), email);
+    contato.DefinirTexto(QStringLiteral("Email"), VerificarTamanhoNoEsquema(QStringLiteral("Email"), email));
 
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
     // Last, as the provider's schema declares it.

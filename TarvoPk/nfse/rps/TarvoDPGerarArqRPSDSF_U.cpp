@@ -51,10 +51,11 @@ void TTarvoDPGerarArqRPSDSF::VerificarPrestador()
     FDataInicio = FDataFim = Nota().DataEmissao.Valor.date();
 }
 
-TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome, const QString& AValor) const
+TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome, const QString& AValor)
 {
-    TnXmlNode n = APai.AddChild(QString::fromLatin1(ANome));
-    n.SetText(AValor);
+    const QString nome = QString::fromLatin1(ANome);
+    TnXmlNode n = APai.AddChild(nome);
+    n.SetText(VerificarTamanhoNoEsquema(nome, AValor));
     return n;
 }
 

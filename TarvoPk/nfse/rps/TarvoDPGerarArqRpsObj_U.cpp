@@ -203,22 +203,30 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     primeiroItem();
 
     FCdsRps->Append();
-    preencherIdentificacaoRps(sistema);
-    preencherValoresRps(total);
-    preencherServicoRps(total);
-    preencherPrestadorRps(sistema);
-    preencherTomadorRps(sistema);
-    TnMapperRps& m = *FMapperRps;
-    if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
-        definir(m.PrestadorInscricaoMunicipal, QStringLiteral("555"));
-        definir(m.ServicoCodigoTributacaoMunicipio, QStringLiteral("801110101"));
-        definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
-        definir(m.ServicoItemListaServico, QStringLiteral("1102"));
-    }
+    try {
+        preencherIdentificacaoRps(sistema);
+        preencherValoresRps(total);
+        preencherServicoRps(total);
+        preencherPrestadorRps(sistema);
+        preencherTomadorRps(sistema);
+        TnMapperRps& m = *FMapperRps;
+        if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
+            definir(m.PrestadorInscricaoMunicipal, QStringLiteral("555"));
+            definir(m.ServicoCodigoTributacaoMunicipio, QStringLiteral("801110101"));
+            definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
+            definir(m.ServicoItemListaServico, QStringLiteral("1102"));
+        }
 
-    primeiroItem();
-    preencherTransparencia(total);
-    FCdsRps->Post();
+        primeiroItem();
+        preencherTransparencia(total);
+        FCdsRps->Post();
+    } catch (const EnField& e) {
+        // A value its field cannot keep (a text beyond the field's size)
+        // refuses this RPS, named, and nothing of it goes into the lot.
+        FCdsRps->Cancel();
+        RelatarProblemaGeracaoRPS(e.Message(), true);
+        return;
+    }
     GerarItensNota();
 }
 

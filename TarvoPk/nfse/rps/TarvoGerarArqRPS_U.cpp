@@ -17,6 +17,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
+#include "xml/nValidadorXsd.h"
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -685,6 +686,33 @@ void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool
                         .arg(Nota().Numero.Valor)
                         + AMensagem);
     if (AMarcarComoErro) FOcorreramErros = true;
+}
+
+int TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
+{
+    const int sistema = PegarSistemaNFSe();
+    if (sistema != FSistemaLimites) {
+        FLimitesEsquema.clear();
+        FSistemaLimites = sistema;
+    }
+    const QString chave = APai + u'/' + ACampo;
+    const auto i = FLimitesEsquema.constFind(chave);
+    if (i != FLimitesEsquema.constEnd()) return *i;
+    const char* esquema = TnSistemasNfse::Sistema(sistema).EsquemaLote;
+    const int limite = esquema ? TnValidadorXsd::TamanhoMaximo(TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), ACampo, APai) : -1;
+    FLimitesEsquema.insert(chave, limite);
+    return limite;
+}
+
+const QString& TTarvoGerarArqRPS::VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite)
+{
+    if (ALimite >= 0 && ATexto.size() > ALimite)
+        RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+                                      .arg(ACampo)
+                                      .arg(ALimite)
+                                      .arg(ATexto.size()),
+                                  true);
+    return ATexto;
 }
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)

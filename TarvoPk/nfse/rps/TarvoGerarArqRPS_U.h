@@ -181,6 +181,22 @@ public:
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
     // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+
+    // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
+    // The greatest length the schema allows the text of the element ACampo
+    // (declared in the type of an element APai, when given); -1 when the row
+    // names no schema or the schema sets none. Read once per run and field.
+    int LimiteNoEsquema(const QString& ACampo, const QString& APai = QString());
+    // ATexto, held to ALimite (none when negative): a longer text is a
+    // problem of the current RPS naming the field and the limit ("O valor do
+    // campo '<field>' excede o tamanho máximo de <limit> caracteres (<n>
+    // informados)"), which keeps the lot from being written or sent.
+    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite);
+    // Both: ATexto held to the schema's length of ACampo.
+    const QString& VerificarTamanhoNoEsquema(const QString& ACampo, const QString& ATexto, const QString& APai = QString())
+    {
+        return VerificarTamanho(ACampo, ATexto, LimiteNoEsquema(ACampo, APai));
+    }
     // The waits of the run (milliseconds); tests replace it.
     std::function<void(int)> Esperar;
 
@@ -390,6 +406,10 @@ private:
     void relatarCliente(const QString& texto);
 
     bool FIgnorarEnvio = false;
+    // The schema lengths read in the run (LimiteNoEsquema), by "parent/field",
+    // and the system they were read for.
+    QHash<QString, int> FLimitesEsquema;
+    int FSistemaLimites = -1;
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;
     bool FAtividadeCnaeLinhas = false;
