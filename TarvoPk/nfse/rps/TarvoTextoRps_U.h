@@ -120,8 +120,13 @@ private:
     // The same beyond the room of a record (closed first).
     char16_t* acrescentarAoFim(qsizetype n);
     void preencher(qsizetype n, char16_t c);
-    // A text already cut to `tamanho`, blanks beside it.
-    void texto(const QString& campo, QStringView t, int tamanho, bool direita);
+    // A text already cut to `tamanho`, blanks beside it; `noCodigo`: known to
+    // be in the code page, not checked again.
+    void texto(const QString& campo, QStringView t, int tamanho, bool direita, bool noCodigo = false);
+    // A text field of kind `tipo` (Texto, TextoSemAparar, TextoDireita or
+    // TextoComQuebras): one line, cut, trimmed and filled by its kind; with
+    // `semPreencher` written without its filling.
+    void textoDoCampo(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher);
     void numerico(const QString& campo, QStringView t, int tamanho);
     // A positive amount's digits with `decimais` implied decimals, zeros on
     // the left; false (nothing written) when they do not fit or the amount

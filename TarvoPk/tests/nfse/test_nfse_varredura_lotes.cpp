@@ -933,24 +933,27 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
     const QString observacao600 = AoTamanhoVarredura(QStringLiteral("Honorários & <extras> "), 600);
     const QString email100 = AoTamanhoVarredura(QStringLiteral("financeiro@clientedoze.com.br;"), 100);
     const QString rua100 = AoTamanhoVarredura(QStringLiteral("Beira-Mar Norte & <Sul> "), 100);
+    const QString observacaoNota800 = AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800);
     const struct {
         int sistema;
-        const char* sql;
-        QString valor;
+        QList<std::pair<const char*, QString>> sql;
         QString mensagem;
         bool soDoRps5;  // the text is of RPS 5 alone (else of the client of the three)
     } casos[] = {
         // "10 - CONSULTORIA CONTABIL & <FISCAL> " and the observation.
-        {7, "update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600,
+        {7, {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'DiscriminacaoServico' excede o tamanho máximo de 250 caracteres (637 informados)"), true},
-        {6, "update CLIENTE set EMAILCLIENTE = ?", email100,
+        {6, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
-        {58, "update CLIENTE set EMAILCLIENTE = ?", email100,
+        {58, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         // "AV " and the street.
-        {2, "update CLIENTE set ENDERECOCLIENTE = ?", rua100,
+        {2, {{"update CLIENTE set ENDERECOCLIENTE = ?", rua100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Endereco' excede o tamanho máximo de 100 caracteres (103 informados)"), false},
-        {11, "update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600 + observacao600,
+        // The item's observation and the invoice's in the discrimination.
+        {11,
+         {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600},
+          {"update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 5", observacaoNota800}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'ServicoDiscriminacao' excede o tamanho máximo de 1000 caracteres"), true},
     };
     int lote = 300;
@@ -958,7 +961,7 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
         SCOPED_TRACE(c.sistema);
         TearDown();
         SetUp();
-        ExecutarOutroDesktop(c.sql, {c.valor});
+        for (const auto& [sql, valor] : c.sql) ExecutarOutroDesktop(sql, {valor});
         const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(c.sistema), ++lote);
         const QString mensagens = r.Mensagens.join(u'\n');
         EXPECT_TRUE(mensagens.contains(c.mensagem)) << mensagens.toStdString();
