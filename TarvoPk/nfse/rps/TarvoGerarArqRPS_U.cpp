@@ -704,15 +704,13 @@ int TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APa
     return limite;
 }
 
-const QString& TTarvoGerarArqRPS::VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite)
+void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
 {
-    if (ALimite >= 0 && ATexto.size() > ALimite)
-        RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
-                                      .arg(ACampo)
-                                      .arg(ALimite)
-                                      .arg(ATexto.size()),
-                                  true);
-    return ATexto;
+    RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+                                  .arg(ACampo)
+                                  .arg(ALimite)
+                                  .arg(ATamanho),
+                              true);
 }
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)

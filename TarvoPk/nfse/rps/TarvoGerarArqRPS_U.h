@@ -191,7 +191,13 @@ public:
     // problem of the current RPS naming the field and the limit ("O valor do
     // campo '<field>' excede o tamanho máximo de <limit> caracteres (<n>
     // informados)"), which keeps the lot from being written or sent.
-    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite);
+    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite)
+    {
+        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(ACampo, ATexto.size(), ALimite);
+        return ATexto;
+    }
+    // The problem VerificarTamanho reports.
+    void RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite);
     // Both: ATexto held to the schema's length of ACampo.
     const QString& VerificarTamanhoNoEsquema(const QString& ACampo, const QString& ATexto, const QString& APai = QString())
     {
