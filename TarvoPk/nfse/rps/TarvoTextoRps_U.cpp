@@ -69,7 +69,7 @@ QStringView aparar(QStringView t)
 // Whether the first `n` characters from `c` are all printable, from 0x20
 // to 0x7E or from 0xA0 to 0xFF, as nearly every text is: no line break, no
 // tab, every one the same character in Windows-1252.
-inline bool imprimivel(const char16_t* c, qsizetype n)
+[[gnu::always_inline]] inline bool imprimivel(const char16_t* c, qsizetype n)
 {
     qsizetype i = 0;
 #ifdef __SSE2__
@@ -94,6 +94,10 @@ inline bool imprimivel(const char16_t* c, qsizetype n)
         if (_mm_movemask_epi8(_mm_or_si128(ascii, latin1)) != 0xFFFF) return false;
     }
 #endif
+    // The rest, printable ASCII told at once, Latin-1 one by one.
+    unsigned fora = 0;
+    for (qsizetype k = i; k < n; ++k) fora |= unsigned(c[k] < 0x20) | unsigned(c[k] > 0x7E);
+    if (!fora) return true;
     for (; i < n; ++i)
         if (c[i] < 0x20 || (c[i] > 0x7E && c[i] < 0xA0) || c[i] > 0xFF) return false;
     return true;
@@ -372,20 +376,34 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
     if (tamanho <= 0) return;
     // What the field takes all printable, as nearly every text is: no break
     // to turn into a blank, nothing the code page cannot hold.
-    const bool simples = imprimivel(bruto.utf16(), bruto.size() < tamanho ? bruto.size() : tamanho);
-    QString semQuebra;
-    QStringView t = simples ? bruto : semQuebras(bruto, tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras);
-    t = t.left(tamanho);
+    if (!imprimivel(bruto.utf16(), bruto.size() < tamanho ? bruto.size() : tamanho)) {
+        textoComQuebras(campo, bruto, tamanho, tipo, semPreencher);
+        return;
+    }
+    QStringView t = bruto.left(tamanho);
     if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
     if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
         // The last field of a record that ends with its text.
-        if (simples || noCodigoDePagina(campo, t)) {
+        fechar();
+        m_lote.append(t);
+        return;
+    }
+    texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita, true);
+}
+
+void TnTextoRps::textoComQuebras(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher)
+{
+    QString semQuebra;
+    QStringView t = semQuebras(bruto, tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras).left(tamanho);
+    if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
+    if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
+        if (noCodigoDePagina(campo, t)) {
             fechar();
             m_lote.append(t);
         }
         return;
     }
-    texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita, simples);
+    texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita);
 }
 
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)

@@ -127,6 +127,9 @@ private:
     // TextoComQuebras): one line, cut, trimmed and filled by its kind; with
     // `semPreencher` written without its filling.
     void textoDoCampo(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher);
+    // The same for a text with a line break, a tab or a character to look
+    // up in the code page.
+    void textoComQuebras(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher);
     void numerico(const QString& campo, QStringView t, int tamanho);
     // A positive amount's digits with `decimais` implied decimals, zeros on
     // the left; false (nothing written) when they do not fit or the amount
