@@ -402,7 +402,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
     f.Definir(servico, {"ItemListaServico"}, item);
     if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
-    f.Definir(servico, {"Discriminacao"}, VerificarTamanho(QStringLiteral("Discriminacao"), v.Descricao, FLimites.Discriminacao));
+    f.Definir(servico, {"Discriminacao"}, VerificarTamanho("Discriminacao", v.Descricao, FLimites.Discriminacao));
     const QString municipio =
         c.CodigoRaisLocalPrest.Nulo ? nota.CodigoRaisEscrit.Texto() : c.CodigoRaisLocalPrest.Texto();
     f.Definir(servico, {"CodigoMunicipio"}, municipio);
@@ -415,18 +415,18 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
     // The texts the office types, each held to its length in the provider's schema.
     f.Definir(tomador, {"RazaoSocial"},
-              VerificarTamanho(QStringLiteral("RazaoSocial"), LimparTextoDocumento(v.TomadorRazao), FLimites.RazaoSocial));
+              VerificarTamanho("RazaoSocial", LimparTextoDocumento(v.TomadorRazao), FLimites.RazaoSocial));
     f.Definir(tomador, {"Endereco", "Endereco"},
-              VerificarTamanho(QStringLiteral("Endereco"), LimparTextoDocumento(v.TomadorEndereco), FLimites.Endereco));
+              VerificarTamanho("Endereco", LimparTextoDocumento(v.TomadorEndereco), FLimites.Endereco));
     f.Definir(tomador, {"Endereco", "Numero"},
-              VerificarTamanho(QStringLiteral("Numero"),
+              VerificarTamanho("Numero",
                                v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN")
                                                                                              : v.TomadorNumero,
                                FLimites.Numero));
     f.Definir(tomador, {"Endereco", "Complemento"},
-              VerificarTamanho(QStringLiteral("Complemento"), LimparTextoDocumento(v.TomadorComplemento), FLimites.Complemento));
+              VerificarTamanho("Complemento", LimparTextoDocumento(v.TomadorComplemento), FLimites.Complemento));
     f.Definir(tomador, {"Endereco", "Bairro"},
-              VerificarTamanho(QStringLiteral("Bairro"), LimparTextoDocumento(v.TomadorBairro), FLimites.Bairro));
+              VerificarTamanho("Bairro", LimparTextoDocumento(v.TomadorBairro), FLimites.Bairro));
     f.Definir(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     f.Definir(tomador, {"Endereco", "Uf"}, v.TomadorUf);
     f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
@@ -435,7 +435,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     QString fone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
     f.Definir(tomador, {"Contato", "Telefone"}, fone);
-    f.Definir(tomador, {"Contato", "Email"}, VerificarTamanho(QStringLiteral("Email"), v.TomadorEmail, FLimites.Email));
+    f.Definir(tomador, {"Contato", "Email"}, VerificarTamanho("Email", v.TomadorEmail, FLimites.Email));
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
         f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
         f.Definir(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());

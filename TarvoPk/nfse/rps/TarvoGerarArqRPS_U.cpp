@@ -2071,23 +2071,57 @@ QString TTarvoGerarArqRPS::FormatarCodigoMunicipal(const QString& ACodigo)
     return ACodigo;
 }
 
+namespace {
+
+// The digits of `t` appended to `r`.
+void acrescentarDigitos(QString& r, QStringView t)
+{
+    for (const QChar c : t)
+        if (c >= u'0' && c <= u'9') r.append(c);
+}
+
+// The number of a phone as typed: the text after the first ")".
+QStringView numeroDoTelefone(QStringView fone)
+{
+    const qsizetype parenteses = fone.indexOf(u')');
+    return parenteses >= 0 ? fone.mid(parenteses + 1) : fone;
+}
+
+// The area code's digits appended to `r`: those of `ddd`, else those typed
+// between parentheses in front of the number `fone`.
+void acrescentarDdd(QString& r, QStringView ddd, QStringView fone)
+{
+    const qsizetype antes = r.size();
+    acrescentarDigitos(r, ddd);
+    if (r.size() > antes) return;
+    const qsizetype abre = fone.indexOf(u'('), fecha = fone.indexOf(u')');
+    if (abre >= 0 && fecha > abre) acrescentarDigitos(r, fone.mid(abre + 1, fecha - abre - 1));
+}
+
+} // namespace
+
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone)
 {
-    const qsizetype parenteses = AFone.indexOf(QLatin1Char(')'));
-    return SoDigitos(parenteses >= 0 ? AFone.mid(parenteses + 1) : AFone);
+    QString r;
+    r.reserve(AFone.size());
+    acrescentarDigitos(r, numeroDoTelefone(AFone));
+    return r;
 }
 
 QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone)
 {
-    const QString ddd = SoDigitos(ADdd);
-    if (!ddd.isEmpty()) return ddd;
-    const qsizetype abre = AFone.indexOf(QLatin1Char('(')), fecha = AFone.indexOf(QLatin1Char(')'));
-    return abre >= 0 && fecha > abre ? SoDigitos(AFone.mid(abre + 1, fecha - abre - 1)) : QString();
+    QString r;
+    acrescentarDdd(r, ADdd, AFone);
+    return r;
 }
 
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
 {
-    return LimparDdd(ADdd, AFone) + LimparTelefone(AFone);
+    QString r;
+    r.reserve(ADdd.size() + AFone.size());
+    acrescentarDdd(r, ADdd, AFone);
+    acrescentarDigitos(r, numeroDoTelefone(AFone));
+    return r;
 }
 
 QString TTarvoGerarArqRPS::LimparTextoDocumento(const QString& ATexto) { return LimparString(ATexto); }

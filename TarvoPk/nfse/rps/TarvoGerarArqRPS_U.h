@@ -196,6 +196,12 @@ public:
         if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(ACampo, ATexto.size(), ALimite);
         return ATexto;
     }
+    // The same for a field named by a literal (its name made only for the report).
+    const QString& VerificarTamanho(const char* ACampo, const QString& ATexto, int ALimite)
+    {
+        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(QString::fromLatin1(ACampo), ATexto.size(), ALimite);
+        return ATexto;
+    }
     // The problem VerificarTamanho reports.
     void RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite);
     // Both: ATexto held to the schema's length of ACampo.
