@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QFile>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <memory>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
@@ -53,7 +57,153 @@ xmlSchemaPtr esquemaDe(const QString& arquivoXsd)
     return esquema;
 }
 
+// The text lengths a schema's declarations allow, by local names (the
+// namespaces of its files are not told apart).
+struct TnTamanhosXsd {
+    struct Declaracao {
+        QString Contexto;     // the complex type holding it ("@element" for an anonymous one; empty: global)
+        QString Tipo;         // its named type (local name); empty when declared inline
+        int MaximoProprio = -1;
+        bool Complexo = false; // an inline complex type
+    };
+    QHash<QString, QString> BaseSimples;  // simple type -> the type it restricts
+    QHash<QString, int> MaximoSimples;    // simple type -> its own maxLength
+    QHash<QString, QString> BaseComplexa; // complex type -> the type it extends
+    QSet<QString> Complexos;              // named complex types
+    QHash<QString, QList<Declaracao>> Elementos;
+
+    static QString local(QStringView nome) { return nome.mid(nome.indexOf(u':') + 1).toString(); }
+
+    // The declaration of the element being read, when it has a name.
+    Declaracao* atual(const QList<std::pair<QString, qsizetype>>& atuais)
+    {
+        if (atuais.isEmpty() || atuais.last().second < 0) return nullptr;
+        return &Elementos[atuais.last().first][atuais.last().second];
+    }
+
+    void ler(const QString& arquivo, QSet<QString>& lidos)
+    {
+        const QString caminho = QFileInfo(arquivo).absoluteFilePath();
+        if (lidos.contains(caminho)) return;
+        lidos.insert(caminho);
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) throw EnException(QStringLiteral("O esquema XML \"%1\" não pôde ser lido.").arg(arquivo));
+        QXmlStreamReader x(&f);
+        QStringList contextos;     // the complex types being read
+        QStringList elementos;     // the elements being read, innermost last
+        QStringList simples;       // the named simple types being read (empty: anonymous)
+        QList<std::pair<QString, qsizetype>> atuais; // the declaration of each element being read (name, index)
+        QStringList inclusoes;
+        while (!x.atEnd()) {
+            x.readNext();
+            const QStringView nome = x.name();
+            if (x.isStartElement()) {
+                const auto atributo = [&x](const char* a) { return x.attributes().value(QLatin1String(a)).toString(); };
+                if (nome == u"import" || nome == u"include") {
+                    const QString local = atributo("schemaLocation");
+                    if (!local.isEmpty()) inclusoes << QFileInfo(caminho).dir().filePath(local);
+                } else if (nome == u"complexType") {
+                    const QString n = atributo("name");
+                    if (!n.isEmpty()) Complexos.insert(n);
+                    if (Declaracao* d = n.isEmpty() ? atual(atuais) : nullptr) d->Complexo = true;
+                    contextos << (n.isEmpty() ? u'@' + elementos.value(elementos.size() - 1) : n);
+                } else if (nome == u"extension") {
+                    if (!contextos.isEmpty()) BaseComplexa.insert(contextos.last(), local(atributo("base")));
+                } else if (nome == u"simpleType") {
+                    simples << atributo("name");
+                } else if (nome == u"restriction") {
+                    if (!simples.isEmpty() && !simples.last().isEmpty()) BaseSimples.insert(simples.last(), local(atributo("base")));
+                } else if (nome == u"maxLength") {
+                    bool ok = false;
+                    const int v = atributo("value").toInt(&ok);
+                    if (ok && !simples.isEmpty()) {
+                        if (!simples.last().isEmpty()) MaximoSimples.insert(simples.last(), v);
+                        else if (Declaracao* d = atual(atuais)) d->MaximoProprio = v;
+                    }
+                } else if (nome == u"element") {
+                    const QString n = atributo("name");
+                    qsizetype i = -1;
+                    if (!n.isEmpty()) {
+                        QList<Declaracao>& lista = Elementos[n];
+                        lista.append({contextos.isEmpty() ? QString() : contextos.last(), local(atributo("type")), -1, false});
+                        i = lista.size() - 1;
+                    }
+                    elementos << n;
+                    atuais.append({n, i});
+                }
+            } else if (x.isEndElement()) {
+                if (nome == u"complexType" && !contextos.isEmpty()) contextos.removeLast();
+                else if (nome == u"simpleType" && !simples.isEmpty()) simples.removeLast();
+                else if (nome == u"element" && !elementos.isEmpty()) {
+                    elementos.removeLast();
+                    atuais.removeLast();
+                }
+            }
+        }
+        if (x.hasError())
+            throw EnException(QStringLiteral("O esquema XML \"%1\" não pôde ser lido: %2").arg(arquivo, x.errorString()));
+        f.close();
+        for (const QString& i : std::as_const(inclusoes))
+            if (QFileInfo::exists(i)) ler(i, lidos);
+    }
+
+    // The maxLength of a simple type, along the types it restricts (-1: none).
+    int maximoDoTipo(QString tipo) const
+    {
+        for (int passos = 0; passos < 32 && !tipo.isEmpty(); ++passos) {
+            const auto m = MaximoSimples.constFind(tipo);
+            if (m != MaximoSimples.constEnd()) return *m;
+            tipo = BaseSimples.value(tipo);
+        }
+        return -1;
+    }
+
+    // The complex types an element named `pai` takes, with those they extend.
+    QSet<QString> tiposDe(const QString& pai) const
+    {
+        QSet<QString> r;
+        for (const Declaracao& d : Elementos.value(pai)) {
+            QString t = d.Complexo ? u'@' + pai : d.Tipo;
+            for (int passos = 0; passos < 32 && !t.isEmpty() && !r.contains(t); ++passos) {
+                r.insert(t);
+                t = BaseComplexa.value(t);
+            }
+        }
+        return r;
+    }
+
+    int tamanhoMaximo(const QString& elemento, const QString& pai) const
+    {
+        const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
+        int r = -2;
+        for (const Declaracao& d : Elementos.value(elemento)) {
+            if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
+            if (d.Complexo || Complexos.contains(d.Tipo)) continue;
+            const int m = d.Tipo.isEmpty() ? d.MaximoProprio : maximoDoTipo(d.Tipo);
+            if (r == -2) r = m;
+            else if (r != m) return -1;
+        }
+        return r < 0 ? -1 : r;
+    }
+};
+
 } // namespace
+
+int TnValidadorXsd::TamanhoMaximo(const QString& arquivoXsd, const QString& elemento, const QString& pai)
+{
+    static QHash<QString, std::shared_ptr<const TnTamanhosXsd>> cache;
+    const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
+    std::shared_ptr<const TnTamanhosXsd> t = cache.value(chave);
+    if (!t) {
+        if (!QFileInfo::exists(chave)) throw EnException(QStringLiteral("O esquema XML \"%1\" não existe.").arg(arquivoXsd));
+        auto novo = std::make_shared<TnTamanhosXsd>();
+        QSet<QString> lidos;
+        novo->ler(chave, lidos);
+        t = novo;
+        cache.insert(chave, t);
+    }
+    return t->tamanhoMaximo(elemento, pai);
+}
 
 QStringList TnValidadorXsd::Validar(const QString& xml, const QString& arquivoXsd, const QString& nome)
 {

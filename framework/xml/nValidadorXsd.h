@@ -17,6 +17,15 @@ public:
     // the problems when there are any.
     static void ValidarOuFalhar(const QString& xml, const QString& arquivoXsd, const QString& nome = QString());
 
+    // The greatest length the schema `arquivoXsd` (with the files it
+    // includes and imports by relative path) allows the text of an element
+    // named `elemento`: the maxLength of its simple type, followed along the
+    // types it restricts. With `pai`, only the declarations of `elemento` in
+    // the type of an element named `pai`. -1 when the schema sets none, or
+    // when its declarations of that name disagree; raises EnException naming
+    // a schema it cannot read. Each schema is read once and kept.
+    static int TamanhoMaximo(const QString& arquivoXsd, const QString& elemento, const QString& pai = QString());
+
     // The folder of the published schemas: the environment variable
     // TARVO_ESQUEMAS when set, else third_party/schemas of the source tree
     // this library was built from.

@@ -178,6 +178,11 @@ struct TnEntradaSistemaNfse {
     // The provider's national layout (the lot and its answers in XML),
     // else its own text layout.
     bool LeiauteNacional = false;
+    // The published schema of the lot, below the schemas' folder
+    // (TnValidadorXsd::Esquema): the lengths its texts may take, each a
+    // problem of its RPS beyond it (TTarvoGerarArqRPS::VerificarTamanhoNoEsquema);
+    // null: no schema the lot is held to.
+    const char* EsquemaLote = nullptr;
 
     // ---- the lot query
     TnRotinaConsultaLote RotinaConsultaLote = TnRotinaConsultaLote::Nenhuma;

@@ -232,8 +232,8 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const TnXmlNoTipado tomador = inf.Filho(QStringLiteral("Tomador"));
     EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
-    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(SoDigitos(nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto())));
-    contato.DefinirTexto(QStringLiteral("Email"), email);
+    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto())));
+    contato.DefinirTexto(QStringLiteral("Email"), VerificarTamanhoNoEsquema(QStringLiteral("Email"), email));
 
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
     // Last, as the provider's schema declares it.

@@ -51,10 +51,11 @@ void TTarvoDPGerarArqRPSDSF::VerificarPrestador()
     FDataInicio = FDataFim = Nota().DataEmissao.Valor.date();
 }
 
-TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome, const QString& AValor) const
+TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome, const QString& AValor)
 {
-    TnXmlNode n = APai.AddChild(QString::fromLatin1(ANome));
-    n.SetText(AValor);
+    const QString nome = QString::fromLatin1(ANome);
+    TnXmlNode n = APai.AddChild(nome);
+    n.SetText(VerificarTamanhoNoEsquema(nome, AValor));
     return n;
 }
 
@@ -192,10 +193,10 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "AliquotaIR", DinheiroDSF(primeiro.AliqIrrf.Valor));
     texto(rps, "AliquotaCSLL", DinheiroDSF(primeiro.AliqCsll.Valor));
     texto(rps, "DescricaoRPS", retirarAcentosEUpperCase(nota.Observacao.Texto() + u' ' + FParObservacao));
-    texto(rps, "DDDPrestador", SoDigitos(nota.DddFoneEstab.Texto()));
-    texto(rps, "TelefonePrestador", SoDigitos(nota.NumeroFoneEstab.Texto()));
-    texto(rps, "DDDTomador", SoDigitos(nota.TomadorDddFone.Texto()));
-    texto(rps, "TelefoneTomador", SoDigitos(nota.TomadorNumeroFone.Texto()));
+    texto(rps, "DDDPrestador", LimparDdd(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()));
+    texto(rps, "TelefonePrestador", LimparTelefone(nota.NumeroFoneEstab.Texto()));
+    texto(rps, "DDDTomador", LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
+    texto(rps, "TelefoneTomador", LimparTelefone(nota.TomadorNumeroFone.Texto()));
     texto(rps, "MotCancelamento", QString());
     gerarItens(rps.AddChild(QStringLiteral("Itens")), valor, somas.Bonificacao);
 

@@ -41,7 +41,9 @@ protected:
     void Transmitir() override { GerarNFSE(*FDocumento); }
 
 private:
-    TnXmlNode texto(const TnXmlNode& APai, const char* ANome, const QString& AValor) const;
+    // The element ANome with its text, added to APai; a text longer than the
+    // provider's schema allows it is a problem of the RPS.
+    TnXmlNode texto(const TnXmlNode& APai, const char* ANome, const QString& AValor);
     void gerarItens(const TnXmlNode& AItens, const Decimal& AValor, const Decimal& ABonificacao);
     QString municipioCliente();
 

@@ -163,6 +163,13 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         return false;
     }
     FInscrMunicPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
+    FLimites = {LimiteNoEsquema(QStringLiteral("RazaoSocial")),
+                LimiteNoEsquema(QStringLiteral("Endereco"), QStringLiteral("Endereco")),
+                LimiteNoEsquema(QStringLiteral("Numero"), QStringLiteral("Endereco")),
+                LimiteNoEsquema(QStringLiteral("Complemento"), QStringLiteral("Endereco")),
+                LimiteNoEsquema(QStringLiteral("Bairro"), QStringLiteral("Endereco")),
+                LimiteNoEsquema(QStringLiteral("Email")),
+                LimiteNoEsquema(QStringLiteral("Discriminacao"))};
 
     // The lot goes to its file as it is built, under a provisional name
     // (removed unless the lot is written): first the document up to its list
@@ -395,7 +402,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
     f.Definir(servico, {"ItemListaServico"}, item);
     if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
-    f.Definir(servico, {"Discriminacao"}, v.Descricao);
+    f.Definir(servico, {"Discriminacao"}, VerificarTamanho("Discriminacao", v.Descricao, FLimites.Discriminacao));
     const QString municipio =
         c.CodigoRaisLocalPrest.Nulo ? nota.CodigoRaisEscrit.Texto() : c.CodigoRaisLocalPrest.Texto();
     f.Definir(servico, {"CodigoMunicipio"}, municipio);
@@ -406,21 +413,29 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     const char* tipoDoc = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf";
     f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
     f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
-    f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
-    f.Definir(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
+    // The texts the office types, each held to its length in the provider's schema.
+    f.Definir(tomador, {"RazaoSocial"},
+              VerificarTamanho("RazaoSocial", LimparTextoDocumento(v.TomadorRazao), FLimites.RazaoSocial));
+    f.Definir(tomador, {"Endereco", "Endereco"},
+              VerificarTamanho("Endereco", LimparTextoDocumento(v.TomadorEndereco), FLimites.Endereco));
     f.Definir(tomador, {"Endereco", "Numero"},
-                  v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
-    f.Definir(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
-    f.Definir(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
+              VerificarTamanho("Numero",
+                               v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN")
+                                                                                             : v.TomadorNumero,
+                               FLimites.Numero));
+    f.Definir(tomador, {"Endereco", "Complemento"},
+              VerificarTamanho("Complemento", LimparTextoDocumento(v.TomadorComplemento), FLimites.Complemento));
+    f.Definir(tomador, {"Endereco", "Bairro"},
+              VerificarTamanho("Bairro", LimparTextoDocumento(v.TomadorBairro), FLimites.Bairro));
     f.Definir(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     f.Definir(tomador, {"Endereco", "Uf"}, v.TomadorUf);
     f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
     // The number cleaned the same way on every engine; the area code as its
     // digits, as the provider's phone takes at most 11 characters.
-    QString fone = (SoDigitos(nota.TomadorDddFone.Texto()) + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
+    QString fone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
     f.Definir(tomador, {"Contato", "Telefone"}, fone);
-    f.Definir(tomador, {"Contato", "Email"}, v.TomadorEmail);
+    f.Definir(tomador, {"Contato", "Email"}, VerificarTamanho("Email", v.TomadorEmail, FLimites.Email));
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
         f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
         f.Definir(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());

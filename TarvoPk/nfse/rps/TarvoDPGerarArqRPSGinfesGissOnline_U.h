@@ -68,6 +68,11 @@ private:
     TnPartesLote PartesDoLote(int AQuantidade);
 
     std::unique_ptr<TCfgNfse> FCfgNfse;
+    // The lengths the provider's schema allows the texts the office types,
+    // read once per run (LimiteNoEsquema).
+    struct TnLimitesGinfes {
+        int RazaoSocial = -1, Endereco = -1, Numero = -1, Complemento = -1, Bairro = -1, Email = -1, Discriminacao = -1;
+    } FLimites;
     QString FCnpjPrestador;
     QString FInscrMunicPrestador;
     QString FNsEnvio, FNsTipos;   // the namespaces of the office's configuration

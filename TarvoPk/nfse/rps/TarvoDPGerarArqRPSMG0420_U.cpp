@@ -52,7 +52,7 @@ void TTarvoDPGerarArqRPSMG0420::CriarTagsTomador()
 
 QString TTarvoDPGerarArqRPSMG0420::PegarTelefoneCliente()
 {
-    return Nota().TomadorDddFone.Texto() + TTarvoDPGerarArqRPSAbrasfWS::PegarTelefoneCliente();
+    return LimparDdd(Nota().TomadorDddFone.Texto(), Nota().TomadorNumeroFone.Texto()) + TTarvoDPGerarArqRPSAbrasfWS::PegarTelefoneCliente();
 }
 
 void TTarvoDPGerarArqRPSMG0420::GravarLoteEmArquivo()

@@ -214,7 +214,7 @@ void TTarvoDPGerarArqRPSNotaControl::preencherInfRps(const TnXmlNode& AInfRps)
     texto(endereco, QStringLiteral("Estado"), nota.TomadorUf.Texto());
     texto(endereco, QStringLiteral("Cep"), cep);
     const TnXmlNode contato = filho(tomador, QStringLiteral("Contato"));
-    QString telefone = nota.TomadorNumeroFone.Texto();
+    QString telefone = LimparTelefone(nota.TomadorNumeroFone.Texto());
     if (!telefone.trimmed().isEmpty() && telefone.size() < 8) telefone = PreencherEsquerda(telefone, 8, u'0');
     texto(contato, QStringLiteral("Telefone"), telefone);
     texto(contato, QStringLiteral("Email"), PegarEmailTomadorUnico());

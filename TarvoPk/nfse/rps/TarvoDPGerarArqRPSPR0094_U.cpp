@@ -150,7 +150,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente() + QStringLiteral(" com CEP incorreto :") + cep);
     definir(endereco, {"Cep"}, cep);
     const TNo contato = f.Filho(tomador, "Contato");
-    definir(contato, {"Telefone"}, nota.TomadorNumeroFone.Texto());
+    definir(contato, {"Telefone"}, LimparTelefone(nota.TomadorNumeroFone.Texto()));
     definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
 
     // The InfRps is always written (its identification always has a type).

@@ -71,7 +71,7 @@ void TTarvoDPGerarArqRPSRS0080::GerarRps()
     const TnXmlNoTipado tomador = inf.Filho(QStringLiteral("Tomador"));
     EscreverTomadorInfRps(tomador, tomadorRps, nota.TomadorInscrMunic.Texto());
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
-    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(nota.TomadorNumeroFone.Texto()));
+    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(LimparTelefone(nota.TomadorNumeroFone.Texto())));
     contato.DefinirTexto(QStringLiteral("Email"), nota.TomadorEmail.Texto());
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
 }

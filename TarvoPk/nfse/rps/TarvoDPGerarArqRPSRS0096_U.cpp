@@ -154,7 +154,7 @@ void TTarvoDPGerarArqRPSRS0096::CriarTagsPrest()
     DefinirCaxias(end, QStringLiteral("cPais"), QStringLiteral("01058"));
     DefinirCaxias(end, QStringLiteral("xPais"), QStringLiteral("Brasil"));
     DefinirCaxias(prest, QStringLiteral("fone"),
-                  CortarSemAcentuacao(LimparStrToInteger(n.DddFoneEstab.Texto() + n.NumeroFoneEstab.Texto()), 14));
+                  CortarSemAcentuacao(LimparTelefone(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto()), 14));
     DefinirCaxias(prest, QStringLiteral("regimeTrib"), PegarRegimeTributacao());
 }
 

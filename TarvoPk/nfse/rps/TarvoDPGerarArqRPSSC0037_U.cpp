@@ -198,15 +198,19 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
         problema(QStringLiteral("Cliente ") + nota.CodigoCliente.Texto() + QStringLiteral(" com CPF/CNPJ inválidos :") +
                  nota.TomadorDoc.Texto());
 
-    const auto definir = [this](const char* campo, const QString& valor) {
-        // A character the file cannot hold is reported now, with its RPS.
+    const auto definir = [this](const char* campo, const QString& texto, bool numero = false) {
+        // A text staged at its field's width, as the record takes it (a
+        // number as it is); a character the file cannot hold is reported
+        // now, with its RPS.
+        TnField* f = cdsRPS.FieldByName(QString::fromLatin1(campo));
+        const QString valor = numero ? texto : texto.left(f->Size());
         QString descartado;
         TnTextoRps(*this, descartado).AdicionarCampoTextoSemAparar(valor, int(valor.size()), QString::fromLatin1(campo));
-        cdsRPS.FieldByName(QString::fromLatin1(campo))->SetAsString(valor);
+        f->SetAsString(valor);
     };
     const auto tamanho = [this](const char* campo) { return cdsRPS.FieldByName(QString::fromLatin1(campo))->Size(); };
     const auto numerico = [&](const char* campo, const TnValorCampoRps& valor) {
-        definir(campo, numero(valor, tamanho(campo), QString::fromLatin1(campo)));
+        definir(campo, numero(valor, tamanho(campo), QString::fromLatin1(campo)), true);
     };
     cdsRPS.Append();
     definir("TipoRegistro", QStringLiteral("2"));

@@ -162,7 +162,7 @@ void TTarvoDPGerarArqRPSSC0088::GerarRps()
     endereco.DefinirTexto(QStringLiteral("UF"), nota.TomadorUf.Texto());
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
     contato.DefinirTexto(QStringLiteral("Email"), PegarEmailTomador(80));
-    const qint64 telefone = (nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto()).left(14).toLongLong();
+    const qint64 telefone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()).left(14).toLongLong();
     contato.DefinirTexto(QStringLiteral("Telefone"), QString::number(telefone));
 
     TnXmlUtils::LimparNoVazio(req.No());

@@ -51,7 +51,9 @@ void TTarvoDPGerarArqRPSSP0032::GerarArquivoLote()
     CarregarCfgEscritorio();
     AbrirCursorServicoNotaComplem();
     MontarXmlLote();
-    GravarLoteEmArquivo();
+    // A lot with a refused RPS is not sent (EnviarLote): no file is left
+    // for it, nor a word of success.
+    if (!FOcorreramErros) GravarLoteEmArquivo();
 }
 
 QString TTarvoDPGerarArqRPSSP0032::PegarNomeLote() const { return QStringLiteral("Lote_RPS_") + QString::number(FParLote); }

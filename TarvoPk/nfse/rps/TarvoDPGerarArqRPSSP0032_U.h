@@ -1,8 +1,9 @@
 #pragma once
 // The RPS lot of NFS-e system 30 (SP0032): the municipality's own XML
-// layout (`NFSE`, its identification and one `NOTA` per invoice), always
-// written to "Lote_RPS_<lot>.xml" as UTF-8, then, when no problem was found,
-// sent unsigned as text with the office's login and password. An accepted
+// layout (`NFSE`, its identification and one `NOTA` per invoice); when no
+// problem was found, written to "Lote_RPS_<lot>.xml" as UTF-8 and sent
+// unsigned as text with the office's login and password (a lot with a
+// refused RPS leaves no file and is not sent). An accepted
 // lot is recorded with its protocol, queried at once (no pause) and becomes
 // the office's last lot number. Its menu entry, "Gerar RPS NFSe SP", is the
 // unit's resource.

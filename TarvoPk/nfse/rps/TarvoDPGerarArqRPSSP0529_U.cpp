@@ -27,7 +27,8 @@ TnCampoRps<GerSP0529> valorSP0529(const char* nome, TnValorRps<Decimal> TnNotaRp
 }
 
 // The invoice's observation and the run's, each trimmed, the run's after a
-// line break when it has any text.
+// line break when it has any text; the field keeps these breaks and those
+// typed in the observations.
 TnValorCampoRps descricaoSP0529(GerSP0529& g)
 {
     const TnValorRps<QString>& observacao = g.Nota().Observacao;
@@ -60,7 +61,7 @@ const TnRegistroRps<GerSP0529>& rpsSP0529()
         valorSP0529("INSS", &TnNotaRps::ValorInss),
         documentoSP0529(),
         {QStringLiteral("data do pagamento"), 8, TipoSP0529::Data, [](GerSP0529& g) -> TnValorCampoRps { return g.PegarDataPagamento(); }},
-        {QStringLiteral("descrição"), 255, TipoSP0529::Texto, descricaoSP0529},
+        {QStringLiteral("descrição"), 255, TipoSP0529::TextoComQuebras, descricaoSP0529},
         {QStringLiteral("valor zero"), 15, TipoSP0529::Decimal, [](GerSP0529&) -> TnValorCampoRps { return Decimal(); }},
         {QStringLiteral("quantidade de parcelas"), 3, TipoSP0529::Numerico, ConstanteRps<GerSP0529>("1")},
         {QString(), 12, TipoSP0529::Brancos, {}},

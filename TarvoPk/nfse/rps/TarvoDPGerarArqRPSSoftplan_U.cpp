@@ -196,7 +196,7 @@ QString TTarvoDPGerarArqRPSSoftplan::PegarNumeroAEDF()
 
 QString TTarvoDPGerarArqRPSSoftplan::PegarTelefoneTomador()
 {
-    return (Nota().TomadorDddFone.Texto() + Nota().TomadorNumeroFone.Texto()).left(14);
+    return LimparTelefone(Nota().TomadorDddFone.Texto(), Nota().TomadorNumeroFone.Texto()).left(14);
 }
 
 QString TTarvoDPGerarArqRPSSoftplan::PegarDescricaoEnvio()

@@ -203,22 +203,30 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     primeiroItem();
 
     FCdsRps->Append();
-    preencherIdentificacaoRps(sistema);
-    preencherValoresRps(total);
-    preencherServicoRps(total);
-    preencherPrestadorRps(sistema);
-    preencherTomadorRps(sistema);
-    TnMapperRps& m = *FMapperRps;
-    if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
-        definir(m.PrestadorInscricaoMunicipal, QStringLiteral("555"));
-        definir(m.ServicoCodigoTributacaoMunicipio, QStringLiteral("801110101"));
-        definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
-        definir(m.ServicoItemListaServico, QStringLiteral("1102"));
-    }
+    try {
+        preencherIdentificacaoRps(sistema);
+        preencherValoresRps(total);
+        preencherServicoRps(total);
+        preencherPrestadorRps(sistema);
+        preencherTomadorRps(sistema);
+        TnMapperRps& m = *FMapperRps;
+        if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
+            definir(m.PrestadorInscricaoMunicipal, QStringLiteral("555"));
+            definir(m.ServicoCodigoTributacaoMunicipio, QStringLiteral("801110101"));
+            definir(m.ServicoCodigoCnae, QStringLiteral("8011101"));
+            definir(m.ServicoItemListaServico, QStringLiteral("1102"));
+        }
 
-    primeiroItem();
-    preencherTransparencia(total);
-    FCdsRps->Post();
+        primeiroItem();
+        preencherTransparencia(total);
+        FCdsRps->Post();
+    } catch (const EnField& e) {
+        // A value its field cannot keep (a text beyond the field's size)
+        // refuses this RPS, named, and nothing of it goes into the lot.
+        FCdsRps->Cancel();
+        RelatarProblemaGeracaoRPS(e.Message(), true);
+        return;
+    }
     GerarItensNota();
 }
 
@@ -368,8 +376,8 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
     definir(m.PrestadorEnderecoLogradouro, n.EnderecoEstab.Variante());
     definir(m.PrestadorEnderecoNumero, n.NumeroEnderecoEstab.Variante());
     definir(m.PrestadorEnderecoTipoLogradouro, n.TipoLogradouroEstab.Variante());
-    definir(m.PrestadorNumeroFone, n.NumeroFoneEstab.Variante());
-    definir(m.PrestadorDDDFone, n.DddFoneEstab.Variante());
+    definir(m.PrestadorNumeroFone, textoOuNulo(LimparTelefone(n.NumeroFoneEstab.Texto())));
+    definir(m.PrestadorDDDFone, textoOuNulo(LimparDdd(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
     definir(m.PrestadorEmail, n.EmailEstab.Variante());
     definir(m.TipoTributacaoISSRetido, n.TipoTributacaoIssRetido.Variante());
     definir(m.ResponsavelRetencaoISS, n.ResponsavelRetencaoIss.Variante());
@@ -421,7 +429,7 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     else
         definir(m.TomadorInscricaoMunicipal, imTomador);
     definir(m.TomadorInscricaoEstadual, n.TomadorInscrEstad.Variante());
-    definir(m.TomadorContatoDDD, n.TomadorDddFone.Variante());
+    definir(m.TomadorContatoDDD, textoOuNulo(LimparDdd(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto())));
     definir(m.QuantidadeItemNF, int(Itens().size()));
 }
 

@@ -594,7 +594,7 @@ QString TnDeclaracaoAbrasf2::Telefone()
     case TnTelefoneTomadorRps::Nenhum: return QString();
     case TnTelefoneTomadorRps::Zero: return QStringLiteral("0");
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
-    case TnTelefoneTomadorRps::NumeroGravado: return g.Nota().TomadorNumeroFone.Texto();
+    case TnTelefoneTomadorRps::NumeroGravado: return g.LimparTelefone(g.Nota().TomadorNumeroFone.Texto());
     case TnTelefoneTomadorRps::DddENumero: {
         const TnNotaRps& nota = g.Nota();
         const QString cliente = QString::number(nota.CodigoCliente.Valor);
@@ -605,7 +605,7 @@ QString TnDeclaracaoAbrasf2::Telefone()
             g.RelatarProblemaGeracaoRPS(QStringLiteral("Cliente ") + cliente +
                                             QStringLiteral(" não possui telefone informado no cadastro de Pessoa"),
                                         true);
-        return nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto();
+        return g.LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     }
     case TnTelefoneTomadorRps::Padrao: break;
     }

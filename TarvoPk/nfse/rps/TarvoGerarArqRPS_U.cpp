@@ -17,6 +17,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
+#include "xml/nValidadorXsd.h"
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -685,6 +686,31 @@ void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool
                         .arg(Nota().Numero.Valor)
                         + AMensagem);
     if (AMarcarComoErro) FOcorreramErros = true;
+}
+
+int TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
+{
+    const int sistema = PegarSistemaNFSe();
+    if (sistema != FSistemaLimites) {
+        FLimitesEsquema.clear();
+        FSistemaLimites = sistema;
+    }
+    const QString chave = APai + u'/' + ACampo;
+    const auto i = FLimitesEsquema.constFind(chave);
+    if (i != FLimitesEsquema.constEnd()) return *i;
+    const char* esquema = TnSistemasNfse::Sistema(sistema).EsquemaLote;
+    const int limite = esquema ? TnValidadorXsd::TamanhoMaximo(TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), ACampo, APai) : -1;
+    FLimitesEsquema.insert(chave, limite);
+    return limite;
+}
+
+void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
+{
+    RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+                                  .arg(ACampo)
+                                  .arg(ALimite)
+                                  .arg(ATamanho),
+                              true);
 }
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)
@@ -2045,13 +2071,57 @@ QString TTarvoGerarArqRPS::FormatarCodigoMunicipal(const QString& ACodigo)
     return ACodigo;
 }
 
+namespace {
+
+// The digits of `t` appended to `r`.
+void acrescentarDigitos(QString& r, QStringView t)
+{
+    for (const QChar c : t)
+        if (c >= u'0' && c <= u'9') r.append(c);
+}
+
+// The number of a phone as typed: the text after the first ")".
+QStringView numeroDoTelefone(QStringView fone)
+{
+    const qsizetype parenteses = fone.indexOf(u')');
+    return parenteses >= 0 ? fone.mid(parenteses + 1) : fone;
+}
+
+// The area code's digits appended to `r`: those of `ddd`, else those typed
+// between parentheses in front of the number `fone`.
+void acrescentarDdd(QString& r, QStringView ddd, QStringView fone)
+{
+    const qsizetype antes = r.size();
+    acrescentarDigitos(r, ddd);
+    if (r.size() > antes) return;
+    const qsizetype abre = fone.indexOf(u'('), fecha = fone.indexOf(u')');
+    if (abre >= 0 && fecha > abre) acrescentarDigitos(r, fone.mid(abre + 1, fecha - abre - 1));
+}
+
+} // namespace
+
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone)
 {
-    QString fone = AFone;
-    const qsizetype parenteses = fone.indexOf(QLatin1Char(')'));
-    if (parenteses >= 0) fone = fone.mid(parenteses + 1);
-    fone.remove(QLatin1Char('.'));
-    return fone.trimmed();
+    QString r;
+    r.reserve(AFone.size());
+    acrescentarDigitos(r, numeroDoTelefone(AFone));
+    return r;
+}
+
+QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone)
+{
+    QString r;
+    acrescentarDdd(r, ADdd, AFone);
+    return r;
+}
+
+QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
+{
+    QString r;
+    r.reserve(ADdd.size() + AFone.size());
+    acrescentarDdd(r, ADdd, AFone);
+    acrescentarDigitos(r, numeroDoTelefone(AFone));
+    return r;
 }
 
 QString TTarvoGerarArqRPS::LimparTextoDocumento(const QString& ATexto) { return LimparString(ATexto); }

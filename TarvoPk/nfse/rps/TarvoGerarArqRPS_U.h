@@ -181,6 +181,34 @@ public:
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
     // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+
+    // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
+    // The greatest length the schema allows the text of the element ACampo
+    // (declared in the type of an element APai, when given); -1 when the row
+    // names no schema or the schema sets none. Read once per run and field.
+    int LimiteNoEsquema(const QString& ACampo, const QString& APai = QString());
+    // ATexto, held to ALimite (none when negative): a longer text is a
+    // problem of the current RPS naming the field and the limit ("O valor do
+    // campo '<field>' excede o tamanho máximo de <limit> caracteres (<n>
+    // informados)"), which keeps the lot from being written or sent.
+    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite)
+    {
+        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(ACampo, ATexto.size(), ALimite);
+        return ATexto;
+    }
+    // The same for a field named by a literal (its name made only for the report).
+    const QString& VerificarTamanho(const char* ACampo, const QString& ATexto, int ALimite)
+    {
+        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(QString::fromLatin1(ACampo), ATexto.size(), ALimite);
+        return ATexto;
+    }
+    // The problem VerificarTamanho reports.
+    void RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite);
+    // Both: ATexto held to the schema's length of ACampo.
+    const QString& VerificarTamanhoNoEsquema(const QString& ACampo, const QString& ATexto, const QString& APai = QString())
+    {
+        return VerificarTamanho(ACampo, ATexto, LimiteNoEsquema(ACampo, APai));
+    }
     // The waits of the run (milliseconds); tests replace it.
     std::function<void(int)> Esperar;
 
@@ -303,9 +331,15 @@ public:
     // A municipal service code without "." in the list's "a.bc" form by its
     // length: "ab" -> "a.0b", "abc" -> "a.bc", "abcd" -> "ab.cd"; others as given.
     static QString FormatarCodigoMunicipal(const QString& ACodigo);
-    // A phone number as the documents take it: the text after the first ")",
-    // without any ".", trimmed.
+    // A phone number as the documents take it: the digits of the text after
+    // the first ")" (an area code typed in front of the number is left out).
     static QString LimparTelefone(const QString& AFone);
+    // The area code and the number as one run of digits: the area code's
+    // digits (LimparDdd), then the number's (LimparTelefone).
+    static QString LimparTelefone(const QString& ADdd, const QString& AFone);
+    // The area code's digits: those of ADdd, else those typed between
+    // parentheses in front of the number AFone.
+    static QString LimparDdd(const QString& ADdd, const QString& AFone);
     // The control characters other than line breaks and tabs taken out.
     static QString LimparTextoDocumento(const QString& ATexto);
     int PegarCodigoMunicipioPrestacaoServico();
@@ -384,6 +418,10 @@ private:
     void relatarCliente(const QString& texto);
 
     bool FIgnorarEnvio = false;
+    // The schema lengths read in the run (LimiteNoEsquema), by "parent/field",
+    // and the system they were read for.
+    QHash<QString, int> FLimitesEsquema;
+    int FSistemaLimites = -1;
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;
     bool FAtividadeCnaeLinhas = false;

@@ -66,6 +66,87 @@ QStringView aparar(QStringView t)
     return t.trimmed();
 }
 
+// Whether the first `n` characters from `c` are all printable, from 0x20
+// to 0x7E or from 0xA0 to 0xFF, as nearly every text is: no line break, no
+// tab, every one the same character in Windows-1252.
+[[gnu::always_inline]] inline bool imprimivel(const char16_t* c, qsizetype n)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen printable ASCII characters at a time: adding 0x7FE0 sets the
+    // high bit of those from 0x20 up, adding 0x7F81 of those from 0x7F up.
+    const __m128i desde20 = _mm_set1_epi16(0x7FE0), desde7F = _mm_set1_epi16(0x7F81);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 8));
+        const int imprimiveis = _mm_movemask_epi8(_mm_and_si128(_mm_adds_epu16(a, desde20), _mm_adds_epu16(b, desde20)));
+        const int altos = _mm_movemask_epi8(_mm_or_si128(_mm_adds_epu16(a, desde7F), _mm_adds_epu16(b, desde7F)));
+        if ((imprimiveis & 0xAAAA) != 0xAAAA || (altos & 0xAAAA) != 0) break;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const auto ate = [zero](__m128i v, short limite) {
+        return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(limite)), zero);
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i ascii = _mm_andnot_si128(ate(v, 0x1F), ate(v, 0x7E));
+        const __m128i latin1 = _mm_andnot_si128(ate(v, 0x9F), ate(v, 0xFF));
+        if (_mm_movemask_epi8(_mm_or_si128(ascii, latin1)) != 0xFFFF) return false;
+    }
+#endif
+    // The rest, printable ASCII told at once, Latin-1 one by one.
+    unsigned fora = 0;
+    for (qsizetype k = i; k < n; ++k) fora |= unsigned(c[k] < 0x20) | unsigned(c[k] > 0x7E);
+    if (!fora) return true;
+    for (; i < n; ++i)
+        if (c[i] < 0x20 || (c[i] > 0x7E && c[i] < 0xA0) || c[i] > 0xFF) return false;
+    return true;
+}
+
+// `t` from its character `i` on with each line break (CR LF, or a CR or LF
+// alone) as one blank, and each tab, unless `manterQuebras` keeps the
+// breaks; made in `guarda`.
+[[gnu::noinline]] QStringView trocarQuebras(QStringView t, qsizetype i, QString& guarda, bool manterQuebras)
+{
+    const char16_t* c = t.utf16();
+    QString r;
+    r.reserve(t.size());
+    r.append(t.left(i));
+    for (; i < t.size(); ++i) {
+        const char16_t x = c[i];
+        if (x == u'\t' || (!manterQuebras && (x == u'\r' || x == u'\n'))) {
+            r.append(u' ');
+            if (x == u'\r' && i + 1 < t.size() && c[i + 1] == u'\n') ++i;
+        } else {
+            r.append(QChar(x));
+        }
+    }
+    guarda = std::move(r);
+    return guarda;
+}
+
+// `t` with its line breaks and tabs as trocarQuebras leaves them; `t`
+// itself when what a field of `tamanho` takes of it holds none (the first
+// `tamanho` characters hold no control character: what is cut of it is the
+// same either way).
+inline QStringView semQuebras(QStringView t, qsizetype tamanho, QString& guarda, bool manterQuebras = false)
+{
+    const qsizetype n = t.size() < tamanho ? t.size() : tamanho;
+    const char16_t* c = t.utf16();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while none is a control character.
+    const __m128i limite = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, limite), zero))) break;
+    }
+#endif
+    for (; i < n; ++i)
+        if (c[i] < 0x20 && (c[i] == u'\r' || c[i] == u'\n' || c[i] == u'\t')) return trocarQuebras(t, i, guarda, manterQuebras);
+    return t;
+}
+
 // The text of a value: a text as it is, the others as textoDe gives them
 // (kept in `guarda`).
 QStringView vistaDe(const TnValorCampoRps& v, QString& guarda)
@@ -270,10 +351,10 @@ void TnTextoRps::AdicionarCampoValor(const Decimal& valor, int tamanho, int deci
     formatar(c, valor.round(decimais));
 }
 
-void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool direita)
+void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool direita, bool noCodigo)
 {
     if (tamanho <= 0) return;
-    if (!noCodigoDePagina(campo, t)) {
+    if (!noCodigo && !noCodigoDePagina(campo, t)) {
         preencher(tamanho, u'?');
         return;
     }
@@ -289,19 +370,55 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
     if (!direita) encher(p, brancos, u' ');
 }
 
+[[gnu::always_inline]] inline void TnTextoRps::textoDoCampo(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo,
+                                                          bool semPreencher)
+{
+    if (tamanho <= 0) return;
+    // What the field takes all printable, as nearly every text is: no break
+    // to turn into a blank, nothing the code page cannot hold.
+    if (!imprimivel(bruto.utf16(), bruto.size() < tamanho ? bruto.size() : tamanho)) {
+        textoComQuebras(campo, bruto, tamanho, tipo, semPreencher);
+        return;
+    }
+    QStringView t = bruto.left(tamanho);
+    if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
+    if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
+        // The last field of a record that ends with its text.
+        fechar();
+        m_lote.append(t);
+        return;
+    }
+    texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita, true);
+}
+
+void TnTextoRps::textoComQuebras(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher)
+{
+    QString semQuebra;
+    QStringView t = semQuebras(bruto, tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras).left(tamanho);
+    if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
+    if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
+        if (noCodigoDePagina(campo, t)) {
+            fechar();
+            m_lote.append(t);
+        }
+        return;
+    }
+    texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita);
+}
+
 void TnTextoRps::AdicionarCampoTexto(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, false);
+    textoDoCampo(campo, t, tamanho, TnTipoCampoRps::Texto, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoSemAparar(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, QStringView(t).left(tamanho), tamanho, false);
+    textoDoCampo(campo, t, tamanho, TnTipoCampoRps::TextoSemAparar, false);
 }
 
 void TnTextoRps::AdicionarCampoTextoDireita(const QString& t, int tamanho, const QString& campo)
 {
-    texto(campo, aparar(QStringView(t).left(tamanho)), tamanho, true);
+    textoDoCampo(campo, t, tamanho, TnTipoCampoRps::TextoDireita, false);
 }
 
 void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
@@ -326,21 +443,10 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
     }
     case TnTipoCampoRps::Texto:
     case TnTipoCampoRps::TextoSemAparar:
-    case TnTipoCampoRps::TextoDireita: {
-        // Cut to the width first, then trimmed (but TextoSemAparar).
-        QStringView t = vistaDe(valor, guarda).left(tamanho);
-        if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
-        if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
-            // The last field of a record that ends with its text.
-            if (noCodigoDePagina(campo, t)) {
-                fechar();
-                m_lote.append(t);
-            }
-            return;
-        }
-        texto(campo, t, tamanho, tipo == TnTipoCampoRps::TextoDireita);
+    case TnTipoCampoRps::TextoDireita:
+    case TnTipoCampoRps::TextoComQuebras:
+        textoDoCampo(campo, vistaDe(valor, guarda), tamanho, tipo, semPreencher);
         return;
-    }
     case TnTipoCampoRps::Data: {
         const auto* d = std::get_if<QDate>(&valor);
         const auto* dh = std::get_if<QDateTime>(&valor);

@@ -13,7 +13,10 @@
 //
 // The table becomes a record of the fixed-width engine (positions follow
 // from the widths, the record's length is checked when the table is made),
-// and each field is filled by the engine's rule for its kind. What does not
+// and each field is filled by the engine's rule for its kind. A record is one
+// line: in a text, each line break (CR LF, or a CR or LF alone) and each tab
+// becomes one blank before the text is cut to its field, but in a field of
+// the kind that keeps its line breaks (they count in its width). What does not
 // fit (a number or amount longer than its field, a negative amount, a
 // character outside Windows-1252) is reported as a problem of the current
 // RPS, naming the field and the value, and keeps the lot from being written.
@@ -37,6 +40,7 @@ enum class TnTipoCampoRps {
     Texto,           // cut to the width, trimmed, blanks on the right
     TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
     TextoDireita,    // cut to the width, trimmed, blanks on the left
+    TextoComQuebras, // as Texto, its line breaks kept inside the field
     Data,            // the date in FormatoData ("yyyyMMdd" by default); no date: zeros
     DataHora,        // "yyyyMMddHHmmss"
     Brancos,
@@ -116,8 +120,16 @@ private:
     // The same beyond the room of a record (closed first).
     char16_t* acrescentarAoFim(qsizetype n);
     void preencher(qsizetype n, char16_t c);
-    // A text already cut to `tamanho`, blanks beside it.
-    void texto(const QString& campo, QStringView t, int tamanho, bool direita);
+    // A text already cut to `tamanho`, blanks beside it; `noCodigo`: known to
+    // be in the code page, not checked again.
+    void texto(const QString& campo, QStringView t, int tamanho, bool direita, bool noCodigo = false);
+    // A text field of kind `tipo` (Texto, TextoSemAparar, TextoDireita or
+    // TextoComQuebras): one line, cut, trimmed and filled by its kind; with
+    // `semPreencher` written without its filling.
+    void textoDoCampo(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher);
+    // The same for a text with a line break, a tab or a character to look
+    // up in the code page.
+    void textoComQuebras(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher);
     void numerico(const QString& campo, QStringView t, int tamanho);
     // A positive amount's digits with `decimais` implied decimals, zeros on
     // the left; false (nothing written) when they do not fit or the amount

@@ -1264,6 +1264,38 @@ TEST(GerarArqRpsTextos, UtilitariosDeTexto)
     EXPECT_TRUE(MensagemDe([&] { componente->Executar(); }).contains(QStringLiteral("\"Envio\"")));
 }
 
+// A phone as offices type it becomes the digits the documents take: the
+// number without an area code typed in front of it, the area code from its
+// column or else from those parentheses, and both together.
+TEST(GerarArqRpsTextos, TelefonesEmDigitos)
+{
+    const struct {
+        const char* ddd;
+        const char* numero;
+        const char* soNumero;
+        const char* soDdd;
+        const char* juntos;
+    } casos[] = {
+        {"(48)", "3333-4444", "33334444", "48", "4833334444"},
+        {"48", "3333.4444", "33334444", "48", "4833334444"},
+        {"", "(48) 3333.4444", "33334444", "48", "4833334444"},
+        {"", "(48)99988-7766", "999887766", "48", "48999887766"},
+        {" 048 ", " 9 9988 - 7766 ", "999887766", "048", "048999887766"},
+        {"(47)", "(48) 3333-4444", "33334444", "47", "4733334444"},
+        {"", "+1 212 555-0100", "12125550100", "", "12125550100"},
+        {"(48)", "", "", "48", "48"},
+        {"", "", "", "", ""},
+        {"", "ramal", "", "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ddd << " | " << c.numero);
+        const QString ddd = QString::fromUtf8(c.ddd), numero = QString::fromUtf8(c.numero);
+        EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(numero), QString::fromLatin1(c.soNumero));
+        EXPECT_EQ(TTarvoGerarArqRPS::LimparDdd(ddd, numero), QString::fromLatin1(c.soDdd));
+        EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(ddd, numero), QString::fromLatin1(c.juntos));
+    }
+}
+
 // ==== two desktops take lot numbers of one office
 
 namespace {

@@ -59,7 +59,8 @@ TEST_F(MG0420Teste, LoteDeTresRpsLatin1AssinadoEEnviado)
     InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 13}, {"RAZAOSOCIALCLIENTE", "Cliente Treze"}, {"INSCRFEDERAL", "11.444.777/0001-61"},
                              {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 20}, {"LOGRADCLIENTE", "AV"},
                              {"ENDERECOCLIENTE", "Central"}, {"NUMENDERCLIENTE", "1"}, {"BAIRROENDERCLIENTE", "Centro"},
-                             {"CEPENDERCLIENTE", "88015-200"}, {"CODIGOPESSOA", 5}});
+                             {"CEPENDERCLIENTE", "88015-200"}, {"CODIGOPESSOA", 5}, {"DDDFONECLIENTE", "(48)"},
+                             {"NUMEROFONECLIENTE", "3333-4444"}});
     InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 14}, {"RAZAOSOCIALCLIENTE", "Cliente Quatorze"},
                              {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10},
                              {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Central"}, {"NUMENDERCLIENTE", "2"},
@@ -114,7 +115,7 @@ TEST_F(MG0420Teste, LoteDeTresRpsLatin1AssinadoEEnviado)
         const char* id;
         const char* inscricao;  // the taker's, empty: none
         const char* telefone;
-    } rps[] = {{"1", "77889", "1155551234"}, {"2", "", ""}, {"3", "", ""}};
+    } rps[] = {{"1", "77889", "1155551234"}, {"2", "", "4833334444"}, {"3", "", ""}};  // the phones as typed, in digits
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const TnXmlNode inf = lista.ChildNodes()[i].ChildNodes(QStringLiteral("InfRps"));

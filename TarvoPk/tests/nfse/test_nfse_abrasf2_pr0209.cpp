@@ -96,7 +96,7 @@ TEST_F(PR0209Teste, LoteSincronoAssinadoEnviadoEProtocoloGravado)
                                         "<RazaoSocial>Ação Ltda</RazaoSocial>")),
               3);
     EXPECT_EQ(lote.count(QStringLiteral("<Uf>SC</Uf><CodigoPais>1058</CodigoPais><Cep>88015200</Cep></Endereco><Contato>"
-                                        "<Telefone>(48) 3333.4444</Telefone><Email>a@x.com.br</Email></Contato>")),
+                                        "<Telefone>33334444</Telefone><Email>a@x.com.br</Email></Contato>")),
               3);
 
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO").toString(), QStringLiteral("P-19"));

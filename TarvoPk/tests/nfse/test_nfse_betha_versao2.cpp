@@ -131,7 +131,7 @@ TEST_F(BethaV2Teste, LoteAssinadoPorRpsEEnviadoPeloEnderecoPadrao)
                            "Tomador/Endereco/Numero=100", "Tomador/Endereco/Complemento=Sala Unica",
                            "Tomador/Endereco/Bairro=Centro", "Tomador/Endereco/CodigoMunicipio=4205407",
                            "Tomador/Endereco/Uf=SC", "Tomador/Endereco/Cep=88015200",
-                           "Tomador/Contato/Telefone=(48) 3333.4444", "Tomador/Contato/Email=a@x.com.br",
+                           "Tomador/Contato/Telefone=33334444", "Tomador/Contato/Email=a@x.com.br",
                            "OptanteSimplesNacional=1", "IncentivoFiscal=2"})
                   .join(u'\n')
                   .toStdString());

@@ -48,7 +48,7 @@ TEST_F(GerarRS0080Teste, LoteComoOArquivoEsperado)
                   "<Cnpj>11444777000161</Cnpj></CpfCnpj><InscricaoMunicipal>0</InscricaoMunicipal></IdentificacaoTomador>"
                   "<RazaoSocial>Cliente Doze Ltda</RazaoSocial><Endereco><Endereco>AV Beira-Mar</Endereco><Numero>100</Numero>"
                   "<Bairro>Centro</Bairro><CodigoMunicipio>4205407</CodigoMunicipio><Uf>SC</Uf><Cep>88015200</Cep>"
-                  "</Endereco><Contato><Telefone>(48) 3333.4444</Telefone></Contato></Tomador></InfRps></Rps></ListaRps>"
+                  "</Endereco><Contato><Telefone>33334444</Telefone></Contato></Tomador></InfRps></Rps></ListaRps>"
                   "</LoteRps></EnviarLoteRpsEnvio>"));
     EXPECT_EQ(NumeroLoteGravado(), 10);
 }

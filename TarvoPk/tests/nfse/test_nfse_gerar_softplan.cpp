@@ -158,7 +158,7 @@ TEST_F(GerarSoftplanTeste, TresNotasAceitas)
           "<idCNAE>6920</idCNAE><quantidade>1.00</quantidade><valorTotal>1000.00</valorTotal>"
           "<valorUnitario>1000.00</valorUnitario></itemServico></itensServico>",
           "<numeroAEDF>123456</numeroAEDF><numeroEnderecoTomador>100</numeroEnderecoTomador><paisTomador>1058</paisTomador>"
-          "<razaoSocialTomador>A &amp; B Ltda</razaoSocialTomador><telefoneTomador>(48) 3333.4444</telefoneTomador>"
+          "<razaoSocialTomador>A &amp; B Ltda</razaoSocialTomador><telefoneTomador>4833334444</telefoneTomador>"
           "<ufTomador>SC</ufTomador><valorISSQN>50.00</valorISSQN><valorISSQNSubstituicao>0</valorISSQNSubstituicao>"
           "<valorTotalServicos>1000.00</valorTotalServicos><Signature"})
         EXPECT_TRUE(doc.contains(QString::fromUtf8(trecho))) << trecho << "\n" << doc.toStdString();
@@ -336,7 +336,7 @@ TEST_F(GerarRequisicaoSC0088Teste, ValoresDaRequisicao)
          {"update SERVICONOTA set ALIQISS = 0, ALIQISSRETIDO = 0"},
          {{"Aliquota", "0"}, {"BaseCalculo", "0.00"}}},
         {"telefone com texto", {"update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = '(48) 3333.4444'"},
-         {{"Telefone", "0"}}},
+         {{"Telefone", "4833334444"}}},
         {"tomador CPF", {"update CLIENTE set TIPOINSCR = 1, INSCRFEDERAL = '529.982.247-25'"},
          {{"CPFCNPJ", "<CPF>52998224725</CPF>"}}},
         {"agrupamento por CNAE",

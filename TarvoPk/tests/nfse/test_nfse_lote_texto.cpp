@@ -171,6 +171,50 @@ TEST_F(LoteTextoTeste, AppendersDoLote)
     }
 }
 
+// A record is one line: in every kind of text field each line break (CR
+// LF, a CR or a LF alone) and each tab becomes one blank before the text is
+// cut, trimmed and filled; the kind that keeps its breaks keeps them inside
+// its width.
+TEST_F(LoteTextoTeste, QuebrasDeLinhaNosTextos)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    using T = TnTipoCampoRps;
+    const struct {
+        const char* nome;
+        T tipo;
+        int tamanho;
+        QString texto;
+        bool ultimo;  // the last field of its record, written without filling
+        QString esperado;
+    } casos[] = {
+        {"cada quebra e tabulação um branco", T::Texto, 12, QStringLiteral("AB\r\nCD\rEF\nG\tH"), false,
+         QStringLiteral("AB CD EF G H")},
+        {"quebras antes do corte contam um branco", T::Texto, 6, QStringLiteral("AB\r\nCD\r\nEF"), false, QStringLiteral("AB CD ")},
+        {"quebras nas pontas aparadas", T::Texto, 5, QStringLiteral("\r\n\r\nAB\r\n"), false, QStringLiteral("AB   ")},
+        {"sem aparar", T::TextoSemAparar, 6, QStringLiteral("\r\nAB\t"), false, QStringLiteral(" AB   ")},
+        {"à direita", T::TextoDireita, 6, QStringLiteral("AB\nCD"), false, QStringLiteral(" AB CD")},
+        {"último campo sem preenchimento", T::Texto, 10, QStringLiteral("AB\r\nCD"), true, QStringLiteral("AB CD")},
+        {"campo que guarda as quebras", T::TextoComQuebras, 10, QStringLiteral("AB\r\nCD\tE"), false,
+         QStringLiteral("AB\r\nCD E  ")},
+        {"quebras guardadas contam na largura", T::TextoComQuebras, 5, QStringLiteral("AB\r\nCD"), false, QStringLiteral("AB\r\nC")},
+        {"texto longo sem quebras no que cabe", T::Texto, 4, QStringLiteral("ABCDEFGHIJ\r\nK"), false, QStringLiteral("ABCD")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString lote;
+        TnTextoRps t(*g, lote);
+        t.Adicionar(QStringLiteral("campo"), c.tamanho, c.tipo, c.texto, 2, c.ultimo);
+        EXPECT_EQ(lote, c.esperado);
+    }
+    // The appenders alike.
+    g->LimparLote();
+    g->AdicionarCampoTexto(QStringLiteral("Rua A\r\nfundos"), 14);
+    g->Texto().AdicionarCampoTextoSemAparar(QStringLiteral("\tX"), 3);
+    g->Texto().AdicionarCampoTextoDireita(QStringLiteral("1\n2"), 4);
+    EXPECT_EQ(g->FLote, QStringLiteral("Rua A fundos  ") + QStringLiteral(" X ") + QStringLiteral(" 1 2"));
+    EXPECT_TRUE(g->MsgTree().Textos(ntMsgAviso).isEmpty());
+}
+
 // A text field is refused exactly when the code page cannot hold a
 // character of what is written, short or long, ASCII or not.
 TEST_F(LoteTextoTeste, TextoNoCodigoDePagina)
@@ -820,17 +864,27 @@ TEST_F(LoteTextoTeste, SP0529)
     InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Blumenau"},
                                {"CODIGORAIS", 4202404}, {"CODIGOFEDERAL", 4202404}});
     ExecutarOutroDesktop("update ESTAB set CODIGOMUNIC = 20");
-    ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = 'Obs'");
+    // The observation typed in two lines keeps its break in the description;
+    // the break typed in the service's description becomes a blank.
+    ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ?", {QStringLiteral("Obs\r\ndois")});
+    ExecutarOutroDesktop("update SERVICOESCRIT set DESCRSERVICOESCRIT = ?", {QStringLiteral("CONSULTORIA\r\nMENSAL")});
     auto g2 = Novo<TTarvoDPGerarArqRPSSP0529>("TTarvoDPGerarArqRPSSP0529", 6, 6, 11);
     g2->Param("pObservacao").SetValue("Param");
     g2->Executar();
     QFile f(Txt(QStringLiteral("Lote_RPS_11.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString texto = QString::fromLatin1(f.readAll());
-    const QString rps = texto.section(QStringLiteral("\r\n"), 1, 2);  // the description holds a CR LF
+    // Header of 28 and its CR LF, the RPS record of 443 (its breaks inside
+    // it) and its CR LF, then the item record of 303.
+    const QString rps = texto.mid(30, 443);
+    EXPECT_EQ(texto.mid(473, 2), QStringLiteral("\r\n"));
     EXPECT_EQ(rps.mid(21, 1), QStringLiteral("2"));
     EXPECT_EQ(rps.mid(42, 4), QStringLiteral("0500"));
-    EXPECT_EQ(rps.mid(158, 255), B(QStringLiteral("Obs\r\nParam"), 255));
+    EXPECT_EQ(rps.mid(158, 255), B(QStringLiteral("Obs\r\ndois\r\nParam"), 255));
+    const QString item = texto.mid(475, 303);
+    EXPECT_EQ(item.left(1), QStringLiteral("3"));
+    EXPECT_EQ(item.mid(33, 255), B(QStringLiteral("CONSULTORIA MENSAL"), 255));
+    EXPECT_EQ(texto.mid(778, 2), QStringLiteral("\r\n"));
 }
 
 // GovDigital: the provider's own XML, in ISO-8859-1 as it declares.

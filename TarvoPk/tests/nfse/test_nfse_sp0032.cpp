@@ -204,18 +204,17 @@ TEST_F(SP0032Teste, RespostasDoEnvio)
     }
 }
 
+// A lot with a refused RPS is not sent, and leaves no file nor a word of
+// success behind.
 TEST_F(SP0032Teste, ClienteSemTipoDeLogradouroNaoEnvia)
 {
     NotaCompleta(123);
     ExecutarOutroDesktop("update CLIENTE set LOGRADCLIENTE = null");
     auto g = Gerador();
     g->Executar();
-    const QString arquivo = m_pasta.filePath(QStringLiteral("Lote_RPS_57.xml"));
-    EXPECT_TRUE(QFile::exists(arquivo));
-    EXPECT_FALSE(Ler(arquivo).contains(QStringLiteral("<LOGRADOURO>")));
+    EXPECT_FALSE(QFile::exists(m_pasta.filePath(QStringLiteral("Lote_RPS_57.xml"))));
     EXPECT_EQ(Arvore(g->MsgTree()).join(u'\n'),
-              (QStringList{QStringLiteral("1 Cliente 12 não possui LOGRADOURO"),
-                           QStringLiteral("4 Arquivo gerado com sucesso em ") + arquivo, QStringLiteral("1 Nenhuma nota gerada.")})
+              (QStringList{QStringLiteral("1 Cliente 12 não possui LOGRADOURO"), QStringLiteral("1 Nenhuma nota gerada.")})
                   .join(u'\n'));
     EXPECT_TRUE(m_servidor.Requisicoes().isEmpty());
     EXPECT_EQ(NumeroLoteGravado(), 9);

@@ -2,8 +2,12 @@
 // user starts it, with one lot of three RPS: what reaches the service is
 // well-formed, declares the encoding it travels in, is valid under the
 // published schema of its shape, every signature verifies in the very text
-// the service receives, and the copy the run saves is what was sent. A
-// system added to the table is checked by its row; what a row cannot pass
+// the service receives, and the copy the run saves is what was sent. Then
+// the same over a lot of the data offices type (texts at their column's full
+// length, line breaks in the memos, punctuated phones, a foreign taker, zero
+// and withheld taxes): each RPS is sent or refused by name, no run claims a
+// lot it did not make, and every fixed-width record is one line of its width.
+// A system added to the table is checked by its row; what a row cannot pass
 // yet is listed below with its reason.
 #include "ApoioTesteGerarArqRpsAbrasf.h"
 #include "nfse/TarvoSistemaNfse_U.h"
@@ -15,6 +19,7 @@
 #include <QSettings>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -120,7 +125,7 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
 
 // The checks a row does not pass yet, each with its reason. A check listed
 // here must still fail: a row that passes it leaves the list.
-enum class VerificacaoVarredura { BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva };
+enum class VerificacaoVarredura { BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva, RpsNomeado, Sucesso, LarguraFixa, Telefone };
 struct TnFalhaSabidaVarredura {
     int Codigo;
     VerificacaoVarredura Qual;
@@ -132,6 +137,47 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
      "purpose in place of the long form the rest of its family writes; the published 1.00 schema the tree holds declares "
      "the long form"},
     {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
+};
+
+// The same for the lot of the data offices type.
+const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
+    {44, VerificacaoVarredura::RpsNomeado,
+     "its lot goes in chunks of one RPS, and an answer that cannot be read ends the run with the chunks not yet sent, "
+     "as the generator's ABRASF sending does; the test service answers none, so the RPS after the first are neither "
+     "sent nor named"},
+    {97, VerificacaoVarredura::RpsNomeado,
+     "each RPS travels alone and the run stops at the first the provider refuses, leaving the rest unsent; the test "
+     "service refuses every one"},
+    {67, VerificacaoVarredura::Esquema,
+     "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
+    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
+};
+
+// Systems whose saved lot is another document than the one sent, as their
+// generator makes it, with the reason: the copy cannot be compared.
+const std::map<int, const char*> kCopiaOutroDocumentoVarredura = {
+    {31, "the lot file is the lot (EnviarLoteRpsEnvio); the request carries its LoteRps in the service's own namespace, "
+         "signed over the request"},
+    {153, "the lot file is the lot (EnviarLoteRpsEnvio, in no namespace); the request carries its LoteRps in the provider's "
+          "namespace inside Arg, signed there"},
+};
+
+// The records of each fixed-width lot, by the text they begin with, and
+// their width without the line end; where a layout keeps line breaks
+// inside a field, the positions of that field (first, width).
+struct TnRegistroLarguraVarredura {
+    const char* Tipo;
+    int Minimo, Maximo;
+    int QuebrasInicio = 0, QuebrasTamanho = 0;
+};
+const std::map<int, std::vector<TnRegistroLarguraVarredura>> kLargurasVarredura = {
+    {10, {{"1", 35, 35}, {"2", 695, 1695}, {"9", 113, 113}}},  // the detail ends with its description, unfilled
+    {14, {{"10", 51, 51}, {"20", 4954, 4954}, {"90", 70, 70}}},
+    {20, {{"1", 28, 28}, {"2", 443, 443, 159, 255}, {"3", 303, 303}, {"4", 327, 327}, {"9", 8, 8}}},
+    {21, {{"1", 28, 28}, {"2", 1440, 1440}, {"6", 1786, 1786}, {"9", 38, 38}}},
+    {28, {{"", 748, 748}}},
+    {83, {{"0", 150, 150}, {"1", 1800, 1800}, {"2", 1100, 1100}, {"3", 33, 33}, {"9", 47, 47}}},
+    {85, {{"", 399, 399}}},
 };
 
 // Address keys the systems without a template read; each is given the
@@ -164,6 +210,10 @@ const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
     case VerificacaoVarredura::Assinatura: return "assinatura";
     case VerificacaoVarredura::CopiaSalva: return "cópia salva";
     case VerificacaoVarredura::Declaracao: return "declaração";
+    case VerificacaoVarredura::RpsNomeado: return "RPS enviado ou recusado por nome";
+    case VerificacaoVarredura::Sucesso: return "sucesso só de lote feito";
+    case VerificacaoVarredura::LarguraFixa: return "registro de largura fixa";
+    case VerificacaoVarredura::Telefone: return "telefone em dígitos";
     }
     return "";
 }
@@ -276,6 +326,15 @@ TnEnvioVarredura LerEnvioVarredura(const QString& corpo)
     return e;
 }
 
+// The local name and the namespace of the root of `xml`.
+std::pair<QString, QString> RaizVarredura(const QString& xml)
+{
+    QXmlStreamReader x(xml);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement) return {x.name().toString(), x.namespaceUri().toString()};
+    return {};
+}
+
 // ---- the run
 
 struct TnResultadoVarredura {
@@ -283,6 +342,7 @@ struct TnResultadoVarredura {
     QList<TnEnvioVarredura> Envios;        // the requests that carry XML
     QStringList TextosEnviados;  // the requests that carry no XML
     QStringList Salvos;          // the lot copies the run saved (not its logs)
+    QStringList SalvosTexto;     // the text lots it saved (each byte one character)
 };
 
 class VarreduraLotesNfseTeste : public GerarArqRpsAbrasfTeste {
@@ -362,7 +422,8 @@ protected:
         return linhas.join(QStringLiteral("\r\n"));
     }
 
-    TnResultadoVarredura Executar(const TnEntradaSistemaNfse& s, int lote, const QString& semChave = QString())
+    TnResultadoVarredura Executar(const TnEntradaSistemaNfse& s, int lote, const QString& semChave = QString(), int inicio = 5,
+                                  int fim = 7, const QString& observacao = QString())
     {
         TnResultadoVarredura r;
         QTemporaryDir pasta;
@@ -377,8 +438,9 @@ protected:
         TnDMGuard guarda(p);
         p->Param("pCodigoEscrit").SetValue("1");
         p->Param("pSerieNF").SetValue("A");
-        p->Param("pNumNotaInicio").SetValue("5");
-        p->Param("pNumNotaFinal").SetValue("7");
+        p->Param("pNumNotaInicio").SetValue(QString::number(inicio));
+        p->Param("pNumNotaFinal").SetValue(QString::number(fim));
+        p->Param("pObservacao").SetValue(observacao);
         p->Param("pLote").SetValue(QString::number(lote));
         p->Param("pPath").SetValue(pasta.path());
         p->Param("pEnviarLoteWebService").SetValue("1");
@@ -410,7 +472,10 @@ protected:
                 const QString cabeca = QString::fromLatin1(bytes.left(100));
                 const bool latin1 = cabeca.contains(QStringLiteral("ISO-8859-1"), Qt::CaseInsensitive);
                 const QString t = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+                // A service description the run fetched is no copy of a lot.
+                if (PareceXmlVarredura(t) && RaizVarredura(t).second == QLatin1String("http://schemas.xmlsoap.org/wsdl/")) continue;
                 if (PareceXmlVarredura(t)) r.Salvos << t;
+                else if (!bytes.isEmpty()) r.SalvosTexto << QString::fromLatin1(bytes);
             }
         }
         return r;
@@ -419,15 +484,6 @@ protected:
     QTemporaryDir m_certs;
     TnServidorTesteSoap m_servidor;
 };
-
-// The local name and the namespace of the root of `xml`.
-std::pair<QString, QString> RaizVarredura(const QString& xml)
-{
-    QXmlStreamReader x(xml);
-    while (!x.atEnd())
-        if (x.readNext() == QXmlStreamReader::StartElement) return {x.name().toString(), x.namespaceUri().toString()};
-    return {};
-}
 
 // The document as a reader sees it, whatever its prefixes and wherever its
 // namespaces are declared: each element by namespace and name with its
@@ -461,108 +517,389 @@ QStringList ConteudoVarredura(const QString& xml, bool semAssinaturas = false)
 
 } // namespace
 
+namespace {
+
+// The phones of `xml` that hold more than digits: the text of each element
+// whose name says it is a phone or an area code ("...fone...",
+// "...Telefone...", "...DDD...", MGM's "fon"), as "name: text".
+QStringList TelefonesVarredura(const QString& xml)
+{
+    static const QRegularExpression nome(QStringLiteral("fone|ddd|^fon$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression digitos(QStringLiteral("^\\d*$"));
+    QStringList r;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || !nome.match(x.name()).hasMatch()) continue;
+        const QString n = x.name().toString();
+        const QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!digitos.match(t).hasMatch()) r << n + QStringLiteral(": ") + t;
+    }
+    return r;
+}
+
+// What one run of a system's lot gave, held against the checks.
+struct TnAvaliacaoVarredura {
+    std::map<VerificacaoVarredura, QStringList> Problemas;
+    bool Listada = false;    // listed as stopping before it sends
+    bool SoArquivo = false;  // listed as writing its lot for the user
+    bool Enviou = false;
+    QStringList Lotes;       // the texts that reached the service, or the lot files of a system that only writes them
+};
+
+// What reaches the service (for a system that only writes its file, the
+// lot it saves) is well-formed, declares the encoding it travels in, is
+// valid under the published schema of its shape and every signature
+// verifies in the very text the service parses; the copy the run saves is
+// what was sent.
+TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnResultadoVarredura& r, const QByteArray& ac)
+{
+    TnAvaliacaoVarredura a;
+    auto& problemas = a.Problemas;
+    a.Enviou = !r.Envios.isEmpty() || !r.TextosEnviados.isEmpty();
+    a.Listada = kParamAntesDeEnviarVarredura.count(s.Codigo) > 0;
+    a.SoArquivo = kSoArquivoVarredura.count(s.Codigo) > 0;
+    EXPECT_FALSE(a.SoArquivo && a.Enviou) << "listed as writing its lot for the user, it sent it";
+    for (const TnEnvioVarredura& e : r.Envios) a.Lotes << e.Requisicao;
+    a.Lotes << r.TextosEnviados;
+    // The lot a system hands in as a file is the file it saves.
+    QList<TnEnvioVarredura> envios = r.Envios;
+    if (a.SoArquivo) {
+        for (const QString& salvo : r.Salvos) envios << LerEnvioVarredura(salvo);
+        a.Lotes << r.Salvos << r.SalvosTexto;
+    }
+    const auto esquema = kEsquemaVarredura.find(s.Codigo);
+    if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
+        ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
+    QStringList lotes;  // the lots sent, standing alone
+    for (const TnEnvioVarredura& e : envios) {
+        // A document a request carries declares the encoding its bytes travel in.
+        for (qsizetype k = 1; k < e.Documentos.size() && !e.Charset.isEmpty(); ++k) {
+            const QString declarado = EncodingDeclaradoVarredura(e.Documentos[k]);
+            if (!declarado.isEmpty() && declarado.compare(e.Charset, Qt::CaseInsensitive) != 0)
+                problemas[VerificacaoVarredura::Declaracao] << QStringLiteral("declares %1 in a request in %2").arg(declarado, e.Charset);
+        }
+        for (const QString& d : e.Documentos) {
+            const QString erro = ErroDeFormaVarredura(d);
+            if (!erro.isEmpty()) {
+                problemas[VerificacaoVarredura::BemFormado] << erro + QStringLiteral(": ") + d.left(300);
+                continue;
+            }
+            // A phone and its area code go as digits, whatever the office typed.
+            for (const QString& f : TelefonesVarredura(d))
+                problemas[VerificacaoVarredura::Telefone] << f;
+            // Every signature verifies in the very text the service parses.
+            const int n = ContarAssinaturasXml(d);
+            for (int i = 0; i < n; ++i) {
+                const TnVerificacaoXml v = VerificarAssinaturaXml(d, ac, i);
+                if (!v.Valida)
+                    problemas[VerificacaoVarredura::Assinatura] << QStringLiteral("%1 of %2 (%3): %4").arg(i).arg(n).arg(v.Referencia, v.Erro);
+            }
+            if (esquema == kEsquemaVarredura.end()) continue;
+            const QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
+            if (lote.isEmpty()) continue;
+            lotes << lote;
+            const QStringList p = TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QString::fromLatin1(esquema->second.Arquivo)));
+            if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
+        }
+    }
+    if (esquema != kEsquemaVarredura.end() && lotes.isEmpty() && !envios.isEmpty())
+        problemas[VerificacaoVarredura::Esquema] << QStringLiteral("no element ") + QString::fromLatin1(esquema->second.Raiz);
+    // A signed copy the run saves is the lot as it was sent; an unsigned
+    // one, the lot as it was sent but for its signatures. A copy whose
+    // document was not sent at all is listed with its reason.
+    const bool outroDocumento = kCopiaOutroDocumentoVarredura.count(s.Codigo) > 0;
+    bool algumaComparada = false;
+    for (const QString& salvo : a.SoArquivo ? QStringList() : r.Salvos) {
+        if (!ErroDeFormaVarredura(salvo).isEmpty()) {
+            problemas[VerificacaoVarredura::CopiaSalva] << QStringLiteral("not well-formed: ") + SemDeclaracaoVarredura(salvo).left(300);
+            continue;
+        }
+        const auto [raiz, ns] = RaizVarredura(salvo);
+        const QByteArray nsRaiz = ns.toUtf8();
+        const bool assinado = ContarAssinaturasXml(salvo) > 0;
+        bool haEnviado = false, igual = false;
+        QString diferenca;
+        for (const TnEnvioVarredura& e : r.Envios)
+            for (const QString& d : e.Documentos) {
+                const QString enviado = ElementoVarredura(d, raiz, nsRaiz.constData());
+                if (enviado.isEmpty()) continue;
+                haEnviado = true;
+                const QStringList x = ConteudoVarredura(enviado, !assinado), y = ConteudoVarredura(salvo);
+                igual = igual || x == y;
+                qsizetype i = 0;
+                while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
+                if (x != y)
+                    diferenca = QStringLiteral("\n  sent:  %1\n  saved: %2").arg(x.value(i).left(150), y.value(i).left(150));
+            }
+        algumaComparada = algumaComparada || haEnviado;
+        if (haEnviado && !igual) problemas[VerificacaoVarredura::CopiaSalva] << SemDeclaracaoVarredura(salvo).left(200) + diferenca;
+        else if (!haEnviado && !outroDocumento && a.Enviou)
+            problemas[VerificacaoVarredura::CopiaSalva] << QStringLiteral("saved {%1}%2, which was not sent: ").arg(ns, raiz)
+                                                               + SemDeclaracaoVarredura(salvo).left(200);
+    }
+    if (outroDocumento && a.Enviou) {
+        EXPECT_FALSE(algumaComparada || r.Salvos.isEmpty())
+            << "listed as saving another document than the one sent, its copy is the one sent (or none is saved)";
+    }
+    return a;
+}
+
+// The known failures of a lot: each check a system does not pass yet.
+template <size_t N>
+std::set<std::pair<int, VerificacaoVarredura>> SabidasVarredura(const TnFalhaSabidaVarredura (&falhas)[N])
+{
+    std::set<std::pair<int, VerificacaoVarredura>> r;
+    for (const TnFalhaSabidaVarredura& f : falhas) {
+        EXPECT_NE(TnSistemasNfse::Entrada(f.Codigo), nullptr) << f.Codigo;
+        r.insert({f.Codigo, f.Qual});
+    }
+    return r;
+}
+
+// Each check's outcome held against the known failures: a listed check
+// still fails, every other passes.
+void ConferirVarredura(int codigo, const std::map<VerificacaoVarredura, QStringList>& problemas,
+                       const std::set<std::pair<int, VerificacaoVarredura>>& sabidas)
+{
+    for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
+                                   VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva, VerificacaoVarredura::RpsNomeado,
+                                   VerificacaoVarredura::Sucesso, VerificacaoVarredura::LarguraFixa, VerificacaoVarredura::Telefone}) {
+        const auto p = problemas.find(v);
+        if (sabidas.count({codigo, v}))
+            EXPECT_TRUE(p != problemas.end()) << nomeVerificacaoVarredura(v) << ": passes now; take it out of the known failures";
+        else
+            EXPECT_TRUE(p == problemas.end()) << nomeVerificacaoVarredura(v) << ":\n"
+                                              << (p == problemas.end() ? QString() : p->second.join(u'\n').left(1500)).toStdString();
+    }
+}
+
+// The problems of a fixed-width lot against its records' widths: each
+// record, found by the text it begins with, is one line of its width ended
+// by CR LF, with no line break or tab inside it but in a field the layout
+// keeps them in.
+QStringList ProblemasLarguraVarredura(const QString& lote, const std::vector<TnRegistroLarguraVarredura>& registros)
+{
+    QStringList r;
+    qsizetype p = 0, linha = 0;
+    while (p < lote.size() && r.size() < 5) {
+        ++linha;
+        const TnRegistroLarguraVarredura* reg = nullptr;
+        for (const TnRegistroLarguraVarredura& c : registros)
+            if (lote.mid(p).startsWith(QLatin1String(c.Tipo)) && (!reg || qstrlen(c.Tipo) > qstrlen(reg->Tipo))) reg = &c;
+        if (!reg) {
+            r << QStringLiteral("record %1 of no known type: %2").arg(linha).arg(lote.mid(p, 60));
+            break;
+        }
+        // The record ends at the first CR LF from its least width on (a
+        // record of one width: right there).
+        qsizetype fim = lote.indexOf(QStringLiteral("\r\n"), p + reg->Minimo);
+        if (fim < 0) fim = lote.size();
+        const qsizetype largura = fim - p;
+        if (largura < reg->Minimo || largura > reg->Maximo) {
+            r << QStringLiteral("record %1 (\"%2\") of %3 characters, not %4: %5")
+                     .arg(linha).arg(QLatin1String(reg->Tipo)).arg(largura).arg(reg->Minimo).arg(lote.mid(p, 60));
+            break;
+        }
+        for (qsizetype i = p; i < fim; ++i) {
+            const char16_t c = lote.at(i).unicode();
+            const qsizetype pos = i - p + 1;
+            const bool noCampo = reg->QuebrasTamanho > 0 && pos >= reg->QuebrasInicio && pos < reg->QuebrasInicio + reg->QuebrasTamanho;
+            if (c < 0x20 && !(noCampo && (c == u'\r' || c == u'\n'))) {
+                r << QStringLiteral("record %1 (\"%2\") holds the character %3 at %4").arg(linha).arg(QLatin1String(reg->Tipo)).arg(int(c)).arg(pos);
+                break;
+            }
+        }
+        if (fim >= lote.size()) {
+            r << QStringLiteral("the last record ends without CR LF");
+            break;
+        }
+        p = fim + 2;
+    }
+    return r;
+}
+
+// A text `n` characters long: `base` repeated and cut.
+QString AoTamanhoVarredura(const QString& base, int n)
+{
+    QString r;
+    while (r.size() < n) r += base;
+    return r.left(n);
+}
+
+// A memo of `n` characters as typed: lines of `base` ended by CR LF.
+QString MemoVarredura(const QString& base, int n)
+{
+    QString r;
+    while (r.size() < n) r += base + QStringLiteral("\r\n");
+    return r.left(n);
+}
+
+} // namespace
+
 TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
 {
     const QByteArray ac = TnTesteCertificados::Padrao().AC().CertificadoDer;
-    std::set<std::pair<int, VerificacaoVarredura>> sabidas;
-    for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) sabidas.insert({f.Codigo, f.Qual});
+    const auto sabidas = SabidasVarredura(kFalhasSabidasVarredura);
     // Every code the lists name is a row of the table.
     for (const auto& [codigo, _] : kSemEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kParamAntesDeEnviarVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
-    for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) EXPECT_NE(TnSistemasNfse::Entrada(f.Codigo), nullptr) << f.Codigo;
+    for (const auto& [codigo, _] : kCopiaOutroDocumentoVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kLargurasVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
 
     int lote = 30;
     for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
         SCOPED_TRACE(testing::Message() << "system " << s.Codigo << " (" << s.Nome << ")");
         const TnResultadoVarredura r = Executar(s, ++lote);
         const QString mensagens = r.Mensagens.join(u'\n');
-        const bool enviou = !r.Envios.isEmpty() || !r.TextosEnviados.isEmpty();
-        if (const auto parada = kParamAntesDeEnviarVarredura.find(s.Codigo); parada != kParamAntesDeEnviarVarredura.end()) {
-            EXPECT_FALSE(enviou) << "listed as stopping before it sends";
-            EXPECT_TRUE(mensagens.contains(QString::fromUtf8(parada->second.Mensagem))) << mensagens.toStdString();
+        const TnAvaliacaoVarredura a = AvaliarVarredura(s, r, ac);
+        if (a.Listada) {
+            EXPECT_FALSE(a.Enviou) << "listed as stopping before it sends";
+            EXPECT_TRUE(mensagens.contains(QString::fromUtf8(kParamAntesDeEnviarVarredura.at(s.Codigo).Mensagem))) << mensagens.toStdString();
             continue;
         }
-        const bool soArquivo = kSoArquivoVarredura.count(s.Codigo) > 0;
-        EXPECT_FALSE(soArquivo && enviou) << "listed as writing its lot for the user, it sent it";
-        if (!enviou && !soArquivo) {
+        if (!a.Enviou && !a.SoArquivo) {
             ADD_FAILURE() << "sent nothing: " << mensagens.toStdString();
             continue;
         }
-        // The lot a system hands in as a file is the file it saves.
-        QList<TnEnvioVarredura> envios = r.Envios;
-        if (soArquivo)
-            for (const QString& salvo : r.Salvos) envios << LerEnvioVarredura(salvo);
-        // Each check's outcome, held against the list of known failures.
+        ConferirVarredura(s.Codigo, a.Problemas, sabidas);
+    }
+}
+
+// The lot of the data offices type, over every system: a company whose
+// texts fill their columns, with accents, '&' and '<', line breaks in every
+// memo and observation, its phone typed with a parenthesised area code and
+// a hyphen, and withheld taxes; a foreign taker without CPF/CNPJ and without
+// taxes; a person whose phone holds its area code, blanks and a hyphen.
+// Each RPS is sent or refused with a message naming it; what is sent passes
+// the checks of the tidy lot; a run that made no lot says no success and
+// leaves no lot file; a success that counts RPS counts those sent; every
+// record of a fixed-width lot is one line of its width.
+TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
+{
+    const QByteArray ac = TnTesteCertificados::Padrao().AC().CertificadoDer;
+    const auto sabidas = SabidasVarredura(kFalhasSabidasDificilVarredura);
+
+    InserirLinha("PAIS", {{"CODIGOPAIS", 2496}, {"NOMEPAIS", "Estados Unidos"}});
+    InserirLinha("ESTADO", {{"SIGLAESTADO", "EX"}, {"NOMEESTADO", "Exterior"}, {"CODIGOPAIS", 2496}, {"ESTADOBRASIL", "0"}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "EX"}, {"CODIGOMUNIC", 1}, {"NOMEMUNIC", "Nova York"}, {"CODIGORAIS", 9999999},
+                               {"CODIGOFEDERAL", 9999}});
+    ExecutarOutroDesktop("update SERVICOESCRIT set DESCRSERVICOESCRIT = ?",
+                         {AoTamanhoVarredura(QStringLiteral("ASSESSORIA CONTÁBIL & <FISCAL> "), 50)});
+    const QVariantMap empresa{
+        {"CODIGOCLIENTE", 13},
+        {"RAZAOSOCIALCLIENTE", AoTamanhoVarredura(QStringLiteral("Distribuidora São João & <Irmãos> Comércio de Alimentos Ltda "), 100)},
+        {"NOMEFANTASIACLIENTE", AoTamanhoVarredura(QStringLiteral("Empório Açoriano & <Cia> "), 100)},
+        {"INSCRFEDERAL", "45.239.188/0001-63"}, {"TIPOINSCR", 2}, {"INSCRESTAD", "254.378.912"}, {"SIGLAESTADO", "SC"},
+        {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"},
+        {"ENDERECOCLIENTE", AoTamanhoVarredura(QStringLiteral("Governador Irineu Bornhausen & <Beira-Mar Norte> "), 100)},
+        {"NUMENDERCLIENTE", "1500/sl 12"}, {"COMPLENDERCLIENTE", AoTamanhoVarredura(QStringLiteral("Bloco Ônix & <Torre B> "), 50)},
+        {"BAIRROENDERCLIENTE", AoTamanhoVarredura(QStringLiteral("Agronômica & <Centro> "), 50)}, {"CEPENDERCLIENTE", "88025-202"},
+        {"EMAILCLIENTE", AoTamanhoVarredura(QStringLiteral("financeiro@distribuidorasaojoao.com.br; "), 1000)},
+        {"DDDFONECLIENTE", "(48)"}, {"NUMEROFONECLIENTE", "3333-4444"}};
+    InserirLinha("CLIENTE", empresa);
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 14}, {"RAZAOSOCIALCLIENTE", "Northwind Traders & <Partners> LLC"}, {"SIGLAESTADO", "EX"},
+                             {"CODIGOMUNIC", 1}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Fifth Avenue"}, {"NUMENDERCLIENTE", "350"},
+                             {"BAIRROENDERCLIENTE", "Manhattan"}, {"CEPENDERCLIENTE", "10118"},
+                             {"EMAILCLIENTE", "billing@northwind.example"}, {"NUMEROFONECLIENTE", "+1 212 555-0100"}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 15}, {"RAZAOSOCIALCLIENTE", "Conceição & <Ateliê> Maria D'Ávila"},
+                             {"INSCRFEDERAL", "529.982.247-25"}, {"TIPOINSCR", 1}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10},
+                             {"LOGRADCLIENTE", "RUA"}, {"ENDERECOCLIENTE", "Lauro Linhares"}, {"NUMENDERCLIENTE", "89"},
+                             {"BAIRROENDERCLIENTE", "Trindade"}, {"CEPENDERCLIENTE", "88036-001"},
+                             {"EMAILCLIENTE", "maria.avila@example.com.br"}, {"NUMEROFONECLIENTE", "(48) 9988-7766"}});
+    for (int c : {13, 14, 15})
+        InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", c}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
+                                         {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
+                                         {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+    const QVariantMap complemento{{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}};
+    // Withheld ISS and federal taxes.
+    NotaCompleta(7001, {{"CODIGOCLIENTE", 13}, {"VALORISS", "0"}, {"VALORISSRETIDO", "50.00"}, {"ALIQISSRETIDO", "5"},
+                        {"VALORINSS", "110.00"}, {"OBSERVNOTA", MemoVarredura(QStringLiteral("Competência março/2024 & <ajuste> de honorários, conforme contrato"), 800)}},
+                 "5", true, complemento);
+    // A taker abroad: no CPF/CNPJ, no taxes.
+    NotaCompleta(7002, {{"CODIGOCLIENTE", 14}, {"VALORPIS", "0"}, {"VALORCOFINS", "0"}, {"VALORIRRF", "0"}, {"VALORCSLL", "0"},
+                        {"VALORISS", "0"}, {"OBSERVNOTA", QStringLiteral("Exportação de serviços\r\nInvoice & <ref> 2024-03")}},
+                 "0", true, complemento);
+    // A person, no federal taxes.
+    NotaCompleta(7003, {{"CODIGOCLIENTE", 15}, {"VALORPIS", "0"}, {"VALORCOFINS", "0"}, {"VALORIRRF", "0"}, {"VALORCSLL", "0"},
+                        {"OBSERVNOTA", QStringLiteral("Referente a março & abril\r\n<conferir> o recibo")}},
+                 "5", true, complemento);
+    ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 7001",
+                         {MemoVarredura(QStringLiteral("Escrituração fiscal & <contábil> do mês, com conciliação"), 600)});
+    ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS in (7002, 7003)",
+                         {QStringLiteral("Consultoria\r\nmensal & <avulsa>")});
+    const QString observacao = QStringLiteral("Lote de março:\r\nvencimento em 10/04 & <não protestar>\r\n");
+    // The RPS and their takers: a problem of the taker's registration is
+    // reported naming the client, as the generators word it, since the user
+    // mends it there.
+    const std::map<int, int> numeros{{7001, 13}, {7002, 14}, {7003, 15}};
+    static const QRegularExpression contagem(QStringLiteral("(\\d+) (RPS|requisiç|nota|NFS)"), QRegularExpression::CaseInsensitiveOption);
+
+    // The lot of the three, and each RPS in a lot of its own: an RPS a
+    // system refuses keeps the others of its lot from going where the run
+    // is all or nothing, and alone each goes or is refused by itself.
+    const std::pair<int, int> faixas[] = {{7001, 7003}, {7001, 7001}, {7002, 7002}, {7003, 7003}};
+    int lote = 600;
+    for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
+        SCOPED_TRACE(testing::Message() << "system " << s.Codigo << " (" << s.Nome << ")");
         std::map<VerificacaoVarredura, QStringList> problemas;
-        const auto esquema = kEsquemaVarredura.find(s.Codigo);
-        if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
-            ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
-        QStringList lotes;  // the lots sent, standing alone
-        for (const TnEnvioVarredura& e : envios) {
-            // A document a request carries declares the encoding its bytes travel in.
-            for (qsizetype k = 1; k < e.Documentos.size() && !e.Charset.isEmpty(); ++k) {
-                const QString declarado = EncodingDeclaradoVarredura(e.Documentos[k]);
-                if (!declarado.isEmpty() && declarado.compare(e.Charset, Qt::CaseInsensitive) != 0)
-                    problemas[VerificacaoVarredura::Declaracao] << QStringLiteral("declares %1 in a request in %2").arg(declarado, e.Charset);
+        for (const auto& [inicio, fim] : faixas) {
+            const TnResultadoVarredura r = Executar(s, ++lote, QString(), inicio, fim, observacao);
+            const QString mensagens = r.Mensagens.join(u'\n');
+            const TnAvaliacaoVarredura a = AvaliarVarredura(s, r, ac);
+            const QString faixa = QStringLiteral("lot of %1 to %2: ").arg(inicio).arg(fim);
+            std::map<VerificacaoVarredura, QStringList> p = a.Problemas;
+            // The lot was made when it reached the service or, for a system
+            // that only writes its file or stops before sending for lack of
+            // a credential, when the file was written.
+            const bool feito = a.Enviou || (a.SoArquivo && !a.Lotes.isEmpty())
+                               || (a.Listada && (!r.Salvos.isEmpty() || !r.SalvosTexto.isEmpty()));
+            if (a.Listada) {
+                EXPECT_FALSE(a.Enviou) << "listed as stopping before it sends";
             }
-            for (const QString& d : e.Documentos) {
-                const QString erro = ErroDeFormaVarredura(d);
-                if (!erro.isEmpty()) {
-                    problemas[VerificacaoVarredura::BemFormado] << erro + QStringLiteral(": ") + d.left(300);
-                    continue;
-                }
-                // Every signature verifies in the very text the service parses.
-                const int n = ContarAssinaturasXml(d);
-                for (int i = 0; i < n; ++i) {
-                    const TnVerificacaoXml v = VerificarAssinaturaXml(d, ac, i);
-                    if (!v.Valida)
-                        problemas[VerificacaoVarredura::Assinatura] << QStringLiteral("%1 of %2 (%3): %4").arg(i).arg(n).arg(v.Referencia, v.Erro);
-                }
-                if (esquema == kEsquemaVarredura.end()) continue;
-                const QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
-                if (lote.isEmpty()) continue;
-                lotes << lote;
-                const QStringList p = TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QString::fromLatin1(esquema->second.Arquivo)));
-                if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
+            // Each RPS reached the service (or the lot file) or a message
+            // names it; a run that made no lot names at least one.
+            QList<int> enviados, nomeados;
+            const QStringList lotes = a.Listada ? a.Lotes + r.Salvos + r.SalvosTexto : a.Lotes;
+            for (const auto& [n, cliente] : numeros) {
+                if (n < inicio || n > fim) continue;
+                const QString numero = QString::number(n);
+                if (std::any_of(lotes.begin(), lotes.end(), [&](const QString& t) { return t.contains(numero); })) enviados << n;
+                const QRegularExpression doCliente(QStringLiteral("\\bCliente %1\\b").arg(cliente));
+                if (mensagens.contains(numero) || mensagens.contains(doCliente)) nomeados << n;
             }
-        }
-        if (esquema != kEsquemaVarredura.end() && lotes.isEmpty() && !envios.isEmpty())
-            problemas[VerificacaoVarredura::Esquema] << QStringLiteral("no element ") + QString::fromLatin1(esquema->second.Raiz);
-        // A signed copy the run saves is the lot as it was sent; an unsigned
-        // one, the lot as it was sent but for its signatures.
-        for (const QString& salvo : soArquivo ? QStringList() : r.Salvos) {
-            if (!ErroDeFormaVarredura(salvo).isEmpty()) {
-                problemas[VerificacaoVarredura::CopiaSalva] << QStringLiteral("not well-formed: ") + SemDeclaracaoVarredura(salvo).left(300);
-                continue;
+            for (const auto& [n, _] : numeros)
+                if (n >= inicio && n <= fim && feito && !enviados.contains(n) && !nomeados.contains(n))
+                    p[VerificacaoVarredura::RpsNomeado] << QStringLiteral("RPS %1 neither sent nor named:\n").arg(n) + mensagens;
+            if (!feito && nomeados.isEmpty() && !a.Listada)
+                p[VerificacaoVarredura::RpsNomeado] << QStringLiteral("no lot made and no RPS named:\n") + mensagens;
+            // No success for a lot not made, and no lot file left by a run
+            // that sends; a success that counts RPS counts those that went.
+            for (const QString& m : r.Mensagens) {
+                if (!m.contains(QStringLiteral("sucesso"), Qt::CaseInsensitive)) continue;
+                if (!feito) p[VerificacaoVarredura::Sucesso] << QStringLiteral("no lot made, yet: ") + m;
+                const QRegularExpressionMatch c = contagem.match(m);
+                if (feito && c.hasMatch() && c.captured(1).toInt() != enviados.size())
+                    p[VerificacaoVarredura::Sucesso] << QStringLiteral("%1 RPS went, yet: ").arg(enviados.size()) + m;
             }
-            const auto [raiz, ns] = RaizVarredura(salvo);
-            const QByteArray nsRaiz = ns.toUtf8();
-            const bool assinado = ContarAssinaturasXml(salvo) > 0;
-            bool haEnviado = false, igual = false;
-            QString diferenca;
-            for (const TnEnvioVarredura& e : r.Envios)
-                for (const QString& d : e.Documentos) {
-                    const QString enviado = ElementoVarredura(d, raiz, nsRaiz.constData());
-                    if (enviado.isEmpty()) continue;
-                    haEnviado = true;
-                    const QStringList a = ConteudoVarredura(enviado, !assinado), b = ConteudoVarredura(salvo);
-                    igual = igual || a == b;
-                    qsizetype i = 0;
-                    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-                    if (a != b)
-                        diferenca = QStringLiteral("\n  sent:  %1\n  saved: %2").arg(a.value(i).left(150), b.value(i).left(150));
+            if (!feito && !a.SoArquivo && (!r.Salvos.isEmpty() || !r.SalvosTexto.isEmpty()))
+                p[VerificacaoVarredura::Sucesso] << QStringLiteral("no lot sent, yet a lot file left: ")
+                                                        + (r.Salvos + r.SalvosTexto).first().left(200);
+            // Every record of a fixed-width lot is one line of its width.
+            const auto larguras = kLargurasVarredura.find(s.Codigo);
+            for (const QString& texto : r.SalvosTexto) {
+                if (larguras == kLargurasVarredura.end()) {
+                    ADD_FAILURE() << "a text lot whose records are not listed: " << texto.left(200).toStdString();
+                    break;
                 }
-            if (haEnviado && !igual) problemas[VerificacaoVarredura::CopiaSalva] << SemDeclaracaoVarredura(salvo).left(200) + diferenca;
+                const QStringList l = ProblemasLarguraVarredura(texto, larguras->second);
+                if (!l.isEmpty()) p[VerificacaoVarredura::LarguraFixa] << l;
+            }
+            for (const auto& [v, textos] : p)
+                for (const QString& t : textos) problemas[v] << faixa + t;
         }
-        for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
-                                       VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva}) {
-            const bool falhou = problemas.count(v) > 0;
-            if (sabidas.count({s.Codigo, v}))
-                EXPECT_TRUE(falhou) << nomeVerificacaoVarredura(v) << ": passes now; take it out of the known failures";
-            else
-                EXPECT_FALSE(falhou) << nomeVerificacaoVarredura(v) << ":\n" << problemas[v].join(u'\n').left(1500).toStdString();
-        }
+        ConferirVarredura(s.Codigo, problemas, sabidas);
     }
 }
 
@@ -584,6 +921,58 @@ TEST_F(VarreduraLotesNfseTeste, ChaveAusenteParaOEnvioNomeandoAChave)
         const TnResultadoVarredura r = Executar(*s, ++lote, chave);
         EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
         EXPECT_TRUE(r.Mensagens.join(u'\n').contains(u'"' + chave + u'"')) << r.Mensagens.join(u'\n').toStdString();
+    }
+}
+
+// A text longer than the system's published schema allows its element,
+// or than the object model's field holds, refuses its RPS with a message
+// naming the RPS, the field and the limit; nothing of the lot is sent and
+// no success is said.
+TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite)
+{
+    const QString observacao600 = AoTamanhoVarredura(QStringLiteral("Honorários & <extras> "), 600);
+    const QString email100 = AoTamanhoVarredura(QStringLiteral("financeiro@clientedoze.com.br;"), 100);
+    const QString rua100 = AoTamanhoVarredura(QStringLiteral("Beira-Mar Norte & <Sul> "), 100);
+    const QString observacaoNota800 = AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800);
+    const struct {
+        int sistema;
+        QList<std::pair<const char*, QString>> sql;
+        QString mensagem;
+        bool soDoRps5;  // the text is of RPS 5 alone (else of the client of the three)
+    } casos[] = {
+        // "10 - CONSULTORIA CONTABIL & <FISCAL> " and the observation.
+        {7, {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'DiscriminacaoServico' excede o tamanho máximo de 250 caracteres (637 informados)"), true},
+        {6, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        {58, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        // "AV " and the street.
+        {2, {{"update CLIENTE set ENDERECOCLIENTE = ?", rua100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'Endereco' excede o tamanho máximo de 100 caracteres (103 informados)"), false},
+        // The item's observation and the invoice's in the discrimination.
+        {11,
+         {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600},
+          {"update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 5", observacaoNota800}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'ServicoDiscriminacao' excede o tamanho máximo de 1000 caracteres"), true},
+    };
+    int lote = 300;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sistema);
+        TearDown();
+        SetUp();
+        for (const auto& [sql, valor] : c.sql) ExecutarOutroDesktop(sql, {valor});
+        const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(c.sistema), ++lote);
+        const QString mensagens = r.Mensagens.join(u'\n');
+        EXPECT_TRUE(mensagens.contains(c.mensagem)) << mensagens.toStdString();
+        EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+        EXPECT_TRUE(r.Salvos.isEmpty());
+        EXPECT_FALSE(mensagens.contains(QStringLiteral("sucesso"))) << mensagens.toStdString();
+        // Only the RPS beyond the limit is named.
+        if (c.soDoRps5) {
+            EXPECT_FALSE(mensagens.contains(QStringLiteral("RPS \"A 6\"")) || mensagens.contains(QStringLiteral("RPS \"A 7\"")))
+                << mensagens.toStdString();
+        }
     }
 }
 

@@ -75,3 +75,44 @@ TEST(ValidadorXsd, ConsultaDeLoteAbrasfConfereComOEsquema)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("nfse/Nenhum/x.xsd")));
     }
 }
+
+// The length a published schema allows an element's text, read from its
+// simple types along the types they restrict and from the files it imports;
+// an element named in several places is told by its parent, and one whose
+// declarations disagree has none.
+TEST(ValidadorXsd, TamanhoMaximoDeUmElemento)
+{
+    const struct {
+        const char* esquema;
+        const char* elemento;
+        const char* pai;
+        int tamanho;
+    } casos[] = {
+        {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "DiscriminacaoServico", "", 250},
+        {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "EmailTomador", "", 60},
+        {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "NumeroEnderecoTomador", "", 9},
+        {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "Quantidade", "", -1},
+        {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "Email", "", 80},
+        {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "RazaoSocial", "", 115},
+        {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "Discriminacao", "", 2000},
+        {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "Endereco", "Endereco", 125},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Endereco", "Endereco", 100},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Endereco", "", 100},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Numero", "Endereco", 10},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Numero", "", -1},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Tomador", "", -1},
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "NaoExiste", "", -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.esquema << " " << c.pai << "/" << c.elemento);
+        EXPECT_EQ(TnValidadorXsd::TamanhoMaximo(TnValidadorXsd::Esquema(QString::fromLatin1(c.esquema)), QString::fromLatin1(c.elemento),
+                                               QString::fromLatin1(c.pai)),
+                  c.tamanho);
+    }
+    try {
+        TnValidadorXsd::TamanhoMaximo(TnValidadorXsd::Esquema(QStringLiteral("nfse/Nenhum/x.xsd")), QStringLiteral("Email"));
+        ADD_FAILURE();
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("nfse/Nenhum/x.xsd")));
+    }
+}
