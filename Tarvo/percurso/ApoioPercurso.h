@@ -345,6 +345,9 @@ protected:
         ASSERT_NE(topo, nullptr) << caminho[0].toStdString();
         const QChar letra = letraDe(topo->text());
         ASSERT_FALSE(letra.isNull()) << "menu sem letra: " << topo->text().toStdString();
+        // what the last window's closing left to do happens before the user
+        // goes to the menu
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
         m_menu->activateWindow();
         QApplication::setActiveWindow(m_menu.get());
         PressionarTecla(m_menu.get(), QKeySequence::mnemonic(topo->text()));
