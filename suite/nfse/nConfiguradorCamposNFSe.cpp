@@ -119,3 +119,13 @@ void TnConfiguradorCamposNFSe::Configurar(int sistemaNFSe)
             if (!lista.isEmpty()) f->Definicao.NomesValores = lista;
         }
 }
+
+void TnConfiguradorCamposNFSe::OferecerSemRegime()
+{
+    TnField* f = m_ds ? m_ds->FindField(QString::fromLatin1(kRegime)) : nullptr;
+    if (!f) return;
+    QStringList& regimes = f->Definicao.NomesValores;
+    for (const QString& r : regimes)
+        if (r.section(u'=', -1) == QLatin1String("0")) return;
+    regimes.prepend(QStringLiteral("Nenhum=0"));
+}

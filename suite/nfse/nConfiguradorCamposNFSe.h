@@ -28,6 +28,9 @@ public:
     // field the system has no list for keeps the list it had.
     void Configurar();
     void Configurar(int sistemaNFSe);
+    // The special regime is optional: a row without one stores 0, offered
+    // as "Nenhum" ahead of the system's regimes.
+    void OferecerSemRegime();
 
     // The list of `campo` for a system and version: "Caption=value" items;
     // empty when the system has no list for that field.

@@ -146,4 +146,6 @@ void TTarvoDMSERVICONOTACOMPLEM::ConfigurarCamposNFSe()
     if (!FConf) FConf = std::make_unique<TnConfiguradorCamposNFSe>(nClientDataSet, 214);
     FConf->SetVersao(PegarVersaoCamposNFSe());
     FConf->Configurar();
+    // the office's configuration without a special regime passes its 0 on
+    FConf->OferecerSemRegime();
 }

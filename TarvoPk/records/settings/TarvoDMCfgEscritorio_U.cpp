@@ -460,10 +460,6 @@ void TTarvoDMCfgEscritorio::ConfigurarNFSe()
     if (!Form()) return;
     ++m_configuracoesNFSe;
     ConfigurarCamposNFSe();
-    // The special regime is optional: 0, a new configuration's, is none.
-    QStringList& regimes = Campo(campos::CFGESCRITORIO::REGIMEESPECIALTRIBUTACAO)->Definicao.NomesValores;
-    const QString nenhum = QStringLiteral("Nenhum=0");
-    if (!regimes.contains(nenhum)) regimes.prepend(nenhum);
 }
 
 void TTarvoDMCfgEscritorio::nClientDataSetCODIGOLEITRANSPDefIntButtonClick()
@@ -624,4 +620,6 @@ void TTarvoDMCfgEscritorio::ConfigurarCamposNFSe()
         m_confNFSe->SetVersao(0);
     }
     m_confNFSe->Configurar();
+    // 0, a new configuration's, is no special regime
+    m_confNFSe->OferecerSemRegime();
 }

@@ -20,7 +20,11 @@ public:
 protected:
     QString CaminhoRecurso() const override { return nCaminhoFormResource(QStringLiteral("TTarvoDMCfgEscritorio")); }
     int PegarSistemaNFSeEscritorio(int) override { return Sistema(); }
-    void ConfigurarCamposNFSe() override { ++NFSe; }
+    void ConfigurarCamposNFSe() override
+    {
+        ++NFSe;
+        TTarvoDMCfgEscritorio::ConfigurarCamposNFSe();
+    }
 };
 
 // The user's transparency texts as the search lists them: one row, whose

@@ -47,6 +47,19 @@ TEST_F(ComplementoTeste, EscritorioTrazOsPadroesDaConfiguracao)
     EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->AsInteger(), 3) << "a null in the configuration keeps the value";
     EXPECT_EQ(m_dm->Campo("OPTANTESIMPLESNACIONAL")->AsString(), QStringLiteral("1"));
     EXPECT_EQ(m_dm->Campo("INCENTIVADORCULTURAL")->AsString(), QStringLiteral("0"));
+    // an office without a special regime passes its 0 on, shown by its name
+    m_dm->nClientDataSet->Cancel();
+    Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 21}, {"NATUREZAOPERACAO", 1}, {"REGIMEESPECIALTRIBUTACAO", 0},
+                              {"OPTANTESIMPLESNACIONAL", "1"}, {"USALEITRANSPARENCIA", "0"},
+                              {"USAALIQUOTAPADRAOTRANSP", "0"}, {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}});
+    m_dm->nClientDataSet->Append();
+    m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->SetValue(3);
+    m_dm->Campo("CODIGOESCRIT")->SetValue(21);
+    m_dm->ConfigurarCamposNFSe();
+    EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->AsInteger(), 0);
+    EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->DisplayText(), QStringLiteral("Nenhum"));
+    m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->SetValue(3);
+    EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->DisplayText(), QStringLiteral("Sociedade de profissionais"));
     EXPECT_EQ(m_dm->Campo("RPSSUBSTITUIDO")->AsString(), QStringLiteral("0"));
     EXPECT_EQ(m_dm->Campo("TIPOINSCRINTERMEDIARIO")->AsInteger(), 0);
 }
@@ -96,7 +109,7 @@ TEST_F(ComplementoTeste, VersaoDasListasPelaDataDaNota)
     InserirNota(21, "A", 2, {{"DATAEMISSAONS", QDate(2015, 2, 23)}});
     InserirNota(2, "A", 3, {{"DATAEMISSAONS", QDate(2015, 2, 23)}});
     struct Caso { int escrit; int numero; int versao; int regimes; };
-    const Caso casos[] = {{21, 1, 1, 4}, {21, 2, 2, 6}, {2, 3, 0, 4}};
+    const Caso casos[] = {{21, 1, 1, 5}, {21, 2, 2, 7}, {2, 3, 0, 5}};  // with Nenhum
     for (const Caso& c : casos)
         Inserir("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", c.escrit}, {"SERIENS", "A"}, {"NUMERONS", c.numero},
                                        {"RPSSUBSTITUIDO", "0"}, {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 0},
