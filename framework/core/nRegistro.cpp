@@ -2,6 +2,7 @@
 #include "core/nExceptions.h"
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <QList>
 #include <algorithm>
 #include <map>
@@ -11,7 +12,8 @@ struct Entrada { QString nome; TnFabrica fabrica; int contagem = 0; };
 
 struct Registro {
     QHash<QString, Entrada> classes;            // key: upper-case name without leading T
-    QHash<QString, TnDataModule*> nomeadas;     // key: upper-case instance name
+    // key: the thread's and the upper-case instance name (chaveNomeada)
+    QHash<QString, TnDataModule*> nomeadas;
     QList<TnDataModule*> vivas;
     // The program runs its modules on one thread, but the tests run two
     // desktops as threads of one process: the lists are kept under this
@@ -24,6 +26,14 @@ Registro& reg()
 {
     static Registro* r = new Registro; // never destroyed: libraries unload after statics
     return *r;
+}
+
+// A named instance belongs to the thread that made it, as the connection it
+// works on does: a desktop run as a thread of a test program never gets the
+// other's instance (the program itself makes them all on one thread).
+QString chaveNomeada(const QString& nome)
+{
+    return QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16) + u'/' + nome.toUpper();
 }
 
 QString semT(const QString& n)
@@ -145,7 +155,7 @@ QString nNomeInstancia(const QString& className, const QString& sufixo)
 
 TnDataModule* PegarDM(const QString& className, const QString& sufixo)
 {
-    const QString chaveInstancia = nNomeInstancia(className, sufixo).toUpper();
+    const QString chaveInstancia = chaveNomeada(nNomeInstancia(className, sufixo));
     QMutexLocker l(&reg().trava);
     return reg().nomeadas.value(chaveInstancia, nullptr);
 }
@@ -157,7 +167,7 @@ TnDataModule* CriarDM(const QString& className, TnAction* action, const QString&
     TnDataModule* dm = criar(className, action, nome);
     if (dm) {
         QMutexLocker l(&reg().trava);
-        reg().nomeadas.insert(nome.toUpper(), dm);
+        reg().nomeadas.insert(chaveNomeada(nome), dm);
     }
     return dm;
 }

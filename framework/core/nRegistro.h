@@ -59,7 +59,8 @@ NFW_EXPORT QStringList nClassesRegistradas();
 NFW_EXPORT QString nNomeInstancia(const QString& className, const QString& sufixo);
 
 // Returns the live instance named after the class and suffix, creating it
-// when absent. Null when the class is not registered.
+// when absent. Null when the class is not registered. Named instances are
+// the calling thread's: another thread gets its own.
 NFW_EXPORT TnDataModule* CriarDM(const QString& className, TnAction* action = nullptr,
                                  const QString& sufixo = QString());
 // Always creates a new instance, owned by the caller (free it with

@@ -1,6 +1,7 @@
 // Class registry and creation by name.
 #include <gtest/gtest.h>
 #include "core/nRegistro.h"
+#include <thread>
 
 namespace {
 int g_vivos = 0;
@@ -72,5 +73,31 @@ TEST(Registro, NamedInstancesAndNewOnes)
     EXPECT_NE(d, nullptr);
     DestruirDMDefinitivo(d);
     EXPECT_EQ(PegarDM("TTarvoDMExemplo"), nullptr);
+    nUnRegisterClass("TTarvoDMExemplo");
+}
+
+// Two desktops run as threads of one program each get their own named
+// instance, and find it again; the registry frees both.
+TEST(Registro, NamedInstancesAreTheThreads)
+{
+    nRegisterClass("TTarvoDMExemplo", [] { return new TTarvoDMExemplo; });
+    TnDataModule* principal = CriarDM("TTarvoDMExemplo", nullptr, "Coletivo");
+    TnDataModule* daThread = nullptr;
+    TnDataModule* deNovo = nullptr;
+    TnDataModule* vistaDaThread = nullptr;
+    std::thread t([&] {
+        vistaDaThread = PegarDM("TTarvoDMExemplo", "Coletivo");
+        daThread = CriarDM("TTarvoDMExemplo", nullptr, "Coletivo");
+        deNovo = CriarDM("TTarvoDMExemplo", nullptr, "Coletivo");
+    });
+    t.join();
+    EXPECT_EQ(vistaDaThread, nullptr);
+    ASSERT_NE(daThread, nullptr);
+    EXPECT_NE(daThread, principal);
+    EXPECT_EQ(deNovo, daThread);
+    EXPECT_EQ(PegarDM("TTarvoDMExemplo", "Coletivo"), principal);
+    EXPECT_EQ(daThread->Name(), principal->Name());
+    DestruirTodosDM();
+    EXPECT_EQ(g_vivos, 0);
     nUnRegisterClass("TTarvoDMExemplo");
 }
