@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -35,10 +36,18 @@ void coletar(void* destino, xmlErrorPtr e)
     lista->append(QStringLiteral("linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
 }
 
+// The caches below are shared by the desktops a test program runs as threads.
+QMutex& travaCaches()
+{
+    static QMutex trava;
+    return trava;
+}
+
 xmlSchemaPtr esquemaDe(const QString& arquivoXsd)
 {
     static TCacheEsquemas cache;
     const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
+    QMutexLocker trava(&travaCaches());
     if (xmlSchemaPtr e = cache.esquemas.value(chave)) return e;
     if (!QFileInfo::exists(chave))
         throw EnException(QStringLiteral("O esquema XML \"%1\" não existe.").arg(arquivoXsd));
@@ -193,6 +202,7 @@ int TnValidadorXsd::TamanhoMaximo(const QString& arquivoXsd, const QString& elem
 {
     static QHash<QString, std::shared_ptr<const TnTamanhosXsd>> cache;
     const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
+    QMutexLocker trava(&travaCaches());
     std::shared_ptr<const TnTamanhosXsd> t = cache.value(chave);
     if (!t) {
         if (!QFileInfo::exists(chave)) throw EnException(QStringLiteral("O esquema XML \"%1\" não existe.").arg(arquivoXsd));
