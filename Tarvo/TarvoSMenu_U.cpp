@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <QSqlQuery>
 #include <QTimer>
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -174,7 +175,7 @@ QString TTarvoSMenu::PrimeirosPassos() const
         temEscritorio = PegarTemRegistro(QStringLiteral("ESCRITORIO"));
     } catch (const EnException&) {
     }
-    if (temEscritorio) return QString();
+    if (temEscritorio) return CentrosDeCustoPorCadastrar();
     return QStringLiteral(
         "Este banco de dados ainda não tem escritório. Para começar, pelo menu:\n"
         "1. Cadastros > Clientes > Pessoas: a pessoa do escritório; depois Cadastros > Escritórios: o escritório, com o "
@@ -188,10 +189,34 @@ QString TTarvoSMenu::PrimeirosPassos() const
         "configurações pedem;\n"
         "5. Configurações > Configuração Escritório: o faturamento, as notas e a integração dos recebimentos com o caixa; "
         "e Configurações > Configuração Escritório - Novo, que abre a janela \"Gerais da Empresa\": o financeiro, com as "
-        "contas e os históricos que os pagamentos e as movimentações pedem;\n"
+        "contas e os históricos que os pagamentos e as movimentações pedem. Ali \"Utiliza Centro de Custo\" vem como Sim: "
+        "com Sim, cadastre antes os centros em Cadastros > Contas / Centro de Custos > Centro de Custos, que cada "
+        "pagamento e recebimento reparte; sem centros de custo, responda Não;\n"
         "6. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
         "7. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
         "8. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
+}
+
+QString TTarvoSMenu::CentrosDeCustoPorCadastrar() const
+{
+    QStringList escritorios;
+    try {
+        if (PegarTemRegistro(QStringLiteral("DOVRACENTROCUSTO"))) return QString();
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOESCRIT from DOVRACFGFINANCEIRO where UTILCENTROCUSTO = '1' "
+            "or (UTILCENTROCUSTOCTB = '1' and coalesce(CONTABILIZA, '0') <> '0') order by CODIGOESCRIT"));
+        while (q.next()) escritorios << q.value(0).toString();
+    } catch (const EnException&) {
+        return QString();
+    }
+    if (escritorios.isEmpty()) return QString();
+    return QStringLiteral("%1 centro de custo (\"Utiliza Centro de Custo\": Sim, em Configurações > Configuração "
+                          "Escritório - Novo), mas nenhum centro de custo está cadastrado, e os pagamentos e recebimentos "
+                          "pedem o rateio por centro. Cadastre os centros em Cadastros > Contas / Centro de Custos > Centro "
+                          "de Custos; ou, sem centros de custo, responda Não em \"Utiliza Centro de Custo\".")
+        .arg(escritorios.size() == 1
+                 ? QStringLiteral("O escritório %1 usa").arg(escritorios.first())
+                 : QStringLiteral("Os escritórios %1 usam").arg(escritorios.join(QStringLiteral(", "))));
 }
 
 void TTarvoSMenu::showEvent(QShowEvent* e)

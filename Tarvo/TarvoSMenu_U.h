@@ -32,9 +32,13 @@ public:
     // is left out. Run by FormCreate.
     void RestaurarSelecao();
 
-    // What to set up first, on a database with no office yet (empty once
-    // there is one). Shown once when the window first shows.
+    // What to set up first, on a database with no office yet; once there is
+    // one, the cost centres still to register (below), else empty. Shown
+    // once when the window first shows.
     QString PrimeirosPassos() const;
+    // With an office: where to register the cost centres when an office uses
+    // them and none is registered (empty otherwise).
+    QString CentrosDeCustoPorCadastrar() const;
 
     QMenu* nPopupMenuCh = nullptr;
 

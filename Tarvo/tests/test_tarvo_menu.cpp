@@ -480,7 +480,35 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     const QString novo = clausula(QStringLiteral("Configurações > Configuração Escritório - Novo"));
     EXPECT_TRUE(novo.contains(QStringLiteral("\"Gerais da Empresa\""))) << novo.toStdString();
     EXPECT_TRUE(novo.contains(QStringLiteral("pagamentos"))) << novo.toStdString();
+    // "Gerais da Empresa" proposes cost centres: the box says where they are
+    // registered, in the step that opens it.
+    EXPECT_TRUE(novo.contains(QStringLiteral("Cadastros > Contas / Centro de Custos > Centro de Custos"))) << novo.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
+    EXPECT_EQ(m->PrimeirosPassos(), QString());
+}
+
+// An office set to use cost centres while none is registered is told where
+// to register them, at every start until one is (or the office says no).
+TEST_F(TarvoMenu, CentroDeCustoLigadoSemCentrosDizOndeCadastrar)
+{
+    TTarvoSMenu* m = criarMenu();
+    Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
+    InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"),
+                 {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2026, 1, 1)}, {"CONTABILIZA", "0"},
+                  {"UTILCENTROCUSTO", "1"}, {"INICIOUTILCENTROCUSTO", QDate(2026, 1, 1)}, {"CONTAMULTADEB", 0},
+                  {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 0}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 0},
+                  {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 0}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                  {"CODIGOHISTCONTDEB", 1}});
+    const QString passos = m->PrimeirosPassos();
+    EXPECT_TRUE(passos.startsWith(QStringLiteral("O escritório 1 usa centro de custo"))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Cadastre os centros em Cadastros > Contas / Centro de Custos > Centro de Custos;")))
+        << passos.toStdString();
+    Inserir(QStringLiteral("DOVRACENTROCUSTO"), {{QStringLiteral("CODIGOCENTROCUSTO"), 1}, {QStringLiteral("TIPOCENTROCUSTO"), 2},
+                                                  {QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("1")},
+                                                  {QStringLiteral("DESCRCENTROCUSTO"), QStringLiteral("Administração")}});
+    EXPECT_EQ(m->PrimeirosPassos(), QString());
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACENTROCUSTO"));
+    nDMConexao().Executar(QStringLiteral("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'"));
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }
 } // namespace

@@ -126,8 +126,9 @@ public:
     // False for a process whose work is not built yet: it is not offered
     // (no menu entry, no toolbar button).
     virtual bool TemPassos() const { return true; }
-    // True for a process that only reads (a consult, a preview): its runs
-    // are never told that they changed nothing.
+    // True for a process that only reads (a consult, a preview), or that
+    // edits in memory a document another window stores: its runs are never
+    // told that they changed nothing.
     virtual bool SomenteConsulta() const { return false; }
     // True for a process whose run depends only on its parameters and the
     // database (nothing left from a former run): a report runs the same

@@ -176,4 +176,29 @@ TEST_F(TesteRateioTransacao, TotalDasLinhasDeUmTituloDoFaturamento)
     EXPECT_EQ(m_dp->FSomaTotal, D("50.00"));
 }
 
+// Opening a line that holds a split runs the window's process: its log never
+// says that nothing was changed, and it says where the centres are
+// registered only while none is.
+TEST_F(TesteRateioTransacao, AberturaDizOQueHaParaFazer)
+{
+    const QString nada = QStringLiteral("Nenhum registro alterado.");
+    const QString semCentros = QStringLiteral("Nenhum centro de custo cadastrado.");
+    const auto textos = [&] { return m_dp->MsgTree().TodosTextos().join(u'|'); };
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("60.00"));
+    Abrir(linha);
+    ASSERT_TRUE(m_dp->ExecutarProcesso());
+    EXPECT_FALSE(textos().contains(nada)) << textos().toStdString();
+    EXPECT_FALSE(textos().contains(semCentros)) << textos().toStdString();
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "60.00"}}));
+
+    m_guarda.reset();
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACONTARATEIORESTR"));
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACENTROCUSTO"));
+    TConta& outra = Linha(5, "80.00");
+    Abrir(outra);
+    EXPECT_TRUE(textos().startsWith(semCentros)) << textos().toStdString();
+    EXPECT_TRUE(textos().contains(QStringLiteral("\"Utiliza Centro de Custo\""))) << textos().toStdString();
+}
+
 } // namespace

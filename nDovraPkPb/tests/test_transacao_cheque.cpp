@@ -148,6 +148,10 @@ TEST_F(TesteChequeTransacao, RecebimentoEmContaChequeGuardaChequeDeTerceiro)
     m_dp->Param("pCodigoAgenciaBanc").SetAsInteger(9);
     ASSERT_TRUE(m_dp->ExecutarProcesso());
     ASSERT_EQ(linha.Cheques.size(), 1);
+    // The cheque is the line's until the transaction is saved: its log never
+    // says that nothing was changed.
+    EXPECT_FALSE(m_dp->MsgTree().TodosTextos().contains(QStringLiteral("Nenhum registro alterado.")))
+        << m_dp->MsgTree().TodosTextos().join(u'|').toStdString();
     const TnCheque& c = linha.Cheques[0];
     EXPECT_EQ(c.StatusCheque, 1);
     EXPECT_EQ(c.TipoCheque, 2);

@@ -36,6 +36,9 @@ public:
     // (selection).
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // The cheques are the transaction line's, stored when the transaction is
+    // saved: a run is never told that it changed nothing.
+    bool SomenteConsulta() const override { return true; }
     // The closing check ("Atualizar Valor Conta" / "Validar Total Conta").
     void AoFecharForm() override;
 

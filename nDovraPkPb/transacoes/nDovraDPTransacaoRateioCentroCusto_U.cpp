@@ -9,6 +9,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nAction.h"
 #include "registration/nDMClientDataSet.h"
 #include "campos/DOVRACONTA.h"
 #include <QSqlQuery>
@@ -94,6 +95,12 @@ void TnDovraDPTransacaoRateioCentroCusto::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoConta")).Enabled = false;
     Param(QStringLiteral("pValorConta")).Enabled = false;
     m_permitidos = CentrosPermitidos(m_conta->CodigoConta);
+    // An office set to use cost centres before any was registered: the
+    // window says where they are registered instead of offering nothing.
+    if (!PegarTemRegistro(QStringLiteral("DOVRACENTROCUSTO"))) {
+        const QString onde = nCaminhoMenu(QStringLiteral("TnDovraDMDOVRACENTROCUSTO"));
+        Msg(ntMsgInformacao, nDovraSSemCentrosCadastrados.arg(onde.isEmpty() ? QStringLiteral("Centro de Custos") : onde));
+    }
     carregarLinhas();
     CalcularTotal();
     if (form) nExecutarGancho(GanchoFormRateioCentroCusto, *this, form);

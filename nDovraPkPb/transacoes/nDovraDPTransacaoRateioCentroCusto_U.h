@@ -21,6 +21,9 @@ class TnClientDataSet;
 
 inline const QString nDovraSRemoverRateioCC = QStringLiteral("Deseja remover o rateio de centro de custo?");
 inline const QString nDovraSCentroNaoPermitido = QStringLiteral("O centro de custo %1 não é permitido para a conta %2.");
+inline const QString nDovraSSemCentrosCadastrados =
+    QStringLiteral("Nenhum centro de custo cadastrado. Cadastre os centros em %1 para ratear a conta; sem centros de custo, "
+                   "responda Não em \"Utiliza Centro de Custo\" (Configurações > Configuração Escritório - Novo).");
 inline const QString nDovraSSemContaRateio = QStringLiteral("Selecione uma conta da transação para ratear.");
 // A refused row of the split, named: its number and, when it has one, its
 // centre.
@@ -42,6 +45,9 @@ public:
     // centre (the one proposed after the last) is dropped, not refused.
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // The shares are the transaction's, stored when it is saved: a run is
+    // never told that it changed nothing.
+    bool SomenteConsulta() const override { return true; }
     void AoFecharForm() override;
 
     // The rows: CODIGOCENTROCUSTO, DESCRCENTROCUSTO, PERCENTUALRATEIO,
