@@ -319,7 +319,8 @@ TnTipoRegistroRetorno tipoRegistro240(const QString& texto)
     }
 }
 
-// The file trailer: record type 9, whatever lot number it carries, with
+// The file trailer: record type 9, whatever lot number it carries (9999,
+// or the lot's, as some banks write it), with
 // the file's record count at 24-29 (a trailer trimmed of its blanks is taken
 // as it is, and one whose count is blank is not checked).
 const TnRegistroFixo& trailerArquivoRetorno()
@@ -327,7 +328,7 @@ const TnRegistroFixo& trailerArquivoRetorno()
     static const TnRegistroFixo r(kCnab240, QStringLiteral("trailer do arquivo de retorno"), 240,
                                   {
                                       Numero(QStringLiteral("código do banco"), 1, 3),
-                                      Constante(QStringLiteral("lote"), 4, QStringLiteral("9999")),
+                                      Texto(QStringLiteral("lote"), 4, 4),
                                       Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("9")),
                                       Texto(QStringLiteral("uso exclusivo"), 9, 9).Opcional(),
                                       Texto(QStringLiteral("quantidade de lotes"), 18, 6).Opcional(),

@@ -134,14 +134,6 @@ void TnEstruturaRetorno::Campos(const TnLinhaFixa& linha, TnTipoRegistroRetorno 
         if (c.Tipo == TnTipoCampo::Constante && linha.Pos(c.Inicio, c.Fim()) != c.Constante)
             recusarCampo(c, QStringLiteral("traz '%1', e o registro %2 traz ali '%3'")
                                 .arg(linha.Pos(c.Inicio, c.Fim()), tabela->Nome(), c.Constante));
-    // In a file of lots, every record is of the header's bank.
-    if (m_lotes && tabela->TemCampo(CampoBanco())) {
-        const TnCampoFixo& c = tabela->Campo(CampoBanco());
-        const QString banco = linha.Pos(c.Inicio, c.Fim());
-        if (tipo == TnTipoRegistroRetorno::Cabecalho) m_banco = banco;
-        else if (!m_banco.isNull() && banco != m_banco)
-            recusarCampo(c, QStringLiteral("traz '%1', e o header do arquivo é do banco '%2'").arg(banco, m_banco));
-    }
     // In a file of lots, every record of a lot carries its number.
     if (m_lotes && tabela->TemCampo(CampoLote())) {
         const TnCampoFixo& c = tabela->Campo(CampoLote());

@@ -9,7 +9,7 @@
 // that a character lost or gained before one shows where it shifts it
 // (blanks beyond a record are taken), the lots of a 240 file opened and
 // closed by their own header and trailer, each record of a lot of its
-// number and of the header's bank, and the record count the trailer
+// number, and the record count the trailer
 // carries (when it carries one) equal to the file's. A file that breaks
 // any of these is refused naming file, line and field, and nothing of it
 // is posted.
@@ -103,12 +103,11 @@ public:
                   const larguraFixa::TnRegistroFixo& tabela);
     // Every line once cut by its table (which checked its numbers, amounts
     // and dates): each fixed text of the table as the table states it; in
-    // a file of lots, the field CampoBanco() of every record the header's
-    // and the field CampoLote() of each record of a lot its header's. A field that breaks its kind is refused naming the file,
+    // a file of lots, the field CampoLote() of each record of a lot its
+    // header's. A field that breaks its kind is refused naming the file,
     // the line and the field: a character lost or gained before it shifts
     // it.
     void Campos(const larguraFixa::TnLinhaFixa& linha, TnTipoRegistroRetorno tipo);
-    static QString CampoBanco() { return QStringLiteral("código do banco"); }
     static QString CampoLote() { return QStringLiteral("lote"); }
     // The trailer, once cut by its table.
     void Trailer(const larguraFixa::TnLinhaFixa& trailer) { m_trailer = trailer; }
@@ -140,7 +139,6 @@ private:
     bool m_lotes = false;
     int m_registros = 0;
     int m_linhaTrailer = 0;
-    QString m_banco;          // the header's bank code, as it stands
     QString m_lote;           // the number of the last lot opened, as it stands
     int m_linhaLote = 0;      // the line of its header
     int m_loteAberto = 0;  // line of the open lot's header; 0 none
