@@ -1,13 +1,16 @@
 // Every bank return is taken whole or not at all, whatever its layout: a
 // damaged file (a line cut or too long, a character lost or gained in the
-// middle of a line, the file saved again in UTF-8, the header, a trailer or
-// a lot record missing, a record after the file trailer, a record count or
-// a sequence that does not match, a blank line where a record belongs, a
-// segment T without its U, a liquidation that pays nothing or has no date)
-// is refused naming its line and field, and nothing of it is posted; what
-// a good file may carry (accents in the bank's code page, blank lines and a
-// Ctrl-Z after the trailer, records trimmed of their blanks) reads as the
-// file without it; a title paid twice never receives more than its value.
+// middle of a line or inside a number, a date or a fixed text, trimmed or
+// not, the file saved again in UTF-8 in sequences of any length, the
+// header, a trailer or a lot record missing, a record or NUL bytes after
+// the file trailer, a record count or a sequence that does not match, a
+// blank line where a record belongs, a segment T without its U, a
+// liquidation that pays nothing or has no date) is refused naming its line
+// and field, and nothing of it is posted; what a good file may carry
+// (accents in the bank's code page, blank lines and a Ctrl-Z after the
+// trailer, records trimmed of their blanks or longer only by blanks) reads
+// as the file without it; a title paid twice never receives more than its
+// value.
 // Each layout of the layout table is run through the same files, built from
 // its own positions; a layout added to the table is checked by adding its
 // row here.
@@ -444,7 +447,8 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
             {"um caractere perdido numa data", "um caractere perdido numa data, linha aparada", linhaValor, l.Data + 2,
              t == 400 ? sequencia : "faltam posições no meio da linha", t == 400 ? sequencia : "campo "},
             {"um caractere perdido num texto fixo", "um caractere perdido num texto fixo, linha aparada", primeiro,
-             t == 400 ? 1 : 5, t == 400 ? tipo400 : "faltam posições no meio da linha", t == 400 ? tipo400 : ""},
+             t == 400 ? 1 : 5, t == 400 ? tipo400 : "faltam posições no meio da linha",
+             t == 400 ? tipo400 : "um segundo header no arquivo"},
         };
         for (const TPerda& p : perdas)
             for (const bool aparar : {false, true}) {
@@ -471,6 +475,14 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
         brancosAMais[primeiro - 1] += u' ';
         brancosAMais[linhaValor - 1] += QStringLiteral("   ");
         casos.push_back({"linhas mais longas só por brancos", Bytes(brancosAMais), TEsperado::Controle});
+        if (!a.Lotes()) {
+            // The same in a file that does not number its records.
+            QStringList semNumeros = a.Inteiro({bom});
+            for (QString& linhaSemNumero : semNumeros) linhaSemNumero.replace(394, 6, QString(6, u' '));
+            semNumeros[primeiro - 1] += QStringLiteral("  ");
+            casos.push_back({"linha mais longa só por brancos num arquivo sem sequência", Bytes(semNumeros),
+                             TEsperado::Controle});
+        }
         // NUL bytes after the trailer are no blanks: a record after it.
         const int aposTrailer = int(a.Inteiro({bom}).size()) + 1;
         const QString depoisDoTrailer = QStringLiteral("depois do trailer");
