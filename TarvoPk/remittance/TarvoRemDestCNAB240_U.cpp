@@ -22,8 +22,8 @@ const TnRegistroFixo& outroRegistroRetorno()
 {
     static const TnRegistroFixo r(kCnab240, QStringLiteral("registro do retorno"), 240,
                                   {
-                                      Texto(QStringLiteral("código do banco"), 1, 3),
-                                      Texto(QStringLiteral("lote"), 4, 4),
+                                      Numero(QStringLiteral("código do banco"), 1, 3),
+                                      Numero(QStringLiteral("lote"), 4, 4),
                                       Texto(QStringLiteral("tipo de registro"), 8, 1),
                                       Texto(QStringLiteral("dados"), 9, 232).Opcional(),
                                   });
@@ -35,8 +35,8 @@ const TnRegistroFixo& cabecalhoRetorno()
     static const TnRegistroFixo r(kCnab240, QStringLiteral("header do arquivo de retorno"), 240,
                                   {
                                       Numero(QStringLiteral("código do banco"), 1, 3),
-                                      Texto(QStringLiteral("lote"), 4, 4),
-                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
+                                      Constante(QStringLiteral("lote"), 4, QStringLiteral("0000")),
+                                      Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("0")),
                                       Texto(QStringLiteral("dados"), 9, 232).Opcional(),
                                   });
     return r;
@@ -57,12 +57,12 @@ const TnRegistroFixo& SegmentoTRetornoCnab240()
     static const TnRegistroFixo r(kCnab240, QStringLiteral("segmento T"), 240,
                                   {
                                       Numero(QStringLiteral("código do banco"), 1, 3),
-                                      Texto(QStringLiteral("lote"), 4, 4),
-                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
-                                      Texto(QStringLiteral("sequência"), 9, 5),
-                                      Texto(QStringLiteral("segmento"), 14, 1),
+                                      Numero(QStringLiteral("lote"), 4, 4),
+                                      Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("3")),
+                                      Numero(QStringLiteral("sequência"), 9, 5),
+                                      Constante(QStringLiteral("segmento"), 14, QStringLiteral("T")),
                                       Texto(QStringLiteral("uso exclusivo"), 15, 1),
-                                      Texto(QStringLiteral("código de movimento"), 16, 2),
+                                      Numero(QStringLiteral("código de movimento"), 16, 2),
                                       Texto(QStringLiteral("agência"), 18, 5),
                                       Texto(QStringLiteral("dígito da agência"), 23, 1),
                                       Texto(QStringLiteral("conta"), 24, 12),
@@ -71,10 +71,10 @@ const TnRegistroFixo& SegmentoTRetornoCnab240()
                                       Texto(QStringLiteral("nosso número"), 38, 20),
                                       Texto(QStringLiteral("carteira"), 58, 1),
                                       Texto(QStringLiteral("número do documento"), 59, 15),
-                                      Texto(QStringLiteral("vencimento"), 74, 8),
-                                      Texto(QStringLiteral("valor do título"), 82, 15),
+                                      Data(QStringLiteral("vencimento"), 74, TnFormatoData::DDMMAAAA),
+                                      Valor(QStringLiteral("valor do título"), 82, 15),
                                       Texto(QStringLiteral("dados do título"), 97, 102),
-                                      Texto(QStringLiteral("tarifa"), 199, 15),
+                                      Valor(QStringLiteral("tarifa"), 199, 15),
                                       Texto(QStringLiteral("motivos"), 214, 10).Opcional(),
                                       Brancos(224, 17),
                                   });
@@ -86,22 +86,22 @@ const TnRegistroFixo& SegmentoURetornoCnab240()
     static const TnRegistroFixo r(kCnab240, QStringLiteral("segmento U"), 240,
                                   {
                                       Numero(QStringLiteral("código do banco"), 1, 3),
-                                      Texto(QStringLiteral("lote"), 4, 4),
-                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
-                                      Texto(QStringLiteral("sequência"), 9, 5),
-                                      Texto(QStringLiteral("segmento"), 14, 1),
+                                      Numero(QStringLiteral("lote"), 4, 4),
+                                      Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("3")),
+                                      Numero(QStringLiteral("sequência"), 9, 5),
+                                      Constante(QStringLiteral("segmento"), 14, QStringLiteral("U")),
                                       Texto(QStringLiteral("uso exclusivo"), 15, 1),
-                                      Texto(QStringLiteral("código de movimento"), 16, 2),
-                                      Texto(QStringLiteral("juros, multa e encargos"), 18, 15),
-                                      Texto(QStringLiteral("desconto"), 33, 15),
-                                      Texto(QStringLiteral("abatimento"), 48, 15),
-                                      Texto(QStringLiteral("IOF"), 63, 15),
-                                      Texto(QStringLiteral("valor pago"), 78, 15),
-                                      Texto(QStringLiteral("valor líquido"), 93, 15),
-                                      Texto(QStringLiteral("outras despesas"), 108, 15),
-                                      Texto(QStringLiteral("outros créditos"), 123, 15),
-                                      Texto(QStringLiteral("data da ocorrência"), 138, 8),
-                                      Texto(QStringLiteral("data do crédito"), 146, 8).Opcional(),
+                                      Numero(QStringLiteral("código de movimento"), 16, 2),
+                                      Valor(QStringLiteral("juros, multa e encargos"), 18, 15),
+                                      Valor(QStringLiteral("desconto"), 33, 15),
+                                      Valor(QStringLiteral("abatimento"), 48, 15),
+                                      Valor(QStringLiteral("IOF"), 63, 15),
+                                      Valor(QStringLiteral("valor pago"), 78, 15),
+                                      Valor(QStringLiteral("valor líquido"), 93, 15),
+                                      Valor(QStringLiteral("outras despesas"), 108, 15),
+                                      Valor(QStringLiteral("outros créditos"), 123, 15),
+                                      Data(QStringLiteral("data da ocorrência"), 138, TnFormatoData::DDMMAAAA),
+                                      Data(QStringLiteral("data do crédito"), 146, TnFormatoData::DDMMAAAA).Opcional(),
                                       Texto(QStringLiteral("dados do pagador"), 154, 80).Opcional(),
                                       Brancos(234, 7),
                                   });
@@ -319,16 +319,17 @@ TnTipoRegistroRetorno tipoRegistro240(const QString& texto)
     }
 }
 
-// The file trailer: record type 9, whatever lot number it carries, with
+// The file trailer: record type 9, whatever lot number it carries (9999,
+// or the lot's, as some banks write it), with
 // the file's record count at 24-29 (a trailer trimmed of its blanks is taken
 // as it is, and one whose count is blank is not checked).
 const TnRegistroFixo& trailerArquivoRetorno()
 {
     static const TnRegistroFixo r(kCnab240, QStringLiteral("trailer do arquivo de retorno"), 240,
                                   {
-                                      Texto(QStringLiteral("código do banco"), 1, 3),
+                                      Numero(QStringLiteral("código do banco"), 1, 3),
                                       Texto(QStringLiteral("lote"), 4, 4),
-                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
+                                      Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("9")),
                                       Texto(QStringLiteral("uso exclusivo"), 9, 9).Opcional(),
                                       Texto(QStringLiteral("quantidade de lotes"), 18, 6).Opcional(),
                                       Numero(TnEstruturaRetorno::CampoQuantidadeRegistros(), 24, 6).Opcional(),
@@ -365,6 +366,7 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
     TnEstruturaRetorno estrutura(FArquivoRetorno, QStringLiteral("tipo de registro"), true);
     estrutura.Primeira(numero, texto, tipoRegistro240(texto), cabecalhoRetorno());
     const TnLinhaFixa cabecalho = cabecalhoRetorno().Ler(texto, FArquivoRetorno, numero);
+    estrutura.Campos(cabecalho, TnTipoRegistroRetorno::Cabecalho);
     FBancoRetorno = int(InteiroExigido(cabecalho, QStringLiteral("código do banco")));
     // A layout made outside the layout table has no row: it takes the
     // header's bank.
@@ -401,20 +403,24 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
                                     .arg(numero)
                                     .arg(tu ? QString(segmento) : texto.mid(7, 1)));
             if (tipo == TnTipoRegistroRetorno::Trailer) {
-                estrutura.Trailer(tabelaTrailer.Ler(texto, FArquivoRetorno, numero));
+                const TnLinhaFixa trailer = tabelaTrailer.Ler(texto, FArquivoRetorno, numero);
+                estrutura.Campos(trailer, tipo);
+                estrutura.Trailer(trailer);
                 continue;
             }
             if (!tu) {
-                outroRegistroRetorno().Ler(texto, FArquivoRetorno, numero);
+                estrutura.Campos(outroRegistroRetorno().Ler(texto, FArquivoRetorno, numero), tipo);
                 continue;
             }
             if (segmento == u'T') {
                 t = SegmentoTRetorno().Ler(texto, FArquivoRetorno, numero);
+                estrutura.Campos(t, tipo);
                 temT = true;
                 continue;
             }
             TnTituloRetorno240 titulo;
             titulo.U = SegmentoURetorno().Ler(texto, FArquivoRetorno, numero);
+            estrutura.Campos(titulo.U, tipo);
             if (!temT) recusarSegmento(FArquivoRetorno, numero, QStringLiteral("inválido: 'U'"));
             titulo.T = t;
             titulo.Linha = t;

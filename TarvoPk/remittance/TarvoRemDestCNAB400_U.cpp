@@ -294,7 +294,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
     const bool numerado = NumeraRegistros400 && !texto.mid(394, 6).trimmed().isEmpty();
     const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
     if (NumeraRegistros400) verificarSequencia(FArquivoRetorno, numero, 1, texto, tabelaCabecalho, numerado);
-    estrutura.SequenciaNoFim(numerado);
+    estrutura.Campos(cabecalho, TnTipoRegistroRetorno::Cabecalho);
     LerCabecalhoRetorno(cabecalho);
     // The detail's table, which the arguments or the header may choose.
     tabelaDetalhe = DetalheRetorno();
@@ -320,6 +320,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
                                                                                     : tabelaOutro;
             if (!estrutura.Registro(numero, texto, tipo, tabela)) continue;
             TnLinhaFixa linha = tabela.Ler(texto, FArquivoRetorno, numero, seculo);
+            estrutura.Campos(linha, tipo);
             // The trailer's sequence is its record count, checked at the end.
             if (NumeraRegistros400 && tipo != TnTipoRegistroRetorno::Trailer)
                 verificarSequencia(FArquivoRetorno, numero, estrutura.Registros(), texto, tabela, numerado);

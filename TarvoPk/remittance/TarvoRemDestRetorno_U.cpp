@@ -34,6 +34,13 @@ bool TnEstruturaRetorno::LinhaVazia(const QString& texto)
     return true;
 }
 
+bool TnEstruturaRetorno::LinhaEmBranco(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c != u' ') return false;
+    return true;
+}
+
 void TnEstruturaRetorno::recusar(const QString& mensagem, const TnRegistroFixo& tabela, const QString& campo) const
 {
     throw EnLarguraFixa(mensagem, tabela.Leiaute(), tabela.Nome(), campo);
@@ -54,7 +61,6 @@ void TnEstruturaRetorno::Primeira(int numero, const QString& texto, TnTipoRegist
                      QStringLiteral("o arquivo não começa pelo header: o campo %1 da primeira linha não é o de um header.")
                          .arg(campoTipo(cabecalho).Nome),
                      cabecalho);
-    m_largura = texto.size() > cabecalho.Tamanho() ? texto.size() : cabecalho.Tamanho();
     verificarTamanho(numero, texto, tipo, cabecalho);
 }
 
@@ -63,27 +69,13 @@ void TnEstruturaRetorno::verificarTamanho(int numero, const QString& texto, TnTi
 {
     // Only a record whose fields the layout reads: of the others (a lot's
     // header and trailer, records of other kinds) only the kind is read.
+    // A line longer than its record is the table's to refuse when what
+    // passes the record is not blank; blanks beyond it are taken (a
+    // position gained before the end shows in the fields it shifts).
     const qsizetype tamanho = tabela.Tamanho();
-    if (texto.size() == tamanho || tipo == TnTipoRegistroRetorno::CabecalhoLote ||
+    if (texto.size() >= tamanho || tipo == TnTipoRegistroRetorno::CabecalhoLote ||
         tipo == TnTipoRegistroRetorno::TrailerLote || tipo == TnTipoRegistroRetorno::Outro)
         return;
-    if (texto.size() > tamanho) {
-        // Blanks beyond the record are taken where the header carries as
-        // many (a file whose lines carry them all) or where the record ends
-        // with its sequence: one line longer than the others may hold a
-        // position gained before its end, which shifts every field after
-        // it. What passes the record and is not blank, the table refuses.
-        if (m_sequenciaNoFim || texto.size() == m_largura || !QStringView(texto).sliced(tamanho).trimmed().isEmpty())
-            return;
-        recusarLinha(numero,
-                     QStringLiteral("a linha tem %1 posições, mais que as %2 do registro %3 e que as outras linhas do "
-                                    "arquivo: a posição a mais pode estar no meio da linha, com os campos seguintes "
-                                    "deslocados.")
-                         .arg(texto.size())
-                         .arg(tamanho)
-                         .arg(tabela.Nome()),
-                     tabela);
-    }
     // A line trimmed of its blanks ends in what it holds, and the table
     // takes it only when the positions it lacks are none the layout reads
     // (else the table refuses it naming the field); one shorter than its
@@ -98,13 +90,74 @@ void TnEstruturaRetorno::verificarTamanho(int numero, const QString& texto, TnTi
                          .arg(tamanho)
                          .arg(tabela.Nome()),
                      tabela);
+    // A field the line may leave out is left out whole: a number, amount,
+    // date or fixed text that the line's end cuts (a trimmed line never
+    // ends inside one, which is zero-filled) lost positions before it.
+    for (const TnCampoFixo& c : tabela.Campos()) {
+        if (c.Inicio > texto.size() || c.Fim() <= texto.size()) continue;
+        if (c.Tipo != TnTipoCampo::Numero && c.Tipo != TnTipoCampo::Valor && c.Tipo != TnTipoCampo::Data &&
+            c.Tipo != TnTipoCampo::Constante)
+            break;
+        if (QStringView(texto).sliced(c.Inicio - 1).trimmed().isEmpty()) break;
+        recusar(QStringLiteral("%1, linha %2: a linha tem %3 posições e termina no meio do campo %4 (posições %5-%6) "
+                               "do registro %7: '%8'; a linha foi cortada ou perdeu posições antes do fim, com os "
+                               "campos seguintes deslocados.")
+                    .arg(m_arquivo)
+                    .arg(numero)
+                    .arg(texto.size())
+                    .arg(c.Nome)
+                    .arg(c.Inicio)
+                    .arg(c.Fim())
+                    .arg(tabela.Nome(), QStringView(texto).sliced(c.Inicio - 1).toString()),
+                tabela, c.Nome);
+    }
+}
+
+void TnEstruturaRetorno::Campos(const TnLinhaFixa& linha, TnTipoRegistroRetorno tipo)
+{
+    const TnRegistroFixo* tabela = linha.Registro();
+    if (!tabela) return;
+    const auto recusarCampo = [&](const TnCampoFixo& c, const QString& motivo) {
+        recusar(QStringLiteral("%1, linha %2: campo %3 (posições %4-%5) %6; um caractere perdido ou a mais antes dele "
+                               "desloca os campos seguintes.")
+                    .arg(m_arquivo)
+                    .arg(linha.Numero())
+                    .arg(c.Nome)
+                    .arg(c.Inicio)
+                    .arg(c.Fim())
+                    .arg(motivo),
+                *tabela, c.Nome);
+    };
+    // The numbers, amounts and dates were checked when the line was cut;
+    // the fixed texts, here.
+    for (const TnCampoFixo& c : tabela->Campos())
+        if (c.Tipo == TnTipoCampo::Constante && linha.Pos(c.Inicio, c.Fim()) != c.Constante)
+            recusarCampo(c, QStringLiteral("traz '%1', e o registro %2 traz ali '%3'")
+                                .arg(linha.Pos(c.Inicio, c.Fim()), tabela->Nome(), c.Constante));
+    // In a file of lots, every record of a lot carries its number.
+    if (m_lotes && tabela->TemCampo(CampoLote())) {
+        const TnCampoFixo& c = tabela->Campo(CampoLote());
+        const QString lote = linha.Pos(c.Inicio, c.Fim());
+        if (tipo == TnTipoRegistroRetorno::CabecalhoLote) {
+            m_lote = lote;
+            m_linhaLote = linha.Numero();
+        } else if ((tipo == TnTipoRegistroRetorno::Detalhe || tipo == TnTipoRegistroRetorno::TrailerLote ||
+                    (tipo == TnTipoRegistroRetorno::Outro && m_loteAberto)) &&
+                   m_linhaLote && lote != m_lote) {
+            recusarCampo(c, QStringLiteral("traz '%1', e o lote aberto na linha %2 é o '%3'")
+                                .arg(lote)
+                                .arg(m_linhaLote)
+                                .arg(m_lote));
+        }
+    }
 }
 
 bool TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
 {
     if (m_linhaTrailer) {
-        // Blank lines after the trailer are no record.
-        if (LinhaVazia(texto)) return false;
+        // Lines of blanks after the trailer are no record; NUL bytes are
+        // not blanks.
+        if (LinhaEmBranco(texto)) return false;
         recusarLinha(numero, QStringLiteral("um registro depois do trailer da linha %1.").arg(m_linhaTrailer), tabela);
     }
     ++m_registros;
@@ -156,8 +209,22 @@ bool TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegist
                          tabela);
         m_linhaTrailer = numero;
         break;
-    case TnTipoRegistroRetorno::Outro:
+    case TnTipoRegistroRetorno::Outro: {
+        // A record of another kind still carries a digit as its type: a
+        // record whose type is no digit lost or gained a character before
+        // it (or is none).
+        const TnCampoFixo& c = campoTipo(tabela);
+        const QString marca = texto.mid(c.Inicio - 1, c.Tamanho);
+        bool digitos = marca.size() == c.Tamanho;
+        for (const QChar ch : marca) digitos = digitos && ch >= u'0' && ch <= u'9';
+        if (!digitos)
+            recusarLinha(numero,
+                         QStringLiteral("%1 traz '%2', que não é o tipo de nenhum registro: um caractere perdido ou a "
+                                        "mais antes dele desloca os campos seguintes.")
+                             .arg(descreverCampo(tabela), marca),
+                         tabela);
         break;
+    }
     }
     return true;
 }

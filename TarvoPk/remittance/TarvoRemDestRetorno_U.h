@@ -2,12 +2,17 @@
 // What every bank return shares, CNAB 400 and 240 alike.
 //
 // The structure of the file (TnEstruturaRetorno): a header first, the
-// trailer last and no record after it (only blank lines), no line of blanks
-// where a record belongs, no record that lost or gained positions before
-// its blank end, the lots of a 240 file opened and closed by their own
-// header and trailer, and the record count the trailer carries (when it
-// carries one) equal to the file's. A file that breaks any of these is
-// refused naming file, line and field, and nothing of it is posted.
+// trailer last and no record after it (only lines of blanks; NUL bytes are
+// no blanks), no line of blanks where a record belongs, no record shorter
+// than its table that lost positions before its end, every field the
+// tables give a kind (number, amount, date, fixed text) of its kind, so
+// that a character lost or gained before one shows where it shifts it
+// (blanks beyond a record are taken), the lots of a 240 file opened and
+// closed by their own header and trailer, each record of a lot of its
+// number, and the record count the trailer
+// carries (when it carries one) equal to the file's. A file that breaks
+// any of these is refused naming file, line and field, and nothing of it
+// is posted.
 //
 // The posting of the lines (TTarvoRemDestRetorno): the lines a layout read
 // are checked (a liquidation says what it paid, and when, unless the run
@@ -84,21 +89,26 @@ public:
     TnEstruturaRetorno(QString arquivo, QString campoTipo, bool lotes);
     static QString CampoQuantidadeRegistros() { return QStringLiteral("quantidade de registros"); }
 
-    // The first line: a header, else the file is refused. Its length is the
-    // length of the file's lines (records of more positions than their
-    // table, when the header carries blanks beyond its record).
+    // The first line: a header, else the file is refused.
     void Primeira(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
                   const larguraFixa::TnRegistroFixo& cabecalho);
     // Every later line, before it is read: refused when it is blank, comes
     // after the trailer, is a second header, is a lot record out of its
-    // place, or its length tells positions lost or gained before its end.
-    // False for a blank line after the trailer, which is no record.
+    // place, or its length tells positions lost before its end (a line
+    // shorter than its record that ends in a blank, or whose end cuts a
+    // number, amount, date or fixed text). Blanks beyond the record are
+    // taken (what passes it and is not blank, the table refuses). False for
+    // a line of blanks after the trailer, which is no record.
     bool Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
                   const larguraFixa::TnRegistroFixo& tabela);
-    // The file's records end with their sequence (a CNAB 400 file that
-    // numbers them): a position gained before the end moves the sequence
-    // beyond the record, so blanks beyond it are taken on any line.
-    void SequenciaNoFim(bool sim) { m_sequenciaNoFim = sim; }
+    // Every line once cut by its table (which checked its numbers, amounts
+    // and dates): each fixed text of the table as the table states it; in
+    // a file of lots, the field CampoLote() of each record of a lot its
+    // header's. A field that breaks its kind is refused naming the file,
+    // the line and the field: a character lost or gained before it shifts
+    // it.
+    void Campos(const larguraFixa::TnLinhaFixa& linha, TnTipoRegistroRetorno tipo);
+    static QString CampoLote() { return QStringLiteral("lote"); }
     // The trailer, once cut by its table.
     void Trailer(const larguraFixa::TnLinhaFixa& trailer) { m_trailer = trailer; }
     // The end of the file (`ultima`: its last line): the trailer there,
@@ -107,8 +117,11 @@ public:
 
     int Registros() const { return m_registros; }
     const larguraFixa::TnLinhaFixa& LinhaTrailer() const { return m_trailer; }
-    // True for a line of blanks or NUL bytes only.
+    // True for a line of blanks or NUL bytes only (where a record belongs,
+    // a line left empty).
     static bool LinhaVazia(const QString& texto);
+    // True for a line of blanks only (after the trailer, no record).
+    static bool LinhaEmBranco(const QString& texto);
 
 private:
     [[noreturn]] void recusar(const QString& mensagem, const larguraFixa::TnRegistroFixo& tabela,
@@ -118,7 +131,7 @@ private:
     [[noreturn]] void recusarLinha(int numero, const QString& motivo, const larguraFixa::TnRegistroFixo& tabela) const;
     const larguraFixa::TnCampoFixo& campoTipo(const larguraFixa::TnRegistroFixo& tabela) const;
     // Refuses a line of a record the layout reads whose length tells that
-    // it may have lost or gained positions before its blank end.
+    // it lost positions before its end.
     void verificarTamanho(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
                           const larguraFixa::TnRegistroFixo& tabela) const;
     QString descreverCampo(const larguraFixa::TnRegistroFixo& tabela) const;
@@ -126,8 +139,8 @@ private:
     bool m_lotes = false;
     int m_registros = 0;
     int m_linhaTrailer = 0;
-    qsizetype m_largura = 0;  // of the header's line, when longer than its record
-    bool m_sequenciaNoFim = false;
+    QString m_lote;           // the number of the last lot opened, as it stands
+    int m_linhaLote = 0;      // the line of its header
     int m_loteAberto = 0;  // line of the open lot's header; 0 none
     bool m_algumLote = false;
     larguraFixa::TnLinhaFixa m_trailer;

@@ -103,7 +103,8 @@ const TnRegistrosCnab240& registrosSANTANDER240()
 }
 
 // The return's segment T as the bank lays it out (agency of 4 digits,
-// account of 9, our-number at 41-53).
+// account of 9, our-number at 41-53, the due date at 70-77 and the title's
+// value at 78-92).
 const TnRegistroFixo& segmentoTRetorno()
 {
     static const TnRegistroFixo r(kSantander240, "segmento T", 240,
@@ -116,8 +117,12 @@ const TnRegistroFixo& segmentoTRetorno()
                                                      Texto("uso do banco", 33, 8),
                                                      Texto("nosso número", 41, 12),
                                                      Texto("dígito do nosso número", 53, 1),
-                                                     Texto("dados do título", 54, 140),
-                                                     Texto("tarifa", 194, 15),
+                                                     Texto("carteira", 54, 1),
+                                                     Texto("número do documento", 55, 15),
+                                                     Data("vencimento", 70, TnFormatoData::DDMMAAAA),
+                                                     Valor("valor do título", 78, 15),
+                                                     Texto("dados do título", 93, 101),
+                                                     Valor("tarifa", 194, 15),
                                                      Texto("motivos", 209, 32).Opcional(),
                                                  }));
     return r;

@@ -698,13 +698,18 @@ bool TnLeitorArquivoFixo::encher()
 
 void TnLeitorArquivoFixo::recusarUtf8(const char* linha, qsizetype n) const
 {
-    const qsizetype k = Utf8EmOitoBits(linha, n, d->numero == 1);
+    int bytes = 0;
+    const qsizetype k = Utf8EmOitoBits(linha, n, d->numero == 1, &bytes);
     if (k < 0) return;
-    const bool marca = d->numero == 1 && k == 0 && n >= 3 && linha[1] == '\xBB';
-    const QString onde = marca ? QStringLiteral("a linha começa pela marca de ordem de bytes do UTF-8")
-                               : QStringLiteral("a posição %1 traz '%2' escrito em UTF-8, em dois bytes")
-                                     .arg(k + 1)
-                                     .arg(QString::fromUtf8(linha + k, 2));
+    const bool marca = bytes == 3 && static_cast<unsigned char>(linha[k]) == 0xEF &&
+                       static_cast<unsigned char>(linha[k + 1]) == 0xBB && static_cast<unsigned char>(linha[k + 2]) == 0xBF;
+    static const char* const kBytes[] = {"", "", "dois", "três", "quatro"};
+    const QString onde = marca && k == 0 && d->numero == 1
+                             ? QStringLiteral("a linha começa pela marca de ordem de bytes do UTF-8")
+                         : marca ? QStringLiteral("a posição %1 traz a marca de ordem de bytes do UTF-8").arg(k + 1)
+                                 : QStringLiteral("a posição %1 traz '%2' escrito em UTF-8, em %3 bytes")
+                                       .arg(k + 1)
+                                       .arg(QString::fromUtf8(linha + k, bytes), QString::fromUtf8(kBytes[bytes]));
     throw EnLarguraFixa(QStringLiteral("%1, linha %2: o arquivo não está na página de código de 8 bits do banco "
                                        "(Windows-1252), e sim em UTF-8: %3. O arquivo foi salvo de novo por um "
                                        "editor; use o arquivo como o banco o entregou.")
@@ -775,18 +780,38 @@ bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
 
 // ------------------------------------------------------------------ Windows-1252
 
-qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo)
+qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo, int* tamanho)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    if (inicioDoArquivo && n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return 0;
+    const auto achou = [tamanho](qsizetype i, int bytesSequencia) {
+        if (tamanho) *tamanho = bytesSequencia;
+        return i;
+    };
+    if (inicioDoArquivo && n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return achou(0, 3);
     // ASCII eight bytes at a time: no sequence starts there.
     qsizetype i = 0;
     for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
         std::memcpy(&w, b + i, 8);
         if (w & 0x8080808080808080ULL) break;
     }
-    for (; i + 1 < n; ++i)
-        if (b[i] >= 0xC2 && b[i] <= 0xDF && b[i + 1] >= 0x80 && b[i + 1] <= 0xBF) return i;
+    const auto continuacao = [b, n](qsizetype k, unsigned char de = 0x80, unsigned char ate = 0xBF) {
+        return k < n && b[k] >= de && b[k] <= ate;
+    };
+    for (; i + 1 < n; ++i) {
+        const unsigned char c = b[i];
+        if (c < 0xC2) continue;
+        if (c <= 0xDF) {
+            if (continuacao(i + 1)) return achou(i, 2);
+        } else if (c <= 0xEF) {
+            // No overlong form (E0 A0-BF) and no surrogate (ED 80-9F).
+            const unsigned char de = c == 0xE0 ? 0xA0 : 0x80, ate = c == 0xED ? 0x9F : 0xBF;
+            if (continuacao(i + 1, de, ate) && continuacao(i + 2)) return achou(i, 3);
+        } else if (c <= 0xF4) {
+            // No overlong form (F0 90-BF) and nothing past U+10FFFF (F4 80-8F).
+            const unsigned char de = c == 0xF0 ? 0x90 : 0x80, ate = c == 0xF4 ? 0x8F : 0xBF;
+            if (continuacao(i + 1, de, ate) && continuacao(i + 2) && continuacao(i + 3)) return achou(i, 4);
+        }
+    }
     return -1;
 }
 

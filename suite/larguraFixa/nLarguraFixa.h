@@ -286,8 +286,9 @@ public:
     // The last record of a written file without line end (some banks).
     bool UltimoSemFimDeLinha = false;
     // Reading a file of an 8-bit code page (Windows-1252) as a bank sends it:
-    // a line holding the UTF-8 byte-order mark or a letter written as a
-    // UTF-8 two-byte sequence (the file saved again by an editor) is refused
+    // a line holding the UTF-8 byte-order mark or a character written as a
+    // UTF-8 sequence of two, three or four bytes (the file saved again by an
+    // editor, which stretches every line that holds one) is refused
     // naming the file and the line, rather than read shifted; and a Ctrl-Z
     // byte ending the file (the DOS end-of-file mark) is no part of it.
     bool ComoOBancoGrava = false;
@@ -355,9 +356,12 @@ NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
 // hold; -1 when it holds them all.
 NSUITE_EXPORT qsizetype ForaDeWindows1252(QStringView texto);
 // The byte at which `bytes` holds UTF-8 rather than 8-bit text: its
-// byte-order mark (at 0, when `inicioDoArquivo`) or the first two-byte
-// sequence (a lead byte 0xC2-0xDF followed by a continuation byte
-// 0x80-0xBF); -1 when there is none.
-NSUITE_EXPORT qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo);
+// byte-order mark (at 0, when `inicioDoArquivo`; anywhere else it is a
+// three-byte sequence) or the first well-formed sequence of two, three or
+// four bytes (a lead byte 0xC2-0xDF, 0xE0-0xEF or 0xF0-0xF4 followed by its
+// continuation bytes 0x80-0xBF, neither overlong nor a surrogate nor past
+// U+10FFFF); -1 when there is none. `tamanho`, when given, takes the
+// sequence's length in bytes.
+NSUITE_EXPORT qsizetype Utf8EmOitoBits(const char* bytes, qsizetype n, bool inicioDoArquivo, int* tamanho = nullptr);
 
 } // namespace larguraFixa

@@ -516,6 +516,23 @@ TEST(LarguraFixa, LeitorComoOBancoGravaRecusaUtf8ETiraOCtrlZDoFim)
         {"letra em dois bytes", QByteArray("0abc\r\n1J\xC3\x89Z\r\n9xyz"), {},
          recusa.arg(2).arg(QStringLiteral("a posição 3 traz 'É' escrito em UTF-8, em dois bytes")),
          {QStringLiteral("0abc"), QStringLiteral("1JÃ‰Z"), QStringLiteral("9xyz")}},
+        // Any longer sequence too, and a byte-order mark past the first
+        // line (a file joined to another).
+        {"aspa em três bytes", QByteArray("0abc\r\n1D\xE2\x80\x99Z\r\n9xyz"), {},
+         recusa.arg(2).arg(QStringLiteral("a posição 3 traz '\u2019' escrito em UTF-8, em três bytes")),
+         {QStringLiteral("0abc"), QStringLiteral("1Dâ€™Z"), QStringLiteral("9xyz")}},
+        {"caractere em quatro bytes", QByteArray("0abc\r\n1\xF0\x9F\x98\x80Z\r\n9xyz"), {},
+         recusa.arg(2).arg(QStringLiteral("a posição 2 traz '\U0001F600' escrito em UTF-8, em quatro bytes")),
+         {QStringLiteral("0abc"), QStringLiteral("1ðŸ˜€Z"), QStringLiteral("9xyz")}},
+        {"marca de ordem de bytes noutra linha", QByteArray("0abc\r\n\xEF\xBB\xBF" "1xyz\r\n9xyz"), {},
+         recusa.arg(2).arg(QStringLiteral("a posição 1 traz a marca de ordem de bytes do UTF-8")),
+         {QStringLiteral("0abc"), QStringLiteral("ï»¿1xyz"), QStringLiteral("9xyz")}},
+        // Letters of the code page whose bytes make no UTF-8 sequence: a
+        // lead byte followed by a letter, or by one continuation byte less
+        // than its sequence takes, or an overlong form.
+        {"letras do código de página parecidas", QByteArray("0\xE2\x80Z\xF0\x9F\x98Z\r\n9\xE0\x80\x80\r\n"),
+         {QStringLiteral("0â€ZðŸ˜Z"), QStringLiteral("9à€€")}, QString(),
+         {QStringLiteral("0â€ZðŸ˜Z"), QStringLiteral("9à€€")}},
     };
     const auto ler = [&](const TnArquivoFixo& arq, qsizetype bloco) {
         TnLeitorArquivoFixo leitor(arq, caminho, QString(), bloco);

@@ -78,7 +78,9 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
          "ret.ret, linha 1: a linha tem 401 posições e o registro header do retorno tem 400; o que passa do registro "
          "não está em branco."},
         {"trailer cortado na quantidade de registros", {Header(), boa, segunda, Trailer("000004").left(397)},
-         "ret.ret, linha 4: campo quantidade de registros (posições 395-400) diz 0 e o arquivo tem 4 registros."},
+         "ret.ret, linha 4: a linha tem 397 posições e termina no meio do campo quantidade de registros (posições "
+         "395-400) do registro trailer do retorno: '000'; a linha foi cortada ou perdeu posições antes do fim, com os "
+         "campos seguintes deslocados."},
         {"sem trailer", {Header(), boa, segunda},
          "ret.ret, linha 3: o arquivo termina sem o trailer: o campo identificação do registro da última linha não é o "
          "de um trailer."},

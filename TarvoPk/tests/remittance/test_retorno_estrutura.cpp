@@ -1,13 +1,16 @@
 // Every bank return is taken whole or not at all, whatever its layout: a
 // damaged file (a line cut or too long, a character lost or gained in the
-// middle of a line, the file saved again in UTF-8, the header, a trailer or
-// a lot record missing, a record after the file trailer, a record count or
-// a sequence that does not match, a blank line where a record belongs, a
-// segment T without its U, a liquidation that pays nothing or has no date)
-// is refused naming its line and field, and nothing of it is posted; what
-// a good file may carry (accents in the bank's code page, blank lines and a
-// Ctrl-Z after the trailer, records trimmed of their blanks) reads as the
-// file without it; a title paid twice never receives more than its value.
+// middle of a line or inside a number, a date or a fixed text, trimmed or
+// not, the file saved again in UTF-8 in sequences of any length, the
+// header, a trailer or a lot record missing, a record or NUL bytes after
+// the file trailer, a record count or a sequence that does not match, a
+// blank line where a record belongs, a segment T without its U, a
+// liquidation that pays nothing or has no date) is refused naming its line
+// and field, and nothing of it is posted; what a good file may carry
+// (accents in the bank's code page, blank lines and a Ctrl-Z after the
+// trailer, records trimmed of their blanks or longer only by blanks) reads
+// as the file without it; a title paid twice never receives more than its
+// value.
 // Each layout of the layout table is run through the same files, built from
 // its own positions; a layout added to the table is checked by adding its
 // row here.
@@ -41,8 +44,9 @@ const TnCampos kContaT{{18, "01234"}, {23, "0"}, {24, "000000098765"}, {36, "4"}
 // title `n` by its our-number as the layout reads it (400: the detail; 240:
 // segment T), the fields that name the file's cash account (of the detail or
 // segment T, and of the header), where the payment date the layout reads
-// starts (400: the detail, DDMMAA; 240: segment U, DDMMAAAA) and the cash
-// account of its receivables (0: 1000 + the bank).
+// starts (400: the detail, DDMMAA; 240: segment U, DDMMAAAA), the cash
+// account of its receivables (0: 1000 + the bank) and, in a 240 layout,
+// where segment T carries the title's due date, its value following it.
 struct TnLeiauteRetornoTeste {
     int Leiaute;
     int Tamanho;
@@ -53,6 +57,7 @@ struct TnLeiauteRetornoTeste {
     TnCampos ContaCabecalho;
     int Data;
     int Caixa = 0;
+    int Vencimento = 74;
 };
 
 const std::vector<TnLeiauteRetornoTeste>& Leiautes()
@@ -86,7 +91,7 @@ const std::vector<TnLeiauteRetornoTeste>& Leiautes()
         {21, 240, "399", "06", [](int n) { return TnCampos{{43, Num(n, 5)}}; }, kContaT, {}, 138},
         {5, 240, "356", "06", [](int n) { return TnCampos{{45, Num(n, 13)}}; }, kContaT, {}, 146},
         {17, 240, "033", "06", [](int n) { return TnCampos{{41, Num(n, 12)}}; },
-         {{18, "1234"}, {22, "0"}, {23, "000098765"}, {32, "4"}}, {}, 138},
+         {{18, "1234"}, {22, "0"}, {23, "000098765"}, {32, "4"}}, {}, 138, 0, 70},
         {50, 240, "136", "06", [](int n) { return TnCampos{{39, Num(n, 19)}}; }, kContaT, {}, 138},
     };
     return l;
@@ -141,8 +146,8 @@ struct TnArquivoRetornoTeste {
             c.push_back({L.Data, data.isNull() ? QStringLiteral("150324") : data});
             return {Linha(400, c)};
         }
-        TnCampos t{{1, Banco() + "00013"}, {9, "00001"}, {14, "T"}, {16, ocorrencia}, {58, "1"}, {74, "10032024"},
-                   {82, "000000000010000"}, {149, texto}, {194, QString(20, u'0')}};
+        TnCampos t{{1, Banco() + "00013"}, {9, "00001"}, {14, "T"}, {16, ocorrencia}, {58, "1"}, {L.Vencimento, "10032024"},
+                   {L.Vencimento + 8, "000000000010000"}, {149, texto}, {194, QString(20, u'0')}};
         t.insert(t.end(), L.Conta.begin(), L.Conta.end());
         const TnCampos n = L.Nosso(nosso);
         t.insert(t.end(), n.begin(), n.end());
@@ -357,9 +362,11 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
         ganho[linhaValor - 1].insert(meio - 1, u'0');
         casos.push_back({"um caractere perdido antes de um valor", perdido, linhaValor,
                          t == 400 ? "corta o campo sequência (posições 395-400)" : "faltam posições no meio da linha"});
+        // (240: the line, longer only by a blank, is taken, and the
+        // character gained shows in the date it shifts.)
         casos.push_back({"um caractere a mais antes de um valor", ganho, linhaValor,
                          t == 400 ? "o que passa do registro não está em branco"
-                                  : "a posição a mais pode estar no meio da linha"});
+                                  : "campo data da ocorrência (posições 138-145)"});
         // The payer's name with accents before the amounts: in the bank's
         // code page as the control; saved again in UTF-8, with or without
         // its byte-order mark, refused at the first line that shows it.
@@ -411,6 +418,88 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
                              "campo sequência (posições 395-400) diz '000009' e a linha é o registro 2 do arquivo"});
             casos.push_back({"registro sem sequência num arquivo numerado", semSequencia, primeiro,
                              "campo sequência (posições 395-400) em branco"});
+        }
+        // A character lost inside a field the layout reads, one of each
+        // kind, with the line's blank end trimmed and not: a number (the
+        // our-number, on the line that names the title), a date (the
+        // payment date, on the line that carries the amount) and a fixed
+        // text (400: the record's type at 1; 240: the lot number of segment
+        // T at 4-7). The fields after it are shifted and the line is
+        // refused: by its length where it ends in a blank; trimmed, by the
+        // field a shifted field cuts or breaks (400: the record's sequence,
+        // which ends the line either way, or the type, which becomes no
+        // record's; 240: a field of the line named, save a lot number
+        // lost, which makes the line a second header).
+        struct TPerda {
+            const char* nome;
+            const char* aparado;
+            int linha;
+            int posicao;
+            const char* trecho;
+            const char* trechoAparado;
+        };
+        const char* sequencia = "campo sequência (posições 395-400)";
+        const char* tipo400 = "campo identificação do registro (posições 1-1) traz ' ', que não é o tipo de nenhum registro";
+        const TPerda perdas[] = {
+            {"um caractere perdido num número", "um caractere perdido num número, linha aparada", primeiro,
+             l.Nosso(401).front().first + 2, t == 400 ? sequencia : "faltam posições no meio da linha",
+             t == 400 ? sequencia : "campo "},
+            {"um caractere perdido numa data", "um caractere perdido numa data, linha aparada", linhaValor, l.Data + 2,
+             t == 400 ? sequencia : "faltam posições no meio da linha", t == 400 ? sequencia : "campo "},
+            {"um caractere perdido num texto fixo", "um caractere perdido num texto fixo, linha aparada", primeiro,
+             t == 400 ? 1 : 5, t == 400 ? tipo400 : "faltam posições no meio da linha",
+             t == 400 ? tipo400 : "um segundo header no arquivo"},
+        };
+        for (const TPerda& p : perdas)
+            for (const bool aparar : {false, true}) {
+                QStringList perda = a.Inteiro({bom});
+                QString& linhaPerda = perda[p.linha - 1];
+                linhaPerda.remove(p.posicao - 1, 1);
+                if (aparar)
+                    while (linhaPerda.endsWith(u' ')) linhaPerda.chop(1);
+                casos.push_back({aparar ? p.aparado : p.nome, perda, p.linha, aparar ? p.trechoAparado : p.trecho});
+            }
+        // A character of three or of four bytes in UTF-8 in the header and
+        // in the payer's name of a detail: the header, stretched as much
+        // as the detail, makes neither acceptable.
+        for (const QString& letra : {QStringLiteral("\u2019"), QStringLiteral("\U0001F600")}) {
+            QStringList estirado = a.Inteiro({a.Titulo(401, a.Pago(100), a.Liquidacao(), QString(), "D" + letra + "AVILA")});
+            estirado[0].replace(t == 400 ? 46 : 72, 8, "EMPRESA" + letra);
+            casos.push_back({letra.size() == 1 ? "UTF-8 de três bytes no header e num detalhe"
+                                               : "UTF-8 de quatro bytes no header e num detalhe",
+                             Utf8(estirado), 1, utf8});
+        }
+        // Lines longer than their records only by blanks read as the file
+        // without them.
+        QStringList brancosAMais = a.Inteiro({bom});
+        brancosAMais[primeiro - 1] += u' ';
+        brancosAMais[linhaValor - 1] += QStringLiteral("   ");
+        casos.push_back({"linhas mais longas só por brancos", Bytes(brancosAMais), TEsperado::Controle});
+        if (!a.Lotes()) {
+            // The same in a file that does not number its records.
+            QStringList semNumeros = a.Inteiro({bom});
+            for (QString& linhaSemNumero : semNumeros) linhaSemNumero.replace(394, 6, QString(6, u' '));
+            semNumeros[primeiro - 1] += QStringLiteral("  ");
+            casos.push_back({"linha mais longa só por brancos num arquivo sem sequência", Bytes(semNumeros),
+                             TEsperado::Controle});
+        }
+        // NUL bytes after the trailer are no blanks: a record after it.
+        const int aposTrailer = int(a.Inteiro({bom}).size()) + 1;
+        const QString depoisDoTrailer = QStringLiteral("depois do trailer");
+        casos.push_back({"NUL depois do trailer", Bytes(a.Inteiro({bom})) + QByteArray(1, '\0'), aposTrailer,
+                         depoisDoTrailer});
+        casos.push_back({"NUL e fim de linha depois do trailer", Bytes(a.Inteiro({bom})) + QByteArray("\0\r\n", 3),
+                         aposTrailer, depoisDoTrailer});
+        casos.push_back({"linha de NULs depois do trailer",
+                         Bytes(a.Inteiro({bom})) + QByteArray(t, '\0') + QByteArray("\r\n"), aposTrailer,
+                         depoisDoTrailer});
+        if (!a.Lotes()) {
+            // The trailer that lost a character in the middle: its count,
+            // shifted, is cut by the line's end.
+            QStringList trailerPerdido = a.Inteiro({bom});
+            trailerPerdido.last().remove(199, 1);
+            casos.push_back({"trailer com um caractere perdido no meio", trailerPerdido, int(trailerPerdido.size()),
+                             "campo quantidade de registros (posições 395-400)"});
         }
         for (const TCaso& c : casos) {
             SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(l.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
