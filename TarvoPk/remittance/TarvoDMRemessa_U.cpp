@@ -27,35 +27,8 @@ bool TTarvoDMRemessa::TextoEmLista(const QString& texto, const QStringList& list
     return false;
 }
 
-namespace {
-
-// What the posting needs of an office's configuration, read once per run.
-struct TCfgRecebimento {
-    bool Integrar = false;
-    QVariant Multa, Juro, Desconto, Tarifa;
-    QVariant Troco;
-};
-
-QVariant planoOuNulo(const QVariant& v) { return VarToIntDef(v, 0) > 0 ? v : QVariant(); }
-
-TCfgRecebimento lerCfg(int escrit)
-{
-    TCfgRecebimento c;
-    QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select INTEGRARRCTOCAIXA, CODIGOCAIXAPLANORCTOMULTA, CODIGOCAIXAPLANORCTOJURO, "
-                       "CODIGOCAIXAPLANORCTODCTO, CODIGOCAIXAPLANORCTOTARIFA, CODIGOSERVICOESCRITTROCO "
-                       "from CFGESCRITORIO where CODIGOESCRIT = ?"),
-        {escrit});
-    if (q.next()) {
-        c.Integrar = !q.value(0).isNull() && VarToIntDef(q.value(0), 0) == 1;
-        c.Multa = planoOuNulo(q.value(1));
-        c.Juro = planoOuNulo(q.value(2));
-        c.Desconto = planoOuNulo(q.value(3));
-        c.Tarifa = planoOuNulo(q.value(4));
-        c.Troco = planoOuNulo(q.value(5));
-    }
-    return c;
-}
+// The keys of the posting (named: a reading keeps them between calls).
+namespace remessa_chaves {
 
 // A receivable (office and document), one of its receipts, and what the
 // existence check compares (date and value at two places).
@@ -88,23 +61,42 @@ TChaveExistencia chaveExistencia(const TChaveDoc& doc, const QDate& data, const 
     return {doc, data.isValid() ? data.toJulianDay() : 0, v.mantissaHi(), v.mantissaLo()};
 }
 
-// A receipt added earlier in the same run: document, date and value, and
-// the interest. Two lines of one file that pay a title the same value with
-// different interest (a later liquidation that took what was left open and
-// the rest as interest) are two receipts.
-struct TChaveAdicionado {
-    TChaveExistencia Valor;
-    std::int64_t JuroHi = 0;
-    std::uint64_t JuroLo = 0;
-    friend bool operator==(const TChaveAdicionado&, const TChaveAdicionado&) = default;
-};
-size_t qHash(const TChaveAdicionado& k, size_t seed = 0) { return qHashMulti(seed, k.Valor, k.JuroHi, k.JuroLo); }
+} // namespace remessa_chaves
 
-TChaveAdicionado chaveAdicionado(const TChaveExistencia& valor, const Decimal& juro)
+namespace {
+
+// What the posting needs of an office's configuration, read once per run.
+struct TCfgRecebimento {
+    bool Integrar = false;
+    QVariant Multa, Juro, Desconto, Tarifa;
+    QVariant Troco;
+};
+
+QVariant planoOuNulo(const QVariant& v) { return VarToIntDef(v, 0) > 0 ? v : QVariant(); }
+
+TCfgRecebimento lerCfg(int escrit)
 {
-    const Decimal j = juro.round(2);
-    return {valor, j.mantissaHi(), j.mantissaLo()};
+    TCfgRecebimento c;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select INTEGRARRCTOCAIXA, CODIGOCAIXAPLANORCTOMULTA, CODIGOCAIXAPLANORCTOJURO, "
+                       "CODIGOCAIXAPLANORCTODCTO, CODIGOCAIXAPLANORCTOTARIFA, CODIGOSERVICOESCRITTROCO "
+                       "from CFGESCRITORIO where CODIGOESCRIT = ?"),
+        {escrit});
+    if (q.next()) {
+        c.Integrar = !q.value(0).isNull() && VarToIntDef(q.value(0), 0) == 1;
+        c.Multa = planoOuNulo(q.value(1));
+        c.Juro = planoOuNulo(q.value(2));
+        c.Desconto = planoOuNulo(q.value(3));
+        c.Tarifa = planoOuNulo(q.value(4));
+        c.Troco = planoOuNulo(q.value(5));
+    }
+    return c;
 }
+
+using remessa_chaves::TChaveDoc;
+using remessa_chaves::TChaveExistencia;
+using remessa_chaves::TChaveRecebimento;
+using remessa_chaves::chaveExistencia;
 
 // Puts the receipt module back as it was found, whatever happens.
 class TPreparoRecebimento {
@@ -133,14 +125,43 @@ struct TContaPostagem {
 // rows at once (per office, in chunks of bound values).
 struct TLeituraPostagem {
     QHash<TChaveDoc, TContaPostagem> Contas;
-    QSet<TChaveExistencia> Existentes;       // of the stored receipts
-    QHash<TChaveDoc, qint64> UltimaSeq;      // greatest sequence stored
+    QHash<TChaveExistencia, int> Existentes;  // the receipts stored before the reading, by key
+    QHash<TChaveDoc, qint64> UltimaSeq;       // greatest sequence stored
 };
 
 // Documents per statement, bound as one list.
 constexpr qsizetype kChavesPorConsulta = 1000;
 
-void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l)
+} // namespace
+
+// One reading of a return: the receipts it added (by receivable, their
+// sequences), the status each receivable had when the reading first met it,
+// and how many rows each key of an earlier receipt has answered for.
+struct TTarvoDMRemessa::TnLeitura {
+    QHash<TChaveDoc, QSet<qint64>> Adicionados;
+    QHash<TChaveDoc, int> StatusAntes;
+    QHash<TChaveExistencia, int> Respondidos;
+
+    bool DaLeitura(const TChaveDoc& doc, qint64 seq) const
+    {
+        const auto it = Adicionados.constFind(doc);
+        return it != Adicionados.constEnd() && it->contains(seq);
+    }
+    // The status the receivable had before the reading (`lido` when the
+    // reading meets it now).
+    int Status(const TChaveDoc& doc, int lido)
+    {
+        const auto it = StatusAntes.constFind(doc);
+        if (it != StatusAntes.constEnd()) return *it;
+        StatusAntes.insert(doc, lido);
+        return lido;
+    }
+};
+
+namespace {
+
+void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l,
+                 TTarvoDMRemessa::TnLeitura& leitura)
 {
     TnDMConexao& con = nDMConexao();
     for (qsizetype ini = 0; ini < docs.size(); ini += kChavesPorConsulta) {
@@ -160,7 +181,7 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
         while (qc.next()) {
             const QString dcto = qc.value(0).toString();
             TContaPostagem c;
-            c.StatusCR = qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1);
+            c.StatusCR = leitura.Status(TChaveDoc{escrit, dcto}, qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1));
             c.DeNota = !qc.value(2).toString().trimmed().isEmpty() || !qc.value(3).isNull();
             c.Plano = c.DeNota ? QVariant() : qc.value(4);
             l.Contas.insert(TChaveDoc{escrit, dcto}, c);
@@ -174,7 +195,8 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
             const qint64 seq = qr.value(1).toLongLong();
             qint64& ultima = l.UltimaSeq[doc];
             ultima = std::max(ultima, seq);
-            l.Existentes.insert(chaveExistencia(doc, qr.value(2).toDate(), Decimal::fromVariant(qr.value(3), 2)));
+            if (!leitura.DaLeitura(doc, seq))
+                ++l.Existentes[chaveExistencia(doc, qr.value(2).toDate(), Decimal::fromVariant(qr.value(3), 2))];
         }
         qr.finish();
     }
@@ -184,8 +206,79 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
 
 } // namespace
 
+TTarvoDMRemessa::TTarvoDMRemessa() : m_leitura(std::make_unique<TnLeitura>()) {}
+
+TTarvoDMRemessa::~TTarvoDMRemessa() = default;
+
+void TTarvoDMRemessa::IniciarLeitura()
+{
+    *m_leitura = TnLeitura();
+    m_leituraAberta = true;
+}
+
+void TTarvoDMRemessa::EncerrarLeitura()
+{
+    *m_leitura = TnLeitura();
+    m_leituraAberta = false;
+}
+
+QHash<QPair<int, QString>, TTarvoDMRemessa::TnSituacaoTitulo>
+TTarvoDMRemessa::LerTitulosRetorno(const QList<QPair<int, QString>>& titulos)
+{
+    QMap<int, QStringList> porEscrit;
+    {
+        QSet<QPair<int, QString>> vistos;
+        for (const auto& t : titulos)
+            if (!vistos.contains(t)) {
+                vistos.insert(t);
+                porEscrit[t.first] << t.second;
+            }
+    }
+    QHash<QPair<int, QString>, TnSituacaoTitulo> lidos;
+    TnDMConexao& con = nDMConexao();
+    for (auto it = porEscrit.cbegin(); it != porEscrit.cend(); ++it) {
+        const int escrit = it.key();
+        for (qsizetype ini = 0; ini < it->size(); ini += kChavesPorConsulta) {
+            const TnCondicao lista = CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), it->mid(ini, kChavesPorConsulta));
+            const TnCondicao cond = TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}).E(lista);
+            // Locked before they are read, as when their receipts are
+            // written: what the reading takes as open is what it posts to.
+            nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), cond);
+            QSqlQuery qc = con.Executar(
+                QStringLiteral("select NUMERODCTOCR, VALORCR, STATUSCR from CONTARECEBER where ") + cond.Sql, cond.Valores);
+            while (qc.next()) {
+                const QString dcto = qc.value(0).toString();
+                TnSituacaoTitulo& t = lidos[{escrit, dcto}];
+                t.Existe = true;
+                t.Valor = Decimal::fromVariant(qc.value(1), 2).round(2);
+                t.Status = m_leitura->Status(TChaveDoc{escrit, dcto},
+                                             qc.value(2).isNull() ? -1 : VarToIntDef(qc.value(2), -1));
+            }
+            qc.finish();
+            QSqlQuery qr = con.Executar(
+                QStringLiteral("select NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, DESCONTORCTOCR from CONTARECEBIDA "
+                               "where ") +
+                    cond.Sql + QStringLiteral(" order by NUMERODCTOCR, SEQCR"),
+                cond.Valores);
+            while (qr.next()) {
+                const QString dcto = qr.value(0).toString();
+                if (m_leitura->DaLeitura(TChaveDoc{escrit, dcto}, qr.value(1).toLongLong())) continue;
+                const auto t = lidos.find({escrit, dcto});
+                if (t == lidos.end()) continue;
+                const Decimal valor = Decimal::fromVariant(qr.value(3), 2).round(2);
+                t->Anteriores.push_back(
+                    {qr.value(2).toDate(), valor, valor + Decimal::fromVariant(qr.value(4), 2).round(2)});
+            }
+            qr.finish();
+        }
+    }
+    return lidos;
+}
+
 void TTarvoDMRemessa::InserirCtRecebida()
 {
+    // The rows of the data set are a reading of their own.
+    EncerrarLeitura();
     TnClientDataSet* ds = nClientDataSet;
     TnField* fStatus = ds->FieldByName(campos::Remessa::TipoInscr);
     TnField* fEscrit = ds->FieldByName(campos::Remessa::CodigoEscrit);
@@ -228,6 +321,9 @@ void TTarvoDMRemessa::InserirCtRecebida()
 void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
 {
     ErrosInserirRecebimento.clear();
+    // Outside a reading, the call is one.
+    if (!m_leituraAberta) *m_leitura = TnLeitura();
+    TnLeitura& leitura = *m_leitura;
     auto* rec = CriarDMNovoComo<TTarvoDMContaRecebidaTransacao>(QStringLiteral("TTarvoDMContaRecebidaTransacao"));
     if (!rec) throw EnException(QStringLiteral("O módulo de recebimentos não está disponível."));
     TnDMGuard guardaRec(rec);
@@ -262,7 +358,6 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
     // the last sequence given per receivable, and what the existence check
     // compares.
     QHash<TChaveRecebimento, size_t> linhaDoRecebimento;
-    QSet<TChaveAdicionado> adicionados;
     QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
@@ -301,7 +396,7 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
         for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
             cfgs.insert(it.key(), lerCfg(it.key()));
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), it.key());
-            lerPostagem(it.key(), it.value(), rec, lido);
+            lerPostagem(it.key(), it.value(), rec, lido, leitura);
         }
 
         for (size_t i = 0; i < linhas.size(); ++i) {
@@ -326,20 +421,22 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
                 continue;
             }
 
-            // A receipt of the same document, date and value stored (or
-            // added earlier in this run with the same interest too): the line
-            // was posted before.
+            // A receipt of the same document, date and value stored before
+            // the reading, not yet answering for another row: the line was
+            // posted before. Receipts of this reading never answer: two
+            // equal lines of one file are two payments.
             const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
-            const TChaveAdicionado chaveAdic = chaveAdicionado(chaveExiste, l.TaxaJuroConta);
-            if (lido.Existentes.contains(chaveExiste) || adicionados.contains(chaveAdic)) {
+            if (lido.Existentes.value(chaveExiste) > leitura.Respondidos.value(chaveExiste)) {
+                ++leitura.Respondidos[chaveExiste];
                 status(stRecebimentoExiste);
                 continue;
             }
 
-            // A bank fee alone is posted to a receivable of any status, but
-            // never to one that is gone.
+            // Open, or partly received: the line pays what is open. A bank
+            // fee alone is posted to a receivable of any status, but never
+            // to one that is gone.
             const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0 && lido.Contas.contains(chaveDoc);
-            if (statusCR != 1 && !soTarifa) {
+            if (statusCR != 1 && statusCR != 2 && !soTarifa) {
                 status(stNaoAberta);
                 continue;
             }
@@ -393,7 +490,7 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             }
             linhaDoRecebimento.insert(chave, i);
             lido.UltimaSeq.insert(chaveDoc, seq);
-            adicionados.insert(chaveAdic);
+            leitura.Adicionados[chaveDoc].insert(seq);
         }
 
         // The receipts applied at once, all or none; should a row fail, they

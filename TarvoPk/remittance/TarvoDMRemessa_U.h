@@ -5,8 +5,14 @@
 // into the remittance engine.
 #include "registration/nDMClientDataSet.h"
 #include "remessa/nRemessaDados.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // Fields of the remittance data set (the form resource's "Fields") that the
@@ -43,6 +49,8 @@ public:
     // Rows of these statuses are never posted.
     static bool StatusNaoPosta(int status) { return status == stNaoPostar || status == stVariasAbertas; }
 
+    TTarvoDMRemessa();
+    ~TTarvoDMRemessa() override;
     int PegarTipoObjeto() override { return 1; }
     void DataModuleCreate() override;
     // The rows live in memory only: nothing to read again, no table watched.
@@ -60,9 +68,39 @@ public:
     // ErrosInserirRecebimento are its output. An unexpected error rolls back
     // every receipt of the call and is raised. A row's CodigoCaixaConta of 0
     // leaves the receipt without cash account.
+    // Every row is a bank event of its own: a row is taken as posted before
+    // only when a receipt of an earlier reading has its document, date and
+    // value (each such receipt answers for one row), never by a receipt of
+    // the same reading; a receivable is open to the rows when it was open or
+    // partly received before the reading. A call outside a reading begun by
+    // IniciarLeitura is a reading of its own.
     void InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas);
-    // The same for the rows of the data set.
+    // The same for the rows of the data set (a reading of its own).
     void InserirCtRecebida();
+
+    // ---- one reading of a return, posted in several calls
+    // From IniciarLeitura to EncerrarLeitura the calls of InserirCtRecebida
+    // are one reading: the receipts they add are never taken for an earlier
+    // posting of a later row, and a receivable keeps the status it had when
+    // the reading first met it.
+    void IniciarLeitura();
+    void EncerrarLeitura();
+    // A receipt stored before the reading: its date, value, and value plus
+    // discount (what it took of the receivable).
+    struct TnRecebimentoAnterior {
+        QDate Data;
+        Decimal Valor, Baixado;
+    };
+    // A receivable as the reading found it.
+    struct TnSituacaoTitulo {
+        bool Existe = false;
+        Decimal Valor;
+        int Status = -1;  // before the reading; -1 none
+        std::vector<TnRecebimentoAnterior> Anteriores;  // by sequence
+    };
+    // The receivables (office, document) locked, inside the caller's
+    // transaction, and read with the receipts stored before the reading.
+    QHash<QPair<int, QString>, TnSituacaoTitulo> LerTitulosRetorno(const QList<QPair<int, QString>>& titulos);
 
     // ---- message queue
     void SetMensagem(const QString& texto) { FMensagem << texto; }
@@ -80,7 +118,12 @@ public:
         return QStringLiteral("A Conta Receber com Escritório = %s e Documento = %s, não possui Plano Despesa/Receita informado!");
     }
 
+    // The state of a reading (the posting's own).
+    struct TnLeitura;
+
 private:
+    std::unique_ptr<TnLeitura> m_leitura;
+    bool m_leituraAberta = false;
     TnListagemRemessa m_listagem;
     QStringList FMensagem;
     int FPosArrayMsg = 0;

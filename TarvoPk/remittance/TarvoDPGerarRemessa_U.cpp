@@ -88,9 +88,11 @@ void TTarvoDPGerarRemessa::ConfigurarNossoNumero()
     const QString conta = Param(QStringLiteral("pContaCaixa")).GetAsString().trimmed();
     if (conta.isEmpty()) return;
     LigarParam("pNossoNumero", true);
+    // 0 is a receivable without our-number: an account that gave none yet
+    // starts at 1.
     const QVariant proximo = TnDMSQLDataSet::Instance().PegarProximoCodigo(
         QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"),
-        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta.toLongLong()}), 0, 1);
+        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta.toLongLong()}), 1, 1);
     Param(QStringLiteral("pNossoNumero")).SetValue(QString::number(proximo.toLongLong()));
 }
 

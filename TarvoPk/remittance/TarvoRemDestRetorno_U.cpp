@@ -5,6 +5,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include <QFileInfo>
+#include <algorithm>
 #include <QSqlQuery>
 
 using namespace larguraFixa;
@@ -269,6 +270,7 @@ void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho, const QDate& d
     m_titulos = 0;
     m_ocorrenciasLiquidacao.clear();
     DMRetorno()->Listagem().Limpar();
+    DMRetorno()->IniciarLeitura();
 }
 
 void TTarvoRemDestRetorno::VerificarBancoRetorno(int banco, const QString& lido, const QList<int>& proprios)
@@ -314,6 +316,7 @@ void TTarvoRemDestRetorno::VerificarDetalhe(const TnDetalheRetorno& d) const
 
 void TTarvoRemDestRetorno::ConcluirRetorno()
 {
+    DMRetorno()->EncerrarLeitura();
     if (m_titulos == 0)
         SetMensagem(QStringLiteral("%1: o arquivo não traz nenhum título; nada foi baixado.").arg(FArquivoRetorno),
                     ntMsgAviso);
@@ -328,6 +331,7 @@ void TTarvoRemDestRetorno::DesfazerRetorno(int nivel)
         while (con.TransactionDepth() >= nivel) con.RollBack();
     } catch (...) {
     }
+    DMRetorno()->EncerrarLeitura();
     DMRetorno()->Listagem().Limpar();
     DMRemessa()->nClientDataSet->CreateDataSet();
 }
@@ -344,6 +348,21 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestRetorno::Carregar
     return CarregarContasReceber(chaves, RestricaoRetorno(), codigoEscrit);
 }
 
+void TTarvoRemDestRetorno::ValoresDaLiquidacao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                               const Decimal& aberto, TnRegistroRemessa& r)
+{
+    TnMapperContaReceberRetorno aberta = c;
+    aberta.ValorCR = aberto;
+    AplicarValoresRetorno(d, aberta, r);
+    // A title that received before never takes more principal than it has
+    // open: what passes it is interest, as what a line pays above its
+    // title's value.
+    if (aberto < c.ValorCR && r.ValorCR > aberto) {
+        r.TaxaJuroConta = r.TaxaJuroConta + (r.ValorCR - aberto);
+        r.ValorCR = aberto;
+    }
+}
+
 void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                                         const QDate& dataBaixa)
 {
@@ -354,9 +373,53 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (d->ComChave) chaves << d->Chave;
     const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
 
+    // The titles the chunk's liquidations pay that no earlier line of the
+    // file did: locked and read, with the receipts stored before the file.
+    {
+        QList<QPair<int, QString>> novos;
+        QSet<QPair<int, QString>> vistos;
+        for (const TnDetalheRetorno* pd : lote) {
+            const auto it = pd->ComChave ? contas.constFind(pd->Chave) : contas.constEnd();
+            if (it == contas.constEnd() || !LinhaBaixavel(*pd, dataBaixa) || !LiquidaTitulo(*pd)) continue;
+            const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
+            if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) continue;
+            const QPair<int, QString> titulo{escolha.Conta.CodigoEscrit, escolha.Conta.NumeroDctoCR};
+            if (m_liquidados.contains(titulo) || vistos.contains(titulo)) continue;
+            vistos.insert(titulo);
+            novos << titulo;
+        }
+        if (!novos.isEmpty()) {
+            const auto situacoes = DMRetorno()->LerTitulosRetorno(novos);
+            for (const QPair<int, QString>& titulo : std::as_const(novos)) {
+                const auto s = situacoes.constFind(titulo);
+                if (s == situacoes.constEnd() || !s->Existe) continue;  // gone: its posting says so
+                TnLiquidado& l = m_liquidados[titulo];
+                // Each receipt with what the title had open before it: a
+                // line that repeats it (the file read again) pays the same
+                // against the same.
+                Decimal aberto = s->Valor;
+                for (const TTarvoDMRemessa::TnRecebimentoAnterior& a : s->Anteriores) {
+                    l.Anteriores.push_back({a.Data, a.Valor, aberto.sign() > 0 ? aberto : Decimal(0), false});
+                    aberto = aberto - a.Baixado;
+                }
+                l.Aberto = aberto.sign() > 0 ? aberto : Decimal(0);
+            }
+        }
+    }
+
     // One row per line; only the liquidations of matched lines post.
     std::vector<TnRegistroRemessa> linhas;
     linhas.reserve(lote.size());
+    // The liquidations among the rows, told once they are posted.
+    struct TnLiquidacaoLinha {
+        size_t Indice;
+        int Linha;
+        QPair<int, QString> Titulo;
+        int Primeira;      // the line of the title's first liquidation in the file
+        Decimal Aberto;    // what the title had open for this line
+        bool Contada;      // counted in what the file's lines took of the title
+    };
+    std::vector<TnLiquidacaoLinha> liquidacoes;
     auto adicionar = [&] {
         CortarTextos(Registro);
         linhas.push_back(Registro);
@@ -398,15 +461,40 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
         r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : d.Data;
         const bool liquida = LiquidaTitulo(d);
-        // A title an earlier line of the file liquidated: this line pays what
-        // that one left open.
+        // A liquidation pays what the title has open for it: what it had
+        // open before the file, less what the file's earlier lines took.
         const QPair<int, QString> titulo{c.CodigoEscrit, c.NumeroDctoCR};
-        const auto anterior = liquida ? m_liquidados.constFind(titulo) : m_liquidados.constEnd();
-        const bool repetida = anterior != m_liquidados.constEnd();
-        const TnLiquidado antes = repetida ? *anterior : TnLiquidado{d.Linha.Numero(), Decimal()};
-        TnMapperContaReceberRetorno aberta = c;
-        if (repetida) aberta.ValorCR = antes.Recebido < c.ValorCR ? c.ValorCR - antes.Recebido : Decimal();
-        AplicarValoresRetorno(d, aberta, r);
+        TnLiquidado* liquidado = nullptr;
+        if (liquida) {
+            const auto l = m_liquidados.find(titulo);
+            if (l != m_liquidados.end()) {
+                liquidado = &*l;
+            } else {
+                liquidado = &m_liquidados[titulo];
+                liquidado->Aberto = c.ValorCR;
+            }
+        }
+        Decimal aberto = !liquidado ? c.ValorCR
+                         : liquidado->Aberto > liquidado->Recebido ? liquidado->Aberto - liquidado->Recebido
+                                                                   : Decimal();
+        // A liquidation that pays what a receipt stored before the file
+        // received, on its date, against what the title had open then, is
+        // that receipt read again: its row is the receipt's (the posting
+        // finds it stored) and takes nothing more of the title.
+        bool repete = false;
+        if (liquidado)
+            for (TnAnterior& a : liquidado->Anteriores) {
+                if (a.Repetido || a.Data != r.DataEmissaoCR) continue;
+                TnRegistroRemessa t = r;
+                ValoresDaLiquidacao(d, c, a.AbertoAntes, t);
+                if (t.TipoInscr != TTarvoDMRemessa::stPostar || t.ValorCR.round(2) != a.Valor) continue;
+                a.Repetido = true;
+                repete = true;
+                aberto = a.AbertoAntes;
+                r = t;
+                break;
+            }
+        if (!repete) ValoresDaLiquidacao(d, c, aberto, r);
         if (!liquida) {
             RecusarLinha(d, c);
         } else if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
@@ -419,27 +507,11 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                             .arg(c.NumeroDctoCR),
                         ntMsgAviso);
         } else {
-            // A title liquidated again never receives more principal than
-            // it has open: what passes it is interest, as what a line pays
-            // above its title's value.
-            if (repetida && r.ValorCR > aberta.ValorCR) {
-                r.TaxaJuroConta = r.TaxaJuroConta + (r.ValorCR - aberta.ValorCR);
-                r.ValorCR = aberta.ValorCR;
-            }
-            TnLiquidado& liquidado = m_liquidados[titulo];
-            liquidado.Linha = antes.Linha;
-            if (r.TipoInscr == TTarvoDMRemessa::stPostar) liquidado.Recebido = antes.Recebido + r.ValorCR + r.DescontoConta;
-            // The same title liquidated again in the file: said, with what it
-            // takes of the title and as interest.
-            if (repetida)
-                SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 repete a da linha %4; o título "
-                                           "tinha %5 em aberto, e esta linha recebe %6 e %7 de juros.")
-                                .arg(FArquivoRetorno)
-                                .arg(d.Linha.Numero())
-                                .arg(c.NumeroDctoCR)
-                                .arg(antes.Linha)
-                                .arg(aberta.ValorCR.toStringBR(2), r.ValorCR.toStringBR(2), r.TaxaJuroConta.toStringBR(2)),
-                            ntMsgAviso);
+            const int primeira = liquidado->Linha;
+            if (!primeira) liquidado->Linha = d.Linha.Numero();
+            const bool contada = !repete && r.TipoInscr == TTarvoDMRemessa::stPostar;
+            if (contada) liquidado->Recebido = liquidado->Recebido + r.ValorCR + r.DescontoConta;
+            liquidacoes.push_back({linhas.size(), d.Linha.Numero(), titulo, primeira, aberto, contada});
             if (d.Pago - c.ValorCR > c.ValorCR) {
                 // Booked as the layout books any excess, and shown: more
                 // than twice the title is rather a damaged amount than
@@ -455,6 +527,33 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         adicionar();
     }
     InserirRecebimentos(linhas);
+
+    // What each liquidation came to, as posted: a repeated one that was
+    // received says what it took; one whose title has nothing open says
+    // so; one not received gives back what it was counted to take.
+    for (const TnLiquidacaoLinha& l : liquidacoes) {
+        const TnRegistroRemessa& r = linhas[l.Indice];
+        if (r.TipoInscr == TTarvoDMRemessa::stPostar && l.Primeira)
+            SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 repete a da linha %4; o título "
+                                       "tinha %5 em aberto, e esta linha recebe %6 e %7 de juros.")
+                            .arg(FArquivoRetorno)
+                            .arg(l.Linha)
+                            .arg(r.NumeroDctoCR)
+                            .arg(l.Primeira)
+                            .arg(l.Aberto.toStringBR(2), r.ValorCR.toStringBR(2), r.TaxaJuroConta.toStringBR(2)),
+                        ntMsgAviso);
+        if (r.TipoInscr == TTarvoDMRemessa::stNaoAberta)
+            SetMensagem(QStringLiteral("%1, linha %2: o documento %3 não está em aberto (já recebido); a liquidação não "
+                                       "foi baixada.")
+                            .arg(FArquivoRetorno)
+                            .arg(l.Linha)
+                            .arg(r.NumeroDctoCR),
+                        ntMsgAviso);
+        if (l.Contada && r.TipoInscr != TTarvoDMRemessa::stPostar) {
+            TnLiquidado& t = m_liquidados[l.Titulo];
+            t.Recebido = t.Recebido - r.ValorCR - r.DescontoConta;
+        }
+    }
 
     // The chunk's rows, as posted, go to the run's listing.
     TnListagemRemessa& listagem = DMRetorno()->Listagem();

@@ -25,6 +25,7 @@
 // A layout gives its positions, its table of liquidation occurrences and
 // its own rules through the hooks.
 #include "remessa/nRemessaDados.h"
+#include "remittance/TarvoDMRemessa_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -38,16 +39,16 @@
 #include <functional>
 #include <vector>
 
-class TTarvoDMRemessa;
 struct TnCondicao;
 
 // A receivable a return line is matched to (loaded by our-number).
 struct TnMapperContaReceberRetorno {
     int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
-    int StatusCR = -1;  // 1 open; -1 none stored
+    int StatusCR = -1;  // 1 open, 2 partly received, 3 received; -1 none stored
     Decimal ValorCR;
     QString NumeroDctoCR, RazaoSocialCliente, NomeEscrit;
-    bool Aberta() const { return StatusCR == 1; }
+    // Something of it is still to be received.
+    bool Aberta() const { return StatusCR == 1 || StatusCR == 2; }
 };
 
 // Which of the receivables holding a line's our-number the line pays.
@@ -311,15 +312,30 @@ protected:
     QString FArquivoRetorno;
 
 private:
+    // The amounts of liquidation `d` of title `c` that has `aberto` open.
+    void ValoresDaLiquidacao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const Decimal& aberto,
+                             TnRegistroRemessa& r);
     void PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                       const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
     TTarvoDMRemessa* DMRetorno();
-    // What the file's liquidations gave a receivable so far: the line of
-    // the first, and the principal and discount received.
+    // A receivable the file's liquidations pay: the line of the first (0
+    // none yet), what it had open before the file, the principal and
+    // discount the file's new lines took so far, and its receipts stored
+    // before the file.
+    // A receipt of the receivable stored before the file: its date and
+    // value, what the receivable had open before it, and whether a line of
+    // the file repeats it.
+    struct TnAnterior {
+        QDate Data;
+        Decimal Valor, AbertoAntes;
+        bool Repetido = false;
+    };
     struct TnLiquidado {
         int Linha = 0;
+        Decimal Aberto;
         Decimal Recebido;
+        std::vector<TnAnterior> Anteriores;
     };
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;

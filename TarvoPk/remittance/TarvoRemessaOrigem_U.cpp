@@ -397,6 +397,8 @@ void TnOrigemRemessa::Gerar()
         bool okN = false;
         const double d = t.toDouble(&okN);
         m_contador = okN ? qint64(d) : 0;
+        // 0 is a receivable without our-number: none is given.
+        if (m_contador < 1) m_contador = 1;
     }
 
     // 2. Completeness check.

@@ -887,3 +887,60 @@ TEST_F(PostagemRecebimentoTeste, RetornoLidoAntesDaExclusaoNaoPostaNaContaExclui
     EXPECT_EQ(Contar("CONTARECEBIDA", "CODIGOESCRIT = 1 and NUMERODCTOCR = '51' and SEQCR = 1 and VALORRCTOCR = 200"), 1);
     EXPECT_EQ(Status("51"), 3);
 }
+
+// Each row of a bank return is a payment of its own: equal rows of one call,
+// or of two calls of one reading, are all received; outside a reading each
+// receipt stored before answers for one equal row (the file read again); a
+// receivable partly received before is open to the rows.
+TEST_F(PostagemRecebimentoTeste, CadaLinhaUmRecebimentoSoORecebimentoAnteriorARepete)
+{
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDMRemessa")));
+    auto* retorno = dynamic_cast<TTarvoDMRemessa*>(g.get());
+    ASSERT_NE(retorno, nullptr);
+    auto linhas = [](const char* dcto, std::initializer_list<const char*> valores) {
+        std::vector<TnRegistroRemessa> l;
+        for (const char* v : valores) {
+            TnRegistroRemessa r;
+            r.CodigoEscrit = 1;
+            r.NumeroDctoCR = QString::fromLatin1(dcto);
+            r.DataEmissaoCR = QDate(2024, 3, 15);
+            r.ValorCR = D(v);
+            r.CodigoCaixaConta = 4;
+            l.push_back(r);
+        }
+        return l;
+    };
+    auto status = [](const std::vector<TnRegistroRemessa>& l) {
+        QList<int> s;
+        for (const TnRegistroRemessa& r : l) s << r.TipoInscr;
+        return s;
+    };
+    const int p = TTarvoDMRemessa::stPostar, e = TTarvoDMRemessa::stRecebimentoExiste;
+
+    std::vector<TnRegistroRemessa> duas = linhas("50", {"50.00", "50.00"});
+    retorno->InserirCtRecebida(duas);
+    EXPECT_EQ(status(duas), (QList<int>{p, p}));
+    EXPECT_EQ(Status("50"), 3);
+    // The same rows again, and a third: two stored receipts answer for two.
+    std::vector<TnRegistroRemessa> denovo = linhas("50", {"50.00", "50.00", "50.00"});
+    retorno->InserirCtRecebida(denovo);
+    EXPECT_EQ(status(denovo), (QList<int>{e, e, TTarvoDMRemessa::stNaoAberta}));
+    EXPECT_EQ(Contar("CONTARECEBIDA", "CODIGOESCRIT = 1 and NUMERODCTOCR = '50'"), 2);
+
+    // One reading in two calls: the second call's row equal to the first's
+    // is a payment too.
+    retorno->IniciarLeitura();
+    std::vector<TnRegistroRemessa> a = linhas("51", {"30.00"}), b = linhas("51", {"30.00"});
+    retorno->InserirCtRecebida(a);
+    EXPECT_EQ(Status("51"), 2);
+    retorno->InserirCtRecebida(b);
+    retorno->EncerrarLeitura();
+    EXPECT_EQ(status(a), QList<int>{p});
+    EXPECT_EQ(status(b), QList<int>{p});
+    // Partly received (60,00 of 200,00): the rest is received.
+    std::vector<TnRegistroRemessa> resto = linhas("51", {"140.00"});
+    retorno->InserirCtRecebida(resto);
+    EXPECT_EQ(status(resto), QList<int>{p});
+    EXPECT_EQ(Contar("CONTARECEBIDA", "CODIGOESCRIT = 1 and NUMERODCTOCR = '51'"), 3);
+    EXPECT_EQ(Status("51"), 3);
+}

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <map>
 
 namespace {
 
@@ -792,4 +793,71 @@ TEST_F(ProcessoRemessaTeste, RemessaBradescoLeiaute16PeloProcesso)
     EXPECT_EQ(detalhe.mid(70, 12), "000000000079");
     EXPECT_EQ(detalhe.mid(334, 15), "098765432000110");
     EXPECT_EQ(Valor("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = '101'").toLongLong(), 7);
+}
+
+// 0 is a receivable without our-number: in every layout of the layout table
+// whose bank emits the boleto with our-numbers of the cash account, an
+// account that gave none yet proposes 1, and the remittance gives its first
+// title the number 1.
+TEST_F(ProcessoRemessaTeste, PrimeiroNossoNumeroDaContaEUmEmTodoLeiaute)
+{
+    int conta = 200;
+    int vistos = 0;
+    // The beneficiary code in the form the layout reads it (others: seven
+    // digits); the office and the client registered by CNPJ, as their numbers are.
+    const std::map<int, const char*> cedentes{{3, "123.12345678.9"}, {7, "12345"}, {9, "1234"}, {24, "1234-5"}};
+    nDMConexao().Executar(QStringLiteral("update ESTAB set TIPOINSCR = 2"));
+    nDMConexao().Executar(QStringLiteral("update CLIENTE set TIPOINSCR = 2"));
+    for (const TnLeiauteRemessa& l : TarvoLeiautesRemessa::Remessa()) {
+        if (l.Classe.isEmpty() || l.Bancos.isEmpty() || !l.Opcoes.EmissoesComNossoNumero.contains(1) ||
+            l.Opcoes.RecusaBancoEmite || l.Opcoes.SoClienteEmite)
+            continue;
+        const int banco = l.Bancos.first();
+        const std::string nome = QStringLiteral("%1 (%2) banco %3").arg(l.Caption).arg(l.Leiaute).arg(banco).toStdString();
+        ++vistos;
+        ++conta;
+        SubstituirLinha("BANCO", {"CODIGOBANCO"},
+                        {{"CODIGOBANCO", banco}, {"NOMEBANCO", "BANCO"}, {"POSTOBENEFICIARIO", "0"}});
+        const auto cedente = cedentes.find(l.Leiaute);
+        ContaRemessa(conta, banco, cedente != cedentes.end() ? cedente->second : "1234567");
+        ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '1234567' "
+                                            "where CODIGOCAIXACONTA = %1")
+                                 .arg(conta));
+        const QString dcto = QStringLiteral("N%1").arg(conta);
+        ReceberRemessa(dcto, "300.00", {{"CODIGOCAIXACONTA", conta}});
+        EsquecerParametrosGuardados();
+        auto* dp = Processo();
+        dp->Param("pLayout").SetValue(QString::number(l.Leiaute));
+        dp->DepoisConfigurar(nullptr);
+        dp->Param("pCodigoEscrit").SetValue("1");
+        dp->Param("pContaCaixa").SetValue(QString::number(conta));
+        dp->Param("pEmissaoBoleto").SetValue("1");
+        dp->npqPowerParam.EntrarParam("pNossoNumero");
+        EXPECT_EQ(dp->Param("pNossoNumero").GetAsString(), "1") << nome;
+
+        for (const auto& [n, v] : {std::pair{"pTipoCobranca", "1"}, std::pair{"pEspecieTitulo", "01"},
+                                   std::pair{"pCarteira", "1"}, std::pair{"pVariacao", "19"},
+                                   std::pair{"pProtesto", "1"}, std::pair{"pProtestoDias", "5"},
+                                   std::pair{"pAceite", "0"}, std::pair{"pJuro", "1"}, std::pair{"pMulta", "1"},
+                                   std::pair{"pByte", "2"}, std::pair{"pPrefixoNossoNumero", "015"},
+                                   std::pair{"pDiaCobrancaMulta", "1"}, std::pair{"pBxaDevolucao", "2"},
+                                   std::pair{"pBxaDevolucaoDias", "30"}, std::pair{"pTipo", "1"},
+                                   std::pair{"pPostagemTitulo", "S"}, std::pair{"pIdentificacaoOcorrencia", "01"}})
+            if (dp->Param(n).Enabled && dp->Param(n).GetAsString().trimmed().isEmpty())
+                dp->Param(n).SetValue(QString::fromLatin1(v));
+        dp->Param("pNumeroDctoInicial").SetValue(dcto);
+        dp->Param("pNumeroDctoFinal").SetValue(dcto);
+        dp->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+        dp->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/primeiro%1.rem").arg(conta));
+        Dlg().Responder(1); // no listing
+        bool ok = false;
+        const QString erro = MensagemDe([&] { ok = dp->ExecutarProcesso(); });
+        EXPECT_EQ(erro, "<nada foi lançado>") << nome;
+        EXPECT_TRUE(ok) << nome << ": " << dp->MsgTree().TodosTextos().join("\n").toStdString();
+        if (ok) {
+            EXPECT_EQ(Valor("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = ?", {dcto}).toLongLong(), 1)
+                << nome << ": " << dp->MsgTree().TodosTextos().join("\n").toStdString();
+        }
+    }
+    EXPECT_GT(vistos, 0);
 }

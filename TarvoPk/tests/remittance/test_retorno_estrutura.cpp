@@ -17,6 +17,8 @@
 #include "ApoioTesteRemessa400.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestBB240_U.h"
+#include "remittance/TarvoRemDestCNAB240_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 #include "remittance/TarvoValoresLeiautes400_U.h"
 #include "core/nExceptions.h"
@@ -532,6 +534,134 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
             }
             nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
             nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+        }
+    }
+}
+
+// Every line of a file is a bank event of its own, in every layout: two
+// liquidations of one title in one file, equal or not, are both payments
+// (what passes what the title has open is interest), a chunk per line or
+// the file in one; a title partly received by an earlier file is paid off
+// by a later one; a file read again adds nothing; a title with nothing open
+// is said, not posted.
+TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        const TnArquivoRetornoTeste a{l};
+        const int antes = a.Lotes() ? 2 : 1;
+        const int bs = a.Lotes() ? 2 : 1;
+        // The file line of the file's title `j`.
+        auto linha = [&](int j) { return antes + j * bs + 1; };
+        // Title 401 paid `reais` on 15/03/2024 (or on `data`).
+        auto pago = [&](int reais, const QString& data = QString()) {
+            return a.Titulo(401, a.Pago(reais), a.Liquidacao(), data);
+        };
+        const QString dia20 = a.Lotes() ? QStringLiteral("20032024") : QStringLiteral("200324");
+        const char* r30 = "30.00 0.00 0.00 0.00 15/03/2024";
+        const char* r50 = "50.00 0.00 0.00 0.00 15/03/2024";
+        struct TLeitura {
+            QByteArray bytes;
+            QString recebimentos;  // of 401 after the reading, " | " between receipts
+            QList<int> status;     // of the rows of 401
+            QStringList mensagens; // among the reading's messages
+        };
+        struct TCaso {
+            const char* nome;
+            std::vector<TLeitura> leituras;
+            const char* antes = nullptr;  // a receipt stored first: "value date"
+            int statusFinal = 3;
+        };
+        const QString nome = QStringLiteral("evento_%1.ret").arg(l.Leiaute);
+        auto repete = [&](int j, int primeira, const char* aberto, const char* recebe, const char* juros) {
+            return QStringLiteral("%1, linha %2: a liquidação do documento 401 repete a da linha %3; o título tinha %4 "
+                                  "em aberto, e esta linha recebe %5 e %6 de juros.")
+                .arg(nome)
+                .arg(linha(j))
+                .arg(linha(primeira))
+                .arg(QString::fromLatin1(aberto), QString::fromLatin1(recebe), QString::fromLatin1(juros));
+        };
+        const QByteArray tres = Bytes(a.Inteiro({pago(30), pago(30), pago(50)}));
+        const QString recebidosTres = QStringLiteral("%1 | %1 | 40.00 10.00 0.00 0.00 15/03/2024").arg(r30);
+        const QStringList mensagensTres{repete(1, 0, "70,00", "30,00", "0,00"), repete(2, 0, "40,00", "40,00", "10,00")};
+        const QByteArray duas = Bytes(a.Inteiro({pago(50), pago(50)}));
+        const QString recebidosDuas = QStringLiteral("%1 | %1").arg(r50);
+        const QByteArray depois = Bytes(a.Inteiro({pago(70, dia20)}));
+        const QString recebidosDepois = QStringLiteral("%1 | 70.00 0.00 0.00 0.00 20/03/2024").arg(r30);
+        const int p = TTarvoDMRemessa::stPostar, e = TTarvoDMRemessa::stRecebimentoExiste,
+                  n = TTarvoDMRemessa::stNaoAberta;
+        const std::vector<TCaso> casos{
+            {"30 + 30 + 50 num dia", {{tres, recebidosTres, {p, p, p}, mensagensTres}}},
+            {"50 + 50 num dia", {{duas, recebidosDuas, {p, p}, {repete(1, 0, "50,00", "50,00", "0,00")}}}},
+            {"30 + 30 + 50 lido de novo", {{tres, recebidosTres, {p, p, p}, {}}, {tres, recebidosTres, {e, e, e}, {}}}},
+            {"50 + 50 lido de novo", {{duas, recebidosDuas, {p, p}, {}}, {duas, recebidosDuas, {e, e}, {}}}},
+            {"parcial num arquivo, o resto no seguinte, lido de novo",
+             {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {p}, {}},
+              {depois, recebidosDepois, {p}, {}},
+              {depois, recebidosDepois, {e}, {}}}},
+            {"parcial num arquivo, mais que o resto no seguinte",
+             {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {p}, {}},
+              {Bytes(a.Inteiro({pago(100, dia20)})),
+               QStringLiteral("%1 | 70.00 30.00 0.00 0.00 20/03/2024").arg(r30),
+               {p},
+               {}}}},
+            {"recebimento anterior e o resto no mesmo dia",
+             {{Bytes(a.Inteiro({pago(70)})), QStringLiteral("30.00 0.00 0.00 0.00 15/03/2024 | 70.00 0.00 0.00 0.00 15/03/2024"),
+               {p}, {}}},
+             "30.00 15/03/2024"},
+            {"título já recebido",
+             {{Bytes(a.Inteiro({pago(100, dia20)})),
+               QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"),
+               {n},
+               {QStringLiteral("%1, linha %2: o documento 401 não está em aberto (já recebido); a liquidação não foi "
+                               "baixada.")
+                    .arg(nome)
+                    .arg(linha(0))}}},
+             "100.00 15/03/2024"},
+        };
+        for (const TCaso& c : casos) {
+            for (const int porLote : {5000, 1}) {
+                SCOPED_TRACE(QStringLiteral("leiaute %1: %2, %3 por lote")
+                                 .arg(l.Leiaute)
+                                 .arg(QString::fromUtf8(c.nome))
+                                 .arg(porLote)
+                                 .toStdString());
+                Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+                if (c.antes) {
+                    // Received at the counter before any file.
+                    const QStringList v = QString::fromLatin1(c.antes).split(u' ');
+                    Inserir("CONTARECEBIDA",
+                            {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "401"}, {"SEQCR", 1}, {"DATARCTOCR",
+                              QDate::fromString(v[1], "dd/MM/yyyy")}, {"VALORRCTOCR", v[0]}, {"MULTARCTOCR", "0"},
+                             {"JURORCTOCR", "0"}, {"DESCONTORCTOCR", "0"}, {"VALORTARIFA", "0"}, {"VALORDEVOLVER", "0"},
+                             {"CODIGOCAIXACONTA", a.Caixa()}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+                    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where NUMERODCTOCR = '401'"),
+                                          {v[0] == u"100.00" ? 3 : 2});
+                }
+                for (size_t i = 0; i < c.leituras.size(); ++i) {
+                    SCOPED_TRACE(i + 1);
+                    const TLeitura& t = c.leituras[i];
+                    auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+                    TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+                    if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+                    if (auto* d240 = dynamic_cast<TTarvoRemDestCNAB240*>(d.get())) d240->LinhasPorLote = porLote;
+                    if (auto* d400 = dynamic_cast<TTarvoRemDestCNAB400*>(d.get())) d400->LinhasPorLote = porLote;
+                    TnDestinoRem* destino = d.get();
+                    const QString caminho = GravarBytes(nome, t.bytes);
+                    EXPECT_EQ(MensagemDe([&] { Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}}); }),
+                              "<nada foi lançado>");
+                    EXPECT_EQ(Recebimentos("401"), t.recebimentos.toStdString()) << m_mensagens.join("\n").toStdString();
+                    EXPECT_EQ(Status(*destino), t.status) << m_mensagens.join("\n").toStdString();
+                    for (const QString& m : t.mensagens)
+                        EXPECT_TRUE(m_mensagens.contains(m)) << m.toStdString() << "\n" << m_mensagens.join("\n").toStdString();
+                }
+                QSqlQuery q = nDMConexao().Executar(QStringLiteral("select STATUSCR from CONTARECEBER where NUMERODCTOCR = '401'"));
+                ASSERT_TRUE(q.next());
+                EXPECT_EQ(q.value(0).toInt(), c.statusFinal);
+                q = QSqlQuery();
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+            }
         }
     }
 }
