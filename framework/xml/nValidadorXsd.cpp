@@ -9,8 +9,11 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <memory>
+#include <optional>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlschemastypes.h>
+#include <libxml/xmlstring.h>
 
 using namespace nxml;
 
@@ -74,9 +77,12 @@ struct TnTamanhosXsd {
         QString Tipo;         // its named type (local name); empty when declared inline
         int MaximoProprio = -1;
         bool Complexo = false; // an inline complex type
+        QString BaseProprio;   // the type its inline simple type restricts
+        std::optional<TnEspacosXsd> EspacosProprio;  // its inline simple type's whiteSpace
     };
     QHash<QString, QString> BaseSimples;  // simple type -> the type it restricts
     QHash<QString, int> MaximoSimples;    // simple type -> its own maxLength
+    QHash<QString, TnEspacosXsd> EspacosSimples;  // simple type -> its own whiteSpace
     QHash<QString, QString> BaseComplexa; // complex type -> the type it extends
     QSet<QString> Complexos;              // named complex types
     QHash<QString, QList<Declaracao>> Elementos;
@@ -122,6 +128,16 @@ struct TnTamanhosXsd {
                     simples << atributo("name");
                 } else if (nome == u"restriction") {
                     if (!simples.isEmpty() && !simples.last().isEmpty()) BaseSimples.insert(simples.last(), local(atributo("base")));
+                    else if (Declaracao* d = simples.isEmpty() ? nullptr : atual(atuais)) d->BaseProprio = local(atributo("base"));
+                } else if (nome == u"whiteSpace") {
+                    const QString v = atributo("value");
+                    const TnEspacosXsd e = v == u"collapse" ? TnEspacosXsd::Colapsar
+                                           : v == u"replace" ? TnEspacosXsd::Substituir
+                                                             : TnEspacosXsd::Preservar;
+                    if (!simples.isEmpty()) {
+                        if (!simples.last().isEmpty()) EspacosSimples.insert(simples.last(), e);
+                        else if (Declaracao* d = atual(atuais)) d->EspacosProprio = e;
+                    }
                 } else if (nome == u"maxLength") {
                     bool ok = false;
                     const int v = atributo("value").toInt(&ok);
@@ -134,7 +150,7 @@ struct TnTamanhosXsd {
                     qsizetype i = -1;
                     if (!n.isEmpty()) {
                         QList<Declaracao>& lista = Elementos[n];
-                        lista.append({contextos.isEmpty() ? QString() : contextos.last(), local(atributo("type")), -1, false});
+                        lista.append({contextos.isEmpty() ? QString() : contextos.last(), local(atributo("type")), -1, false, {}, {}});
                         i = lista.size() - 1;
                     }
                     elementos << n;
@@ -167,6 +183,42 @@ struct TnTamanhosXsd {
         return -1;
     }
 
+    // The blanks handling of a built-in type by its local name: xs:string
+    // (and a type the files read do not declare) keeps them,
+    // xs:normalizedString replaces them, every other built-in type
+    // collapses them.
+    static TnEspacosXsd espacosEmbutido(const QString& tipo)
+    {
+        static const QSet<QString> colapsados = {
+            QStringLiteral("token"), QStringLiteral("language"), QStringLiteral("NMTOKEN"), QStringLiteral("NMTOKENS"),
+            QStringLiteral("Name"), QStringLiteral("NCName"), QStringLiteral("ID"), QStringLiteral("IDREF"),
+            QStringLiteral("IDREFS"), QStringLiteral("ENTITY"), QStringLiteral("ENTITIES"), QStringLiteral("decimal"),
+            QStringLiteral("integer"), QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("short"),
+            QStringLiteral("byte"), QStringLiteral("nonNegativeInteger"), QStringLiteral("positiveInteger"),
+            QStringLiteral("nonPositiveInteger"), QStringLiteral("negativeInteger"), QStringLiteral("unsignedLong"),
+            QStringLiteral("unsignedInt"), QStringLiteral("unsignedShort"), QStringLiteral("unsignedByte"),
+            QStringLiteral("boolean"), QStringLiteral("float"), QStringLiteral("double"), QStringLiteral("date"),
+            QStringLiteral("dateTime"), QStringLiteral("time"), QStringLiteral("duration"), QStringLiteral("gYear"),
+            QStringLiteral("gYearMonth"), QStringLiteral("gMonth"), QStringLiteral("gMonthDay"), QStringLiteral("gDay"),
+            QStringLiteral("base64Binary"), QStringLiteral("hexBinary"), QStringLiteral("anyURI"), QStringLiteral("QName"),
+            QStringLiteral("NOTATION")};
+        if (tipo == u"normalizedString") return TnEspacosXsd::Substituir;
+        return colapsados.contains(tipo) ? TnEspacosXsd::Colapsar : TnEspacosXsd::Preservar;
+    }
+
+    // The whiteSpace of a simple type, along the types it restricts.
+    TnEspacosXsd espacosDoTipo(QString tipo) const
+    {
+        for (int passos = 0; passos < 32 && !tipo.isEmpty(); ++passos) {
+            const auto e = EspacosSimples.constFind(tipo);
+            if (e != EspacosSimples.constEnd()) return *e;
+            const auto b = BaseSimples.constFind(tipo);
+            if (b == BaseSimples.constEnd()) return espacosEmbutido(tipo);
+            tipo = *b;
+        }
+        return TnEspacosXsd::Preservar;
+    }
+
     // The complex types an element named `pai` takes, with those they extend.
     QSet<QString> tiposDe(const QString& pai) const
     {
@@ -181,24 +233,45 @@ struct TnTamanhosXsd {
         return r;
     }
 
-    int tamanhoMaximo(const QString& elemento, const QString& pai) const
+    TnLimiteTextoXsd limite(const QString& elemento, const QString& pai) const
     {
         const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
         int r = -2;
+        std::optional<TnEspacosXsd> espacos;
         for (const Declaracao& d : Elementos.value(elemento)) {
             if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
             if (d.Complexo || Complexos.contains(d.Tipo)) continue;
-            const int m = d.Tipo.isEmpty() ? d.MaximoProprio : maximoDoTipo(d.Tipo);
+            const bool embutido = d.Tipo.isEmpty();
+            const int m = !embutido ? maximoDoTipo(d.Tipo) : d.MaximoProprio >= 0 ? d.MaximoProprio : maximoDoTipo(d.BaseProprio);
+            const TnEspacosXsd e = !embutido ? espacosDoTipo(d.Tipo)
+                                   : d.EspacosProprio ? *d.EspacosProprio
+                                   : d.BaseProprio.isEmpty() ? TnEspacosXsd::Preservar
+                                                             : espacosDoTipo(d.BaseProprio);
             if (r == -2) r = m;
-            else if (r != m) return -1;
+            else if (r != m) return {};
+            espacos = !espacos || *espacos == e ? e : TnEspacosXsd::Preservar;
         }
-        return r < 0 ? -1 : r;
+        if (r < 0) return {};
+        return {r, espacos.value_or(TnEspacosXsd::Preservar)};
     }
 };
 
 } // namespace
 
-int TnValidadorXsd::TamanhoMaximo(const QString& arquivoXsd, const QString& elemento, const QString& pai)
+qsizetype TnLimiteTextoXsd::Tamanho(const QString& texto) const
+{
+    // Counted by the XML library's own functions, as its validation counts.
+    const QByteArray utf8 = texto.toUtf8();
+    const auto* bytes = reinterpret_cast<const xmlChar*>(utf8.constData());
+    if (Espacos != TnEspacosXsd::Colapsar) return xmlUTF8Strlen(bytes);
+    xmlChar* colapsado = xmlSchemaCollapseString(bytes);
+    if (!colapsado) return xmlUTF8Strlen(bytes);
+    const qsizetype n = xmlUTF8Strlen(colapsado);
+    xmlFree(colapsado);
+    return n;
+}
+
+TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai)
 {
     static QHash<QString, std::shared_ptr<const TnTamanhosXsd>> cache;
     const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
@@ -212,7 +285,7 @@ int TnValidadorXsd::TamanhoMaximo(const QString& arquivoXsd, const QString& elem
         t = novo;
         cache.insert(chave, t);
     }
-    return t->tamanhoMaximo(elemento, pai);
+    return t->limite(elemento, pai);
 }
 
 QStringList TnValidadorXsd::Validar(const QString& xml, const QString& arquivoXsd, const QString& nome)

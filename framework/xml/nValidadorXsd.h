@@ -6,6 +6,27 @@
 #include <QString>
 #include <QStringList>
 
+// How a schema's simple type treats the blanks of a text (its whiteSpace
+// facet, or that of the type it restricts, down to the built-in type):
+// kept, each tab and line end made a blank, or also the blanks at the ends
+// taken out and every run of blanks made one.
+enum class TnEspacosXsd { Preservar, Substituir, Colapsar };
+
+// What a schema allows the text of an element: its greatest length (-1:
+// none) and the handling of blanks its type applies before the length is
+// counted.
+struct NXML_EXPORT TnLimiteTextoXsd {
+    int Maximo = -1;
+    TnEspacosXsd Espacos = TnEspacosXsd::Preservar;
+
+    // The length of `texto` as the schema counts it: its characters (code
+    // points, a character beyond the basic plane once) after the blanks
+    // are handled as the type says.
+    qsizetype Tamanho(const QString& texto) const;
+    // Whether `texto` is longer than the schema allows.
+    bool Excede(const QString& texto) const { return Maximo >= 0 && Tamanho(texto) > Maximo; }
+};
+
 class NXML_EXPORT TnValidadorXsd {
 public:
     // The problems of `xml` against the schema file `arquivoXsd`, one text
@@ -24,7 +45,17 @@ public:
     // the type of an element named `pai`. -1 when the schema sets none, or
     // when its declarations of that name disagree; raises EnException naming
     // a schema it cannot read. Each schema is read once and kept.
-    static int TamanhoMaximo(const QString& arquivoXsd, const QString& elemento, const QString& pai = QString());
+    static int TamanhoMaximo(const QString& arquivoXsd, const QString& elemento, const QString& pai = QString())
+    {
+        return LimiteTexto(arquivoXsd, elemento, pai).Maximo;
+    }
+    // The same with the handling of blanks of the element's type (its
+    // whiteSpace facet along the types it restricts, else that of the
+    // built-in type they start from: xs:string keeps them, xs:normalizedString
+    // replaces them, xs:token and the other built-in types collapse them).
+    // Declarations that agree on the length but not on the blanks count
+    // them kept.
+    static TnLimiteTextoXsd LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai = QString());
 
     // The folder of the published schemas: the environment variable
     // TARVO_ESQUEMAS when set, else third_party/schemas of the source tree

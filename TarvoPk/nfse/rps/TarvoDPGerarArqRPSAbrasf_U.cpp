@@ -129,9 +129,14 @@ void TTarvoDPGerarArqRPSAbrasf::PercorrerNotasGerarRps()
             continue;
         }
         GerarRPS();
+        // Every text of the RPS within the length the schema of the lot
+        // allows it, before anything is written.
+        if (TemEsquemaLote()) VerificarTextosNoEsquema(TextoRpsGerado());
         ++FQtdeRPSGerados;
     }
 }
+
+QString TTarvoDPGerarArqRPSAbrasf::TextoRpsGerado() { return FNodeInfRps.ParentNode().XML(); }
 
 void TTarvoDPGerarArqRPSAbrasf::GerarRPS()
 {

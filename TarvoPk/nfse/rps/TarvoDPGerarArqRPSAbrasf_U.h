@@ -45,6 +45,10 @@ public:
     // The client's phone: the text after the first ")", without ".", trimmed.
     virtual QString PegarTelefoneCliente();
     virtual void GerarRPS();
+    // The text of the RPS GerarRPS has just built (its Rps element), whose
+    // texts are held to the schema of the lot the system's row names
+    // (VerificarTextosNoEsquema) before the next RPS is built.
+    virtual QString TextoRpsGerado();
     // Prunes the empty elements (unless FNaoLimparNoVazio), declares UTF-8
     // and writes FNomeArquivoLoteRPS as UTF-8.
     virtual void GravarLoteEmArquivo();

@@ -14,6 +14,8 @@ public:
     void CriarTagsPrestador() override;
     void CriarTagsTomador() override;
     void GerarRPS() override;
+    // Its RPS is the rps element itself.
+    QString TextoRpsGerado() override { return FNodeInfRps.XML(); }
     void GravarLoteEmArquivo() override;
     void GerarLote() override;
 

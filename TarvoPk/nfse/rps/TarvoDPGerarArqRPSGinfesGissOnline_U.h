@@ -71,7 +71,7 @@ private:
     // The lengths the provider's schema allows the texts the office types,
     // read once per run (LimiteNoEsquema).
     struct TnLimitesGinfes {
-        int RazaoSocial = -1, Endereco = -1, Numero = -1, Complemento = -1, Bairro = -1, Email = -1, Discriminacao = -1;
+        TnLimiteTextoXsd RazaoSocial, Endereco, Numero, Complemento, Bairro, Email, Discriminacao;
     } FLimites;
     QString FCnpjPrestador;
     QString FInscrMunicPrestador;

@@ -52,6 +52,10 @@ public:
     int PegarNroRPSLoteLimite() override;
     void GerarLote() override;
     void GerarRPS() override;
+    // No text: the RPS is a row of the object model, whose fields hold its
+    // texts to their sizes (a longer one refuses the RPS, named) before the
+    // object-model generator writes the lot.
+    QString TextoRpsGerado() override { return QString(); }
     QString PegarExtensaoArquivoLote() override { return FExtensao; }
     // "xml" (any case): the lot as UTF-8 text (the encoding its declaration
     // names); any other extension: the text in UTF-8.

@@ -523,6 +523,7 @@ void TnDeclaracaoAbrasf2::Fim()
 
 void TnDeclaracaoAbrasf2::Escrever()
 {
+    l.InicioUltimo = l.Escritos.size();
     l.Rps.EscreverUtf8(l.Escritos, !g.FNaoLimparNoVazio);
     // Room for the range's RPS at about the size of the first, taken once
     // instead of growing as the lot grows.

@@ -275,8 +275,9 @@ struct TnLoteAbrasf2 {
     // The RPS being built and its declaration.
     TnArvoreXmlLeve Rps;
     TnArvoreXmlLeve::TNo Declaracao = TnArvoreXmlLeve::Raiz;
-    // The RPS written (UTF-8), and how many.
+    // The RPS written (UTF-8), and how many; where the last one begins.
     QByteArray Escritos;
+    qsizetype InicioUltimo = 0;
     int QuantidadeEscrita = 0;
     // The names of the tree that depend on the run (its prefix of RPS, its
     // name of the id attribute).
@@ -399,6 +400,8 @@ public:
         ++FIdRpsUnico;
     }
     void GravarLoteEmArquivo() override { Construtor().Gravar(this->FNomeArquivoLoteRPS); }
+    // The RPS as the builder has just written it.
+    QString TextoRpsGerado() override { return QString::fromUtf8(FLote.Escritos.mid(FLote.InicioUltimo)); }
     // The id of the declaration being created.
     virtual QString IdDeclaracao()
     {

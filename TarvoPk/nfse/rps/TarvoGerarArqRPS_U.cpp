@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include <QXmlStreamReader>
 #include "billing/TarvoDatasLinha_U.h"
 #include "campos/CFGESCRITORIO.h"
 #include "campos/EXCECAOISS.h"
@@ -688,7 +689,7 @@ void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool
     if (AMarcarComoErro) FOcorreramErros = true;
 }
 
-int TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
+TnLimiteTextoXsd TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
 {
     const int sistema = PegarSistemaNFSe();
     if (sistema != FSistemaLimites) {
@@ -699,9 +700,54 @@ int TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APa
     const auto i = FLimitesEsquema.constFind(chave);
     if (i != FLimitesEsquema.constEnd()) return *i;
     const char* esquema = TnSistemasNfse::Sistema(sistema).EsquemaLote;
-    const int limite = esquema ? TnValidadorXsd::TamanhoMaximo(TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), ACampo, APai) : -1;
+    const TnLimiteTextoXsd limite =
+        esquema ? TnValidadorXsd::LimiteTexto(TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), ACampo, APai) : TnLimiteTextoXsd{};
     FLimitesEsquema.insert(chave, limite);
     return limite;
+}
+
+bool TTarvoGerarArqRPS::TemEsquemaLote() { return TnSistemasNfse::Sistema(PegarSistemaNFSe()).EsquemaLote != nullptr; }
+
+void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
+{
+    if (!TemEsquemaLote()) return;
+    // Read by local names: the RPS stands alone, its prefixes declared
+    // higher up in the lot.
+    QXmlStreamReader x(AXml);
+    x.setNamespaceProcessing(false);
+    const auto local = [](QStringView nome) { return nome.mid(nome.indexOf(u':') + 1).toString(); };
+    QStringList caminho;      // the elements open, innermost last
+    QString texto;            // the text of the innermost element
+    bool comFilhos = false;   // the innermost element holds elements
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::StartElement:
+            caminho << local(x.qualifiedName());
+            texto.clear();
+            comFilhos = false;
+            break;
+        case QXmlStreamReader::Characters:
+            texto += x.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const QString nome = caminho.takeLast();
+            if (!comFilhos) {
+                QString valor = texto;
+                const QString aparado = valor.trimmed();
+                const bool mantido = valor.contains(QStringLiteral("{exc}"));
+                if (mantido) valor.remove(QStringLiteral("{exc}")).remove(QStringLiteral("{/exc}"));
+                if (mantido || (!aparado.isEmpty() && aparado != QStringLiteral("{sub}")))
+                    VerificarTamanho(nome, valor, LimiteNoEsquema(nome, caminho.isEmpty() ? QString() : caminho.last()));
+            }
+            texto.clear();
+            // The element closed was a child of the one now innermost.
+            comFilhos = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)

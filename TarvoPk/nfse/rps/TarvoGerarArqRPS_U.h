@@ -26,6 +26,7 @@
 #include "core/Decimal.h"
 #include "nfse/nRetornoWS.h"
 #include "xml/nXMLDocument.h"
+#include "xml/nValidadorXsd.h"
 #include "nfse/rps/TarvoLinhasRps_U.h"
 #include <QDate>
 #include <QHash>
@@ -183,25 +184,42 @@ public:
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
 
     // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
-    // The greatest length the schema allows the text of the element ACampo
-    // (declared in the type of an element APai, when given); -1 when the row
-    // names no schema or the schema sets none. Read once per run and field.
-    int LimiteNoEsquema(const QString& ACampo, const QString& APai = QString());
-    // ATexto, held to ALimite (none when negative): a longer text is a
-    // problem of the current RPS naming the field and the limit ("O valor do
-    // campo '<field>' excede o tamanho máximo de <limit> caracteres (<n>
+    // What the schema allows the text of the element ACampo (declared in the
+    // type of an element APai, when given): its greatest length and how its
+    // type treats blanks; no length when the row names no schema or the
+    // schema sets none. Read once per run and field.
+    TnLimiteTextoXsd LimiteNoEsquema(const QString& ACampo, const QString& APai = QString());
+    // ATexto, held to ALimite (counted as the schema counts: characters,
+    // after its handling of blanks): a longer text is a problem of the
+    // current RPS naming the field and the limit ("O valor do campo
+    // '<field>' excede o tamanho máximo de <limit> caracteres (<n>
     // informados)"), which keeps the lot from being written or sent.
-    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, int ALimite)
+    const QString& VerificarTamanho(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ALimite)
     {
-        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(ACampo, ATexto.size(), ALimite);
+        if (ALimite.Maximo >= 0) {
+            const qsizetype n = ALimite.Tamanho(ATexto);
+            if (n > ALimite.Maximo) RelatarTamanhoExcedido(ACampo, n, ALimite.Maximo);
+        }
         return ATexto;
     }
     // The same for a field named by a literal (its name made only for the report).
-    const QString& VerificarTamanho(const char* ACampo, const QString& ATexto, int ALimite)
+    const QString& VerificarTamanho(const char* ACampo, const QString& ATexto, const TnLimiteTextoXsd& ALimite)
     {
-        if (ALimite >= 0 && ATexto.size() > ALimite) RelatarTamanhoExcedido(QString::fromLatin1(ACampo), ATexto.size(), ALimite);
+        if (ALimite.Maximo >= 0) {
+            const qsizetype n = ALimite.Tamanho(ATexto);
+            if (n > ALimite.Maximo) RelatarTamanhoExcedido(QString::fromLatin1(ACampo), n, ALimite.Maximo);
+        }
         return ATexto;
     }
+    // Every text of the RPS AXml (one RPS of the lot as it will be sent:
+    // its element and what is inside it) held to the schema the run's row
+    // names, each element by its name and its parent's, as VerificarTamanho.
+    // The marks of the tree ("{sub}", "{exc}") are read as the lot is
+    // written: an element marked left out is not counted, a kept one
+    // without its marks. Nothing when the row names no schema.
+    void VerificarTextosNoEsquema(const QString& AXml);
+    // Whether the run's row names the schema of its lot.
+    bool TemEsquemaLote();
     // The problem VerificarTamanho reports.
     void RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite);
     // Both: ATexto held to the schema's length of ACampo.
@@ -420,7 +438,7 @@ private:
     bool FIgnorarEnvio = false;
     // The schema lengths read in the run (LimiteNoEsquema), by "parent/field",
     // and the system they were read for.
-    QHash<QString, int> FLimitesEsquema;
+    QHash<QString, TnLimiteTextoXsd> FLimitesEsquema;
     int FSistemaLimites = -1;
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;

@@ -8,6 +8,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
+#include "xml/nValidadorXsd.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -288,6 +289,14 @@ TEST(TabelaSistemasNfse, PerfisClientesEPedidosNomeadosExistem)
             falta("ClienteCancelamento", s.ClienteCancelamento);
         const char* modelo = s.PedidoCancelamento.Modelo;
         if (modelo && !TnCancelamentoAbrasfNfse::Pedido(modelo)) falta("PedidoCancelamento.Modelo", modelo);
+        // The schema of the lot is a file of the tree the XML library compiles.
+        if (s.EsquemaLote) {
+            try {
+                TnValidadorXsd::Validar(QStringLiteral("<x/>"), TnValidadorXsd::Esquema(QString::fromLatin1(s.EsquemaLote)));
+            } catch (const EnException&) {
+                falta("EsquemaLote", s.EsquemaLote);
+            }
+        }
     }
     EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u'\n').toStdString();
     EXPECT_EQ(TnCancelamentoAbrasfNfse::Cliente("TWsdlServicoInexistente"), nullptr);

@@ -58,32 +58,35 @@ const std::map<int, TnParadaVarredura> kParamAntesDeEnviarVarredura = {
 // nothing: the files they save are their lots.
 const std::set<int> kSoArquivoVarredura = {1, 4, 5, 8, 10, 14, 20, 21, 28, 32, 79, 83, 85};
 
-// The published schema of each system's lot, below the schemas' folder,
-// and the lot's element it validates.
+// The lot's element each system's lot is validated by, in its namespace,
+// against the published schema its row names (EsquemaLote): a row listed
+// here names one, so the schema the sweep validates against and the one
+// the generator holds its texts to are one and the same.
 struct TnEsquemaVarredura {
-    const char* Arquivo;
     const char* Raiz;
     const char* Namespace;
 };
 const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
-    {2, {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "EnviarLoteRpsEnvio", "http://www.betha.com.br/e-nota-contribuinte-ws"}},
-    {6, {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
-    {7, {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "ReqEnvioLoteRPS", "http://localhost:8080/WsNFe2/lote"}},
-    {15, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
-    {17, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {19, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {25, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {41, {"nfse/ABRASF/2.02/nfse_v202.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {44, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {49, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {58, {"nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd", "EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
-    {59, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
-    {67, {"nfse/FissLex/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
-    {76, {"nfse/ABase/2.01/nfse.xsd", "EnviarLoteRpsEnvio", "http://nfse.abase.com.br/nfse.xsd"}},
-    {79, {"nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd", "enviarLoteRpsEnvio", "http://www.equiplano.com.br/esnfs"}},
-    {122, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {126, {"nfse/Coplan/2.01/nfse.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
-    {152, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {2, {"EnviarLoteRpsEnvio", "http://www.betha.com.br/e-nota-contribuinte-ws"}},
+    {6, {"EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
+    {7, {"ReqEnvioLoteRPS", "http://localhost:8080/WsNFe2/lote"}},
+    {15, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {16, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {37, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {17, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {19, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {25, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {41, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {44, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {49, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {58, {"EnviarLoteRpsEnvio", "http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"}},
+    {59, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {67, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {76, {"EnviarLoteRpsEnvio", "http://nfse.abase.com.br/nfse.xsd"}},
+    {79, {"enviarLoteRpsEnvio", "http://www.equiplano.com.br/esnfs"}},
+    {122, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {126, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {152, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
 };
 
 // Systems whose lot has no schema the tree holds that libxml2 compiles.
@@ -96,16 +99,16 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {11, "ABRASF 2.04 in the municipality's namespace; the published 2.04 schema does not compile under libxml2"},
     {12, "the municipality's own namespace; no published schema"},
     {13, "the municipality's own namespace; no published schema"},
-    {16, "the municipality's own namespace; no published schema"},
     {29, "a lot in no namespace; no published schema declares one"},
     {30, "the municipality's own layout; no published schema"},
-    {31, "the municipality's own namespace; no published schema"},
+    {31, "what is sent carries its LoteRps in the service's own namespace, which no published schema declares; its lot "
+         "file, in the ABRASF 1.0 namespace, is held to the schema its row names"},
     {32, "the provider's own layout; no published schema"},
     {34, "a lot in no namespace; no published schema declares one"},
     {35, "the provider's own namespace; no published schema"},
-    {37, "the municipality's own namespace; no published schema"},
     {38, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
-    {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
+    {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none (its texts are held to "
+         "the lengths of the published ABRASF 1.00 schema its row names, which declares another namespace)"},
     {51, "the municipality's own namespace; no published schema"},
     {62, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {66, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
@@ -141,10 +144,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
 
 // The same for the lot of the data offices type.
 const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
-    {44, VerificacaoVarredura::RpsNomeado,
-     "its lot goes in chunks of one RPS, and an answer that cannot be read ends the run with the chunks not yet sent, "
-     "as the generator's ABRASF sending does; the test service answers none, so the RPS after the first are neither "
-     "sent nor named"},
     {97, VerificacaoVarredura::RpsNomeado,
      "each RPS travels alone and the run stops at the first the provider refuses, leaving the rest unsent; the test "
      "service refuses every one"},
@@ -569,6 +568,10 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
         a.Lotes << r.Salvos << r.SalvosTexto;
     }
     const auto esquema = kEsquemaVarredura.find(s.Codigo);
+    // The schema is the row's own: the one its generator holds its texts to.
+    const QString arquivoEsquema = s.EsquemaLote ? TnValidadorXsd::Esquema(QString::fromLatin1(s.EsquemaLote)) : QString();
+    if (esquema != kEsquemaVarredura.end() && arquivoEsquema.isEmpty())
+        ADD_FAILURE() << "validated by the sweep, yet its row names no schema in EsquemaLote";
     if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
         ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
     QStringList lotes;  // the lots sent, standing alone
@@ -595,11 +598,11 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
                 if (!v.Valida)
                     problemas[VerificacaoVarredura::Assinatura] << QStringLiteral("%1 of %2 (%3): %4").arg(i).arg(n).arg(v.Referencia, v.Erro);
             }
-            if (esquema == kEsquemaVarredura.end()) continue;
+            if (esquema == kEsquemaVarredura.end() || arquivoEsquema.isEmpty()) continue;
             const QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
             if (lote.isEmpty()) continue;
             lotes << lote;
-            const QStringList p = TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QString::fromLatin1(esquema->second.Arquivo)));
+            const QStringList p = TnValidadorXsd::Validar(lote, arquivoEsquema);
             if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
         }
     }
@@ -719,12 +722,20 @@ QStringList ProblemasLarguraVarredura(const QString& lote, const std::vector<TnR
     return r;
 }
 
+// The first `n` characters of `texto` (a character beyond the basic plane
+// counted once, as a column counts it).
+QString CaracteresVarredura(const QString& texto, int n)
+{
+    const QList<uint> c = texto.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData()), std::min<qsizetype>(n, c.size()));
+}
+
 // A text `n` characters long: `base` repeated and cut.
 QString AoTamanhoVarredura(const QString& base, int n)
 {
     QString r;
     while (r.size() < n) r += base;
-    return r.left(n);
+    return CaracteresVarredura(r, n);
 }
 
 // A memo of `n` characters as typed: lines of `base` ended by CR LF.
@@ -732,7 +743,7 @@ QString MemoVarredura(const QString& base, int n)
 {
     QString r;
     while (r.size() < n) r += base + QStringLiteral("\r\n");
-    return r.left(n);
+    return CaracteresVarredura(r, n);
 }
 
 } // namespace
@@ -745,6 +756,18 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
     for (const auto& [codigo, _] : kSemEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kParamAntesDeEnviarVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    // A row the sweep validates against a published schema names it in
+    // EsquemaLote, the one its generator holds its texts to; a row that
+    // names one the sweep cannot validate by says why.
+    for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
+        if (kEsquemaVarredura.count(s.Codigo)) {
+            EXPECT_NE(s.EsquemaLote, nullptr) << s.Codigo << ": validated, yet names no schema";
+        }
+        if (s.EsquemaLote && !kEsquemaVarredura.count(s.Codigo)) {
+            EXPECT_TRUE(kSemEsquemaVarredura.count(s.Codigo)) << s.Codigo << ": names " << s.EsquemaLote
+                                                             << ", yet the sweep neither validates by it nor says why";
+        }
+    }
     for (const auto& [codigo, _] : kCopiaOutroDocumentoVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kLargurasVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
 
@@ -829,7 +852,17 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                          {MemoVarredura(QStringLiteral("Escrituração fiscal & <contábil> do mês, com conciliação"), 600)});
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS in (7002, 7003)",
                          {QStringLiteral("Consultoria\r\nmensal & <avulsa>")});
-    const QString observacao = QStringLiteral("Lote de março:\r\nvencimento em 10/04 & <não protestar>\r\n");
+    // ---- the texts at their columns' sizes: a second item on 7001, both
+    // items' observations at 600 characters, an emoji (a character beyond
+    // the basic plane) in each, the invoice's observation at 800 and the
+    // run's memo at 500: a discrimination beyond 2,000 characters.
+    InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 7001}, {"SEQSERVNOTAITEM", 2},
+                                     {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "250.00"},
+                                     {"VALORTOTALSERVNOTAITEM", "250.00"}, {"CODIGOMUNICIPAL", "1701"}});
+    ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 7001",
+                         {MemoVarredura(QStringLiteral("Escrituração \U0001F4CA fiscal & <contábil> do mês, com conciliação"), 600)});
+    const QString observacao = MemoVarredura(QStringLiteral("Lote de março:\r\nvencimento em 10/04 & <não protestar>"), 500);
+    // ---- end of the texts at their columns' sizes
     // The RPS and their takers: a problem of the taker's registration is
     // reported naming the client, as the generators word it, since the user
     // mends it there.
@@ -900,6 +933,165 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                 for (const QString& t : textos) problemas[v] << faixa + t;
         }
         ConferirVarredura(s.Codigo, problemas, sabidas);
+    }
+}
+
+namespace {
+
+// What each published schema a row names allows the discrimination of an
+// RPS, read from the schema by hand: the element, its greatest length,
+// whether its type collapses blanks before counting and whether it is an
+// item's (the item's observation ends it) rather than the RPS's (the run's
+// memo ends it).
+struct TnDiscriminacaoEsquemaVarredura {
+    const char* Elemento;
+    int Maximo;
+    bool Colapsa;
+    bool DoItem = false;
+};
+const std::map<QString, TnDiscriminacaoEsquemaVarredura> kDiscriminacaoPorEsquema = {
+    {QStringLiteral("nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd"), {"DiscriminacaoServico", 250, false, true}},
+    {QStringLiteral("nfse/DBSeller/1.00/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/ABRASF/1.00/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/FissLex/1.00/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/ABase/2.01/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/Coplan/2.01/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"), {"dsDiscriminacaoServico", 1024, false}},
+};
+
+// Rows whose discrimination is not held to the schema's length by
+// refusing the RPS, with the reason: what they send stays within it.
+const std::map<int, const char*> kDiscriminacaoCortadaVarredura = {
+    {79, "its generator cuts the discrimination at 1,024 UTF-16 units, the length its schema allows; nothing beyond is sent"},
+};
+// Rows held to a shorter length than their schema's by the object model's
+// field, with the reason: a discrimination at the schema's maximum is
+// refused by that field, naming the RPS.
+const std::map<int, const char*> kDiscriminacaoDoModeloVarredura = {
+    {76, "the object model's ServicoDiscriminacao holds 1,000 characters"},
+    {122, "the object model's ServicoDiscriminacao holds 1,000 characters"},
+    {152, "the object model's ServicoDiscriminacao holds 1,000 characters"},
+};
+
+// The text of the first element named `nome` (local name) in `xml`; null when there is none.
+QString TextoElementoVarredura(const QString& xml, const QString& nome)
+{
+    QXmlStreamReader x(xml);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == nome) return x.readElementText();
+    return QString();
+}
+
+// A text's length as a schema counts it, written out here: characters
+// (code points) after, for a type that collapses, the blanks (space, tab,
+// CR, LF) at its ends taken out and each run of them made one.
+qsizetype TamanhoNoEsquemaVarredura(QString t, bool colapsa)
+{
+    if (colapsa) {
+        for (QChar& c : t)
+            if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+        while (t.contains(QStringLiteral("  "))) t.replace(QStringLiteral("  "), QStringLiteral(" "));
+        while (t.startsWith(u' ')) t.remove(0, 1);
+        while (t.endsWith(u' ')) t.chop(1);
+    }
+    return t.toUcs4().size();
+}
+
+} // namespace
+
+// A discrimination of exactly the length the row's published schema
+// allows, counted as the schema counts it (an emoji once; for a type that
+// collapses blanks, doubled blanks once), is sent and valid; one character
+// more refuses the RPS, naming the field and the limit, and nothing is
+// sent. Over every row whose lot the sweep validates against its schema.
+TEST_F(VarreduraLotesNfseTeste, DiscriminacaoNoMaximoDoEsquemaContadaComoOEsquemaConta)
+{
+    const QByteArray ac = TnTesteCertificados::Padrao().AC().CertificadoDer;
+    const auto sabidas = SabidasVarredura(kFalhasSabidasVarredura);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x8A");
+    int lote = 900;
+    for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
+        if (!kEsquemaVarredura.count(s.Codigo) || kParamAntesDeEnviarVarredura.count(s.Codigo) || !s.EsquemaLote) continue;
+        SCOPED_TRACE(testing::Message() << "system " << s.Codigo << " (" << s.Nome << ")");
+        const auto d = kDiscriminacaoPorEsquema.find(QString::fromLatin1(s.EsquemaLote));
+        if (d == kDiscriminacaoPorEsquema.end()) {
+            ADD_FAILURE() << "the discrimination of " << s.EsquemaLote << " is not listed";
+            continue;
+        }
+        const QString campo = QString::fromLatin1(d->second.Elemento);
+        const bool soArquivo = kSoArquivoVarredura.count(s.Codigo) > 0;
+        // The discrimination the lot carries with the run's memo `memo`.
+        const auto discriminacao = [&](const TnResultadoVarredura& r) {
+            QStringList docs;
+            for (const TnEnvioVarredura& e : r.Envios) docs << e.Documentos;
+            if (soArquivo) docs << r.Salvos;
+            for (const QString& doc : docs) {
+                const QString t = TextoElementoVarredura(doc, campo);
+                if (!t.isNull()) return t;
+            }
+            return QString();
+        };
+        // The text that ends the discrimination: the run's memo, or the item's observation.
+        const auto executar = [&](const QString& fim) {
+            if (!d->second.DoItem) return Executar(s, ++lote, QString(), 5, 5, fim);
+            ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", {fim});
+            return Executar(s, ++lote, QString(), 5, 5);
+        };
+        const TnResultadoVarredura base = executar(emoji + u'Z');
+        const QString textoBase = discriminacao(base);
+        if (textoBase.isNull()) {
+            ADD_FAILURE() << "no " << campo.toStdString() << " sent:\n" << base.Mensagens.join(u'\n').toStdString();
+            continue;
+        }
+        const qsizetype falta = d->second.Maximo - TamanhoNoEsquemaVarredura(textoBase, d->second.Colapsa);
+        if (falta < 10) {
+            ADD_FAILURE() << "a discrimination of " << falta << " characters short of the maximum: " << textoBase.toStdString();
+            continue;
+        }
+        struct Caso {
+            const char* nome;
+            QString memo;
+            bool cabe;
+        };
+        std::vector<Caso> casos = {{"at the maximum", emoji + u'Z' + QString(falta, u'y'), true},
+                                   {"one beyond", emoji + u'Z' + QString(falta + 1, u'y'), false}};
+        // Doubled blanks: three characters beyond as typed, at the maximum once collapsed.
+        if (d->second.Colapsa)
+            casos.push_back({"at the maximum once collapsed", emoji + u'Z' + QString(falta - 6, u'y') + QStringLiteral("  y  y  y"), true});
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            const TnResultadoVarredura r = executar(c.memo);
+            const QString mensagens = r.Mensagens.join(u'\n');
+            const QString recusa = QStringLiteral("RPS \"A 5\": O valor do campo '%1' excede o tamanho máximo de %2 caracteres")
+                                       .arg(campo).arg(d->second.Maximo);
+            if (kDiscriminacaoDoModeloVarredura.count(s.Codigo)) {
+                EXPECT_TRUE(mensagens.contains(QStringLiteral("RPS \"A 5\": O valor do campo"))
+                            && mensagens.contains(QStringLiteral("excede o tamanho máximo")))
+                    << mensagens.toStdString();
+                EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+            } else if (kDiscriminacaoCortadaVarredura.count(s.Codigo)) {
+                EXPECT_LE(TamanhoNoEsquemaVarredura(discriminacao(r), d->second.Colapsa), d->second.Maximo) << mensagens.toStdString();
+                EXPECT_FALSE(mensagens.contains(QStringLiteral("excede o tamanho máximo"))) << mensagens.toStdString();
+            } else if (c.cabe) {
+                const QString t = discriminacao(r);
+                EXPECT_EQ(TamanhoNoEsquemaVarredura(t, d->second.Colapsa), d->second.Maximo) << mensagens.toStdString();
+                EXPECT_FALSE(mensagens.contains(QStringLiteral("excede o tamanho máximo"))) << mensagens.toStdString();
+                if (!sabidas.count({s.Codigo, VerificacaoVarredura::Esquema})) {
+                    const TnAvaliacaoVarredura a = AvaliarVarredura(s, r, ac);
+                    const auto p = a.Problemas.find(VerificacaoVarredura::Esquema);
+                    EXPECT_TRUE(p == a.Problemas.end()) << (p == a.Problemas.end() ? QString() : p->second.join(u'\n')).toStdString();
+                }
+            } else {
+                EXPECT_TRUE(mensagens.contains(recusa)) << mensagens.toStdString();
+                EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+                EXPECT_TRUE(r.Salvos.isEmpty());
+                EXPECT_FALSE(mensagens.contains(QStringLiteral("sucesso"))) << mensagens.toStdString();
+            }
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 #include "core/nExceptions.h"
 #include "xml/nValidadorXsd.h"
 #include "xml/nXmlUtils.h"
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,4 +117,133 @@ TEST(ValidadorXsd, TamanhoMaximoDeUmElemento)
     } catch (const EnException& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("nfse/Nenhum/x.xsd")));
     }
+}
+
+namespace {
+
+// A schema of our own with every way a type says how it treats blanks.
+const char* const kEsquemaEspacos = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns="urn:espacos" targetNamespace="urn:espacos"
+           elementFormDefault="qualified">
+  <xs:simpleType name="tsColapsado">
+    <xs:restriction base="xs:string"><xs:maxLength value="10"/><xs:whiteSpace value="collapse"/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="tsHerdado">
+    <xs:restriction base="tsColapsado"><xs:minLength value="1"/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="tsPalavra">
+    <xs:restriction base="xs:token"><xs:maxLength value="10"/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="tsNormalizado">
+    <xs:restriction base="xs:normalizedString"><xs:maxLength value="10"/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="tsPreservado">
+    <xs:restriction base="xs:string"><xs:maxLength value="10"/><xs:whiteSpace value="preserve"/></xs:restriction>
+  </xs:simpleType>
+  <xs:element name="Raiz">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="Colapsado" type="tsColapsado"/>
+        <xs:element name="Herdado" type="tsHerdado"/>
+        <xs:element name="Palavra" type="tsPalavra"/>
+        <xs:element name="Normalizado" type="tsNormalizado"/>
+        <xs:element name="Preservado" type="tsPreservado"/>
+        <xs:element name="Texto">
+          <xs:simpleType><xs:restriction base="xs:string"><xs:maxLength value="10"/></xs:restriction></xs:simpleType>
+        </xs:element>
+        <xs:element name="EmbutidoColapsado">
+          <xs:simpleType><xs:restriction base="tsPreservado"><xs:whiteSpace value="collapse"/></xs:restriction></xs:simpleType>
+        </xs:element>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+} // namespace
+
+// What a schema allows an element's text: its length and how its type
+// treats blanks, from the type's own facets, those of the types it
+// restricts or the built-in type they start from; and a text's length as
+// the schema counts it: characters, after that handling. Each case is
+// also held against the XML library's validation: a text the count puts
+// within the length is valid, one beyond it is not.
+TEST(ValidadorXsd, LimiteDeTextoContadoComoOEsquemaConta)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("espacos.xsd"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kEsquemaEspacos);
+    }
+    const struct {
+        const char* elemento;
+        int maximo;
+        TnEspacosXsd espacos;
+    } tipos[] = {
+        {"Colapsado", 10, TnEspacosXsd::Colapsar},   {"Herdado", 10, TnEspacosXsd::Colapsar},
+        {"Palavra", 10, TnEspacosXsd::Colapsar},     {"Normalizado", 10, TnEspacosXsd::Substituir},
+        {"Preservado", 10, TnEspacosXsd::Preservar}, {"Texto", 10, TnEspacosXsd::Preservar},
+        {"EmbutidoColapsado", 10, TnEspacosXsd::Colapsar},
+    };
+    for (const auto& t : tipos) {
+        SCOPED_TRACE(t.elemento);
+        const TnLimiteTextoXsd l = TnValidadorXsd::LimiteTexto(arquivo, QString::fromLatin1(t.elemento), QStringLiteral("Raiz"));
+        EXPECT_EQ(l.Maximo, t.maximo);
+        EXPECT_EQ(l.Espacos, t.espacos);
+    }
+    // The published schemas: Betha's and ABRASF's texts collapse, DSF's are kept.
+    const struct {
+        const char* esquema;
+        const char* elemento;
+        int maximo;
+        TnEspacosXsd espacos;
+    } publicados[] = {
+        {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "Discriminacao", 2000, TnEspacosXsd::Colapsar},
+        {"nfse/ABRASF/2.01/nfse_v201.xsd", "Discriminacao", 2000, TnEspacosXsd::Colapsar},
+        {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "DiscriminacaoServico", 250, TnEspacosXsd::Preservar},
+    };
+    for (const auto& c : publicados) {
+        SCOPED_TRACE(c.esquema);
+        const TnLimiteTextoXsd l =
+            TnValidadorXsd::LimiteTexto(TnValidadorXsd::Esquema(QString::fromLatin1(c.esquema)), QString::fromLatin1(c.elemento));
+        EXPECT_EQ(l.Maximo, c.maximo);
+        EXPECT_EQ(l.Espacos, c.espacos);
+    }
+
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x8A");  // one character, two UTF-16 units
+    const struct {
+        TnEspacosXsd espacos;
+        const char* elemento;
+        QString texto;
+        qsizetype tamanho;
+    } textos[] = {
+        {TnEspacosXsd::Preservar, "Preservado", QStringLiteral("abcdefghi") + emoji, 10},
+        {TnEspacosXsd::Preservar, "Preservado", QStringLiteral("abcdefghij") + emoji, 11},
+        {TnEspacosXsd::Colapsar, "Colapsado", QStringLiteral("  ab  cd\t\r\nef  gh ") + emoji + QStringLiteral("  "), 13},
+        {TnEspacosXsd::Colapsar, "Colapsado", QStringLiteral("ab  cd  ef  gh  ij"), 14},
+        {TnEspacosXsd::Colapsar, "Colapsado", QStringLiteral(" a  b  c  d  e ") + emoji, 11},
+        {TnEspacosXsd::Colapsar, "Colapsado", QStringLiteral("a b c d e") + emoji, 10},
+        {TnEspacosXsd::Substituir, "Normalizado", QStringLiteral("ab\tcd  ef ") + emoji, 11},
+        {TnEspacosXsd::Substituir, "Normalizado", QStringLiteral("ab\tcd ef ") + emoji, 10},
+        // A blank that is not an XML blank counts.
+        {TnEspacosXsd::Colapsar, "Colapsado", QString(9, QChar(0xA0)) + QStringLiteral("  x"), 11},
+    };
+    for (const auto& c : textos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const TnLimiteTextoXsd l{10, c.espacos};
+        EXPECT_EQ(l.Tamanho(c.texto), c.tamanho);
+        EXPECT_EQ(l.Excede(c.texto), c.tamanho > 10);
+        // The XML library's validation agrees.
+        QString xml = QStringLiteral("<Raiz xmlns=\"urn:espacos\"><Colapsado>a</Colapsado><Herdado>a</Herdado><Palavra>a</Palavra>"
+                                     "<Normalizado>a</Normalizado><Preservado>a</Preservado><Texto>a</Texto>"
+                                     "<EmbutidoColapsado>a</EmbutidoColapsado></Raiz>");
+        const QString elemento = QString::fromLatin1(c.elemento);
+        QString valor = c.texto.toHtmlEscaped();
+        valor.replace(u'\r', QStringLiteral("&#13;")).replace(u'\n', QStringLiteral("&#10;")).replace(u'\t', QStringLiteral("&#9;"));
+        xml.replace(u'<' + elemento + QStringLiteral(">a<"), u'<' + elemento + u'>' + valor + u'<');
+        EXPECT_EQ(TnValidadorXsd::Validar(xml, arquivo).isEmpty(), c.tamanho <= 10) << xml.toStdString();
+    }
+    EXPECT_EQ(TnLimiteTextoXsd{}.Excede(QString(5000, u'x')), false);
 }
