@@ -948,6 +948,15 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
             for (const QString& d : documentos)
                 if (ErroDeFormaVarredura(d).isEmpty())
                     for (const QString& m : EmailsCortadosVarredura(d, enderecos)) p[VerificacaoVarredura::Email] << m;
+            // In a fixed-width lot, each run of text with an "@" between
+            // blanks or separators begins or ends with a whole address (a
+            // field before or after it may touch it).
+            for (const QString& texto : r.SalvosTexto)
+                for (const QString& e : texto.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
+                    if (e.contains(u'@') && std::none_of(enderecos.begin(), enderecos.end(), [&](const QString& m) {
+                            return e.startsWith(m) || e.endsWith(m);
+                        }))
+                        p[VerificacaoVarredura::Email] << QStringLiteral("text lot: ") + e;
             // ---- (end of the e-mails)
             // Every record of a fixed-width lot is one line of its width.
             const auto larguras = kLargurasVarredura.find(s.Codigo);
