@@ -300,7 +300,13 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarInscrMunicEscrit()
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicEstab() { return Nota().CodigoMunicEstab.Texto(); }
 
-QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador() { return Nota().TomadorEmail.Texto().left(80); }
+QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador()
+{
+    // 80 characters, or fewer where the lot's schema allows fewer.
+    const int esquema = LimiteNoEsquema(QStringLiteral("Email"));
+    const int limite = esquema >= 0 && esquema < 80 ? esquema : 80;
+    return VerificarTamanho("Email", EmailsAteOLimite(Nota().TomadorEmail.Texto(), limite), limite);
+}
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente()
 {

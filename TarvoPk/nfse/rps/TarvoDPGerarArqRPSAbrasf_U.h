@@ -31,7 +31,9 @@ public:
     virtual QString PegarInscrMunicEscrit();
     virtual QString PegarCodigoMunicEstab();
     using TTarvoGerarArqRPS::PegarEmailTomador;
-    // The first 80 characters of the client's e-mail.
+    // The client's e-mail addresses, whole, as many as fit 80 characters (or
+    // the fewer the lot's schema allows "Email"); a first address longer
+    // than that is a problem of the RPS naming the field, never cut.
     virtual QString PegarEmailTomador();
     virtual void CriarXmlDocument();
     virtual void CriarTagRaiz();
@@ -42,7 +44,7 @@ public:
     virtual void CriarTagsTomador();
     virtual void CriarTagsTomadorComplemEnder();
     virtual void CriarTagsTomadorEmail();
-    // The client's phone: the text after the first ")", without ".", trimmed.
+    // The client's phone: the digits of its number (LimparTelefone).
     virtual QString PegarTelefoneCliente();
     virtual void GerarRPS();
     // The text of the RPS GerarRPS has just built (its Rps element), whose

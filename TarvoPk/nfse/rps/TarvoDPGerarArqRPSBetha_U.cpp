@@ -116,8 +116,7 @@ QString TTarvoDPGerarArqRPSBetha::LimparInscricaoMunicipal(const QString& AInscr
 
 QString TTarvoDPGerarArqRPSBetha::PegarPrimeiroEmailTomador() const
 {
-    QString emails = Nota().TomadorEmail.Texto();
-    return PegarProximoToken(emails, QStringLiteral(";"));
+    return PrimeiroEmail(Nota().TomadorEmail.Texto());
 }
 
 QString TTarvoDPGerarArqRPSBetha::MontarDiscriminacaoBetha()
@@ -232,7 +231,9 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const TnXmlNoTipado tomador = inf.Filho(QStringLiteral("Tomador"));
     EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
-    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto())));
+    contato.DefinirTexto(QStringLiteral("Telefone"),
+                         VerificarTamanhoNoEsquema(QStringLiteral("Telefone"),
+                                                   TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()))));
     contato.DefinirTexto(QStringLiteral("Email"), VerificarTamanhoNoEsquema(QStringLiteral("Email"), email));
 
     EscreverIntermediarioEObraInfRps(inf, temComplemento);

@@ -152,7 +152,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "CidadeTomador", municipioCliente());
     texto(rps, "CidadeTomadorDescricao", retirarAcentosEUpperCase(nota.TomadorNomeMunic.Texto().left(50)));
     texto(rps, "CEPTomador", LetrasEDigitosDSF(nota.TomadorCep.Texto()));
-    texto(rps, "EmailTomador", nota.TomadorEmail.Texto());
+    texto(rps, "EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), LimiteNoEsquema(QStringLiteral("EmailTomador"))));
     if (temComplemento)
         partes.CodigoAtividade =
             texto(rps, "CodigoAtividade", PreencherDireita(LimparStrToInteger(k.CodigoCnaeServico.Texto()), 9, u'0')).Text();
@@ -193,10 +193,14 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "AliquotaIR", DinheiroDSF(primeiro.AliqIrrf.Valor));
     texto(rps, "AliquotaCSLL", DinheiroDSF(primeiro.AliqCsll.Valor));
     texto(rps, "DescricaoRPS", retirarAcentosEUpperCase(nota.Observacao.Texto() + u' ' + FParObservacao));
-    texto(rps, "DDDPrestador", LimparDdd(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()));
-    texto(rps, "TelefonePrestador", LimparTelefone(nota.NumeroFoneEstab.Texto()));
-    texto(rps, "DDDTomador", LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
-    texto(rps, "TelefoneTomador", LimparTelefone(nota.TomadorNumeroFone.Texto()));
+    // The schema's area code is a number of up to 3 digits, its phone one of up to 9.
+    const auto fone = [this, &rps](const char* campo, const QString& digitos, int limite) {
+        texto(rps, campo, VerificarTamanho(campo, digitos, limite));
+    };
+    fone("DDDPrestador", LimparDdd(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()), 3);
+    fone("TelefonePrestador", LimparTelefone(nota.NumeroFoneEstab.Texto()), 9);
+    fone("DDDTomador", LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()), 3);
+    fone("TelefoneTomador", LimparTelefone(nota.TomadorNumeroFone.Texto()), 9);
     texto(rps, "MotCancelamento", QString());
     gerarItens(rps.AddChild(QStringLiteral("Itens")), valor, somas.Bonificacao);
 

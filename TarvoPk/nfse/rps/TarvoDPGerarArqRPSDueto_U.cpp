@@ -3,7 +3,7 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSDueto);
 
-QString TTarvoDPGerarArqRPSDueto::PegarEmailTomador() { return PegarEmailTomadorUnico().left(80); }
+QString TTarvoDPGerarArqRPSDueto::PegarEmailTomador() { return PegarEmailTomadorUnico(); }
 
 void TTarvoDPGerarArqRPSDueto::CriarTagRaiz()
 {

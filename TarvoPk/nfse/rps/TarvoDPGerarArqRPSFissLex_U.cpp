@@ -22,7 +22,7 @@ void TTarvoDPGerarArqRPSFissLex::InicializarVariaveis()
     FNomeElementoId = QStringLiteral("Id");
 }
 
-QString TTarvoDPGerarArqRPSFissLex::PegarEmailTomador() { return Nota().TomadorEmail.Texto().section(u';', 0, 0); }
+QString TTarvoDPGerarArqRPSFissLex::PegarEmailTomador() { return PrimeiroEmail(Nota().TomadorEmail.Texto()); }
 
 void TTarvoDPGerarArqRPSFissLex::CriarTagRaiz()
 {

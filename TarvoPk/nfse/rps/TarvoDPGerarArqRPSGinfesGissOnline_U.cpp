@@ -285,7 +285,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
         relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
     v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
-    v.TomadorEmail = nota.TomadorEmail.Texto();
+    v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimites.Email);
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
     const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())
@@ -434,7 +434,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     // digits, as the provider's phone takes at most 11 characters.
     QString fone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
-    f.Definir(tomador, {"Contato", "Telefone"}, fone);
+    f.Definir(tomador, {"Contato", "Telefone"}, VerificarTamanhoNoEsquema(QStringLiteral("Telefone"), fone));
     f.Definir(tomador, {"Contato", "Email"}, VerificarTamanho("Email", v.TomadorEmail, FLimites.Email));
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
         f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));

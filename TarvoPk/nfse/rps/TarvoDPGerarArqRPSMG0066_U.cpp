@@ -27,7 +27,7 @@ void TTarvoDPGerarArqRPSMG0066::InicializarVariaveis()
     FNomeElementoId = QStringLiteral("Id");
 }
 
-QString TTarvoDPGerarArqRPSMG0066::PegarEmailTomador() { return Nota().TomadorEmail.Texto().section(u';', 0, 0); }
+QString TTarvoDPGerarArqRPSMG0066::PegarEmailTomador() { return PrimeiroEmail(Nota().TomadorEmail.Texto()); }
 
 void TTarvoDPGerarArqRPSMG0066::CriarTagRaiz()
 {

@@ -91,7 +91,7 @@ const TnRegistroRps<GerMG0501>& tomadorMG0501()
         {QStringLiteral("UF"), 2, TipoMG0501::Texto, [](GerMG0501& g) -> TnValorCampoRps { return g.Nota().TomadorUf.Texto(); }},
         {QStringLiteral("CEP"), 8, TipoMG0501::Texto,
          [](GerMG0501& g) -> TnValorCampoRps { return LimparStrToInteger(g.Nota().TomadorCep.Texto(), QStringLiteral("0")); }},
-        {QStringLiteral("e-mail"), 60, TipoMG0501::Texto, [](GerMG0501& g) -> TnValorCampoRps { return g.PegarEmailTomadorUnico(); }},
+        {QStringLiteral("e-mail"), 60, TipoMG0501::Emails, [](GerMG0501& g) -> TnValorCampoRps { return g.PegarEmailTomadorUnico(); }},
         {QString(), 22, TipoMG0501::Brancos, {}},
         linhaMG0501(),
     });

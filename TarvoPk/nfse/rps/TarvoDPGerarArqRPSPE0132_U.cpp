@@ -58,7 +58,7 @@ const TnRegistroRps<GerPE0132>& detalhePE0132()
         {QStringLiteral("UF"), 2, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().TomadorUf.Texto(); }},
         {QStringLiteral("CEP"), 8, TipoPE0132::Numerico, [](GerPE0132& g) -> TnValorCampoRps { return g.PegarCEPTomador(); }},
         {QString(), 11, TipoPE0132::Brancos, {}},
-        {QStringLiteral("e-mail"), 80, TipoPE0132::Texto, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
+        {QStringLiteral("e-mail"), 80, TipoPE0132::Emails, [](GerPE0132& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
         {QStringLiteral("natureza da operação"), 2, TipoPE0132::Inteiro,
          [](GerPE0132& g) -> TnValorCampoRps { return qint64(g.Complemento().NaturezaOperacao.Valor); }},
         {QStringLiteral("município da prestação"), 50, TipoPE0132::Texto,

@@ -151,7 +151,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     definir(endereco, {"Cep"}, cep);
     const TNo contato = f.Filho(tomador, "Contato");
     definir(contato, {"Telefone"}, LimparTelefone(nota.TomadorNumeroFone.Texto()));
-    definir(contato, {"Email"}, Cortar(nota.TomadorEmail.Texto(), 80));
+    definir(contato, {"Email"}, EmailsAteOLimite(nota.TomadorEmail.Texto(), 80));
 
     // The InfRps is always written (its identification always has a type).
     f.Atributo(inf, "id", QStringLiteral("rps") + QString::number(FQtdeRps));

@@ -237,7 +237,7 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
     definir("CidadeTomador", nota.TomadorNomeMunic.Texto());
     definir("UFTomador", nota.TomadorUf.Texto());
     definir("CepTomador", letrasEDigitosSC0037(nota.TomadorCep.Texto()));
-    definir("EmailTomador", nota.TomadorEmail.Texto());
+    definir("EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), tamanho("EmailTomador")));
     numerico("ValorCofins", nota.ValorCofins.Valor);
     numerico("ValorCsll", nota.ValorCsll.Valor);
     numerico("ValorInss", nota.ValorInss.Valor);

@@ -250,9 +250,7 @@ QString TTarvoDPGerarArqRPSSP0032::PegarPrefixoLogradouro()
 
 QString TTarvoDPGerarArqRPSSP0032::PegarPrimeiroEmailTomador()
 {
-    const QString emails = Nota().TomadorEmail.Texto().trimmed();
-    if (emails.isEmpty()) return QString();
-    return emails.section(u';', 0, 0).trimmed();
+    return PrimeiroEmail(Nota().TomadorEmail.Texto());
 }
 
 QDate TTarvoDPGerarArqRPSSP0032::PegarDataVencimento()

@@ -99,7 +99,7 @@ const TnRegistroRps<GerSP0529>& tomadorSP0529()
         {QStringLiteral("cidade"), 50, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.Nota().TomadorNomeMunic.Texto(); }},
         {QStringLiteral("UF"), 2, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.Nota().TomadorUf.Texto(); }},
         {QStringLiteral("CEP"), 8, TipoSP0529::Numerico, [](GerSP0529& g) -> TnValorCampoRps { return g.PegarCEPTomador(); }},
-        {QStringLiteral("e-mail"), 50, TipoSP0529::Texto, [](GerSP0529& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
+        {QStringLiteral("e-mail"), 50, TipoSP0529::Emails, [](GerSP0529& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
         {QString(), 50, TipoSP0529::Brancos, {}},
     });
     return r;

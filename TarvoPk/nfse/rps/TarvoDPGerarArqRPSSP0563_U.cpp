@@ -50,7 +50,7 @@ QList<TnCampoRps<GerSP0563>> camposRpsSP0563(bool versao2)
         {QStringLiteral("cidade"), 50, TipoSP0563::Texto, [](GerSP0563& g) -> TnValorCampoRps { return g.Nota().TomadorNomeMunic.Texto(); }},
         {QStringLiteral("UF"), 2, TipoSP0563::Texto, [](GerSP0563& g) -> TnValorCampoRps { return g.Nota().TomadorUf.Texto(); }},
         {QStringLiteral("CEP"), 8, TipoSP0563::Numerico, [](GerSP0563& g) -> TnValorCampoRps { return g.PegarCEPTomador(); }},
-        {QStringLiteral("e-mail"), 75, TipoSP0563::Texto, [](GerSP0563& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
+        {QStringLiteral("e-mail"), 75, TipoSP0563::Emails, [](GerSP0563& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
     };
     if (versao2) {
         c << TnCampoRps<GerSP0563>{QStringLiteral("valor do PIS"), 15, TipoSP0563::Valor, [](GerSP0563& g) -> TnValorCampoRps { return g.Nota().ValorPis.Valor; }}

@@ -81,7 +81,7 @@ const TnRegistroRps<GerSmarapd>& rpsSmarapd()
         textoSmarapd("cidade", 60, [](GerSmarapd& g) { return g.Nota().TomadorNomeMunic.Texto(); }),
         textoSmarapd("UF", 2, [](GerSmarapd& g) { return g.Nota().TomadorUf.Texto(); }),
         textoSmarapd("logradouro de cobrança", 100, [](GerSmarapd& g) { return g.PegarRuaTomador(); }),
-        textoSmarapd("e-mail", 80, [](GerSmarapd& g) { return g.Nota().TomadorEmail.Texto(); }),
+        {QStringLiteral("e-mail"), 80, TipoSmarapd::Emails, [](GerSmarapd& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
         {QStringLiteral("S"), 1, TipoSmarapd::Texto, ConstanteRps<GerSmarapd>("S")},
         textoSmarapd("ISS retido", 1, [](GerSmarapd& g) { return QString::fromLatin1(g.TemIssRetidoSmarapd() ? "S" : "N"); }),
         valorSmarapd("valor dos serviços", 14, servicos),

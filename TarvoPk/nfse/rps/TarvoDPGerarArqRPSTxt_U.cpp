@@ -88,7 +88,7 @@ const TnRegistroRps<GerTxt>& detalheTxt()
         {QStringLiteral("cidade"), 50, TipoTxt::Texto, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().TomadorNomeMunic.Texto(); }},
         {QStringLiteral("UF"), 2, TipoTxt::Texto, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().TomadorUf.Texto(); }},
         {QStringLiteral("CEP"), 8, TipoTxt::Numerico, [](GerTxt& g) -> TnValorCampoRps { return g.PegarCEPTomador(); }},
-        {QStringLiteral("e-mail"), 80, TipoTxt::Texto, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
+        {QStringLiteral("e-mail"), 80, TipoTxt::Emails, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().TomadorEmail.Texto(); }},
         {QStringLiteral("valor do COFINS"), 15, TipoTxt::Valor, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().ValorCofins.Valor; }},
         {QStringLiteral("valor da CSLL"), 15, TipoTxt::Valor, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().ValorCsll.Valor; }},
         {QStringLiteral("valor do INSS"), 15, TipoTxt::Valor, [](GerTxt& g) -> TnValorCampoRps { return g.Nota().ValorInss.Valor; }},

@@ -616,14 +616,9 @@ QString TnDeclaracaoAbrasf2::Telefone()
 QString TnDeclaracaoAbrasf2::Email()
 {
     if (p.Email == TnEmailTomadorRps::Nenhum) return QString();
-    const QString email = g.TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador();
-    switch (p.Email) {
-    case TnEmailTomadorRps::PrimeiroDaLista: return email.section(u';', 0, 0);
-    case TnEmailTomadorRps::SemBrancos: return email.trimmed();
-    case TnEmailTomadorRps::Padrao:
-    case TnEmailTomadorRps::Nenhum: break;
-    }
-    return email;
+    // The whole addresses of the list (never blanks around them), or its first.
+    if (p.Email == TnEmailTomadorRps::PrimeiroDaLista) return g.PegarEmailTomadorUnico();
+    return g.TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador();
 }
 
 // ==== signing

@@ -98,7 +98,9 @@ enum class TnTelefoneTomadorRps {
     // one is a problem of the RPS)
     DddENumero,
 };
-// The taker's e-mail.
+// The taker's e-mail: the whole addresses of the client's list that fit
+// (Padrao; SemBrancos the same, its addresses never carrying blanks), its
+// first whole address (PrimeiroDaLista), or none.
 enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista, Nenhum, SemBrancos };
 // How the lot is signed before it is sent.
 enum class TnAssinaturaLoteRps {

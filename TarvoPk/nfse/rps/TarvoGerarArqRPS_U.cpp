@@ -19,6 +19,7 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include "xml/nValidadorXsd.h"
+#include <QRegularExpression>
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -130,12 +131,6 @@ QString LimparString(const QString& s)
     for (QChar c : s)
         if (guarda(c)) r.append(c);
     return r;
-}
-
-QString primeiroEmail(const QString& emails)
-{
-    const qsizetype i = emails.indexOf(u';');
-    return (i >= 0 ? emails.left(i) : emails).left(80);
 }
 
 QString cortar(const QString& s, int tam) { return tam > 0 ? s.left(tam) : s; }
@@ -2002,7 +1997,7 @@ QString TTarvoGerarArqRPS::PegarNomeFantasiaEscrit()
 
 QString TTarvoGerarArqRPS::PegarCEPPrestador() { return limpo(Nota().CepEstab.Texto()); }
 
-QString TTarvoGerarArqRPS::PegarEmailPrestadorUnico() { return primeiroEmail(Nota().EmailEstab.Texto()); }
+QString TTarvoGerarArqRPS::PegarEmailPrestadorUnico() { return PrimeiroEmail(Nota().EmailEstab.Texto()); }
 
 bool TTarvoGerarArqRPS::ValidarInscrFederal(const QString& AInscricao)
 {
@@ -2052,10 +2047,13 @@ QString TTarvoGerarArqRPS::PegarEmailTomador(int ATam)
     if (email.isEmpty())
         relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" não possui E-MAIL"));
-    return cortar(email, ATam);
+    return EmailsAteOLimite(email, ATam > 0 ? ATam : -1);
 }
 
-QString TTarvoGerarArqRPS::PegarEmailTomadorUnico() { return primeiroEmail(Nota().TomadorEmail.Texto()); }
+QString TTarvoGerarArqRPS::PegarEmailTomadorUnico()
+{
+    return VerificarTamanho("Email", PrimeiroEmail(Nota().TomadorEmail.Texto()), 80);
+}
 
 int TTarvoGerarArqRPS::PegarCodigoRaisMunicipioTomador()
 {
@@ -2144,29 +2142,62 @@ void acrescentarDdd(QString& r, QStringView ddd, QStringView fone)
     if (abre >= 0 && fecha > abre) acrescentarDigitos(r, fone.mid(abre + 1, fecha - abre - 1));
 }
 
+// The area code's and the number's digits of a phone, without Brazil's
+// country code when it was typed.
+struct TnDigitosTelefone {
+    QString Ddd, Numero;
+};
+
+TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
+{
+    TnDigitosTelefone t;
+    acrescentarDdd(t.Ddd, ddd, fone);
+    t.Numero.reserve(fone.size());
+    acrescentarDigitos(t.Numero, numeroDoTelefone(fone));
+    // 55, the area code and 8 or 9 digits.
+    const qsizetype todos = t.Ddd.size() + t.Numero.size();
+    if (todos != 12 && todos != 13) return t;
+    if (t.Ddd.startsWith(QLatin1String("55"))) t.Ddd.remove(0, 2);
+    else if (t.Ddd.isEmpty() && t.Numero.startsWith(QLatin1String("55"))) t.Numero.remove(0, 2);
+    return t;
+}
+
 } // namespace
 
-QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone)
-{
-    QString r;
-    r.reserve(AFone.size());
-    acrescentarDigitos(r, numeroDoTelefone(AFone));
-    return r;
-}
+QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone) { return digitosTelefone({}, AFone).Numero; }
 
-QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone)
-{
-    QString r;
-    acrescentarDdd(r, ADdd, AFone);
-    return r;
-}
+QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone) { return digitosTelefone(ADdd, AFone).Ddd; }
 
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
 {
+    TnDigitosTelefone t = digitosTelefone(ADdd, AFone);
+    return t.Ddd.isEmpty() ? t.Numero : t.Ddd + t.Numero;
+}
+
+QStringList TTarvoGerarArqRPS::EmailsDoCampo(const QString& ACampo)
+{
+    static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
+    return ACampo.split(separadores, Qt::SkipEmptyParts);
+}
+
+QString TTarvoGerarArqRPS::PrimeiroEmail(const QString& ACampo)
+{
+    const QStringList emails = EmailsDoCampo(ACampo);
+    return emails.isEmpty() ? QString() : emails.first();
+}
+
+QString TTarvoGerarArqRPS::EmailsAteOLimite(const QString& ACampo, int ALimite)
+{
+    const QStringList emails = EmailsDoCampo(ACampo);
     QString r;
-    r.reserve(ADdd.size() + AFone.size());
-    acrescentarDdd(r, ADdd, AFone);
-    acrescentarDigitos(r, numeroDoTelefone(AFone));
+    for (const QString& e : emails) {
+        if (r.isEmpty()) {
+            r = e;
+            continue;
+        }
+        if (ALimite >= 0 && r.size() + 1 + e.size() > ALimite) break;
+        r += u';' + e;
+    }
     return r;
 }
 

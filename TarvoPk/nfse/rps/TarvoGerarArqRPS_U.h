@@ -333,10 +333,17 @@ public:
     QString PegarRazaoSocialEscrit();
     QString PegarNomeFantasiaEscrit();
     QString PegarCEPPrestador();
+    // The first whole address of the establishment's e-mail (PrimeiroEmail).
     QString PegarEmailPrestadorUnico();
     QString PegarInscrFederalTomador();
     QString PegarCEPTomador();
+    // The client's addresses, whole, as many as fit ATam characters (all
+    // when ATam is not above 0; EmailsAteOLimite); a client without one is
+    // reported ("Cliente <code> não possui E-MAIL").
     QString PegarEmailTomador(int ATam);
+    // The first whole address of the client's e-mail (PrimeiroEmail); one
+    // longer than the 80 characters the documents take is a problem of the
+    // RPS naming the field (RelatarTamanhoExcedido), never cut.
     QString PegarEmailTomadorUnico();
     int PegarCodigoRaisMunicipioTomador();
     QString PegarCodigoMunicipal(bool AFormatar);
@@ -349,15 +356,29 @@ public:
     // A municipal service code without "." in the list's "a.bc" form by its
     // length: "ab" -> "a.0b", "abc" -> "a.bc", "abcd" -> "ab.cd"; others as given.
     static QString FormatarCodigoMunicipal(const QString& ACodigo);
-    // A phone number as the documents take it: the digits of the text after
-    // the first ")" (an area code typed in front of the number is left out).
+    // Phones as the documents take them, digits only. A phone is its area
+    // code (ADdd, else the digits typed between parentheses in front of the
+    // number) and its number (the digits of AFone after the first ")"). A
+    // phone typed with Brazil's country code goes without it: when the area
+    // code and the number make 12 or 13 digits beginning with 55 (55, the
+    // area code and 8 or 9 digits), the 55 is left out, from the area code
+    // when it begins with it, else from the number.
+    // The number alone (an area code typed in front of it is left out).
     static QString LimparTelefone(const QString& AFone);
-    // The area code and the number as one run of digits: the area code's
-    // digits (LimparDdd), then the number's (LimparTelefone).
+    // The area code and the number as one run of digits.
     static QString LimparTelefone(const QString& ADdd, const QString& AFone);
-    // The area code's digits: those of ADdd, else those typed between
-    // parentheses in front of the number AFone.
+    // The area code alone.
     static QString LimparDdd(const QString& ADdd, const QString& AFone);
+    // The e-mail addresses typed in one field, in order: separated by ";",
+    // "," or blanks, as offices type them; no empty one.
+    static QStringList EmailsDoCampo(const QString& ACampo);
+    // The first whole address of the field; empty when it holds none.
+    static QString PrimeiroEmail(const QString& ACampo);
+    // The whole addresses of the field from the first, separated by ";", as
+    // many as fit in ALimite characters (all when ALimite is negative); an
+    // address is never cut: when even the first does not fit it alone is
+    // returned, for the length check of its element to refuse it.
+    static QString EmailsAteOLimite(const QString& ACampo, int ALimite);
     // The control characters other than line breaks and tabs taken out.
     static QString LimparTextoDocumento(const QString& ATexto);
     int PegarCodigoMunicipioPrestacaoServico();

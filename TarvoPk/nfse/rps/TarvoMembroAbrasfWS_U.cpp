@@ -80,7 +80,7 @@ void TTarvoMembroAbrasfWS::InicializarVariaveis()
 QString TTarvoMembroAbrasfWS::PegarEmailTomador()
 {
     switch (FPerfil.Email) {
-    case E::PrimeiroAte80: return Nota().TomadorEmail.Texto().section(u';', 0, 0).left(80);
+    case E::PrimeiroAte80:
     case E::Unico: return PegarEmailTomadorUnico();
     case E::Base: break;
     }

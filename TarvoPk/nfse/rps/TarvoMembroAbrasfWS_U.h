@@ -31,7 +31,7 @@ enum class TnAliquotaMembroRps {
 // The taker's e-mail.
 enum class TnEmailMembroRps {
     Base,
-    PrimeiroAte80,  // the first address of the ";" list, at most 80 characters
+    PrimeiroAte80,  // the first address of the list, whole (at most 80 characters: as Unico)
     Unico,          // the first address of the list (TTarvoGerarArqRPS::PegarEmailTomadorUnico)
 };
 // How the lot is signed.

@@ -447,6 +447,12 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
     case TnTipoCampoRps::TextoComQuebras:
         textoDoCampo(campo, vistaDe(valor, guarda), tamanho, tipo, semPreencher);
         return;
+    case TnTipoCampoRps::Emails: {
+        const QString emails = TTarvoGerarArqRPS::EmailsAteOLimite(vistaDe(valor, guarda).toString(), tamanho);
+        if (emails.size() > tamanho) m_gerador.RelatarTamanhoExcedido(campo, emails.size(), tamanho);
+        textoDoCampo(campo, emails, tamanho, TnTipoCampoRps::Texto, semPreencher);
+        return;
+    }
     case TnTipoCampoRps::Data: {
         const auto* d = std::get_if<QDate>(&valor);
         const auto* dh = std::get_if<QDateTime>(&valor);

@@ -41,6 +41,8 @@ enum class TnTipoCampoRps {
     TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
     TextoDireita,    // cut to the width, trimmed, blanks on the left
     TextoComQuebras, // as Texto, its line breaks kept inside the field
+    Emails,          // e-mail addresses: the whole ones that fit (TTarvoGerarArqRPS::EmailsAteOLimite), as
+                     // Texto; a first address longer than the field is reported, never cut
     Data,            // the date in FormatoData ("yyyyMMdd" by default); no date: zeros
     DataHora,        // "yyyyMMddHHmmss"
     Brancos,

@@ -1155,7 +1155,10 @@ TEST_F(GerarArqRpsTeste, DadosDoPrestadorEDoTomador)
     EXPECT_EQ(g->PegarCEPTomador(), QStringLiteral("12345678"));
     EXPECT_EQ(g->PegarEmailTomadorUnico(), QStringLiteral("a@x.com"));
     EXPECT_EQ(g->PegarEmailTomador(0), QStringLiteral("a@x.com;b@y.com"));
-    EXPECT_EQ(g->PegarEmailTomador(3), QStringLiteral("a@x"));
+    // Whole addresses only: the first alone when the second does not fit,
+    // and never cut, even when the first does not fit either.
+    EXPECT_EQ(g->PegarEmailTomador(14), QStringLiteral("a@x.com"));
+    EXPECT_EQ(g->PegarEmailTomador(3), QStringLiteral("a@x.com"));
     EXPECT_EQ(g->PegarEnderTomador(0), QStringLiteral("AV Beira-Mar"));
     EXPECT_EQ(g->PegarEnderTomador(5), QStringLiteral("AV Be"));
     EXPECT_EQ(g->PegarBairroTomador(3), QStringLiteral("Cen"));
@@ -1286,6 +1289,19 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         {"(48)", "", "", "48", "48"},
         {"", "", "", "", ""},
         {"", "ramal", "", "", ""},
+        {"", "   ", "", "", ""},
+        // Brazil's country code in front of the area code and 8 or 9 digits
+        // is left out, wherever it was typed; 55 as an area code stays.
+        {"", "+55 48 33334444", "4833334444", "", "4833334444"},
+        {"", "+55 (48) 3333-4444", "33334444", "48", "4833334444"},
+        {"", "(48) 3333-4444", "33334444", "48", "4833334444"},
+        {"", "48 9 9999-8888", "48999998888", "", "48999998888"},
+        {"", "+55 48 99999-8888", "48999998888", "", "48999998888"},
+        {"+55 48", "3333-4444", "33334444", "48", "4833334444"},
+        {"55", "48 99999-8888", "48999998888", "", "48999998888"},
+        {"(55)", "9999-8888", "99998888", "55", "5599998888"},
+        {"55", "99999-8888", "999998888", "55", "55999998888"},
+        {"", "55 3333-4444", "5533334444", "", "5533334444"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.ddd << " | " << c.numero);
@@ -1293,6 +1309,42 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(numero), QString::fromLatin1(c.soNumero));
         EXPECT_EQ(TTarvoGerarArqRPS::LimparDdd(ddd, numero), QString::fromLatin1(c.soDdd));
         EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(ddd, numero), QString::fromLatin1(c.juntos));
+    }
+}
+
+// The e-mail addresses of one field as offices type them (separated by
+// ";", "," or blanks): the first whole address, and the whole addresses
+// from the first, separated by ";", as many as fit the limit; an address
+// is never cut, the first going alone when even it does not fit.
+TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
+{
+    // 98 characters; the first two make 62 once joined by ";", the three 96.
+    const char* tres = "maria.avila@ateliedavila.com.br; financeiro@ateliedavila.com.br, nfse.contatos@ateliedavila.com.br";
+    const struct {
+        const char* campo;
+        int limite;
+        const char* primeiro;
+        const char* ateOLimite;
+    } casos[] = {
+        {"a@x.com;b@y.com", -1, "a@x.com", "a@x.com;b@y.com"},
+        {"a@x.com, b@y.com", -1, "a@x.com", "a@x.com;b@y.com"},
+        {"a@x.com b@y.com", -1, "a@x.com", "a@x.com;b@y.com"},
+        {" a@x.com ;; b@y.com\t; ", -1, "a@x.com", "a@x.com;b@y.com"},
+        {"a@x.com;b@y.com", 15, "a@x.com", "a@x.com;b@y.com"},
+        {"a@x.com;b@y.com", 14, "a@x.com", "a@x.com"},
+        {"a@x.com;b@y.com", 3, "a@x.com", "a@x.com"},
+        {tres, 80, "maria.avila@ateliedavila.com.br", "maria.avila@ateliedavila.com.br;financeiro@ateliedavila.com.br"},
+        {tres, 96, "maria.avila@ateliedavila.com.br",
+         "maria.avila@ateliedavila.com.br;financeiro@ateliedavila.com.br;nfse.contatos@ateliedavila.com.br"},
+        {tres, 60, "maria.avila@ateliedavila.com.br", "maria.avila@ateliedavila.com.br"},
+        {"", 80, "", ""},
+        {" ; , ", 80, "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.campo << " | " << c.limite);
+        const QString campo = QString::fromUtf8(c.campo);
+        EXPECT_EQ(TTarvoGerarArqRPS::PrimeiroEmail(campo), QString::fromLatin1(c.primeiro));
+        EXPECT_EQ(TTarvoGerarArqRPS::EmailsAteOLimite(campo, c.limite), QString::fromLatin1(c.ateOLimite));
     }
 }
 

@@ -215,6 +215,44 @@ TEST_F(LoteTextoTeste, QuebrasDeLinhaNosTextos)
     EXPECT_TRUE(g->MsgTree().Textos(ntMsgAviso).isEmpty());
 }
 
+// An e-mail field takes the whole addresses that fit it, separated by ";"
+// whatever separated them as typed; a first address longer than the field
+// is a problem naming the field, never a cut address.
+TEST_F(LoteTextoTeste, EmailsInteirosNoCampo)
+{
+    auto g = Novo<TTarvoDPGerarArqRPSTxt>("TTarvoDPGerarArqRPSTxt", 1, 1);
+    const struct {
+        const char* texto;
+        int tamanho;
+        QString esperado;
+        const char* problema;  // none: no problem
+    } casos[] = {
+        {"a@x.com; b@y.com, c@z.com", 20, QStringLiteral("a@x.com;b@y.com     "), nullptr},
+        {"a@x.com b@y.com", 15, QStringLiteral("a@x.com;b@y.com"), nullptr},
+        {"a@x.com;b@y.com", 14, QStringLiteral("a@x.com       "), nullptr},
+        {" ; ", 5, QStringLiteral("     "), nullptr},
+        {"maria.avila@ateliedavila.com.br", 20, QString(),
+         "O valor do campo 'e-mail' excede o tamanho máximo de 20 caracteres (31 informados)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        g->MsgTree().Limpar();
+        g->FOcorreramErros = false;
+        QString lote;
+        TnTextoRps t(*g, lote);
+        t.Adicionar(QStringLiteral("e-mail"), c.tamanho, TnTipoCampoRps::Emails, QString::fromLatin1(c.texto));
+        const QString mensagens = g->MsgTree().TodosTextos().join(u'\n');
+        if (c.problema) {
+            EXPECT_TRUE(mensagens.contains(QString::fromUtf8(c.problema))) << mensagens.toStdString();
+            EXPECT_TRUE(g->FOcorreramErros);
+        } else {
+            EXPECT_EQ(lote, c.esperado);
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.toStdString();
+            EXPECT_FALSE(g->FOcorreramErros);
+        }
+    }
+}
+
 // A text field is refused exactly when the code page cannot hold a
 // character of what is written, short or long, ASCII or not.
 TEST_F(LoteTextoTeste, TextoNoCodigoDePagina)

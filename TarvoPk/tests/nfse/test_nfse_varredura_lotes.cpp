@@ -128,7 +128,10 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
 
 // The checks a row does not pass yet, each with its reason. A check listed
 // here must still fail: a row that passes it leaves the list.
-enum class VerificacaoVarredura { BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva, RpsNomeado, Sucesso, LarguraFixa, Telefone };
+enum class VerificacaoVarredura {
+    BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva, RpsNomeado, Sucesso, LarguraFixa, Telefone,
+    Email,
+};
 struct TnFalhaSabidaVarredura {
     int Codigo;
     VerificacaoVarredura Qual;
@@ -213,6 +216,7 @@ const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
     case VerificacaoVarredura::Sucesso: return "sucesso só de lote feito";
     case VerificacaoVarredura::LarguraFixa: return "registro de largura fixa";
     case VerificacaoVarredura::Telefone: return "telefone em dígitos";
+    case VerificacaoVarredura::Email: return "e-mails inteiros";
     }
     return "";
 }
@@ -520,11 +524,37 @@ namespace {
 
 // The phones of `xml` that hold more than digits: the text of each element
 // whose name says it is a phone or an area code ("...fone...",
-// "...Telefone...", "...DDD...", MGM's "fon"), as "name: text".
+// "...Telefone...", "...DDD...", MGM's "fon"), as "name: text". So too a
+// phone that still carries Brazil's country code: 55 in front of an area
+// code and 8 or 9 digits (12 or 13 digits).
 QStringList TelefonesVarredura(const QString& xml)
 {
     static const QRegularExpression nome(QStringLiteral("fone|ddd|^fon$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ddd(QStringLiteral("ddd"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression digitos(QStringLiteral("^\\d*$"));
+    static const QRegularExpression comDdi(QStringLiteral("^55\\d{10,11}$"));
+    QStringList r;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || !nome.match(x.name()).hasMatch()) continue;
+        const QString n = x.name().toString();
+        const bool soDdd = ddd.match(x.name()).hasMatch();
+        const QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!digitos.match(t).hasMatch()) r << n + QStringLiteral(": ") + t;
+        else if (!soDdd && comDdi.match(t).hasMatch()) r << n + QStringLiteral(" with the country code: ") + t;
+    }
+    return r;
+}
+
+// The e-mails of `xml` that are not whole addresses of the data: the text
+// of each element whose name says it is an e-mail ("...mail..."), split
+// where offices separate addresses (";", "," and blanks), each part one of
+// `enderecos`; else "name: text".
+QStringList EmailsCortadosVarredura(const QString& xml, const QSet<QString>& enderecos)
+{
+    static const QRegularExpression nome(QStringLiteral("mail"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
     QStringList r;
     QXmlStreamReader x(xml);
     while (!x.atEnd()) {
@@ -532,7 +562,11 @@ QStringList TelefonesVarredura(const QString& xml)
         if (!x.isStartElement() || !nome.match(x.name()).hasMatch()) continue;
         const QString n = x.name().toString();
         const QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (!digitos.match(t).hasMatch()) r << n + QStringLiteral(": ") + t;
+        for (const QString& e : t.split(separadores, Qt::SkipEmptyParts))
+            if (!enderecos.contains(e)) {
+                r << n + QStringLiteral(": ") + t;
+                break;
+            }
     }
     return r;
 }
@@ -667,7 +701,8 @@ void ConferirVarredura(int codigo, const std::map<VerificacaoVarredura, QStringL
 {
     for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
                                    VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva, VerificacaoVarredura::RpsNomeado,
-                                   VerificacaoVarredura::Sucesso, VerificacaoVarredura::LarguraFixa, VerificacaoVarredura::Telefone}) {
+                                   VerificacaoVarredura::Sucesso, VerificacaoVarredura::LarguraFixa, VerificacaoVarredura::Telefone,
+                                   VerificacaoVarredura::Email}) {
         const auto p = problemas.find(v);
         if (sabidas.count({codigo, v}))
             EXPECT_TRUE(p != problemas.end()) << nomeVerificacaoVarredura(v) << ": passes now; take it out of the known failures";
@@ -794,9 +829,11 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
 // texts fill their columns, with accents, '&' and '<', line breaks in every
 // memo and observation, its phone typed with a parenthesised area code and
 // a hyphen, and withheld taxes; a foreign taker without CPF/CNPJ and without
-// taxes; a person whose phone holds its area code, blanks and a hyphen.
+// taxes; a person whose phone carries Brazil's country code ("+55 48
+// 33334444") and whose e-mail field holds three addresses (98 characters).
 // Each RPS is sent or refused with a message naming it; what is sent passes
-// the checks of the tidy lot; a run that made no lot says no success and
+// the checks of the tidy lot, its phones without the country code and its
+// e-mails whole addresses of the field; a run that made no lot says no success and
 // leaves no lot file; a success that counts RPS counts those sent; every
 // record of a fixed-width lot is one line of its width.
 TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
@@ -835,6 +872,13 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
         InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", c}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
                                          {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
                                          {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+    // ---- the person's phone with Brazil's country code, and three e-mail
+    // addresses in one field of 98 characters, separated as offices type them
+    ExecutarOutroDesktop("update CLIENTE set NUMEROFONECLIENTE = ?, EMAILCLIENTE = ? where CODIGOCLIENTE = 15",
+                         {QStringLiteral("+55 48 33334444"),
+                          QStringLiteral("maria.avila@ateliedavila.com.br; financeiro@ateliedavila.com.br, "
+                                         "nfse.contatos@ateliedavila.com.br")});
+    // ---- (end of the phone and the e-mails)
     const QVariantMap complemento{{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}};
     // Withheld ISS and federal taxes.
     NotaCompleta(7001, {{"CODIGOCLIENTE", 13}, {"VALORISS", "0"}, {"VALORISSRETIDO", "50.00"}, {"ALIQISSRETIDO", "5"},
@@ -867,6 +911,18 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
     // reported naming the client, as the generators word it, since the user
     // mends it there.
     const std::map<int, int> numeros{{7001, 13}, {7002, 14}, {7003, 15}};
+    // Every whole e-mail address of the data, split where offices separate them.
+    QSet<QString> enderecos;
+    for (const auto& [_, cliente] : numeros)
+        for (const QString& e : Valor(QStringLiteral("select EMAILCLIENTE from CLIENTE where CODIGOCLIENTE = %1").arg(cliente))
+                                    .toString()
+                                    .split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
+            enderecos << e;
+    for (const QString& e : Valor("select EMAIL from ESTAB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1")
+                                .toString()
+                                .split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
+        enderecos << e;
+    EXPECT_TRUE(enderecos.contains(QStringLiteral("nfse.contatos@ateliedavila.com.br")));
     static const QRegularExpression contagem(QStringLiteral("(\\d+) (RPS|requisiç|nota|NFS)"), QRegularExpression::CaseInsensitiveOption);
 
     // The lot of the three, and each RPS in a lot of its own: an RPS a
@@ -919,6 +975,22 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
             if (!feito && !a.SoArquivo && (!r.Salvos.isEmpty() || !r.SalvosTexto.isEmpty()))
                 p[VerificacaoVarredura::Sucesso] << QStringLiteral("no lot sent, yet a lot file left: ")
                                                         + (r.Salvos + r.SalvosTexto).first().left(200);
+            // ---- every e-mail sent is whole addresses of its field
+            QStringList documentos = r.Salvos;
+            for (const TnEnvioVarredura& e : r.Envios) documentos << e.Documentos;
+            for (const QString& d : documentos)
+                if (ErroDeFormaVarredura(d).isEmpty())
+                    for (const QString& m : EmailsCortadosVarredura(d, enderecos)) p[VerificacaoVarredura::Email] << m;
+            // In a fixed-width lot, each run of text with an "@" between
+            // blanks or separators begins or ends with a whole address (a
+            // field before or after it may touch it).
+            for (const QString& texto : r.SalvosTexto)
+                for (const QString& e : texto.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
+                    if (e.contains(u'@') && std::none_of(enderecos.begin(), enderecos.end(), [&](const QString& m) {
+                            return e.startsWith(m) || e.endsWith(m);
+                        }))
+                        p[VerificacaoVarredura::Email] << QStringLiteral("text lot: ") + e;
+            // ---- (end of the e-mails)
             // Every record of a fixed-width lot is one line of its width.
             const auto larguras = kLargurasVarredura.find(s.Codigo);
             for (const QString& texto : r.SalvosTexto) {
@@ -1123,7 +1195,8 @@ TEST_F(VarreduraLotesNfseTeste, ChaveAusenteParaOEnvioNomeandoAChave)
 TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite)
 {
     const QString observacao600 = AoTamanhoVarredura(QStringLiteral("Honorários & <extras> "), 600);
-    const QString email100 = AoTamanhoVarredura(QStringLiteral("financeiro@clientedoze.com.br;"), 100);
+    // One address of 100 characters: a list goes by its whole addresses, one address is never cut.
+    const QString email100 = AoTamanhoVarredura(QStringLiteral("financeiro."), 81) + QStringLiteral("@clientedoze.com.br");
     const QString rua100 = AoTamanhoVarredura(QStringLiteral("Beira-Mar Norte & <Sul> "), 100);
     const QString observacaoNota800 = AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800);
     const struct {
@@ -1139,6 +1212,12 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         {58, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        // A phone of 12 digits without the country code, beyond the schema's 11.
+        {6, {{"update CLIENTE set NUMEROFONECLIENTE = ?", QStringLiteral("99988-77665")}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'Telefone' excede o tamanho máximo de 11 caracteres (12 informados)"), false},
+        // DSF's phone is a number of up to 9 digits.
+        {7, {{"update CLIENTE set NUMEROFONECLIENTE = ?", QStringLiteral("99988-77665")}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'TelefoneTomador' excede o tamanho máximo de 9 caracteres (10 informados)"), false},
         // "AV " and the street.
         {2, {{"update CLIENTE set ENDERECOCLIENTE = ?", rua100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Endereco' excede o tamanho máximo de 100 caracteres (103 informados)"), false},
