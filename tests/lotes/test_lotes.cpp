@@ -592,15 +592,15 @@ void preencherParametros(TnDMPowerParam& dp)
 }
 
 // One run of a process outside the table, as one desktop does it: the
-// panel set up and filled, the process run, and what its grid then shows
-// saved, when it has a save action. What it said.
+// panel filled, the process run, and what its grid then shows saved, when
+// it has a save action. What it said. (The form is not built: a dialog of a
+// document needs the document's screen around it.)
 QString executarForaDaTabela(TnDataModule* dm)
 {
     auto* dp = dynamic_cast<TnDMPowerParam*>(dm);
     if (!dp) throw EnException(QStringLiteral("não é um processo"));
-    QString r = Textos(*dp, [dp] { dp->DepoisConfigurar(nullptr); });
     preencherParametros(*dp);
-    r += QStringLiteral(" || ") + Rodar(*dp);
+    QString r = Rodar(*dp);
     if (dp->ActionGravar()) r += QStringLiteral(" || ") + Textos(*dp, [dp] { dp->actGravarExecute(); });
     return r;
 }
