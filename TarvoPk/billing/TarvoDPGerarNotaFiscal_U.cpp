@@ -1276,11 +1276,11 @@ void TTarvoDPGerarNotaFiscal::GerarItensFatPresumido()
         const QDate dataVar = data(f("DATASERVVAR"));
         const int seq = inteiro(f("SEQSERVVAR"));
         // The list was read before this run took the office: a service
-        // another run billed (or a user deleted) since is not billed again.
-        if (!PegarTemRegistro(campos::SERVICOVARIAVEL::Tabela,
-                              TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and "
-                                                        "DATASERVVAR = ? and SEQSERVVAR = ? and SERIENS is null and NUMERONS is null"),
-                                         {FCodigoEscrit, cliente, servico, dataVar, seq}))) {
+        // another run billed since is not billed again.
+        if (PegarTemRegistro(campos::SERVICOVARIAVEL::Tabela,
+                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and "
+                                                       "DATASERVVAR = ? and SEQSERVVAR = ? and (SERIENS is not null or NUMERONS is not null)"),
+                                        {FCodigoEscrit, cliente, servico, dataVar, seq}))) {
             Msg(ntMsgAviso, SMsgServicoJaFaturado().arg(servico).arg(FormatarData(dataVar)).arg(cliente));
             ds.Next();
             continue;

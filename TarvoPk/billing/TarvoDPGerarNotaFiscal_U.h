@@ -249,8 +249,8 @@ public:
     static QString SMsgServicoJaFaturado()
     {
         // %1 the service, %2 its date, %3 the client
-        return QStringLiteral("O serviço variável %1 de %2 do cliente %3 já foi faturado ou excluído por outra gravação "
-                              "depois de listado: não foi faturado de novo.");
+        return QStringLiteral("O serviço variável %1 de %2 do cliente %3 já foi faturado por outra gravação depois de "
+                              "listado: não foi faturado de novo.");
     }
     static QString SMsgNumerosTomados()
     {
