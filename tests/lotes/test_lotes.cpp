@@ -1,7 +1,9 @@
 // The table of the program's batches under several desktops: each row run
 // by one desktop twice in a row, by two threads at once and by two copies
-// of this program at once; and the menu's processes that write, each a row
-// of the table or named below with the reason it is none.
+// of this program at once; and the menu's processes, each a row of the
+// table or named below with the reason it is none. A process named below is
+// run the same three ways over one fixture, and the database compared as a
+// whole: it stays out only while its comparison holds.
 #include "ApoioLotes.h"
 #include "ApoioTesteDesktops.h"
 #include "core/nDialogos.h"
