@@ -12,6 +12,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "data/nTravaExecucao.h"
 #include "campos/AGENCIA.h"
 #include "campos/CONVERSAOCONTABANCCX.h"
 #include "campos/PESSOACONTABANC.h"
@@ -231,6 +232,19 @@ void TTarvoDPConverterFinanceiro::relatorio(const QStringList& linhas)
 void TTarvoDPConverterFinanceiro::Executar()
 {
     TnDMPowerParam::Executar();
+    // The conversion is one desktop's from the reading of its progress to
+    // the end of its last step: another desktop that starts it meanwhile is
+    // refused at once, naming this one, instead of running the steps this
+    // one is running (an office renumbered twice).
+    TnTravaExecucao trava(campos::VERSAO::Tabela, campos::VERSAO::DADO, QStringLiteral("V"));
+    if (!trava.Tomada()) {
+        const QString motivo = QStringLiteral("Outro desktop (%1) está executando a conversão neste momento: nada foi convertido "
+                                              "por esta execução. Aguarde o término da outra e execute novamente.")
+                                   .arg(trava.Detentor().Texto());
+        Msg(ntMsgAviso, motivo);
+        MotivoSemAlteracao(motivo);
+        return;
+    }
     // Already converted: the flag, the backup of CAIXAPLANESCRIT, or the
     // final id of a run that ended.
     const int guardado = PegarValorCampo(campos::VERSAO::Tabela, campos::VERSAO::DADO,

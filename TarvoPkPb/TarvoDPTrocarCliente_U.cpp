@@ -69,6 +69,11 @@ void TTarvoDPTrocarCliente::Executar()
     con.StartTransaction();
     bool escritorio = false;
     try {
+        // Person codes are one number space: whether the old code is an
+        // office and whether the new one is free are asked under its lock,
+        // inside the transaction that renumbers, so another desktop's change
+        // of either code (or a new person) waits for this one.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN"));
         escritorio = !PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::CODIGOESCRIT,
                                       TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {antigo}))
                           .isNull();

@@ -32,6 +32,8 @@ QString textoParametros(const QStringList& nomes, const QVariantList& valores)
     }
     return partes.join(QStringLiteral(", "));
 }
+// The origin of the variable services of interest.
+constexpr int kOrigemJuros = 2;
 const QString kCodigoCliente = QStringLiteral("CodigoCliente");
 const QString kNomeCliente = QStringLiteral("NomeCliente");
 const QString kJuros = QStringLiteral("Juros");
@@ -257,10 +259,15 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
     const int servico = VarToIntDef(texto("pCodigoServicoEscrit"), 0);
     const QDate data = Param(QStringLiteral("pDataGeracao")).GetAsDate();
     auto& con = nDMConexao();
-    std::vector<int> gerados;
+    std::vector<int> gerados, jaGerados;
     int n = 0;
     {
         TnTransacaoScope transacao;
+        // The office's variable services are one number space: under its
+        // lock until the commit, a client whose interest of this service and
+        // date another run stored (before, or on another desktop meanwhile)
+        // is seen, and skipped.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), escrit);
         QSqlQuery ins(con.Database());
         ins.prepare(QStringLiteral(
             "insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, "
@@ -275,10 +282,17 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
                     const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? "
                                                           "and DATASERVVAR = ?"),
                                            {escrit, cliente, servico, data});
+                    if (nDMSQLDataSet().PegarTemRegistro(
+                            QStringLiteral("SERVICOVARIAVEL"),
+                            TnCondicao(chave.Sql + QStringLiteral(" and ORIGEMDADO = ?"), chave.Valores + QVariantList{kOrigemJuros}))) {
+                        jaGerados.push_back(cliente);
+                        g.Next();
+                        continue;
+                    }
                     const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SERVICOVARIAVEL"),
                                                                             QStringLiteral("SEQSERVVAR"), chave);
                     const QVariantList valores{escrit, cliente, servico, data, seq, 1, juros.toString(2),
-                                               juros.toString(2), con.CodigoUsuario(), Now(), 2};
+                                               juros.toString(2), con.CodigoUsuario(), Now(), kOrigemJuros};
                     for (int i = 0; i < valores.size(); ++i) ins.bindValue(i, valores[i]);
                     qCInfo(lcJurosNotasAberto).noquote()
                         << QStringLiteral("SERVICOVARIAVEL: %1").arg(textoParametros(kParametrosInsert, valores));
@@ -294,6 +308,8 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
         }
         transacao.Commit();
     }
+    for (int cliente : jaGerados) Msg(ntMsgAviso, MsgJaGerado().arg(cliente).arg(FormatarData(data)));
+    gerados.insert(gerados.end(), jaGerados.begin(), jaGerados.end());
     // Written rows are not written again by a second save.
     for (int cliente : gerados)
         if (g.Locate(kCodigoCliente, {cliente})) {

@@ -37,6 +37,12 @@ public:
 
     static QString MsgNenhumGerado() { return QStringLiteral("Nenhum serviço variável gerado."); }
     static QString MsgGerados() { return QStringLiteral("%1 serviços variáveis gerados com sucesso."); }
+    // A client whose interest of the service and date is stored already (an
+    // earlier generation, another desktop meanwhile): client, date.
+    static QString MsgJaGerado()
+    {
+        return QStringLiteral("Os juros do cliente %1 em %2 já foram gerados neste serviço: não foram gerados de novo.");
+    }
 
 private:
     void marcar(const std::function<int(int)>& novo);

@@ -7,6 +7,7 @@
 #include "campos/OPCAOSISTEMA.h"
 #include "campos/SERVICOESCRIT.h"
 #include "campos/SERVICONOTA.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -1274,6 +1275,16 @@ void TTarvoDPGerarNotaFiscal::GerarItensFatPresumido()
         const QString obs = f("OBSERVSERVVAR").toString();
         const QDate dataVar = data(f("DATASERVVAR"));
         const int seq = inteiro(f("SEQSERVVAR"));
+        // The list was read before this run took the office: a service
+        // another run billed since is not billed again.
+        if (PegarTemRegistro(campos::SERVICOVARIAVEL::Tabela,
+                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and "
+                                                       "DATASERVVAR = ? and SEQSERVVAR = ? and (SERIENS is not null or NUMERONS is not null)"),
+                                        {FCodigoEscrit, cliente, servico, dataVar, seq}))) {
+            Msg(ntMsgAviso, SMsgServicoJaFaturado().arg(servico).arg(FormatarData(dataVar)).arg(cliente));
+            ds.Next();
+            continue;
+        }
         int faturado = servico;
         int multiplicador = 1;
         const TServico* s = Servico(servico);

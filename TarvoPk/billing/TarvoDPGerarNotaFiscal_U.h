@@ -246,6 +246,12 @@ public:
         return QStringLiteral("Outro desktop (%2) está gerando as notas fiscais do escritório %1 neste momento: nenhuma nota "
                               "foi gerada por esta execução. Aguarde o término da outra geração e execute novamente.");
     }
+    static QString SMsgServicoJaFaturado()
+    {
+        // %1 the service, %2 its date, %3 the client
+        return QStringLiteral("O serviço variável %1 de %2 do cliente %3 já foi faturado por outra gravação depois de "
+                              "listado: não foi faturado de novo.");
+    }
     static QString SMsgNumerosTomados()
     {
         return QStringLiteral("Os números a partir de %1 foram usados por outra gravação antes desta: as notas fiscais foram "

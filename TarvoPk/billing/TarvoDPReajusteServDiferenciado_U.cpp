@@ -186,10 +186,29 @@ Decimal TTarvoDPReajusteServDiferenciado::NovoPreco(const Decimal& v) const
     return novo;
 }
 
+QList<TnReajusteServicosBase::TnLinhaPreco> TTarvoDPReajusteServDiferenciado::precosAtuais(bool registro)
+{
+    return registro ? servicosRegistro() : precosDiferenciados();
+}
+
+void TTarvoDPReajusteServDiferenciado::ValidarDado()
+{
+    TnReajusteServicosBase::ValidarDado();
+    if (m_lidos) return;
+    const bool registro = Param(QStringLiteral("pReajustarServ")).GetAsString().trimmed() != u"2";
+    QMap<QPair<int, int>, Decimal> lidos;
+    for (const TnLinhaPreco& l : precosAtuais(registro)) lidos.insert({l.Cliente, l.Servico}, l.Atual);
+    m_lidos = lidos;
+}
+
 void TTarvoDPReajusteServDiferenciado::Executar()
 {
     TnDMPowerParam::Executar();
     const bool registro = Param(QStringLiteral("pReajustarServ")).GetAsString().trimmed() != u"2";
+    // What the run was asked on is this run's only: the next one reads again.
+    if (!m_lidos) ValidarDado();
+    const QMap<QPair<int, int>, Decimal> lidos = *m_lidos;
+    m_lidos.reset();
     if (!confirmar(registro ? MsgConfirmaServicos() : MsgConfirmaDiferenciados())) Abort();
     if (percentual().isZero()) Abort();
     const bool variaveis = Param(QStringLiteral("pReajustarServicosVariaveis")).GetAsString().trimmed() == u"1";
@@ -204,7 +223,19 @@ void TTarvoDPReajusteServDiferenciado::Executar()
         TnTransacaoScope transacao;
         // Another desktop's change of these prices waits for the run.
         bloquearPrecos(registro);
-        const QList<TnLinhaPreco> precos = registro ? servicosRegistro() : precosDiferenciados();
+        const QList<TnLinhaPreco> precos = precosAtuais(registro);
+        // A price another run changed since it was read (or a price that
+        // came or went) is not adjusted over: the run is refused, naming it.
+        QStringList alterados;
+        for (const TnLinhaPreco& l : precos) {
+            const auto lido = lidos.constFind({l.Cliente, l.Servico});
+            if (lido == lidos.cend())
+                alterados << prefixo(l, !registro) + QStringLiteral("incluído depois de lido.");
+            else if (lido.value() != l.Atual)
+                alterados << prefixo(l, !registro) + QStringLiteral("Vlr Lido: ") + FormatarValor(lido.value(), kMascara)
+                                 + QStringLiteral(", Vlr Atual: ") + FormatarValor(l.Atual, kMascara) + QStringLiteral(".");
+        }
+        if (!alterados.isEmpty()) throw EnException(MsgPrecosAlterados().arg(alterados.join(u'\n')));
         ConfigurarProgressoTotal(int(precos.size()));
         SetProgressoVisivel(!precos.isEmpty());
         for (const TnLinhaPreco& l : precos) {

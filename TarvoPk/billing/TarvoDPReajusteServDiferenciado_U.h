@@ -1,4 +1,7 @@
 #pragma once
+#include <QMap>
+#include <QPair>
+#include <optional>
 // Price adjustment by a percentage of the service registry or of the
 // clients' differentiated prices, optionally with the unit prices of the
 // variable services not yet invoiced, and its cancellation. Every price
@@ -48,6 +51,14 @@ protected:
 
 class TTarvoDPReajusteServDiferenciado : public TnReajusteServicosBase {
 public:
+    // Reads the prices the run will adjust, as the panel stands when the
+    // user asks for the run (once per run: a check of the panel before
+    // the run keeps what it read).
+    void ValidarDado() override;
+    // Adjusts the prices read by ValidarDado; a price that another run
+    // changed since (another desktop's adjustment, saved while this one
+    // waited) refuses the whole run, saying which: two desktops at once
+    // never adjust a price twice.
     void Executar() override;
     // The new price of `v`: v + v × p / 100, rounded as the panel says.
     Decimal NovoPreco(const Decimal& v) const;
@@ -61,8 +72,19 @@ public:
         return QStringLiteral("Deseja realmente efetuar o reajuste dos serviços diferenciados?");
     }
 
+    static QString MsgPrecosAlterados()
+    {
+        // %1 the prices that changed, one per line
+        return QStringLiteral("Os preços foram alterados por outra execução depois de lidos por esta:\n%1\nNenhum preço foi "
+                              "reajustado por esta execução. Execute novamente para reajustar os preços atuais.");
+    }
+
 private:
     Decimal percentual() const;
+    QList<TnLinhaPreco> precosAtuais(bool registro);
+    // The prices read for the run (client, service: price); empty between
+    // runs.
+    std::optional<QMap<QPair<int, int>, Decimal>> m_lidos;
 };
 
 class TTarvoDPCancelaReajServDif : public TnReajusteServicosBase {

@@ -9,6 +9,8 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include <QSqlQuery>
+#include <map>
+#include <set>
 #include <vector>
 
 N_REGISTRAR_CLASSE(TTarvoDPDuplicarServicoVariavel);
@@ -51,7 +53,30 @@ struct TnCopia {
     QDate Data;
     Decimal Quantidade, Unitario, Total;
     QVariant Observ;
+    // The copy as the stored duplicates of its office are told apart.
+    QString Assinatura() const
+    {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+            .arg(CodigoEscrit)
+            .arg(CodigoCliente)
+            .arg(CodigoServicoEscrit)
+            .arg(Data.toString(Qt::ISODate), Quantidade.toString(2), Unitario.toString(2), Total.toString(2));
+    }
 };
+
+constexpr int kOrigemDuplicado = 4;
+
+// How many duplicates (origin 4) the office of `c` holds already of the
+// same client, service, date, quantity and values.
+int duplicadosGravados(const TnCopia& c)
+{
+    return nDMSQLDataSet().PegarQtdRegistro(
+        QStringLiteral("SERVICOVARIAVEL"),
+        TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and "
+                                  "ORIGEMDADO = ? and QTDADESERVVAR = ? and VALORUNITSERVVAR = ? and VALORTOTALSERVVAR = ?"),
+                   {c.CodigoEscrit, c.CodigoCliente, c.CodigoServicoEscrit, c.Data, kOrigemDuplicado, c.Quantidade.toString(2),
+                    c.Unitario.toString(2), c.Total.toString(2)}));
+}
 } // namespace
 
 TTarvoDPDuplicarServicoVariavel::TTarvoDPDuplicarServicoVariavel() = default;
@@ -334,6 +359,8 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
         return;
     }
     auto& con = nDMConexao();
+    QStringList jaGravadas;
+    int novas = 0;
     try {
         TnTransacaoScope transacao;
         const QString insert = QStringLiteral(
@@ -341,7 +368,29 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
             "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, OBSERVSERVVAR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 4)");
         const QDateTime agora = Now();
+        // The destination offices' variable services are their number
+        // spaces: under their locks (taken in one order by every desktop)
+        // until the commit, the copies stored already (an earlier save of
+        // the same grid, another desktop meanwhile) are counted, and as many
+        // of the same copy are not written again.
+        std::set<int> destinos;
+        for (const TnCopia& c : copias) destinos.insert(c.CodigoEscrit);
+        for (int e : destinos)
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), e);
+        std::map<QString, int> gravados;
+        for (const TnCopia& c : copias)
+            if (!gravados.count(c.Assinatura())) gravados[c.Assinatura()] = duplicadosGravados(c);
         for (const TnCopia& c : copias) {
+            if (int& n = gravados[c.Assinatura()]; n > 0) {
+                --n;
+                jaGravadas << MsgJaGravada()
+                                  .arg(c.CodigoServicoEscrit)
+                                  .arg(FormatarData(c.Data))
+                                  .arg(c.CodigoCliente)
+                                  .arg(c.CodigoEscrit);
+                continue;
+            }
+            ++novas;
             // Each copy takes the next sequence of its key when it is written,
             // so two copies of one key in a save follow each other.
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(
@@ -353,7 +402,8 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
                                   con.CodigoUsuario(), agora});
         }
         transacao.Commit();
-        Msg(ntMsgConfirmacao, MsgSucesso());
+        for (const QString& t : jaGravadas) Msg(ntMsgAviso, t);
+        Msg(ntMsgConfirmacao, novas > 0 ? MsgSucesso() : MsgNenhumaNova());
     } catch (const std::exception& e) {
         Msg(ntMsgErro, MsgErro() + QStringLiteral("\r\n") + nTextoErro(e));
         FCountDuplicar = 0;

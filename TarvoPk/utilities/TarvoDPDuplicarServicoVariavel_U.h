@@ -46,6 +46,16 @@ public:
 
     static QString MsgSucesso() { return QStringLiteral("Serviços variáveis duplicados com sucesso."); }
     static QString MsgNenhumMarcado() { return QStringLiteral("Nenhum serviço variável marcado para duplicar."); }
+    // A marked copy stored already (saved before, or by another desktop
+    // meanwhile): service, date, client, office.
+    static QString MsgJaGravada()
+    {
+        return QStringLiteral("A cópia do serviço %1 de %2 do cliente %3 no escritório %4 já foi gravada: não foi gravada de novo.");
+    }
+    static QString MsgNenhumaNova()
+    {
+        return QStringLiteral("Nenhum serviço variável duplicado: as cópias marcadas já estavam gravadas.");
+    }
     static QString MsgErro() { return QStringLiteral("Erro ao tentar suplicar os serviços variáveis, verifique!"); }
 
 private:

@@ -10,6 +10,8 @@
 #include "data/nField.h"
 #include "campos/CONTARECEBER.h"
 #include <QSqlQuery>
+#include <QPair>
+#include <QSet>
 #include <vector>
 
 N_REGISTRAR_CLASSE(TTarvoDPExcluirBoletos);
@@ -284,6 +286,7 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     struct TnMarcada {
         int escrit;
         QString documento;
+        QVariant nossoNumero;
         qint64 protocolo;
         int seq;
     };
@@ -291,8 +294,10 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     for (int i = 0; i < g.RecordCount(); ++i) {
         if (!Marcada(i)) continue;
         auto valor = [&](const QString& campo) { return g.ValorNaLinha(i, g.FieldByName(campo)->Index()); };
-        marcadas.push_back({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString(), valor(kEbProtocolo).toLongLong(),
-                            valor(kEbSeqItem).toInt()});
+        bool ok = false;
+        const qint64 nosso = valor(campos::CONTARECEBER::NOSSONUMERO).toString().trimmed().toLongLong(&ok);
+        marcadas.push_back({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString(), ok ? QVariant(nosso) : QVariant(),
+                            valor(kEbProtocolo).toLongLong(), valor(kEbSeqItem).toInt()});
     }
     if (marcadas.empty()) {
         Msg(ntMsgInformacao, MsgNenhumMarcado());
@@ -300,12 +305,24 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
         return;
     }
     auto& con = nDMConexao();
+    QSet<QPair<int, QString>> excluidas;
+    QStringList mudaram;
     {
         TnTransacaoScope transacao;
         for (const TnMarcada& m : marcadas) {
-            con.Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = null, CODIGOBARRA = null "
-                                        "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                         {m.escrit, m.documento});
+            // Only the boleto the grid showed: a receivable whose our-number
+            // changed since it was listed (another desktop deleted it or
+            // issued another) keeps what it has now.
+            QSqlQuery q = m.nossoNumero.isNull()
+                              ? QSqlQuery()
+                              : con.Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = null, CODIGOBARRA = null "
+                                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ? and NOSSONUMERO = ?"),
+                                             {m.escrit, m.documento, m.nossoNumero});
+            if (m.nossoNumero.isNull() || q.numRowsAffected() != 1) {
+                mudaram << MsgBoletoMudou().arg(m.documento).arg(m.escrit);
+                continue;
+            }
+            excluidas.insert({m.escrit, m.documento});
             if (m.protocolo > 0) {
                 con.Executar(QStringLiteral("update CONTARECEBER set CODIGOPROTOCOLO = null, SEQITEMPRO = null "
                                             "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
@@ -317,16 +334,20 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
         transacao.Commit();
     }
     // Only a committed save takes its rows out of the grid: after a failure
-    // the grid still shows every receivable whose boleto was kept.
+    // the grid still shows every receivable whose boleto was kept, and a row
+    // whose boleto changed stays, marked, with the message.
     g.DisableControls();
     g.First();
     while (!g.Eof()) {
-        if (g.FieldByName(kEbExcluir)->AsInteger() == 1) g.Delete();
+        if (g.FieldByName(kEbExcluir)->AsInteger() == 1 &&
+            excluidas.contains({g.FieldByName(kEbEscrit)->AsInteger(), g.FieldByName(kEbDocumento)->AsString()}))
+            g.Delete();
         else g.Next();
     }
     g.First();
     g.EnableControls();
     atualizarGravar();
-    Msg(ntMsgConfirmacao, MsgExcluidos().arg(marcadas.size()));
+    for (const QString& t : mudaram) Msg(ntMsgAviso, t);
+    Msg(ntMsgConfirmacao, excluidas.isEmpty() ? MsgNenhumExcluido() : MsgExcluidos().arg(excluidas.size()));
     if (Form()) Form()->AtualizarMensagens();
 }

@@ -25,6 +25,14 @@ public:
     void actGravarExecute() override;
     static QString MsgExcluidos() { return QStringLiteral("%1 boleto(s) excluído(s)."); }
     static QString MsgNenhumMarcado() { return QStringLiteral("Nenhum boleto marcado para exclusão."); }
+    static QString MsgNenhumExcluido() { return QStringLiteral("Nenhum boleto excluído."); }
+    // A marked receivable whose boleto changed after it was listed: the
+    // document, the office.
+    static QString MsgBoletoMudou()
+    {
+        return QStringLiteral("O boleto do documento %1 do escritório %2 mudou depois de listado (outro usuário o excluiu ou "
+                              "emitiu outro): não foi excluído. Atualize a lista e tente novamente.");
+    }
     // Unmarks every row.
     void actCancelarExecute();
 

@@ -6,11 +6,29 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nFormInterface.h"
+#include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPReplicarContaPagar);
 
 namespace {
 QDate primeiroDia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// The payable that holds the copy of payable `cab` issued on `emissao` and
+// due on `vencimento`: another header of the office of the same person,
+// invoice and value with those dates; null when there is none.
+QVariant copiaDoMes(int escrit, int cab, const QDate& emissao, const QDate& vencimento)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select c.CODIGOPAGARCAB from DOVRACONTAPAGARCAB c, DOVRACONTAPAGARCAB o "
+                       "where o.CODIGOESCRIT = ? and o.CODIGOPAGARCAB = ? and c.CODIGOESCRIT = o.CODIGOESCRIT "
+                       "and c.CODIGOPAGARCAB <> o.CODIGOPAGARCAB and c.CODIGOPESSOAFIN = o.CODIGOPESSOAFIN "
+                       "and c.VALORPAGCAB = o.VALORPAGCAB and c.CODIGOCONTA = o.CODIGOCONTA "
+                       "and (c.NUMERONF = o.NUMERONF or (c.NUMERONF is null and o.NUMERONF is null)) "
+                       "and (c.SERIENF = o.SERIENF or (c.SERIENF is null and o.SERIENF is null)) "
+                       "and c.DATALANCAMENTOPAGCAB = ? and c.DATAVENCTOPAGCAB = ? order by c.CODIGOPAGARCAB"),
+        {escrit, cab, emissao, vencimento});
+    return q.next() ? q.value(0) : QVariant();
+}
 } // namespace
 
 QDate TnDovraDPReplicarContaPagar::DeslocarMeses(const QDate& data, int meses)
@@ -43,13 +61,22 @@ void TnDovraDPReplicarContaPagar::Executar()
     const QDate primeiroVencimento = DeslocarMeses(vencimento, m0);
 
     // One open payable per month; numbers taken under the office's lock
-    // inside the run's transaction.
+    // inside the run's transaction. Under the same lock, a month whose copy
+    // is stored already (an earlier run, another desktop meanwhile) is not
+    // copied again.
     TnTransacaoScope transacao;
     auto& sql = nDMSQLDataSet();
+    sql.BloquearNumeracao(QStringLiteral("DOVRACONTAPAGARCAB"), QStringLiteral("CODIGOPAGARCAB"), escrit);
     const TnCondicao doEscritorio(QStringLiteral("CODIGOESCRIT = ?"), {escrit});
+    QStringList jaFeitas;
     for (int i = 0; i < n; ++i) {
         const QDate e = DeslocarMeses(primeiraEmissao, i);
         const QDate v = DeslocarMeses(primeiroVencimento, i);
+        const QVariant copia = copiaDoMes(escrit, cab, e, v);
+        if (!copia.isNull()) {
+            jaFeitas << nDovraSReplicacaoJaFeita.arg(e.toString(QStringLiteral("MM/yyyy"))).arg(copia.toInt());
+            continue;
+        }
         const int novoCab = sql.PegarProximoCodigo(QStringLiteral("DOVRACONTAPAGARCAB"), QStringLiteral("CODIGOPAGARCAB"),
                                                    doEscritorio).toInt();
         const int novaParcela =
@@ -76,7 +103,10 @@ void TnDovraDPReplicarContaPagar::Executar()
         m_criados << novoCab;
     }
     transacao.Commit();
-    Msg(ntMsgInformacao, nDovraSReplicacaoCriadas.arg(n));
-    nShowMessage(nDovraSReplicacaoCriadas.arg(n));
+    for (const QString& t : jaFeitas) Msg(ntMsgAviso, t);
+    const QString resumo = m_criados.isEmpty() ? nDovraSReplicacaoNenhuma : nDovraSReplicacaoCriadas.arg(m_criados.size());
+    if (m_criados.isEmpty()) MotivoSemAlteracao(resumo);
+    else Msg(ntMsgInformacao, resumo);
+    nShowMessage(jaFeitas.isEmpty() ? resumo : (jaFeitas + QStringList{resumo}).join(u'\n'));
     if (Form()) Form()->Fechar();
 }

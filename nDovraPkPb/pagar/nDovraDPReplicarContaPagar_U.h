@@ -12,6 +12,12 @@ inline const QString nDovraSReplicacaoPeriodoInicial =
 inline const QString nDovraSReplicacaoPeriodoInvertido =
     QStringLiteral("O período inicial não pode ser posterior ao período final.");
 inline const QString nDovraSReplicacaoCriadas = QStringLiteral("%1 conta(s) a pagar criada(s) com sucesso");
+// A month whose copy is stored already (another run, or another desktop at
+// the same time): month and year, and the payable that holds it.
+inline const QString nDovraSReplicacaoJaFeita =
+    QStringLiteral("A conta a pagar de %1 já foi replicada (conta %2): não foi criada de novo.");
+inline const QString nDovraSReplicacaoNenhuma =
+    QStringLiteral("Nenhuma conta a pagar criada: todos os meses escolhidos já foram replicados.");
 
 class TnDovraDPReplicarContaPagar : public TnDMPowerParam {
 public:

@@ -186,16 +186,19 @@ int TnTrocarCodigoPessoaFinanceiro::Executar()
     if (m_antigo == m_novo) throw EnException(QStringLiteral("Códigos de origem e destino devem ser diferentes!"));
     const TnCondicao condAntigo(QStringLiteral("CODIGOPESSOAFIN = ?"), {m_antigo});
     const TnCondicao condNovo(QStringLiteral("CODIGOPESSOAFIN = ?"), {m_novo});
+    auto& con = nDMConexao();
+    const QSet<QString> existentes = tabelasDoBanco();
+    TnTransacaoScope transacao;
+    // Both codes are checked under the lock of the person codes, inside the
+    // transaction that renumbers: another desktop's renumbering of either
+    // (or a new person taking the code) waits, and then finds this one's.
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN"));
     if (!m_escritorio) {
         if (!PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), condAntigo))
             throw EnException(QStringLiteral("Pessoa %1 não encontrada.").arg(m_antigo));
         if (PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), condNovo))
             throw EnException(QStringLiteral("Código de destino já existente. Favor escolher outro código!"));
     }
-
-    auto& con = nDMConexao();
-    const QSet<QString> existentes = tabelasDoBanco();
-    TnTransacaoScope transacao;
     int total = 0;
     for (const TnColunaPessoa& c : ColunasCodigoPessoa()) {
         if (c.Tipo == TnColunaPessoa::Escritorio && !m_escritorio) continue;

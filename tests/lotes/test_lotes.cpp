@@ -1,11 +1,14 @@
 // The table of the program's batches under several desktops: each row run
 // by one desktop twice in a row, by two threads at once and by two copies
-// of this program at once; and the menu's processes that write, each a row
-// of the table or named below with the reason it is none.
+// of this program at once; and the menu's processes, each a row of the
+// table or named below with the reason it is none. A process named below is
+// run the same three ways over one fixture, and the database compared as a
+// whole: it stays out only while its comparison holds.
 #include "ApoioLotes.h"
 #include "ApoioTesteDesktops.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "registration/nAction.h"
 #include "fiscal/TarvoDPConfigurarExcecao_U.h"
@@ -15,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -333,6 +338,22 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Lotes, testing::ValuesIn(casos()), nomeCaso);
 
 namespace {
 
+// What keeps a process out of the table: the comparison of the database
+// that the table makes of its runs (see ForaDaTabela below).
+enum class TComparacao {
+    // A run alone writes nothing: the database after it is the one before.
+    NaoGrava,
+    // A second run writes nothing: the database after it is the one the
+    // first left, and after two desktops at once it is the one a lone run
+    // leaves.
+    NaoGravaDeNovo,
+};
+
+struct TForaDaTabela {
+    const char* Motivo;
+    TComparacao Comparacao;
+};
+
 const char kSoLe[] = "só lê: consulta, relatório ou prévia, não grava";
 const char kDialogoDeDocumento[] =
     "diálogo de um documento aberto noutra tela (transação, negociação, conciliação, compensação, título): grava pelo "
@@ -342,90 +363,81 @@ const char kGrade[] = "grava, como um cadastro, as linhas que o usuário editou 
 const char kConversao[] = "passo da conversão única das tabelas antigas (um usuário, antes do uso): cada passo grava seu "
                           "progresso com os dados e não refaz o que já fez";
 
-// Processes of the menu that write and are no row of the table, each with
-// the reason.
-const std::map<QString, const char*> kForaDaTabela = {
-    {"TTarvoDPAjustarDadosContaPagarConv", kConversao},
+// Processes of the menu that are no row of the table, each with the reason
+// and the comparison of the database by which the table keeps it out.
+const std::map<QString, TForaDaTabela> kForaDaTabela = {
+    {"TTarvoDPAjustarDadosContaPagarConv", {kConversao, TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPAssociarContaCaixaPlanoContas",
-     "grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote"},
-    {"TTarvoDPAuditoriaDados", kSoLe},
-    {"TTarvoDPCaixaItemPgtoAntecip", "grava um item no caixa aberto noutra tela, um adiantamento por vez; não é lote"},
-    {"TTarvoDPClienteServicoDesconsiderar", kGrade},
-    {"TTarvoDPClienteServicoEscrit", kGrade},
+     {"grava as associações escolhidas na grade das contas caixa ainda sem conta; não é lote",
+      TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPAuditoriaDados", {kSoLe, TComparacao::NaoGrava}},
+    {"TTarvoDPCaixaItemPgtoAntecip", {"grava um item no caixa aberto noutra tela, um adiantamento por vez; não é lote", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPClienteServicoDesconsiderar", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPClienteServicoEscrit", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPConsultarLoteRPS",
-     "consulta o lote no serviço do município (sem servidor aqui); o complemento de cada nota é criado sob trava"},
-    {"TTarvoDPConsultarLoteRPSBase", "diálogo que roda a consulta do lote (TTarvoDPConsultarLoteRPS) de cada número"},
-    {"TTarvoDPConverterFinanceiro", kConversao},
-    {"TTarvoDPDadosImpNotaFiscal", kSoLe},
-    {"TTarvoDPDefLctoUsu", "grava o período de lançamentos dos usuários nos escritórios escolhidos: o mesmo valor de novo"},
-    {"TTarvoDPEmitirDarfCodigoBarras", "escreve o PDF dos DARF marcados; não grava no banco"},
-    {"TTarvoDPEscritorioCliente", kConversao},
-    {"TTarvoDPExibirParcelaNotaFiscal", kSoLe},
+     {"consulta o lote no serviço do município (sem servidor aqui); o complemento de cada nota é criado sob trava",
+      TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPConsultarLoteRPSBase", {"diálogo que roda a consulta do lote (TTarvoDPConsultarLoteRPS) de cada número", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPConverterFinanceiro", {kConversao, TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPDadosImpNotaFiscal", {kSoLe, TComparacao::NaoGrava}},
+    {"TTarvoDPDefLctoUsu", {"grava o período de lançamentos dos usuários nos escritórios escolhidos: o mesmo valor de novo", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPEmitirDarfCodigoBarras", {"escreve o PDF dos DARF marcados; não grava no banco", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPEscritorioCliente", {kConversao, TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPExibirParcelaNotaFiscal", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPGerarArqRPSBase",
-     "diálogo que entrega o lote ao gerador do sistema NFS-e do escritório (família TTarvoGerarArqRPS)"},
-    {"TTarvoDPDuplicarServicoVariavel",
-     "grava as cópias que o usuário marcou e conferiu na grade, cada uma com o próximo número da sua chave: duplicar de "
-     "novo são novas cópias, pedidas pelo usuário (como replicar uma conta a pagar); não é lote automático"},
-    {"TTarvoDPExcluirBoletos",
-     "limpa o nosso número e o código de barras das contas que o usuário marcou na grade: repetido, o mesmo valor (conta "
-     "sem boleto); não é lote automático"},
+     {"diálogo que entrega o lote ao gerador do sistema NFS-e do escritório (família TTarvoGerarArqRPS)",
+      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarBoleto",
-     "roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório"},
+     {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
+      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarBoletoGrafico",
-     "roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório"},
+     {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
+      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarCodigoTributMunicRps",
-     "grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor"},
-    {"TTarvoDPGerarDadosReajuste", "escolhe os serviços do reajuste num conjunto em memória; não grava"},
-    {"TTarvoDPGerarFatPresumido", "fatura pela geração de notas (TTarvoDPGerarNotaFiscal, linha GerarNotaFiscal) e sua trava"},
-    {"TTarvoDPGerarJurosNotasAberto",
-     "grava os juros que o usuário conferiu na grade, um serviço variável por cliente marcado; não é lote automático"},
-    {"TTarvoDPGerarReciboDuplicata", kSoLe},
+     {"grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor",
+      TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPGerarDadosReajuste", {"escolhe os serviços do reajuste num conjunto em memória; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPGerarReciboDuplicata", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPGerarRemessa",
-     "numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)"},
-    {"TTarvoDPPeriodoMovimento", "escolhe o período de trabalho da seleção; não grava"},
-    {"TTarvoDPPreviaCliente", kSoLe},
-    {"TTarvoDPReajusteServDiferenciado",
-     "reajuste por um percentual, sem data nem período: nada distingue o reajuste seguinte, pedido pelo usuário, de uma "
-     "repetição, então cada execução reajusta os preços de novo (100,00 vira 110,00 e depois 121,00), e duas ao mesmo "
-     "tempo esperam a trava dos preços e reajustam uma depois da outra; os preços de uma execução sozinha não se mantêm "
-     "por definição (o cancelamento tem linhas: CancelaReajusteServicos*)"},
-    {"TTarvoDPServicoDiferenciado", kGrade},
-    {"TTarvoDPTrocarCliente", "troca o código de uma pessoa escolhida pelo usuário; não é lote"},
-    {"TTarvoRRBoletoGrafico", "relatório que roda TTarvoDPGerarBoletoGrafico"},
-    {"TnDPDadosBancariosCaixaConta", kGrade},
-    {"TnDPDadosBancariosPessoaContaBanc", "monta a lista que a conversão lê; não grava"},
-    {"TnDovraDPAgendaFinanceira", "baixa os títulos marcados pela transação, documento a documento; não é lote"},
-    {"TnDovraDPAreaTrabalho", "abre as telas do módulo em abas; não grava"},
-    {"TnDovraDPBuscarDadosCadastraisExtrato", kGrade},
-    {"TnDovraDPCompensacaoCheque", kDialogoDeDocumento},
-    {"TnDovraDPCompensacaoChequeDetalhamento", kDialogoDeDocumento},
-    {"TnDovraDPConciliacaoBancaria", kDialogoDeDocumento},
-    {"TnDovraDPConciliacaoBancariaAgrupamento", kSoLe},
-    {"TnDovraDPConciliacaoBancariaDetalhe", kDialogoDeDocumento},
-    {"TnDovraDPConciliacaoBancariaParcial", kDialogoDeDocumento},
-    {"TnDovraDPConciliarLctoCtbAnterior", kGrade},
-    {"TnDovraDPConferenciaTransacoes", kSoLe},
-    {"TnDovraDPConfigurarTabelasContabeis", kGrade},
-    {"TnDovraDPDetalhamentoTitulo", kDialogoDeDocumento},
+     {"numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)",
+      TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPPeriodoMovimento", {"escolhe o período de trabalho da seleção; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPPreviaCliente", {kSoLe, TComparacao::NaoGrava}},
+    {"TTarvoDPServicoDiferenciado", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TTarvoRRBoletoGrafico", {"relatório que roda TTarvoDPGerarBoletoGrafico", TComparacao::NaoGravaDeNovo}},
+    {"TnDPDadosBancariosCaixaConta", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TnDPDadosBancariosPessoaContaBanc", {"monta a lista que a conversão lê; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPAgendaFinanceira", {"baixa os títulos marcados pela transação, documento a documento; não é lote", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaAgrupamento", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPConfigurarTabelasContabeis", {kGrade, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPDetalhamentoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPExcluirTransacao",
-     "exclui pela camada de transações (TTransacao::Deletar) as marcadas na grade, que recusa a que outro usuário "
-     "alterou; não é lote automático"},
-    {"TnDovraDPGerarSaldoContaIndividual", kSoLe},
-    {"TnDovraDPListaPlanoConta", kSoLe},
-    {"TnDovraDPNegociacao", kDialogoDeDocumento},
-    {"TnDovraDPNegociacaoDetalhamento", kDialogoDeDocumento},
-    {"TnDovraDPNegociacaoTitulo", kDialogoDeDocumento},
-    {"TnDovraDPPesquisaTransacaoTitulo", kSoLe},
-    {"TnDovraDPReplicarContaPagar",
-     "cria as cópias mensais de uma conta a pagar escolhida, por pedido do usuário: replicar de novo são novas contas"},
-    {"TnDovraDPTransacao", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoCheque", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoRateioCentroCusto", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoTituloFatCR", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoTituloFatNF", kDialogoDeDocumento},
-    {"TnDovraDPTransacaoTituloIncorporacao", kSoLe},
-    {"TnDovraDPTransacaoTituloLocacao", kSoLe},
-    {"TnDovraDPTransacaoTituloVenda", kSoLe},
+     {"exclui pela camada de transações (TTransacao::Deletar) as marcadas na grade, que recusa a que outro usuário "
+     "alterou; não é lote automático",
+      TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPGerarSaldoContaIndividual", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPListaPlanoConta", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPPesquisaTransacaoTitulo", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoRateioCentroCusto", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloIncorporacao", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloLocacao", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloVenda", {kSoLe, TComparacao::NaoGrava}},
 };
 
 // Families of processes outside the table with the reason: every class
@@ -433,15 +445,222 @@ const std::map<QString, const char*> kForaDaTabela = {
 struct TFamiliaForaDaTabela {
     const char* Classe;
     std::function<bool(TnDMPowerParam*)> Membro;
-    const char* Motivo;
+    TForaDaTabela Motivo;
 };
 const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
     {"TTarvoDPConfigurarExcecao",
-     [](TnDMPowerParam* p) { return dynamic_cast<TTarvoDPConfigurarExcecao*>(p) != nullptr; }, kGrade},
+     [](TnDMPowerParam* p) { return dynamic_cast<TTarvoDPConfigurarExcecao*>(p) != nullptr; },
+     {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TTarvoGerarArqRPS", [](TnDMPowerParam* p) { return dynamic_cast<TTarvoGerarArqRPS*>(p) != nullptr; },
-     "geradores do lote de RPS: escrevem o arquivo e o enviam ao serviço do município (sem servidor aqui); o número do "
-     "lote é tomado sob a trava do escritório; cada sistema passa pela varredura dos lotes (test_nfse_varredura_lotes)"},
+     {"geradores do lote de RPS: escrevem o arquivo e o enviam ao serviço do município (sem servidor aqui); o número do "
+      "lote é tomado sob a trava do escritório; cada sistema passa pela varredura dos lotes (test_nfse_varredura_lotes)",
+      TComparacao::NaoGravaDeNovo}},
 };
+
+// ------------------------------------------ the database before and after
+
+// Tables whose rows say who runs or how the database was made, not what a
+// process did: the holder of a run's lock while it runs, and the schema
+// steps applied (stamped when a fresh database is made).
+const QStringList kTabelasDaExecucao = {QStringLiteral("TRAVAEXECUCAO"), QStringLiteral("SCHEMA_VERSAO"),
+                                        QStringLiteral("SCHEMA_REFERENCIAS")};
+
+QString textoValor(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("-");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+// Every row of every table of the database (its own catalog's list), as
+// text, sorted, by table; a table without rows is left out.
+using TFoto = std::map<QString, QStringList>;
+TFoto fotografar()
+{
+    TFoto foto;
+    auto& con = nDMConexao();
+    for (const QString& nome : con.Database().tables(QSql::Tables)) {
+        const QString tabela = nome.toUpper();
+        if (kTabelasDaExecucao.contains(tabela)) continue;
+        // The name is the catalog's, never outside input.
+        QSqlQuery q = con.Executar(QStringLiteral("select * from ") + nome);
+        QStringList linhas;
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i) valores << textoValor(q.value(i));
+            linhas << valores.join(u'|');
+        }
+        if (linhas.isEmpty()) continue;
+        linhas.sort();
+        foto[tabela] = linhas;
+    }
+    return foto;
+}
+
+// What `depois` holds that `antes` does not and the other way round, table
+// by table ("TABELA: +linha", "TABELA: -linha"); empty when equal.
+QStringList diferenca(const TFoto& antes, const TFoto& depois)
+{
+    QStringList r;
+    QSet<QString> tabelas;
+    for (const auto& [t, _] : antes) tabelas.insert(t);
+    for (const auto& [t, _] : depois) tabelas.insert(t);
+    QStringList ordem(tabelas.cbegin(), tabelas.cend());
+    ordem.sort();
+    for (const QString& t : ordem) {
+        const auto a = antes.find(t), d = depois.find(t);
+        const QStringList& la = a == antes.end() ? QStringList() : a->second;
+        const QStringList& ld = d == depois.end() ? QStringList() : d->second;
+        if (la == ld) continue;
+        QStringList mais, menos;
+        std::set_difference(ld.cbegin(), ld.cend(), la.cbegin(), la.cend(), std::back_inserter(mais));
+        std::set_difference(la.cbegin(), la.cend(), ld.cbegin(), ld.cend(), std::back_inserter(menos));
+        for (const QString& l : mais) r << t + QStringLiteral(": +") + l;
+        for (const QString& l : menos) r << t + QStringLiteral(": -") + l;
+    }
+    return r;
+}
+
+// ------------------------------------- the processes outside the table run
+
+// The rows every process outside the table finds: office 1 bills clients 10
+// and 11 a fixed fee of 100,00 a month; client 10 has an unbilled variable
+// service of 50,00 in March 2024 and an open receivable of 100,00 with a
+// boleto; the office owes 100,00 to person 7 (payable 1, one instalment).
+void prepararForaDaTabela()
+{
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"SISTEMANFSE", 0},
+                                {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
+    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                   {"DETALHASERVICOSNF", 1}, {"INTEGRARRCTOCAIXA", "0"}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "Honorários"}, {"VALORSERVICOESCRIT", "100.00"},
+                                   {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    for (int cliente : {10, 11}) {
+        InserirLinha("CLIENTE", {{"CODIGOCLIENTE", cliente}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(cliente)}});
+        InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"IRRF", "0"}, {"PIS", "0"},
+                                         {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"},
+                                         {"CODIGOCAIXACONTA", 1}, {"DIAVCTO", 10}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+        InserirLinha("SERVICOFIXO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"CODIGOSERVICOESCRIT", 1},
+                                     {"COMPETINICIALVALID", QDate(2024, 1, 1)}, {"VALORSERVICOFIXO", "100.00"},
+                                     {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
+                                     {"PODEDUPLICARSN", "0"}, {"ORIGEMDADO", 1}});
+    }
+    InserirLinha("SERVICOVARIAVEL", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 10}, {"CODIGOSERVICOESCRIT", 1},
+                                     {"DATASERVVAR", QDate(2024, 3, 10)}, {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"},
+                                     {"VALORUNITSERVVAR", "50.00"}, {"VALORTOTALSERVVAR", "50.00"}, {"CODIGOUSUARIO", 1},
+                                     {"DATAHORALCTO", QDateTime(QDate(2024, 3, 10), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    InserirLinha("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"CODIGOCLIENTE", 10},
+                                  {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 10)}, {"VALORCR", "100.00"},
+                                  {"STATUSCR", 1}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},
+                                  {"ORIGEMDADO", 2}, {"NOSSONUMERO", 4201}, {"CODIGOBARRA", "00190000090123456789012345678901234567890123"}});
+    InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPESSOAFIN", 7},
+                                        {"DATALANCAMENTOPAGCAB", QDate(2024, 1, 31)}, {"NUMERONF", 55}, {"SERIENF", "1"},
+                                        {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1},
+                                        {"DATAVENCTOPAGCAB", QDate(2024, 2, 28)}, {"VALORPAGCAB", "100.00"}, {"SITUACAOPAG", 1}});
+    InserirLinha("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1},
+                                     {"DATALANCAMENTOPAG", QDate(2024, 1, 31)}, {"DATAVENCIMENTOPAG", QDate(2024, 2, 28)},
+                                     {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
+                                     {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"},
+                                     {"HISTORICOPAG", "Aluguel"}});
+}
+
+// The panel as a user fills what the fixture offers: the office 1, client
+// 10, March 2024 as the period and the 15th as any other date, the first
+// choice of a list that must be chosen; the rest as the process set it up.
+void preencherParametros(TnDMPowerParam& dp)
+{
+    for (const auto& p : dp.npqPowerParam.Params()) {
+        if (!p->IsNull() && !p->GetAsString().trimmed().isEmpty()) continue;
+        const QString n = p->Nome.toLower();
+        if (p->Tipo == TnTipoParam::Date) {
+            if (n.contains(u"ini")) p->SetAsDate(QDate(2024, 3, 1));
+            else if (n.contains(u"fim") || n.contains(u"final")) p->SetAsDate(QDate(2024, 3, 31));
+            else p->SetAsDate(QDate(2024, 3, 15));
+        } else if (n.endsWith(u"codigoescrit")) {
+            p->SetAsString(QStringLiteral("1"));
+        } else if (n.endsWith(u"codigocliente")) {
+            p->SetAsString(QStringLiteral("10"));
+        } else if (p->Required && p->Tipo == TnTipoParam::List && !p->Itens.isEmpty()) {
+            // A choice the user must make: the first one offered.
+            const QString& item = p->Itens.constFirst();
+            p->SetAsString(item.contains(u'=') ? item.section(u'=', 1) : item);
+        }
+    }
+}
+
+// One run of a process outside the table, as one desktop does it: the
+// panel filled, the process run, and what its grid then shows saved, when
+// it has a save action. What it said. (The form is not built: a dialog of a
+// document needs the document's screen around it.)
+QString executarForaDaTabela(TnDataModule* dm)
+{
+    auto* dp = dynamic_cast<TnDMPowerParam*>(dm);
+    if (!dp) throw EnException(QStringLiteral("não é um processo"));
+    preencherParametros(*dp);
+    QString r = Rodar(*dp);
+    if (dp->ActionGravar()) r += QStringLiteral(" || ") + Textos(*dp, [dp] { dp->actGravarExecute(); });
+    return r;
+}
+
+const char kForaAmbiente[] = "TARVO_LOTE_FORA";
+
+// The clock of every run of a process outside the table, in every copy too:
+// a lone run and two at once stamp the same moment.
+void relogioForaDaTabela()
+{
+    SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+}
+
+// Every process that a menu of some module offers and that is no mere
+// consultation (a consultation whose grid the user saves counts): its class
+// name, the process and the caption of its first menu entry. A class that
+// fails to be made goes to `erros`.
+void paraCadaProcessoDoMenu(const std::function<void(const QString&, TnDMPowerParam&, const QString&)>& f,
+                            QStringList& erros)
+{
+    QSet<int> modulos;
+    for (int m = 0; m < 1000; ++m) modulos.insert(m);
+    for (const QString& nome : nClassesRegistradas()) {
+        try {
+            TnDMGuard guarda(CriarDMNovo(nome));
+            auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
+            if (!p || (p->SomenteConsulta() && !p->ActionGravar())) continue;
+            TnActionList acoes;
+            p->GerarPrincAction(acoes, [](TnAction*) {}, modulos);
+            if (acoes.Count() == 0) continue;
+            f(nome, *p, acoes.Actions().front()->Caption);
+        } catch (const std::exception& e) {
+            erros << QStringLiteral("%1: %2").arg(nome, nTextoErro(e));
+        }
+    }
+}
+
+const TFamiliaForaDaTabela* familia(const QString& nome)
+{
+    for (const TFamiliaForaDaTabela& f : kFamiliasForaDaTabela)
+        if (nome == QString::fromLatin1(f.Classe)) return &f;
+    return nullptr;
+}
+
+// The processes of the menu a name of the list stands for: the class, or
+// every member of the family the program holds.
+QStringList membrosForaDaTabela(const QString& nome)
+{
+    const TFamiliaForaDaTabela* f = familia(nome);
+    if (!f) return {nome};
+    QStringList r, erros;
+    paraCadaProcessoDoMenu([&](const QString& classe, TnDMPowerParam& p, const QString&) {
+        if (f->Membro(&p)) r << classe;
+    }, erros);
+    if (!erros.isEmpty()) throw EnException(erros.join(u'\n'));
+    r.sort();
+    return r;
+}
 
 class LotesMenu : public TnTesteBanco {
 protected:
@@ -449,6 +668,86 @@ protected:
     {
         DestruirTodosDM();
         TnTesteBanco::TearDown();
+    }
+};
+
+struct TCasoFora {
+    QString Nome;
+    TModo Modo;
+};
+
+void PrintTo(const TCasoFora& c, std::ostream* os)
+{
+    static const char* const modos[] = {"duas vezes", "threads", "programas"};
+    *os << c.Nome.toStdString() << " (" << modos[int(c.Modo)] << ")";
+}
+
+std::vector<TCasoFora> casosFora()
+{
+    std::vector<TCasoFora> r;
+    QStringList nomes;
+    for (const auto& [nome, motivo] : kForaDaTabela) nomes << nome;
+    for (const TFamiliaForaDaTabela& f : kFamiliasForaDaTabela) nomes << QString::fromLatin1(f.Classe);
+    for (const QString& n : nomes)
+        for (TModo m : {TModo::DuasVezes, TModo::Threads, TModo::Programas}) r.push_back({n, m});
+    return r;
+}
+
+std::string nomeCasoFora(const testing::TestParamInfo<TCasoFora>& i)
+{
+    static const char* const modos[] = {"DuasVezes", "Threads", "Programas"};
+    return (i.param.Nome + u'_' + QString::fromLatin1(modos[int(i.param.Modo)])).toStdString();
+}
+
+class ForaDaTabela : public TnTesteBanco, public testing::WithParamInterface<TCasoFora> {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+    void TearDown() override
+    {
+        DestruirTodosDM();
+        SetRelogio(nullptr);
+        TnTesteBanco::TearDown();
+    }
+    // A fresh database for the next run, with nothing of this one.
+    void recomecar()
+    {
+        DestruirTodosDM();
+        TnTesteBanco::TearDown();
+        TnTesteBanco::SetUp();
+    }
+    static QString sozinho(const QString& classe)
+    {
+        TDialogosSim dialogos;
+        TnDataModule* dm = CriarDMNovo(classe);
+        if (!dm) return QStringLiteral("<classe não registrada>");
+        QString r;
+        try {
+            r = executarForaDaTabela(dm);
+        } catch (const std::exception& e) {
+            r = QStringLiteral("<exceção> ") + nTextoErro(e);
+        }
+        DestruirDMDefinitivo(dm);
+        return r;
+    }
+    QStringList aoMesmoTempo(const QString& classe, TModo modo) const
+    {
+        TDialogosSim dialogos;
+        QStringList textos;
+        if (modo == TModo::Threads) {
+            TnDataModule* objetos[2] = {CriarDMNovo(classe), CriarDMNovo(classe)};
+            const QList<QStringList> r = desktops::EmConexoes(UrlBanco(), 2, 1, [&](int desktop, int) {
+                return executarForaDaTabela(objetos[desktop - 1]);
+            });
+            for (TnDataModule* o : objetos) DestruirDMDefinitivo(o);
+            for (const QStringList& t : r) textos << t.value(0, QStringLiteral("<sem resultado>"));
+            return textos;
+        }
+        const QString pasta = PastaTemporariaTestes() + QStringLiteral("/fora_%1_%2").arg(classe).arg(QDateTime::currentMSecsSinceEpoch());
+        QDir().mkpath(pasta);
+        const QList<QStringList> r = desktops::EmProgramas(QStringLiteral("LotesOutroPrograma.ExecutaOProcessoForaDaTabela"),
+                                                           UrlBanco(), pasta, 2, {{QString::fromLatin1(kForaAmbiente), classe}});
+        for (const QStringList& t : r) textos << t.value(0, QStringLiteral("<sem resultado>"));
+        return textos;
     }
 };
 
@@ -460,37 +759,102 @@ protected:
 TEST_F(LotesMenu, TodoProcessoDoMenuEstaNaTabelaOuDizPorQueNao)
 {
     carregarBibliotecas();
-    QSet<int> modulos;
-    for (int m = 0; m < 1000; ++m) modulos.insert(m);
     QSet<QString> naTabela;
     for (const TnLinhaLote* l : Tabela()) naTabela.insert(nNomeClasse(l->Classe));
     QStringList semLinha, erros;
     QSet<QString> doMenu;
-    for (const QString& nome : nClassesRegistradas()) {
-        try {
-            TnDMGuard guarda(CriarDMNovo(nome));
-            auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
-            // A consultation writes nothing, unless the user saves from its
-            // grid (its save action).
-            if (!p || (p->SomenteConsulta() && !p->ActionGravar())) continue;
-            TnActionList acoes;
-            p->GerarPrincAction(acoes, [](TnAction*) {}, modulos);
-            if (acoes.Count() == 0) continue;
-            doMenu.insert(nome);
-            const bool daFamilia = std::any_of(std::begin(kFamiliasForaDaTabela), std::end(kFamiliasForaDaTabela),
-                                               [p](const TFamiliaForaDaTabela& f) { return f.Membro(p); });
-            if (!naTabela.contains(nome) && !kForaDaTabela.count(nome) && !daFamilia)
-                semLinha << QStringLiteral("%1 (\"%2\")").arg(nome, acoes.Actions().front()->Caption);
-        } catch (const std::exception& e) {
-            erros << QStringLiteral("%1: %2").arg(nome, nTextoErro(e));
-        }
-    }
+    paraCadaProcessoDoMenu([&](const QString& nome, TnDMPowerParam& p, const QString& caption) {
+        doMenu.insert(nome);
+        const bool daFamilia = std::any_of(std::begin(kFamiliasForaDaTabela), std::end(kFamiliasForaDaTabela),
+                                           [&p](const TFamiliaForaDaTabela& f) { return f.Membro(&p); });
+        if (!naTabela.contains(nome) && !kForaDaTabela.count(nome) && !daFamilia)
+            semLinha << QStringLiteral("%1 (\"%2\")").arg(nome, caption);
+    }, erros);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
     semLinha.sort();
     EXPECT_TRUE(semLinha.isEmpty()) << "processos do menu sem linha na tabela nem motivo:\n  "
                                     << semLinha.join(QStringLiteral("\n  ")).toStdString();
     QStringList velhos;
     for (const auto& [nome, motivo] : kForaDaTabela)
-        if (!doMenu.contains(nome)) velhos << nome;
-    EXPECT_TRUE(velhos.isEmpty()) << "fora da tabela, mas não mais no menu: " << velhos.join(u' ').toStdString();
+        if (!doMenu.contains(nome) || naTabela.contains(nome)) velhos << nome;
+    EXPECT_TRUE(velhos.isEmpty()) << "fora da tabela, mas não mais no menu ou já na tabela: " << velhos.join(u' ').toStdString();
 }
+
+// One desktop of the runs at once of a process outside the table: a copy of
+// this program; passed over in an ordinary run.
+TEST(LotesOutroPrograma, ExecutaOProcessoForaDaTabela)
+{
+    if (!desktops::EhDesktop() || !qEnvironmentVariableIsSet(kForaAmbiente)) GTEST_SKIP() << "iniciado pela tabela dos lotes";
+    carregarBibliotecas();
+    TDialogosSim dialogos;
+    relogioForaDaTabela();
+    const QString classe = qEnvironmentVariable(kForaAmbiente);
+    desktops::RodadasDoPrograma(1, [&](int, int) {
+        TnDataModule* dm = CriarDMNovo(classe);
+        if (!dm) throw EnException(QStringLiteral("Classe %1 não registrada.").arg(classe));
+        QString r;
+        try {
+            r = executarForaDaTabela(dm);
+        } catch (...) {
+            DestruirDMDefinitivo(dm);
+            throw;
+        }
+        DestruirDMDefinitivo(dm);
+        return r;
+    });
+    DestruirTodosDM();
+    SetRelogio(nullptr);
+}
+
+// Each process outside the table (each member of a family outside it) is run
+// by the table as one desktop does it, over the rows of
+// prepararForaDaTabela, and the database is compared: a process kept out
+// because it writes nothing leaves the database as it found it, run twice
+// or by two desktops at once; one kept out because a second run writes
+// nothing leaves, after its second run, the database its first left, and
+// after two desktops at once (threads of this program, copies of it) the
+// database one lone run leaves. A process that writes again is no longer
+// kept out by its reason: it becomes a row of the table.
+TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
+{
+    carregarBibliotecas();
+    relogioForaDaTabela();
+    const TCasoFora c = GetParam();
+    const TFamiliaForaDaTabela* f = familia(c.Nome);
+    const TForaDaTabela fora = f ? f->Motivo : kForaDaTabela.at(c.Nome);
+    const QStringList membros = membrosForaDaTabela(c.Nome);
+    ASSERT_FALSE(membros.isEmpty()) << "família sem membros no menu";
+    bool primeiro = true;
+    for (const QString& classe : membros) {
+        SCOPED_TRACE(classe.toStdString());
+        if (!primeiro) recomecar();
+        primeiro = false;
+        prepararForaDaTabela();
+        const TFoto antes = fotografar();
+        if (c.Modo == TModo::DuasVezes) {
+            const QString t1 = sozinho(classe);
+            const TFoto primeira = fotografar();
+            const QString t2 = sozinho(classe);
+            const TFoto segunda = fotografar();
+            const std::string textos = (t1 + QStringLiteral("\n  ||||  ") + t2).toStdString();
+            if (fora.Comparacao == TComparacao::NaoGrava) {
+                EXPECT_EQ(diferenca(antes, primeira).join(u'\n').toStdString(), "") << "a primeira gravou: " << textos;
+            }
+            EXPECT_EQ(diferenca(primeira, segunda).join(u'\n').toStdString(), "") << "a segunda gravou: " << textos;
+            continue;
+        }
+        TFoto sozinha = antes;
+        if (fora.Comparacao == TComparacao::NaoGravaDeNovo) {
+            sozinho(classe);
+            sozinha = fotografar();
+            recomecar();
+            prepararForaDaTabela();
+        }
+        const QStringList textos = aoMesmoTempo(classe, c.Modo);
+        EXPECT_EQ(diferenca(sozinha, fotografar()).join(u'\n').toStdString(), "")
+            << "dois desktops ao mesmo tempo não deixaram o banco de um sozinho: "
+            << textos.join(QStringLiteral("\n  ||||  ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lista, ForaDaTabela, testing::ValuesIn(casosFora()), nomeCasoFora);
