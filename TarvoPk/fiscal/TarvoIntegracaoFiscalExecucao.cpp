@@ -453,8 +453,12 @@ int TnIntegracaoFiscalExecucao::pessoaDaParte(const QVariant& codigoPessoa, int 
             mesma.Valores);
         return q.next() ? q.value(0).toInt() : 0;
     };
+    int deixada = 0;
     const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(codigoFin, inscrFederal, procurar,
-                                                                  [&] { return inserirPessoa(codigoFin, cliente); });
+                                                                  [&] { return inserirPessoa(codigoFin, cliente); }, &deixada);
+    if (deixada != 0)
+        p.Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(cliente ? QStringLiteral("Cliente") : QStringLiteral("Escritório"),
+                                                             codigoFin, inscrFederal, deixada, codigo));
     m_pessoaPorFin.insert(codigoFin, codigo);
     return codigo;
 }

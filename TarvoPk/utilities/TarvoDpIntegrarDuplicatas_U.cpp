@@ -1355,9 +1355,12 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
     const int colunaPessoa = linhas.Pos("CODIGOPESSOA");
     for (QVariantList& valores : linhas.Valores) {
         const TnLinha r{linhas, valores};
-        if (FReceber && idI(r, "CODIGOPESSOA") > 0) continue;
+        // A client's stored link too is taken through VincularPessoa, which
+        // keeps it while its person's registration is the client's; without
+        // a default address it is kept as it is.
         const int fin = idI(r, "CODIGOPESSOAFIN");
         const QString uf = idT(r, "SIGLAESTADO").trimmed();
+        if (uf.isEmpty() && FReceber && idI(r, "CODIGOPESSOA") > 0) continue;
         if (uf.isEmpty()) {
             const QString m = QStringLiteral("Pessoa %1 não possui endereço padrão cadastrado. Verifique !").arg(fin);
             if (!semEndereco.contains(m)) semEndereco << m;
@@ -1376,21 +1379,30 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
 
 int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado)
 {
-    if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin); it != m_pessoaPorFin.constEnd()) return *it;
     // A blank registration, or one of zeros, is nobody's: never looked up,
     // its person found again through the financial person's link alone.
     const bool semInscricao = nServicosFiscais::InscricaoFederalVazia(inscFederal);
     const QString digitos = SoDigitos(inscFederal);
+    if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin);
+        it != m_pessoaPorFin.constEnd() && (semInscricao || it->second == digitos))
+        return it->first;
+    // One registration is one person in each state, whichever of its
+    // financial persons comes first.
+    const QPair<QString, QString> chave{digitos, siglaEstado.trimmed()};
+    int deixada = 0;
     const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(
         codigoPessoaFin, inscFederal,
         [&] {
-            const auto it = m_pessoaPorInsc.constFind(digitos);
+            const auto it = m_pessoaPorInsc.constFind(chave);
             return it != m_pessoaPorInsc.constEnd() ? *it : ProcurarPessoa(inscFederal, siglaEstado);
         },
-        [&] { return InserirPessoa(codigoPessoaFin); });
+        [&] { return InserirPessoa(codigoPessoaFin); }, &deixada);
+    if (deixada != 0)
+        Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(FReceber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"),
+                                                           codigoPessoaFin, inscFederal, deixada, codigo));
     if (codigo != 0) {
-        m_pessoaPorFin.insert(codigoPessoaFin, codigo);
-        if (!semInscricao && !m_pessoaPorInsc.contains(digitos)) m_pessoaPorInsc.insert(digitos, codigo);
+        m_pessoaPorFin.insert(codigoPessoaFin, {codigo, digitos});
+        if (!semInscricao && !m_pessoaPorInsc.contains(chave)) m_pessoaPorInsc.insert(chave, codigo);
     }
     return codigo;
 }
@@ -1402,7 +1414,7 @@ int TTarvoDpIntegrarDuplicatas::ProcurarPessoa(const QString& inscFederal, const
     const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscFederal);
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql
                                             + QStringLiteral(" and SIGLAESTADO = ? order by CODIGOPESSOA"),
-                                        mesma.Valores + QVariantList{siglaEstado});
+                                        mesma.Valores + QVariantList{siglaEstado.trimmed()});
     return q.next() ? q.value(0).toInt() : 0;
 }
 

@@ -104,9 +104,11 @@ public:
     const QList<int>& ConsultasManuais() const { return m_consultasManuais; }
 
     // The fiscal person of a financial person: from the process's cache, the
-    // financial person's kept link, found by the digits of its tax id and its
-    // state (never for a tax id that stands for none), or created; the link
-    // is kept (nServicosFiscais::PessoaDaPessoaFinanceira).
+    // financial person's kept link (while its person has the digits of the
+    // tax id, or the tax id stands for none), found by the digits of its tax
+    // id and its state (never for a tax id that stands for none), or created;
+    // the link is kept (nServicosFiscais::PessoaDaPessoaFinanceira). A link
+    // left for another person is said in the run's messages.
     int VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado);
     int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
     int InserirPessoa(int codigoPessoaFin);
@@ -200,8 +202,10 @@ private:
     std::unique_ptr<TBlockCommand> FBlocoComandoSQL;
     QDateTime m_agora;
     int m_usuario = 0;
-    // The person cache, kept while the process lives.
-    QHash<int, int> m_pessoaPorFin;
-    QHash<QString, int> m_pessoaPorInsc; // by the tax id's digits
+    // The person cache, kept while the process lives: by financial person
+    // (its fiscal person and the digits of the registration it was found
+    // for), and by the digits of a registration and the state.
+    QHash<int, QPair<int, QString>> m_pessoaPorFin;
+    QHash<QPair<QString, QString>, int> m_pessoaPorInsc;
     QList<int> m_consultasManuais;
 };

@@ -8,6 +8,7 @@
 #include "data/nDataSetInterno.h"
 #include "data/nErroBanco.h"
 #include "data/nSchema.h"
+#include "data/nFuncoesSQLite.h"
 #include "data/nReferencias.h"
 #include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
@@ -275,6 +276,16 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             throw EnDatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2.")
                                       .arg(end.SemSenha, motivoFalhaConexao(erro, end)),
                                   erro);
+        }
+        if (tipo == TnTipoBanco::SQLite) {
+            try {
+                RegistrarFuncoesSQLite(db);
+            } catch (...) {
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(nome);
+                throw;
+            }
         }
     }
     {

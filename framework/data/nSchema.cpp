@@ -165,13 +165,26 @@ QStringList TnSchema::Bibliotecas(const QString& raiz)
     return r;
 }
 
-QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz)
+QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz, const QString& ate)
 {
     const QDir dir(raiz);
     if (!dir.exists() && exigirRaiz)
         throw EnException(QStringLiteral("Pasta dos arquivos de esquema não encontrada: %1").arg(raiz));
-    TTravaSchema trava(con);
     const QStringList bibliotecas = dir.exists() ? Bibliotecas(raiz) : QStringList();
+    // The last file to apply, when the walk stops at one.
+    QString ultimo;
+    if (!ate.isEmpty()) {
+        for (const QString& biblioteca : bibliotecas) {
+            for (const QString& nome : arquivosDe(dir, biblioteca))
+                if ((biblioteca + u'/' + nome).startsWith(ate)) {
+                    ultimo = biblioteca + u'/' + nome;
+                    break;
+                }
+            if (!ultimo.isEmpty()) break;
+        }
+        if (ultimo.isEmpty()) throw EnException(QStringLiteral("Arquivo de esquema não encontrado: %1").arg(ate));
+    }
+    TTravaSchema trava(con);
     criarTabelaVersao(con, QStringLiteral("SCHEMA_VERSAO"));
     if (!versaoPorBiblioteca(con)) migrarVersao(con, dir, bibliotecas);
 
@@ -183,10 +196,13 @@ QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigir
 
     const bool bancoNovo = aplicados.isEmpty();
     QStringList feitos;
+    bool passou = false;
     for (const QString& biblioteca : bibliotecas) {
         for (const QString& nome : arquivosDe(dir, biblioteca)) {
-            if (aplicados.contains({biblioteca, nome})) continue;
+            if (passou) break;
             const QString rotulo = biblioteca + u'/' + nome;
+            passou = rotulo == ultimo;
+            if (aplicados.contains({biblioteca, nome})) continue;
             QFile f(QDir(dir.filePath(biblioteca)).filePath(nome));
             if (!f.open(QIODevice::ReadOnly))
                 throw EnException(QStringLiteral("Não foi possível ler o arquivo de esquema '%1'").arg(rotulo));

@@ -23,7 +23,11 @@ public:
     // is first brought to the per-library layout: each of its rows goes to
     // the library whose folder holds that file name now (the first in
     // library order; none: an empty library name), so nothing runs again.
-    static QStringList Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz = true);
+    // With `ate`, only the files up to and including the first whose
+    // "library/file" begins with it (a database left as an earlier version
+    // of the program left it); a text that begins no file raises.
+    static QStringList Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz = true,
+                               const QString& ate = QString());
 
     // The libraries under `raiz` in the order their files are applied.
     static QStringList Bibliotecas(const QString& raiz);

@@ -1183,6 +1183,24 @@ TEST_F(TesteSchemaPasta, CadaBibliotecaEmSuaOrdemUmaVezSo)
     EXPECT_FALSE(c.InTransaction());
 }
 
+// Applied up to a file, the database is as a version that ended there left
+// it: the files after it wait for the next update; a file no library holds
+// is refused before anything is applied.
+TEST_F(TesteSchemaPasta, AteUmArquivoOsSeguintesEsperam)
+{
+    escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("001_a.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));
+    escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("002_b.sql"), QStringLiteral("CREATE TABLE TST_SCH_B (ID INTEGER);\n"));
+    escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("003_c.sql"), QStringLiteral("CREATE TABLE TST_SCH_C (ID INTEGER);\n"));
+    auto& c = nDMConexao();
+    EXPECT_THROW(TnSchema::Aplicar(c, m_pasta, true, QStringLiteral("tst_h3_lib/009")), EnException);
+    EXPECT_TRUE(versoes().isEmpty());
+    EXPECT_EQ(TnSchema::Aplicar(c, m_pasta, true, QStringLiteral("tst_h3_lib/002")),
+              (QStringList{QStringLiteral("tst_h3_lib/001_a.sql"), QStringLiteral("tst_h3_lib/002_b.sql")}));
+    EXPECT_THROW(Contar(QStringLiteral("TST_SCH_C")), EnDatabaseError);
+    EXPECT_EQ(c.AtualizarSchema(m_pasta), QStringList{QStringLiteral("tst_h3_lib/003_c.sql")});
+    EXPECT_EQ(Contar(QStringLiteral("TST_SCH_C")), 0);
+}
+
 TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
 {
     escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("001_ok.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));

@@ -31,10 +31,12 @@ QString SoDigitos(const QString& texto)
 {
     // Digits alone, as a stored document usually is: the text itself.
     if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return texto;
+    // The digits 0 to 9 alone, as the SQL of SqlInscricaoSemMascara keeps
+    // them: one registration, one text, in the program and in the database.
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto)
-        if (c.isDigit()) r += c;
+        if (c >= u'0' && c <= u'9') r += c;
     return r;
 }
 
@@ -76,7 +78,8 @@ QString SqlInscricaoSemMascara(const QString& coluna)
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     if (!identificador.match(coluna).hasMatch())
         throw EnException(QStringLiteral("Nome de coluna inválido: \"%1\"").arg(coluna));
-    return QStringLiteral("replace(replace(replace(replace(%1, '.', ''), '-', ''), '/', ''), ' ', '')").arg(coluna);
+    // SQLite has the function from the connection (data/nFuncoesSQLite.h).
+    return QStringLiteral("regexp_replace(%1, '[^0-9]', '', 'g')").arg(coluna);
 }
 
 TnCondicao CondicaoMesmaInscricao(const QString& coluna, const QString& inscricao)

@@ -4,7 +4,7 @@
 #include "data/nSQLDataSet.h"
 #include <QString>
 
-// The digits of a text ("11.222.333/0001-81" gives "11222333000181").
+// The digits 0 to 9 of a text ("11.222.333/0001-81" gives "11222333000181").
 NSUITE_EXPORT QString SoDigitos(const QString& texto);
 // Fourteen digits (punctuation ignored) whose two check digits are right and
 // that are not all the same digit.
@@ -21,11 +21,10 @@ NSUITE_EXPORT QString FormatarCPF(const QString& texto);
 // PostgreSQL, whatever the mask they were typed or stored with.
 //
 // The registration kept in `coluna` (a column name, qualified or not) without
-// its mask: the text with the characters masks and typing put among the
-// digits ('.', '-', '/' and blanks) taken out. The indexes of the persons'
-// registrations are built on this very text, so a lookup by it is served by
-// them; a registration typed with other characters than these is not taken for
-// the same.
+// its mask: its digits 0 to 9 alone, every other character taken out (points,
+// hyphens, slashes, commas, underscores, blanks, tabs), the text SoDigitos
+// gives in the program. The indexes of the persons' registrations are built on
+// this very text, so a lookup by it is served by them.
 NSUITE_EXPORT QString SqlInscricaoSemMascara(const QString& coluna);
 // "<the registration of `coluna` without its mask> = ?" with the digits of
 // `inscricao` bound (a null value for a null text, which matches nothing).

@@ -363,20 +363,83 @@ public:
                                     "(select 1 from LCTOCTB C where C.CODIGOEMPRESA = LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA "
                                     "and C.CHAVELCTOCTB = LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"),
                      {m_escrit, m_tipo});
+        const int anteriores = substituidos == 0 ? ExcluirAnterioresAoRegistro(origem, parametros) : 0;
         TnDestinoContabIntegra::Gerar(origem, parametros);
         for (const auto& [empresa, chave] : ChavesGravadas())
             con.Executar(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
                                         "TIPOGERACAO) values (?, ?, ?, ?)"),
                          {empresa, chave, m_escrit, m_tipo});
         transacao.Commit();
-        if (substituidos > 0)
+        if (substituidos + anteriores > 0)
             Msg(ntMsgInformacao, TnContabilizacaoDovra::MsgIntegracaoSubstituida()
                                      .arg(nomeTipo(m_tipo))
-                                     .arg(substituidos)
+                                     .arg(substituidos + anteriores)
                                      .arg(ChavesGravadas().size()));
     }
 
 private:
+    // A period integrated before the postings of each integration were
+    // recorded has its postings unrecorded: those of the module's origin and
+    // this run's origin key, dated in the period, that are the very postings
+    // the run writes (company, establishment, date, accounts, amount,
+    // history and complement; each matched once) are this integration's own,
+    // and are deleted as the recorded ones are. Only while no posting of the
+    // period is recorded under the office and kind: after that, an
+    // unrecorded posting is someone else's. The number deleted.
+    int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem, TnpqPowerParam* parametros)
+    {
+        auto& con = nDMConexao();
+        {
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select 1 from LCTOCTB C join LCTOCTBINTEGRADODOVRA I on I.CODIGOEMPRESA = C.CODIGOEMPRESA "
+                               "and I.CHAVELCTOCTB = C.CHAVELCTOCTB where I.CODIGOESCRIT = ? and I.TIPOGERACAO = ? and "
+                               "C.DATALCTOCTB between ? and ? limit 1"),
+                {m_escrit, m_tipo, m_inicio, m_fim});
+            if (q.next()) return 0;
+        }
+        const auto chave = [](int empresa, int estab, const QDate& data, qint64 debito, qint64 credito, const Decimal& valor,
+                              int historico, const QString& complemento) {
+            return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                .arg(empresa)
+                .arg(estab)
+                .arg(data.toString(Qt::ISODate))
+                .arg(debito)
+                .arg(credito)
+                .arg(valor.round(2).toString(2))
+                .arg(historico)
+                .arg(complemento.trimmed());
+        };
+        QHash<QString, int> novos;
+        const auto& itens = origem.Lancamentos.Itens();
+        for (const TnPartidaDobrada& p : origem.Lancamentos.Partidas()) {
+            const TnLancamentoContab& l = itens[p.IxPrincipal];
+            ++novos[chave(l.CodigoEmpresa, l.CodigoEstab, l.Data, p.ContaDebito, p.ContaCredito, p.Valor, l.Historico,
+                          l.Complemento.left(300))];
+        }
+        if (novos.isEmpty()) return 0;
+        QList<QPair<int, qint64>> excluir;
+        {
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                               "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
+                               "CHAVEORIGEM = ? and DATALCTOCTB between ? and ? and not exists (select 1 from "
+                               "LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = "
+                               "LCTOCTB.CHAVELCTOCTB) order by CODIGOEMPRESA, CHAVELCTOCTB"),
+                {ChaveOrigem(parametros), m_inicio, m_fim});
+            while (q.next()) {
+                auto it = novos.find(chave(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(),
+                                           q.value(4).toLongLong(), q.value(5).toLongLong(),
+                                           Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(), q.value(8).toString()));
+                if (it == novos.end() || *it == 0) continue;
+                --*it;
+                excluir.append({q.value(0).toInt(), q.value(1).toLongLong()});
+            }
+        }
+        for (const auto& [empresa, chaveLcto] : excluir)
+            con.Executar(QStringLiteral("delete from LCTOCTB where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?"), {empresa, chaveLcto});
+        return int(excluir.size());
+    }
+
     int m_escrit, m_tipo;
     QDate m_inicio, m_fim;
 };

@@ -55,8 +55,9 @@ bool InscricaoFederalVazia(const QString& inscricao)
 }
 
 int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
-                             const std::function<int()>& criar)
+                             const std::function<int()>& criar, int* deixada)
 {
+    if (deixada) *deixada = 0;
     const bool semInscricao = InscricaoFederalVazia(inscricao);
     auto& con = nDMConexao();
     con.StartTransaction();
@@ -66,10 +67,21 @@ int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std:
         if (!semInscricao)
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOA"), QStringLiteral("INSCRFEDERAL"), SoDigitos(inscricao));
         // The person the financial person was linked to, while it is there.
-        QSqlQuery q = con.Executar(QStringLiteral("select PF.CODIGOPESSOA from PESSOAFINANCEIRO PF join PESSOA P on "
-                                                  "P.CODIGOPESSOA = PF.CODIGOPESSOA where PF.CODIGOPESSOAFIN = ?"),
+        QSqlQuery q = con.Executar(QStringLiteral("select PF.CODIGOPESSOA, P.INSCRFEDERAL from PESSOAFINANCEIRO PF join PESSOA P "
+                                                  "on P.CODIGOPESSOA = PF.CODIGOPESSOA where PF.CODIGOPESSOAFIN = ?"),
                                    {codigoFin});
-        const int vinculada = q.next() ? q.value(0).toInt() : 0;
+        int vinculada = 0;
+        if (q.next()) {
+            vinculada = q.value(0).toInt();
+            // A registration typed since (another one, a digit corrected, one
+            // where there was none) is no longer the linked person's: the
+            // person of the new one is looked for, or made. A blank one
+            // says nothing of whose it is and keeps the link.
+            if (!semInscricao && SoDigitos(q.value(1).toString()) != SoDigitos(inscricao)) {
+                if (deixada) *deixada = vinculada;
+                vinculada = 0;
+            }
+        }
         q.finish();
         int codigo = vinculada;
         if (codigo == 0 && !semInscricao) codigo = procurar();
@@ -83,6 +95,17 @@ int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std:
         con.RollBack();
         throw;
     }
+}
+
+QString MsgPessoaDeixada(const QString& papel, int codigoFin, const QString& inscricao, int deixada, int codigo)
+{
+    return QStringLiteral("%1 nº %2: a inscrição federal %3 não é a da pessoa nº %4 do módulo Fiscal; integrado com a "
+                          "pessoa nº %5.")
+        .arg(papel)
+        .arg(codigoFin)
+        .arg(inscricao.trimmed())
+        .arg(deixada)
+        .arg(codigo);
 }
 
 } // namespace nServicosFiscais

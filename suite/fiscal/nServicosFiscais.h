@@ -33,7 +33,9 @@ NSUITE_EXPORT bool InscricaoFederalVazia(const QString& inscricao);
 
 // The fiscal person (PESSOA) of the financial person `codigoFin`, whose
 // federal registration is `inscricao`: the person its kept link names
-// (PESSOAFINANCEIRO.CODIGOPESSOA) while that person exists; else the code
+// (PESSOAFINANCEIRO.CODIGOPESSOA) while that person exists and its
+// registration has the digits of `inscricao`, or `inscricao` stands for none;
+// else the code
 // `procurar` finds by the registration (0 when none), never asked for a
 // registration that stands for none (blank, zeros alone); else the code of
 // the person `criar` makes. The person found or made becomes the financial
@@ -43,8 +45,15 @@ NSUITE_EXPORT bool InscricaoFederalVazia(const QString& inscricao);
 // registration, one keyed by its digits (taken in that order): two desktops
 // after the person of one financial person, or of one registration typed
 // with any mask, at once make it once; the later one waits and finds it.
+// A link left because its person's registration is not `inscricao` (another
+// company's, a check digit corrected, none before) is given in `deixada` (0
+// when the link was kept or there was none), for the run to say it.
 NSUITE_EXPORT int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
-                                           const std::function<int()>& criar);
+                                           const std::function<int()>& criar, int* deixada = nullptr);
+// What a run says of a financial person (`papel`: "Fornecedor", "Cliente")
+// whose link it left for person `codigo`.
+NSUITE_EXPORT QString MsgPessoaDeixada(const QString& papel, int codigoFin, const QString& inscricao, int deixada,
+                                       int codigo);
 
 } // namespace nServicosFiscais
 

@@ -65,13 +65,14 @@ TEST_F(PessoaDocumento, CadastroDePessoaConfereEFormataAInscricao)
 }
 
 // A person is found by the digits of its registration whatever the mask it
-// was stored or is typed with; a text with other characters than a mask's, or
-// a null one, is no match.
+// was stored or is typed with, and whatever else was typed among them (a
+// comma, underscores, a letter, a tab); a null text is no match.
 TEST_F(PessoaDocumento, InscricaoComparadaPelosDigitos)
 {
     const struct Gravada { int codigo; const char* inscricao; } gravadas[] = {
         {1, "33.333.333/0001-33"}, {2, "44444444000144"}, {3, "529.982.247-25"}, {4, "111 444 777 35"},
-        {5, "55.555.555/0001-5X"}, {6, "66.666.666/0001-66 "},
+        {5, "55.555.555/0001-5X"}, {6, "66.666.666/0001-66 "}, {8, "529.982.247,26"}, {9, "77_777_777_0001_77"},
+        {10, "88888888000188\t"},
     };
     for (const Gravada& g : gravadas)
         Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", g.codigo}, {"NOMEPESSOA", "P"}, {"INSCRFEDERAL", g.inscricao},
@@ -80,8 +81,10 @@ TEST_F(PessoaDocumento, InscricaoComparadaPelosDigitos)
     const struct Caso { const char* digitada; QList<int> codigos; } casos[] = {
         {"33333333000133", {1}},       {"33.333.333/0001-33", {1}}, {"33.333.333-0001/33", {1}},
         {"44.444.444/0001-44", {2}},   {"52998224725", {3}},        {"529.982.247-25", {3}},
-        {"111.444.777-35", {4}},       {"5555555500015", {}},       {"66666666000166", {6}},
-        {"33333333000134", {}},        {"3333333300013", {}},
+        {"111.444.777-35", {4}},       {"5555555500015", {5}},      {"66666666000166", {6}},
+        {"33333333000134", {}},        {"3333333300013", {}},       {"52998224726", {8}},
+        {"529.982.247,26", {8}},       {"77777777000177", {9}},     {"88888888000188", {10}},
+        {"88.888.888/0001-88\t", {10}}, {"33.333.333/0001-33_", {1}},
     };
     for (const Caso& c : casos) {
         const TnCondicao cond = CondicaoMesmaInscricao(QStringLiteral("P.INSCRFEDERAL"), QString::fromLatin1(c.digitada));
@@ -95,6 +98,30 @@ TEST_F(PessoaDocumento, InscricaoComparadaPelosDigitos)
                      {QVariant()}),
               0);
     EXPECT_THROW(SqlInscricaoSemMascara(QStringLiteral("INSCRFEDERAL) or (1 = 1")), EnException);
+}
+
+// The digits of a text in SQL as SoDigitos gives them in the program, on
+// both engines (SQLite has regexp_replace from the connection): every
+// character that is not 0 to 9 out, the first only without 'g', null for
+// null.
+TEST_F(PessoaDocumento, DigitosNoSQLComoNoPrograma)
+{
+    const struct Caso { const char* texto; const char* digitos; } casos[] = {
+        {"529.982.247,25", "52998224725"}, {"52998224725_", "52998224725"}, {"33.333.333/0001-33\t", "33333333000133"},
+        {" 1a2-b3 ", "123"}, {"", ""}, {"abc", ""}, {"1٢3", "13"},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(Valor(QStringLiteral("select ") + SqlInscricaoSemMascara(QStringLiteral("T.X")) + QStringLiteral(" from (select cast(? as varchar(40)) X) T"),
+                        {texto})
+                      .toString(),
+                  QString::fromLatin1(c.digitos))
+            << c.texto;
+        EXPECT_EQ(SoDigitos(texto), QString::fromLatin1(c.digitos)) << c.texto;
+    }
+    EXPECT_EQ(Valor(QStringLiteral("select regexp_replace(cast(? as varchar(10)), '[^0-9]', '', 'g')"), {QVariant(QMetaType::fromType<QString>())}).isNull(), true);
+    EXPECT_EQ(Valor(QStringLiteral("select regexp_replace(cast(? as varchar(10)), '[^0-9]', '')"), {QStringLiteral("a1b2")}).toString(),
+              QStringLiteral("1b2"));
 }
 
 // Registrations that stand for someone: a digit other than zero once the
@@ -133,7 +160,7 @@ TEST_F(PessoaDocumento, BuscaPorInscricaoUsaOIndice)
     while (q.next()) plano += q.value(EhPostgres() ? 0 : 3).toString() + u'\n';
     q.finish();
     con.RollBack();
-    EXPECT_TRUE(plano.contains(QStringLiteral("IXPESSOAINSCRSEMMASCARA"), Qt::CaseInsensitive)) << plano.toStdString();
+    EXPECT_TRUE(plano.contains(QStringLiteral("IXPESSOAINSCRDIGITOS"), Qt::CaseInsensitive)) << plano.toStdString();
 }
 
 } // namespace

@@ -88,6 +88,7 @@ TnLinhaLote integracaoDuplicatas(const char* nome, const char* inscricao)
 const TnRegistroLote kDuplicatasComMascara(integracaoDuplicatas("IntegrarDuplicatasCnpjComMascara", "33.333.333/0001-33"));
 const TnRegistroLote kDuplicatasSemInscricao(integracaoDuplicatas(
     "IntegrarDuplicatasSemInscricao", ""));
+const TnRegistroLote kDuplicatasInscricaoZeros(integracaoDuplicatas("IntegrarDuplicatasInscricaoZeros", "000.000.000-00"));
 
 // Office 12 (company 1, establishment 1, São José) issued invoice 345 of
 // 1.000,00 to client 10 ("Cliente Ação Ltda", registration `inscricao`),
@@ -173,5 +174,6 @@ TnLinhaLote integracaoFiscal(const char* nome, const char* inscricao)
 const TnRegistroLote kFiscalComMascara(integracaoFiscal("IntegracaoFiscalCnpjComMascara", "22.222.222/0001-22"));
 const TnRegistroLote kFiscalSemInscricao(integracaoFiscal(
     "IntegracaoFiscalSemInscricao", ""));
+const TnRegistroLote kFiscalInscricaoZeros(integracaoFiscal("IntegracaoFiscalInscricaoZeros", "00.000.000/0000-00"));
 
 } // namespace lotes_integracao

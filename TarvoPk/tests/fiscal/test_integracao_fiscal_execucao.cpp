@@ -564,4 +564,59 @@ TEST_F(IntegracaoFiscalRunTeste, SegundaExecucaoNaoCriaPessoasQualquerQueSejaAIn
     }
 }
 
+// Client 10's registration corrected between the run of March and the run
+// of April (invoice 360 of 5 April): from then on its postings are of the
+// person of the new registration, found or made, and the run says it left
+// the old one; a registration blanked, or typed under another mask, keeps
+// the link. Person 460 is another company, stored before.
+TEST_F(IntegracaoFiscalRunTeste, InscricaoCorrigidaLevaAsNotasSeguintesAPessoaCerta)
+{
+    Nota(360, 10, {{"VALORBRUTO", "100.00"}, {"DATAEMISSAONS", QDate(2024, 4, 5)}});
+    Item(360, 1, 1, "1", "100.00");
+    struct Caso {
+        const char *nome, *antes, *depois;
+        int pessoaMarco, pessoaAbril;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"CNPJ de outra empresa", "33.333.333/0001-33", "45.997.418/0001-53", 460, 501,
+         "Cliente nº 10: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 460 do módulo Fiscal; integrado com "
+         "a pessoa nº 501."},
+        {"dígito verificador corrigido", "45.997.418/0001-54", "45.997.418/0001-53", 501, 502,
+         "Cliente nº 10: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 501 do módulo Fiscal; integrado com "
+         "a pessoa nº 502."},
+        {"em branco, depois digitada", "", "45.997.418/0001-53", 501, 502,
+         "Cliente nº 10: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 501 do módulo Fiscal; integrado com "
+         "a pessoa nº 502."},
+        {"digitada, depois em branco", "45.997.418/0001-53", "", 501, 501, nullptr},
+        {"outra máscara", "45997418000153", "45.997.418/0001-53", 501, 501, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& con = nDMConexao();
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 500 or CODIGOPESSOA = 460"));
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN = 10"));
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 460}, {"NOMEPESSOA", "Outra empresa"},
+                                           {"INSCRFEDERAL", "33333333000133"}, {"SIGLAESTADO", "SC"}});
+        con.Executar(QStringLiteral("update CLIENTE set INSCRFEDERAL = ? where CODIGOCLIENTE = 10"), {QString::fromLatin1(c.antes)});
+        ASSERT_TRUE(Executar("2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+        con.Executar(QStringLiteral("update CLIENTE set INSCRFEDERAL = ? where CODIGOCLIENTE = 10"), {QString::fromLatin1(c.depois)});
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 4, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 30));
+        const bool ok = Executar("2");
+        Parametros(*p);
+        const QStringList mensagens = p->MsgTree().TodosTextos();
+        ASSERT_TRUE(ok) << mensagens.join(u'\n').toStdString();
+        const QStringList mudancas = mensagens.filter(QStringLiteral("não é a da pessoa"));
+        EXPECT_EQ(mudancas, c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
+            << mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(Linhas("LCTOFISSAI", "CHAVEORIGEM,CODIGOPESSOA", "where CODIGOEMPRESA = 1 and CHAVEORIGEM in "
+                                                                 "('FN|12|A|345|', 'FN|12|A|360|') order by CHAVEORIGEM"),
+                  (QStringList{QStringLiteral("FN|12|A|345||%1").arg(c.pessoaMarco),
+                               QStringLiteral("FN|12|A|360||%1").arg(c.pessoaAbril)}));
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 10")).toInt(),
+                  c.pessoaAbril);
+    }
+}
+
 } // namespace

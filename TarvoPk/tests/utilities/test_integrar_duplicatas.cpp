@@ -104,7 +104,7 @@ protected:
         Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 11}, {"NOME", "Cliente"}, {"CODIGOPESSOA", 950},
                                                      {"INSCFEDERAL", "44.444.444/0001-44"}});
         Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 11}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
-        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", "Cliente"}});
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", "Cliente"}, {"INSCRFEDERAL", "44.444.444/0001-44"}});
 
         // Payables: 123 of one instalment; header 2 (no invoice number, a
         // blank description) of three; 77 posted in February.
@@ -256,21 +256,21 @@ protected:
             // instalments of header 2) and client company 5's receivables with
             // the office's fiscal person and the incoming posting's key.
             "1|951|1|123|-|2024-03-05|1|00|3|-",
-            "1|951|2|2|-|2024-03-10|1|00|3|-",
+            "1|952|1|2|-|2024-03-10|1|00|3|-",
             "5|900|1|1234-1|-|2024-03-05|2|00|3|70",
             "5|900|2|1234-2|-|2024-03-05|2|00|3|70",
             // Their instalments: 60.00 of 100.00 paid; 45.00 plus 5.00 of
             // discount settle 50.00; nothing paid; 380.00 plus 20.00 settle
             // 400.00.
             "1|951|1|01|123|1|2024-03-05|2024-04-05|100|2",
-            "1|951|2|01|2|1|2024-03-10|2024-04-10|50|3",
-            "1|951|2|02|2|1|2024-03-10|2024-05-10|50|1",
-            "1|951|2|03|2|1|2024-03-10|2024-06-10|50|1",
+            "1|952|1|01|2|1|2024-03-10|2024-04-10|50|3",
+            "1|952|1|02|2|1|2024-03-10|2024-05-10|50|1",
+            "1|952|1|03|2|1|2024-03-10|2024-06-10|50|1",
             "5|900|1|01|1234-1|2|2024-03-05|2024-04-05|600|2",
             "5|900|2|01|1234-2|2|2024-03-05|2024-04-05|400|3",
             // Payments: sequence of the settlement.
             "1|951|1|01|1|123|1|2024-03-20|0|60|0|0|0|3",
-            "1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3",
+            "1|952|1|01|1|2|1|2024-03-25|0|45|0|0|5|3",
             "5|900|1|01|1|1234-1|2|2024-03-20|2.5|300|0|0|0|3",
             "5|900|2|01|1|1234-2|2|2024-03-21|0|380|0|0|20|3",
             // Outgoing: 346's posting is of April, so it has no key.
@@ -290,13 +290,15 @@ protected:
             // ISS 10.00 and IRRF 15.00; 380/400 of them.
             "1|41|1|2024-03-20|12.5|1|1|01|1|0|0|5|7.5|0|0|0",
             "1|41|2|2024-03-21|23.75|1|2|01|1|0|0|9.5|14.25|0|0|0",
-            // One fiscal person for both suppliers, its phone split.
+            // One fiscal person for the suppliers' registration in each of
+            // their states (5 in SC, 6 in PR), the phone split.
             "900|Escritório|-|-|0|-|-|-|-|-",
             "920|Cliente Empresa|-|22.222.222/0001-22|0|SC|-|-|-|-",
-            "950|Cliente|-|-|0|-|-|-|-|-",
+            "950|Cliente|-|44.444.444/0001-44|0|-|-|-|-|-",
             "951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br",
+            "952|Fornecedor A Filial|2|33.333.333/0001-33|1|PR|5|-|-|-",
             // Every financial person keeps its link to the fiscal person.
-            "5|951", "6|951", "10|920", "11|950", "12|900"};
+            "5|951", "6|952", "10|920", "11|950", "12|900"};
     }
     // What that run says.
     static QStringList MensagensUmaExecucao()
@@ -342,12 +344,12 @@ TEST_F(IntegrarDuplicatasTeste, ErroNumaFaseGuardaAsAnterioresEParaAsSeguintes)
 {
     // A row entered by hand under another number takes the key the payment
     // of 2 will need, after the payment of 123 was written in the phase.
-    Inserir(QStringLiteral("DUPLICATAENTPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 951}, {"CHAVEDUPLICATAENT", 2},
+    Inserir(QStringLiteral("DUPLICATAENTPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 952}, {"CHAVEDUPLICATAENT", 1},
                                                  {"NUMEROPARCELA", "01"}, {"SEQ", 1}, {"NUMERODUPLICATAENT", "X"},
                                                  {"ORIGEMDADO", 1}});
     EXPECT_THROW(Executar("1;2;3;4"), EnException);
     EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT"),
-              (QStringList{"1|951|1", "1|951|2", "5|900|1", "5|900|2"}));
+              (QStringList{"1|951|1", "1|952|1", "5|900|1", "5|900|2"}));
     EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "NUMERODUPLICATAENT"), QStringList{"X"});
     EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "SEQ"), QStringList{});
@@ -361,7 +363,7 @@ TEST_F(IntegrarDuplicatasTeste, PagamentosSemContasIntegradas)
     EXPECT_EQ(Mensagens(),
               (QStringList{"Pagamento nº 123" + antes + "123 Fornecedor nº 951) deve ser lançada/exportada antes.",
                            "Pagamento nº 77" + antes + "77 Fornecedor nº 951) deve ser lançada/exportada antes.",
-                           "Pagamento nº 2" + antes + "2 Fornecedor nº 951) deve ser lançada/exportada antes.",
+                           "Pagamento nº 2" + antes + "2 Fornecedor nº 952) deve ser lançada/exportada antes.",
                            "Não há Pagamentos para integração."}));
     EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "SEQ"), QStringList{});
 }
@@ -450,7 +452,7 @@ TEST_F(IntegrarDuplicatasTeste, DocumentoLancadoAMaoNaoEIntegrado)
                                         "Conta receber documento 346 não foi integrado, lançamento já realizado de forma manual.",
                                         "4 Contas a Receber integradas com sucesso."}));
     EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,ORIGEMDADO"),
-              (QStringList{"1|951|7|123|1", "1|951|8|2|3", "5|900|1|1234-1|3", "5|900|2|1234-2|3"}));
+              (QStringList{"1|951|7|123|1", "1|952|1|2|3", "5|900|1|1234-1|3", "5|900|2|1234-2|3"}));
     EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI,NUMERODUPLICATASAI,ORIGEMDADO"),
               (QStringList{"9|346|2", "10|1234-1|3", "11|1234-2|3"}));
 }
@@ -579,12 +581,162 @@ TEST_F(IntegrarDuplicatasTeste, InscricaoVaziaOuDeZerosNuncaCasaComOutraPessoa)
         ++fin;
     }
     ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
-    // 951 for suppliers 5 and 6, then one new person per supplier above, in
-    // the order of the financial codes.
+    // 951 and 952 for suppliers 5 (SC) and 6 (PR), then one new person per
+    // supplier above, in the order of the financial codes.
     EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"),
-              (QStringList{"951|1|123", "951|2|2", "952|1|520", "953|1|521", "954|1|522", "955|1|523"}));
-    EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA", "where CODIGOPESSOA > 951"),
-              (QStringList{"952|Sem inscrição 20", "953|Sem inscrição 21", "954|Sem inscrição 22", "955|Sem inscrição 23"}));
+              (QStringList{"951|1|123", "952|1|2", "953|1|520", "954|1|521", "955|1|522", "956|1|523"}));
+    EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA", "where CODIGOPESSOA > 952"),
+              (QStringList{"953|Sem inscrição 20", "954|Sem inscrição 21", "955|Sem inscrição 22", "956|Sem inscrição 23"}));
+}
+
+// Supplier 30 (SC) with payable 301 of March and 302 of April, its
+// registration corrected between the run of March and the run of April by
+// the same process: from then on its duplicates are of the person of the new
+// registration, found or made, and the run says it left the old one; a
+// registration blanked, or typed under another mask, keeps the link. Person
+// 920 (SC) is another company's.
+TEST_F(IntegrarDuplicatasTeste, InscricaoCorrigidaLevaAsContasSeguintesAPessoaCerta)
+{
+    for (const char* t : {"DOVRACONTAPAGARBAIXA", "DOVRACONTAPAGAR", "DOVRACONTAPAGARCAB"})
+        nDMConexao().Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+    Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 30}, {"NOME", "Fornecedor Trinta"}, {"TIPOINSCFEDERAL", 2}});
+    Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 30}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+    Pagar(30, 30, 301, " ", {{1, "2024-03-05", "2024-04-05", "10.00"}});
+    Pagar(31, 30, 302, " ", {{1, "2024-04-05", "2024-05-05", "20.00"}});
+    struct Caso {
+        const char *nome, *antes, *depois;
+        int pessoaMarco, pessoaAbril;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"CNPJ de outra empresa", "22.222.222/0001-22", "45.997.418/0001-53", 920, 951,
+         "Fornecedor nº 30: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 920 do módulo Fiscal; integrado "
+         "com a pessoa nº 951."},
+        {"dígito verificador corrigido", "45.997.418/0001-54", "45.997.418/0001-53", 951, 952,
+         "Fornecedor nº 30: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 951 do módulo Fiscal; integrado "
+         "com a pessoa nº 952."},
+        {"em branco, depois digitada", "", "45.997.418/0001-53", 951, 952,
+         "Fornecedor nº 30: a inscrição federal 45.997.418/0001-53 não é a da pessoa nº 951 do módulo Fiscal; integrado "
+         "com a pessoa nº 952."},
+        {"digitada, depois em branco", "45.997.418/0001-53", "", 951, 951, nullptr},
+        {"outra máscara", "45997418000153", "45.997.418/0001-53", 951, 951, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& con = nDMConexao();
+        for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT"})
+            con.Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null, INSCFEDERAL = ? where CODIGOPESSOAFIN = 30"),
+                     {QString::fromLatin1(c.antes)});
+        // A new process for each case, the same for its two runs (its cache
+        // lives between them, as while the user keeps the screen open).
+        m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+        p = dynamic_cast<TTarvoDpIntegrarDuplicatas*>(m_dm->get());
+        ASSERT_NE(p, nullptr);
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+        ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = ? where CODIGOPESSOAFIN = 30"),
+                     {QString::fromLatin1(c.depois)});
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 4, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 30));
+        ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+        EXPECT_EQ(Mensagens().filter(QStringLiteral("não é a da pessoa")),
+                  c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
+            << Mensagens().join(u'\n').toStdString();
+        EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"),
+                  (QStringList{QStringLiteral("%1|301").arg(c.pessoaMarco), QStringLiteral("%1|302").arg(c.pessoaAbril)}));
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 30")).toInt(),
+                  c.pessoaAbril);
+    }
+}
+
+// Suppliers 5 and 6 share a registration, in two states. Met in one run, or
+// one run after the other in either order, each state's supplier gets the
+// person of its state, one per state.
+TEST_F(IntegrarDuplicatasTeste, UmaInscricaoEmDoisEstadosEmQualquerOrdem)
+{
+    // Supplier 5's payable 123 is of 5 March, supplier 6's header 2 of 10
+    // March.
+    struct Caso {
+        const char* nome;
+        bool trocados;                // 5 in PR and 6 in SC
+        QList<QPair<int, int>> runs; // days of March of each run
+    };
+    const Caso casos[] = {
+        {"5 SC e 6 PR na mesma execução", false, {{1, 31}}},
+        {"5 PR e 6 SC na mesma execução", true, {{1, 31}}},
+        {"SC numa execução, depois PR", false, {{1, 5}, {6, 31}}},
+        {"PR numa execução, depois SC", false, {{6, 31}, {1, 5}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& con = nDMConexao();
+        for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT"})
+            con.Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN in (5, 6)"));
+        con.Executar(QStringLiteral("update PESSOAENDERECO set CODIGOENDERECO = ? where CODIGOPESSOAFIN = 5"), {c.trocados ? 2 : 1});
+        con.Executar(QStringLiteral("update PESSOAENDERECO set CODIGOENDERECO = ? where CODIGOPESSOAFIN = 6"), {c.trocados ? 1 : 2});
+        // A new process for each case: its cache starts empty.
+        m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+        p = dynamic_cast<TTarvoDpIntegrarDuplicatas*>(m_dm->get());
+        ASSERT_NE(p, nullptr);
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+        for (const auto& [de, ate] : c.runs) {
+            p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, de));
+            p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, ate));
+            ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+        }
+        const QString uf5 = c.trocados ? QStringLiteral("PR") : QStringLiteral("SC");
+        const QString uf6 = c.trocados ? QStringLiteral("SC") : QStringLiteral("PR");
+        EXPECT_EQ(Linhas("PESSOAFINANCEIRO PF join PESSOA P on P.CODIGOPESSOA = PF.CODIGOPESSOA",
+                         "PF.CODIGOPESSOAFIN,P.SIGLAESTADO,P.INSCRFEDERAL,P.SEQUENCIA", "where PF.CODIGOPESSOAFIN in (5, 6)"),
+                  (QStringList{"5|" + uf5 + "|33.333.333/0001-33|1", "6|" + uf6 + "|33.333.333/0001-33|1"}));
+        EXPECT_EQ(Contar(QStringLiteral("PESSOA"), QStringLiteral("CODIGOPESSOA > 950")), 2);
+        // Each supplier's duplicate under its own person.
+        EXPECT_EQ(Linhas("DUPLICATAENT D join PESSOAFINANCEIRO PF on PF.CODIGOPESSOA = D.CODIGOPESSOA",
+                         "PF.CODIGOPESSOAFIN,D.NUMERODUPLICATAENT", "where D.CODIGOEMPRESA = 1"),
+                  (QStringList{"5|123", "6|2"}));
+    }
+}
+
+// Registrations stored or typed with other characters among the digits (a
+// comma, underscores, a tab or blank at the end) are one registration: the
+// person stored in SC is found for supplier 5 (SC), none is made.
+TEST_F(IntegrarDuplicatasTeste, InscricoesComVirgulaSublinhadoETabulacao)
+{
+    const struct Caso { const char *gravada, *digitada; } casos[] = {
+        {"529.982.247,25", "529.982.247-25"}, {"529_982_247_25", "529.982.247-25"}, {"52998224725\t", "529.982.247-25"},
+        {"529.982.247-25 ", "529.982.247-25"}, {"52998224725", "529.982.247,25"}, {"52998224725", "52998224725_"},
+        {"52998224725", "529.982.247-25\t"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("gravada '%1', digitada '%2'").arg(QString::fromLatin1(c.gravada), QString::fromLatin1(c.digitada))
+                         .toStdString());
+        auto& con = nDMConexao();
+        for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT"})
+            con.Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 960}, {"NOMEPESSOA", "Fornecedor gravado"},
+                                           {"INSCRFEDERAL", c.gravada}, {"SIGLAESTADO", "SC"}});
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null, INSCFEDERAL = ? where CODIGOPESSOAFIN = 5"),
+                     {QString::fromLatin1(c.digitada)});
+        // A new process for each case: its cache starts empty.
+        m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+        p = dynamic_cast<TTarvoDpIntegrarDuplicatas*>(m_dm->get());
+        ASSERT_NE(p, nullptr);
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 5));
+        ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 5")).toInt(), 960);
+        EXPECT_EQ(Contar(QStringLiteral("PESSOA"), QStringLiteral("NOMEPESSOA = 'Fornecedor A'")), 0);
+        EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1 and CODIGOPESSOA <> 961"),
+                  QStringList{"960|123"});
+    }
 }
 
 using apoio_inscricoes::TnCasoInscricao;
@@ -613,38 +765,29 @@ protected:
                                                {"INSCRFEDERAL", c.gravada}, {"SIGLAESTADO", "SC"}});
     }
     // The rows of one lone run with the registrations of `c`: the fixture's,
-    // with the suppliers' person as the case makes it.
+    // with the suppliers' persons as the case makes them. Supplier 5 is of
+    // SC and 6 of PR: a person each, one registration or none.
     static QStringList Esperado(const TnCasoInscricao& c)
     {
         QStringList r = EscritoUmaExecucao();
         const QString pessoa5 = QStringLiteral("951|Fornecedor A|2|%1|1|SC|137|11|23456789|a@fornecedor.com.br")
                                     .arg(QString::fromLatin1(c.parteA).trimmed());
+        const QString pessoa6 = QStringLiteral("952|Fornecedor A Filial|2|%1|1|PR|5|-|-|-").arg(QString::fromLatin1(c.parteB).trimmed());
         r.replace(r.indexOf("951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br"), pessoa5);
+        r.replace(r.indexOf("952|Fornecedor A Filial|2|33.333.333/0001-33|1|PR|5|-|-|-"), pessoa6);
         if (c.gravada) {
-            // The stored person serves both suppliers; none is made.
+            // The person stored in SC serves supplier 5; supplier 6 gets the
+            // next code, in PR.
             r.removeAll(pessoa5);
-            r.insert(r.indexOf("950|Cliente|-|-|0|-|-|-|-|-") + 1,
+            r.insert(r.indexOf("950|Cliente|-|44.444.444/0001-44|0|-|-|-|-|-") + 1,
                      QStringLiteral("960|Fornecedor gravado|-|%1|0|SC|-|-|-|-").arg(QString::fromLatin1(c.gravada)));
-            for (QString& l : r) l.replace(QStringLiteral("|951|"), QStringLiteral("|960|"));
-            r.replace(r.indexOf("5|951"), "5|960");
-            r.replace(r.indexOf("6|951"), "6|960");
-        }
-        if (!c.umaPessoa) {
-            // Supplier 6's payable of header 2 under a person of its own,
-            // the first key of that person.
-            for (const auto& [de, para] : {
-                     std::pair{"1|951|2|2|-|2024-03-10|1|00|3|-", "1|952|1|2|-|2024-03-10|1|00|3|-"},
-                     std::pair{"1|951|2|01|2|1|2024-03-10|2024-04-10|50|3", "1|952|1|01|2|1|2024-03-10|2024-04-10|50|3"},
-                     std::pair{"1|951|2|02|2|1|2024-03-10|2024-05-10|50|1", "1|952|1|02|2|1|2024-03-10|2024-05-10|50|1"},
-                     std::pair{"1|951|2|03|2|1|2024-03-10|2024-06-10|50|1", "1|952|1|03|2|1|2024-03-10|2024-06-10|50|1"},
-                     std::pair{"1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3", "1|952|1|01|1|2|1|2024-03-25|0|45|0|0|5|3"},
-                     std::pair{"6|951", "6|952"}}) {
-                const qsizetype i = r.indexOf(QString::fromLatin1(de));
-                EXPECT_GE(i, 0) << de;
-                if (i >= 0) r[i] = QString::fromLatin1(para);
+            for (QString& l : r) {
+                l.replace(QStringLiteral("|951|"), QStringLiteral("|960|"));
+                l.replace(QStringLiteral("|952|"), QStringLiteral("|961|"));
+                if (l.startsWith(QStringLiteral("952|"))) l.replace(0, 3, QStringLiteral("961"));
             }
-            r.insert(r.indexOf(pessoa5) + 1, QStringLiteral("952|Fornecedor A Filial|2|%1|1|PR|5|-|-|-")
-                                                  .arg(QString::fromLatin1(c.parteB).trimmed()));
+            r.replace(r.indexOf("5|951"), "5|960");
+            r.replace(r.indexOf("6|952"), "6|961");
         }
         return r;
     }
