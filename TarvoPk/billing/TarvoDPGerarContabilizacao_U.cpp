@@ -14,11 +14,15 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarContabilizacao);
 
 namespace {
 
-// The earlier integration of a period: the office's 'FN' postings whose key
-// is the start date or whose date lies inside the period.
+// The earlier integration of a period by this process: the office's 'FN'
+// postings whose key is the start date or whose date lies inside the
+// period, less those the transactions module's integration wrote (they
+// carry the same origin and key, and are recorded as its own): another
+// module's postings are neither counted nor deleted.
 const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
-    "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?)");
+    "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and not exists (select 1 from LCTOCTBINTEGRADODOVRA I "
+    "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB)");
 
 using tarvo_datas::dataOuNulo;
 

@@ -307,6 +307,12 @@ void TnDMConexao::Conectar(const QString& urlInformada)
                 q.exec(QStringLiteral("select set_config('tcp_keepalives_idle', '60', false), "
                                       "set_config('tcp_keepalives_interval', '10', false), "
                                       "set_config('tcp_keepalives_count', '6', false)"));
+                // Probes go only over a silent connection: one that dies
+                // while the server is sending it an answer (data it never
+                // acknowledges) is given up after a minute of it, instead
+                // of the system's retransmissions of a quarter of an hour.
+                // A server before version 12 has no such setting.
+                q.exec(QStringLiteral("select set_config('tcp_user_timeout', '60000', false)"));
             }
         }
         if (!erro.isEmpty()) {

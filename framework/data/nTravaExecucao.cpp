@@ -12,12 +12,17 @@
 #include <QSysInfo>
 #include <QThread>
 #ifdef Q_OS_WIN
+#include <cstdint>
+#include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 struct TnTravaExecucao::TnArquivo {
@@ -98,6 +103,93 @@ void destravar(QFile& arquivo)
     UnlockFileEx(handleDe(arquivo), 0, 1, 0, &ov);
 #else
     travaDoByte(arquivo, F_UNLCK);
+#endif
+}
+
+// Opens the lock file `nome` for reading and writing, creating it when
+// missing, into `arquivo`, and only as a plain file of its own: a symbolic
+// link (or another kind of link) at that name is never followed, and a
+// directory, a fifo, a device or a file with another name besides is
+// refused with what it is; nothing is written to it before these checks.
+// Raises EnException naming the file.
+void abrirArquivoTrava(QFile& arquivo, const QString& nome)
+{
+    const auto recusar = [&nome](const QString& motivo) {
+        throw EnException(QStringLiteral("O arquivo de trava %1 não é um arquivo comum (%2): a trava não foi tomada por ele. "
+                                         "Remova-o da pasta do banco de dados.")
+                              .arg(QDir::toNativeSeparators(nome), motivo));
+    };
+    const auto falhar = [&nome](const QString& erro) {
+        throw EnException(QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2.").arg(QDir::toNativeSeparators(nome), erro));
+    };
+#ifdef Q_OS_WIN
+    // The name itself, never what a reparse point (a symbolic link, a
+    // junction) at it leads to; a directory opens only with backup
+    // semantics, so it fails here and is told apart below.
+    const std::wstring caminho = QDir::toNativeSeparators(nome).toStdWString();
+    const DWORD atributos = GetFileAttributesW(caminho.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES) {
+        if (atributos & FILE_ATTRIBUTE_REPARSE_POINT) recusar(QStringLiteral("é um link simbólico"));
+        if (atributos & FILE_ATTRIBUTE_DIRECTORY) recusar(QStringLiteral("é uma pasta"));
+    }
+    HANDLE h = CreateFileW(caminho.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) falhar(QStringLiteral("erro %1 do sistema").arg(GetLastError()));
+    BY_HANDLE_FILE_INFORMATION info{};
+    QString motivo;
+    if (GetFileType(h) != FILE_TYPE_DISK) motivo = QStringLiteral("não é um arquivo em disco");
+    else if (!GetFileInformationByHandle(h, &info)) motivo = QStringLiteral("erro %1 do sistema").arg(GetLastError());
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) motivo = QStringLiteral("é um link simbólico");
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) motivo = QStringLiteral("é uma pasta");
+    else if (info.nNumberOfLinks > 1) motivo = QStringLiteral("tem outros nomes (links)");
+    if (!motivo.isEmpty()) {
+        CloseHandle(h);
+        recusar(motivo);
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        falhar(QStringLiteral("descritor não criado"));
+    }
+    if (!arquivo.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        falhar(arquivo.errorString());
+    }
+#else
+    // O_NOFOLLOW: a symbolic link at the name fails (ELOOP) instead of being
+    // followed; O_NONBLOCK: a fifo opens at once, to be refused below.
+    const QByteArray caminho = QFile::encodeName(nome);
+    const int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat st {};
+        if (::lstat(caminho.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) recusar(QStringLiteral("é um link simbólico"));
+            if (S_ISDIR(st.st_mode)) recusar(QStringLiteral("é uma pasta"));
+        }
+        if (e == ELOOP) recusar(QStringLiteral("é um link simbólico"));
+        falhar(QString::fromLocal8Bit(std::strerror(e)));
+    }
+    struct stat st {};
+    QString motivo;
+    if (::fstat(fd, &st) != 0) motivo = QString::fromLocal8Bit(std::strerror(errno));
+    else if (S_ISDIR(st.st_mode)) motivo = QStringLiteral("é uma pasta");
+    else if (S_ISFIFO(st.st_mode)) motivo = QStringLiteral("é um fifo");
+    else if (S_ISSOCK(st.st_mode)) motivo = QStringLiteral("é um socket");
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) motivo = QStringLiteral("é um dispositivo");
+    else if (!S_ISREG(st.st_mode)) motivo = QStringLiteral("não é um arquivo comum");
+    else if (st.st_nlink > 1) motivo = QStringLiteral("tem outros nomes (links)");
+    if (!motivo.isEmpty()) {
+        ::close(fd);
+        recusar(motivo);
+    }
+    // A plain file: its reads and writes wait as any file's.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!arquivo.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        const QString erro = arquivo.errorString();
+        ::close(fd);
+        falhar(erro);
+    }
 #endif
 }
 
@@ -246,9 +338,7 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
             if (emArquivo) {
                 auto arquivo = std::make_unique<TnArquivo>(nome);
                 QFile& f = arquivo->Arquivo;
-                if (!f.open(QIODevice::ReadWrite))
-                    throw EnException(QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2.")
-                                          .arg(QDir::toNativeSeparators(nome), f.errorString()));
+                abrirArquivoTrava(f, nome);
                 QString erro;
                 const TnResultadoTrava r = travar(f, erro);
                 if (r == TnResultadoTrava::Falhou)

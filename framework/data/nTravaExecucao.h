@@ -45,8 +45,10 @@ struct NFW_EXPORT TnDetentorTrava {
 // - PostgreSQL: an advisory lock on nChaveBloqueio (of the transaction, or
 //   of the session outside one), which the server gives back when the
 //   session ends; a session whose desktop fell silent (a power cut, a
-//   network gone) is ended by the server's keepalive probes (set on
-//   connection). A lock of the session names its holder in TRAVAEXECUCAO,
+//   network gone) is ended by the server's keepalive probes, or, when it
+//   died while the server was sending it data, by the limit on data left
+//   unacknowledged (tcp_user_timeout; both set on connection), within two
+//   minutes. A lock of the session names its holder in TRAVAEXECUCAO,
 //   read only while the server still holds the lock for that session.
 // - SQLite: a transaction is already its desktop's alone (the write lock is
 //   taken when it begins) and nothing more is held; outside one, an
@@ -54,7 +56,10 @@ struct NFW_EXPORT TnDetentorTrava {
 //   file (`<database>.trava-<key>`), the same kind of lock SQLite keeps on
 //   the database itself, in a shared folder too: it ends with the process
 //   that holds it (killed, or on another machine that lost power: the file
-//   server lets it go), never by what the file holds. The file names the
+//   server lets it go), never by what the file holds. The lock file is
+//   opened only as a plain file of its own: a symbolic link, a directory,
+//   a fifo or a file with other names at its name is refused naming it,
+//   and nothing is opened, written or emptied through it. The file names the
 //   holder; left behind empty, unreadable or naming a desktop long gone,
 //   it refuses no one. Within one program, the list of the locks its
 //   connections hold.

@@ -8,11 +8,17 @@
 #include "data/nSQLDataSet.h"
 #include "data/nTravaExecucao.h"
 #include "registration/nDMClientDataSet.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <functional>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -139,6 +145,102 @@ TEST_F(Desktops, TravaDeExecucaoRecusaOutroDesktopAteOFim)
     EXPECT_FALSE(outroToma(1));
     nDMConexao().Commit();
     EXPECT_TRUE(outroToma(1));
+}
+
+// The lock file of a run on an SQLite database file (its own connection,
+// whatever engine the tests run on): something other than a plain file of
+// its own at the lock file's name (a symbolic link to a file of the user,
+// a link to nothing, a folder, a fifo, another name of the user's file) is
+// refused naming the lock file and what is there, and nothing is opened,
+// created, written or emptied through it. A plain file left there is taken.
+TEST(TravaExecucaoArquivo, SoArquivoComumDeNomeUnicoETomadoNadaSeguido)
+{
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_arquivo");
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString banco = pasta + QStringLiteral("/escritorio.db");
+    TnDMConexao con;
+    con.Conectar(QStringLiteral("sqlite:") + banco);
+    con.Executar(QStringLiteral("create table T (A integer)"));
+    TnConexaoAtual atual(con);
+    const QString trava =
+        banco + QStringLiteral(".trava-") + QString::number(quint64(nChaveBloqueio(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1)), 16);
+    const QString alvo = pasta + QStringLiteral("/documento_do_usuario.txt");
+    const QByteArray conteudo("saldo de março: 1.234,56\n");
+    const auto conteudoDe = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<não abriu>");
+    };
+    struct Caso {
+        const char* nome;
+        std::function<bool()> deixar;
+        const char* motivo; // nullptr: taken
+    };
+    const Caso casos[] = {
+        {"link simbólico para um arquivo do usuário", [&] { return QFile::link(alvo, trava); }, "é um link simbólico"},
+        {"link simbólico para nada", [&] { return QFile::link(pasta + QStringLiteral("/nao_existe"), trava); },
+         "é um link simbólico"},
+        {"pasta", [&] { return QDir().mkdir(trava); }, "é uma pasta"},
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(trava).constData(), 0600) == 0; }, "é um fifo"},
+        {"outro nome do arquivo do usuário",
+         [&] { return ::link(QFile::encodeName(alvo).constData(), QFile::encodeName(trava).constData()) == 0; },
+         "tem outros nomes (links)"},
+        {"arquivo comum de uma trava antiga",
+         [&] {
+             QFile f(trava);
+             return f.open(QIODevice::WriteOnly) && f.write("lixo") == 4;
+         },
+         nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(trava);
+        QDir().rmdir(trava);
+        {
+            QFile f(alvo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(conteudo);
+        }
+        ASSERT_TRUE(c.deixar());
+        const QFileInfo antes(trava);
+        const QString msg = MensagemDe([] {
+            TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+            EXPECT_TRUE(t.Tomada());
+        });
+        if (!c.motivo) {
+            EXPECT_EQ(msg, QStringLiteral("<nada foi lançado>"));
+        } else {
+            EXPECT_TRUE(msg.contains(QDir::toNativeSeparators(trava))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(c.motivo))) << msg.toStdString();
+            // What was there stays as it was.
+            const QFileInfo depois(trava);
+            EXPECT_EQ(depois.isSymLink(), antes.isSymLink());
+            EXPECT_EQ(depois.isDir(), antes.isDir());
+        }
+        EXPECT_EQ(conteudoDe(alvo), conteudo);
+        EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("/nao_existe")));
+    }
+    // Refused or not, the lock of the office is left free.
+    TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+    EXPECT_TRUE(t.Tomada());
+}
+
+// On PostgreSQL the session that holds a run's lock gives up a desktop
+// that stops acknowledging what the server sends it after a minute (the
+// keepalive probes cover only a silent connection), so the server ends the
+// session and frees the lock within two minutes whatever the desktop died
+// doing.
+TEST_F(Desktops, SessaoQueTemATravaDesisteDoDesktopQueNaoRespondeEmUmMinuto)
+{
+    if (!EhPostgres()) GTEST_SKIP() << "só no PostgreSQL";
+    TnTravaExecucao trava(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+    ASSERT_TRUE(trava.Tomada());
+    ASSERT_EQ(Valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and granted and pid = pg_backend_pid()"))
+                  .toInt(),
+              1);
+    // In milliseconds; the probes' idle time in seconds.
+    EXPECT_EQ(Valor(QStringLiteral("show tcp_user_timeout")).toString(), QStringLiteral("60000"));
+    EXPECT_EQ(Valor(QStringLiteral("show tcp_keepalives_idle")).toString(), QStringLiteral("60"));
 }
 
 // A second desktop taking a code of the same office while the first one's

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 
@@ -322,6 +323,112 @@ TEST_F(ConciliacaoEntidadeTeste, ParteConciliadaPorOutroUsuarioNoMeioTempoRecusa
     EXPECT_EQ(Contar("DOVRACONCILIACAO"), 1);
     EXPECT_EQ(Contar("DOVRAEXTRATO"), 0);
     EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+}
+
+// Statements of bank 0341, account 777, whose bank gave one id (55) to a
+// credit of 123,45 on 05/03 and to a fee of 9,90 on 06/03 (cheque 77); 56
+// is a credit of 20,00 on 07/03.
+namespace ofx55 {
+const char kCredito[] = "<STMTTRN>\r\n<DTPOSTED>20240305\r\n<TRNAMT>123.45\r\n<FITID>55\r\n<MEMO>TED RECEBIDA\r\n</STMTTRN>\r\n";
+const char kTarifa[] =
+    "<STMTTRN>\r\n<DTPOSTED>20240306\r\n<TRNAMT>-9.90\r\n<FITID>55\r\n<CHECKNUM>77\r\n<MEMO>TARIFA PACOTE\r\n</STMTTRN>\r\n";
+const char kNovo[] = "<STMTTRN>\r\n<DTPOSTED>20240307\r\n<TRNAMT>20.00\r\n<FITID>56\r\n<MEMO>TED NOVA\r\n</STMTTRN>\r\n";
+
+QString Arquivo(const QString& nome, const std::vector<const char*>& transacoes)
+{
+    QByteArray t = "OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>777\r\n</BANKACCTFROM>\r\n"
+                   "<BANKTRANLIST>\r\n";
+    for (const char* x : transacoes) t += x;
+    t += "</BANKTRANLIST>\r\n</OFX>\r\n";
+    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(t);
+    return caminho;
+}
+} // namespace ofx55
+
+struct TnCasoIdRepetido {
+    const char* nome;
+    std::vector<const char*> primeiro, segundo;
+    // Lines the second statement offers ("description value").
+    QStringList oferecidas;
+};
+
+class ConciliacaoIdRepetidoTeste : public ConciliacaoComplementoTeste,
+                                   public ::testing::WithParamInterface<TnCasoIdRepetido> {
+protected:
+    QStringList Oferecidas() const
+    {
+        QStringList r;
+        for (const TnExtrato* e : m_ent.Extratos()) r << e->Descricao + u' ' + e->ValorExtrato.toString(2);
+        return r;
+    }
+};
+
+// A statement reconciled, then one of an overlapping period that holds the
+// id 55 otherwise (once where the first repeated it, or the reverse): the
+// lines of the first are not offered again, whatever key each statement
+// gives them, and the fee gets its cash entry and transaction once.
+TEST_P(ConciliacaoIdRepetidoTeste, ExtratoSeguinteNaoOfereceNemLancaDeNovo)
+{
+    using namespace ofx55;
+    const TnCasoIdRepetido& c = GetParam();
+    m_ent.TipoArquivo = 2;
+    Caixa(1, QDate(2024, 3, 5), 1, "123.45");
+    Rodar(Arquivo(QStringLiteral("primeiro.ofx"), c.primeiro));
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    ASSERT_EQ(m_ent.TransacoesGeradas.size(), 1);
+    ASSERT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 30"), 1);
+
+    Rodar(Arquivo(QStringLiteral("segundo.ofx"), c.segundo));
+    EXPECT_EQ(Oferecidas(), c.oferecidas);
+    m_ent.SalvarConciliacao();
+    EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    EXPECT_TRUE(m_ent.TransacoesGeradas.isEmpty());
+    // The bank account holds the fee once.
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 30"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and TIPOMOVCAIXA = -1"), 1);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCAIXA = 1 and LCTOCONCICAIXA = 1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConciliacaoIdRepetidoTeste,
+    ::testing::Values(
+        TnCasoIdRepetido{"repetido_depois_a_tarifa_uma_vez", {ofx55::kCredito, ofx55::kTarifa}, {ofx55::kTarifa, ofx55::kNovo},
+                         {"TED NOVA 20.00"}},
+        TnCasoIdRepetido{"repetido_depois_o_credito_uma_vez", {ofx55::kCredito, ofx55::kTarifa}, {ofx55::kNovo, ofx55::kCredito},
+                         {"TED NOVA 20.00"}},
+        TnCasoIdRepetido{"repetido_depois_repetido_de_novo", {ofx55::kTarifa, ofx55::kCredito},
+                         {ofx55::kCredito, ofx55::kNovo, ofx55::kTarifa}, {"TED NOVA 20.00"}},
+        TnCasoIdRepetido{"uma_vez_depois_repetido", {ofx55::kTarifa}, {ofx55::kCredito, ofx55::kTarifa, ofx55::kNovo},
+                         {"TED RECEBIDA 123.45", "TED NOVA 20.00"}}),
+    [](const ::testing::TestParamInfo<TnCasoIdRepetido>& i) { return std::string(i.param.nome); });
+
+// The fee read from a statement that holds its id once, while another
+// desktop reconciles it from one that repeats the id: the save is refused
+// and writes nothing.
+TEST_F(ConciliacaoComplementoTeste, LinhaConciliadaPorOutroDesktopSobOutraChaveRecusaOSalvar)
+{
+    m_ent.TipoArquivo = 2;
+    ASSERT_EQ(Rodar(ofx55::Arquivo(QStringLiteral("uma_vez.ofx"), {ofx55::kTarifa})).size(), 1);
+    // Its key in a statement that repeats the id: the id, the day, value,
+    // sense, document and the first such line.
+    const QString repetida = IdentidadeLinhaExtrato(
+        10, QStringLiteral("OFX|0341|777|55|%1|9.90|D|77|1").arg(QDate(2024, 3, 6).toJulianDay()));
+    ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)", {repetida});
+    m_ent.SalvarConciliacao();
+    ASSERT_EQ(Mensagens().size(), 1);
+    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliada por outro usuário"))) << Mensagens().first().toStdString();
+    EXPECT_TRUE(m_ent.TransacoesGeradas.isEmpty());
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 1);
+    // Read again, it is not offered.
+    Rodar(ofx55::Arquivo(QStringLiteral("uma_vez.ofx"), {ofx55::kTarifa}));
+    EXPECT_TRUE(m_ent.Extratos().isEmpty());
 }
 
 TEST_F(ConciliacaoComplementoTeste, UmaTransacaoPorEscritorioDosLancamentosNovos)

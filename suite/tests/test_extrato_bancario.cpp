@@ -175,13 +175,18 @@ TEST(ExtratoBancarioOfx, IdRepetidoSeparaAsLinhasEIdUnicoGuardaSuaChave)
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         EXPECT_EQ(linhas[i].Chave, QString::fromLatin1(esperadas[i].chave)) << i;
         EXPECT_EQ(linhas[i].ChaveDoBanco, QString::fromLatin1(esperadas[i].doBanco)) << i;
+        EXPECT_TRUE(linhas[i].ChaveDasRepetidas.isEmpty() == (i < 3)) << i;
     }
+    // An id held once also has the key a file repeating it would give it.
+    EXPECT_EQ(linhas[3].ChaveDasRepetidas, QStringLiteral("OFX|0341|12345-6|X7|2460377|3.00|D||1"));
     // Without a repeated id, each line keeps the key of its id.
     const auto unicas = Leitor(2)->Ler(GravarExtratoTeste("unicas.ofx", kOfx102));
     ASSERT_EQ(unicas.size(), 2);
     EXPECT_EQ(unicas[0].Chave, QStringLiteral("OFX|0341|12345-6|202403050001"));
     EXPECT_EQ(unicas[1].Chave, QStringLiteral("OFX|0341|12345-6|202403060002"));
     EXPECT_TRUE(unicas[0].ChaveDoBanco.isEmpty());
+    // The first line's key where the id is repeated, as above.
+    EXPECT_EQ(unicas[0].ChaveDasRepetidas, QString::fromLatin1(esperadas[0].chave));
 }
 
 TEST(ExtratoBancarioOfx, ValorOuDataInvalidosRecusamNomeandoArquivoLinhaECampo)

@@ -183,6 +183,16 @@ void TnConciliacaoBancaria::CarregarExtrato()
             doBanco[IdentidadeLinhaExtrato(CodigoConta, m_linhas.at(i).ChaveDoBanco)] << i;
     QStringList procuradas = ids;
     for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it) procuradas << it.key();
+    // Lines of a transaction id the file holds once: the identity each takes
+    // in a file that repeats the id, under which a statement of an
+    // overlapping period may have reconciled it.
+    QHash<qsizetype, QString> comoRepetidas;
+    for (qsizetype i = 0; i < m_linhas.size(); ++i)
+        if (!m_linhas.at(i).ChaveDasRepetidas.isEmpty()) {
+            const QString id = IdentidadeLinhaExtrato(CodigoConta, m_linhas.at(i).ChaveDasRepetidas);
+            comoRepetidas.insert(i, id);
+            procuradas << id;
+        }
     // Looked up in lots, each bound as one array value (the identities are
     // hexadecimal digits: a JSON array read by json_each on SQLite, each of
     // its values sought in the key's index, a text array on PostgreSQL).
@@ -224,6 +234,8 @@ void TnConciliacaoBancaria::CarregarExtrato()
         }
         ids[escolhida] = it.key();
     }
+    for (auto it = comoRepetidas.cbegin(); it != comoRepetidas.cend(); ++it)
+        if (conciliadas.contains(it.value())) ids[it.key()] = it.value();
     m_extratos.reserve(size_t(m_linhas.size()));
     int codigo = 0;
     for (qsizetype i = 0; i < m_linhas.size(); ++i) {
@@ -243,6 +255,13 @@ void TnConciliacaoBancaria::CarregarExtrato()
         e->Descricao = l.Descricao;
         e->ValorExtrato = l.Valor;
         e->Identidade = id;
+        if (!l.ChaveDoBanco.isEmpty()) {
+            e->IdentidadeDoId = IdentidadeLinhaExtrato(CodigoConta, l.ChaveDoBanco);
+            if (!conciliadas.contains(e->IdentidadeDoId)) e->OutrasIdentidades << e->IdentidadeDoId;
+        } else if (!l.ChaveDasRepetidas.isEmpty()) {
+            e->IdentidadeDoId = id;
+            e->OutrasIdentidades << comoRepetidas.value(i);
+        }
     }
 }
 
@@ -628,7 +647,10 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
                          {escrit, caixa});
     }
     for (const TnExtrato* e : l.ListaExtrato) {
-        if (PegarTemRegistro(QStringLiteral("DOVRAEXTRATO"), TnCondicao(QStringLiteral("HASHCODE = ?"), {e->Identidade})))
+        bool conciliada = false;
+        for (const QString& id : QStringList{e->Identidade} + e->OutrasIdentidades)
+            conciliada = conciliada || PegarTemRegistro(QStringLiteral("DOVRAEXTRATO"), TnCondicao(QStringLiteral("HASHCODE = ?"), {id}));
+        if (conciliada)
             throw EnException(QStringLiteral("A linha %1 do extrato (%2, %3) já foi conciliada por outro usuário. "
                                              "Execute a conciliação novamente.")
                                   .arg(e->Linha)
@@ -662,6 +684,17 @@ void TnConciliacaoBancaria::SalvarConciliacao(const std::function<void(int, int)
     }
     try {
         TnTransacaoScope transacao;
+        // The lines of a bank transaction id are checked and stored under the
+        // lock of the id (taken in one order), whatever identity each has:
+        // another desktop reading the id otherwise waits for this save.
+        QStringList doId;
+        for (const auto& l : m_ligacoes)
+            for (const TnExtrato* e : l->ListaExtrato)
+                if (!e->IdentidadeDoId.isEmpty()) doId << e->IdentidadeDoId;
+        doId.sort();
+        doId.removeDuplicates();
+        for (const QString& id : std::as_const(doId))
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRAEXTRATO"), QStringLiteral("HASHCODE"), id);
         gravarTransacoes();
         const int total = int(m_ligacoes.size());
         for (int i = 0; i < total; ++i) {

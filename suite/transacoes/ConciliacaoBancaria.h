@@ -81,6 +81,13 @@ public:
     Decimal ValorExtrato;
     bool Vinculado = false;
     QString Identidade;
+    // The identity of the line's bank transaction id alone (empty for a line
+    // without one): the save of a line of that id is taken under its lock.
+    QString IdentidadeDoId;
+    // The other identities the line has in a statement that holds its id
+    // otherwise (once, or repeated), not found reconciled when the file was
+    // read: reconciled meanwhile by another desktop, the save is refused.
+    QStringList OutrasIdentidades;
 };
 
 class NSUITE_EXPORT TnCaixaExtrato {

@@ -165,7 +165,7 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
         const QString fitid = t.Campos.value(QStringLiteral("FITID")).first.trimmed();
         if (!fitid.isEmpty()) ++porId[fitid];
     }
-    QHash<QString, int> vistas; // lines of a repeated id, by id and contents
+    QHash<QString, int> vistas; // lines of an id, by id and contents
     for (const TnTransacaoOfx& t : transacoes) {
         const auto campo = [&](const char* nome) { return t.Campos.value(QString::fromLatin1(nome)).first.trimmed(); };
         const auto linhaDe = [&](const char* nome) {
@@ -191,14 +191,16 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
         const QString fitid = campo("FITID");
         if (!fitid.isEmpty()) {
             const QString chave = QStringLiteral("OFX|%1|%2|%3").arg(banco, conta, fitid);
+            // The lines of a repeated id apart by what they hold.
+            QString porConteudo = chave + u'|' + QString::number(l.Data.toJulianDay()) + u'|' + l.Valor.toString(2) +
+                                  (l.TipoMov < 0 ? QStringLiteral("|C|") : QStringLiteral("|D|")) + l.Documento;
+            porConteudo += u'|' + QString::number(++vistas[porConteudo]);
             if (porId.value(fitid) == 1) {
                 l.Chave = chave;
+                l.ChaveDasRepetidas = std::move(porConteudo);
             } else {
-                // The id repeated: its lines apart by what they hold.
                 l.ChaveDoBanco = chave;
-                l.Chave = chave + u'|' + QString::number(l.Data.toJulianDay()) + u'|' + l.Valor.toString(2) +
-                          (l.TipoMov < 0 ? QStringLiteral("|C|") : QStringLiteral("|D|")) + l.Documento;
-                l.Chave += u'|' + QString::number(++vistas[l.Chave]);
+                l.Chave = std::move(porConteudo);
             }
         }
         linhas << l;

@@ -46,6 +46,11 @@ struct NSUITE_EXPORT TnLinhaExtratoLida {
     // gives (bank, account and id), which a reconciliation stored before the
     // lines of that id were told apart holds for one of them. Empty else.
     QString ChaveDoBanco;
+    // For a line whose transaction id the file holds once: the key it gets
+    // in a file that repeats the id (the id, then its date, value, sign,
+    // document and occurrence), under which a statement of an overlapping
+    // period that repeated the id may have reconciled it. Empty else.
+    QString ChaveDasRepetidas;
 };
 
 class NSUITE_EXPORT TnLeitorExtrato {

@@ -222,6 +222,53 @@ TEST_F(GerarContabilizacaoTeste, IntegracaoDeOutroDesktopDepoisDaContagemSubstit
     EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 9"), 0);
 }
 
+// The transactions module's integration of the office writes postings of
+// origin 'FN' too, keyed on the same start date, and records them as its
+// own: the billing's integration of the period neither asks about them nor
+// deletes them, also when another desktop writes one after the question.
+TEST_F(GerarContabilizacaoTeste, LancamentosDaIntegracaoDasTransacoesNaoSaoDoFaturamento)
+{
+    Nota(15, QDate(2024, 3, 5));
+    // A movement of 500,00 integrated by the transactions module (kind 4).
+    const auto integradoPelasTransacoes = [](int chave, const QDate& data) {
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM) "
+                                            "values (3, ?, 4, ?, 11101, 21101, 500, 'FN', '01/03/2024')"),
+                             {chave, data});
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
+                                            "TIPOGERACAO) values (3, ?, 1, 4)"),
+                             {chave});
+    };
+    const auto doFaturamento = [] {
+        return Contar("LCTOCTB", "CODIGOORIGLCTOCTB = 'FN' and VALORLCTOCTB = 1000 and DATALCTOCTB = ?", {QDate(2024, 3, 5)});
+    };
+    integradoPelasTransacoes(1, QDate(2024, 3, 10));
+
+    // Nothing of the billing's yet: no question, its posting beside.
+    ASSERT_TRUE(Processo(QStringLiteral("2"))->ExecutarProcesso());
+    EXPECT_TRUE(Dlg().Perguntas.isEmpty());
+    EXPECT_EQ(doFaturamento(), 1);
+
+    // Again, "Sim": its own posting replaced, the movement kept.
+    Dlg().Responder(0);
+    ASSERT_TRUE(Processo(QStringLiteral("2"))->ExecutarProcesso());
+    EXPECT_EQ(Dlg().Perguntas.size(), 1);
+    EXPECT_EQ(doFaturamento(), 1);
+
+    // Another desktop integrates a movement after the question.
+    TDPContab* dp = Processo(QStringLiteral("2"));
+    dp->FabricaDestinoIntegracao = [&](TnMsgTree* mensagens) -> std::unique_ptr<TnDestinoContab> {
+        integradoPelasTransacoes(50, QDate(2024, 3, 20));
+        return std::make_unique<TnDestinoContabIntegra>(mensagens);
+    };
+    Dlg().Responder(0);
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Dlg().Perguntas.size(), 2);
+    EXPECT_EQ(doFaturamento(), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB in (1, 50) and VALORLCTOCTB = 500"), 2);
+    EXPECT_EQ(Contar("LCTOCTB"), 3);
+}
+
 TEST_F(GerarContabilizacaoTeste, FalhaDepoisDoSimMantemAIntegracaoAnterior)
 {
     Nota(15, QDate(2024, 3, 5));
