@@ -303,7 +303,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicEstab() { return Nota().Codig
 QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador()
 {
     // 80 characters, or fewer where the lot's schema allows fewer.
-    const int esquema = LimiteNoEsquema(QStringLiteral("Email"));
+    const int esquema = LimiteNoEsquema(QStringLiteral("Email")).Maximo;
     const int limite = esquema >= 0 && esquema < 80 ? esquema : 80;
     return VerificarTamanho("Email", EmailsAteOLimite(Nota().TomadorEmail.Texto(), limite), limite);
 }

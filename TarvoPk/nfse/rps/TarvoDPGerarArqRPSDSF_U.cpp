@@ -152,7 +152,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "CidadeTomador", municipioCliente());
     texto(rps, "CidadeTomadorDescricao", retirarAcentosEUpperCase(nota.TomadorNomeMunic.Texto().left(50)));
     texto(rps, "CEPTomador", LetrasEDigitosDSF(nota.TomadorCep.Texto()));
-    texto(rps, "EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), LimiteNoEsquema(QStringLiteral("EmailTomador"))));
+    texto(rps, "EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), LimiteNoEsquema(QStringLiteral("EmailTomador")).Maximo));
     if (temComplemento)
         partes.CodigoAtividade =
             texto(rps, "CodigoAtividade", PreencherDireita(LimparStrToInteger(k.CodigoCnaeServico.Texto()), 9, u'0')).Text();

@@ -285,7 +285,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
         relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
     v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
-    v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimites.Email);
+    v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimites.Email.Maximo);
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
     const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())

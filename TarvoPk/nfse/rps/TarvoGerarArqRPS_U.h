@@ -211,6 +211,13 @@ public:
         }
         return ATexto;
     }
+    // The same for a limit the generator sets itself, counted in characters
+    // with the blanks kept.
+    template <typename TCampo>
+    const QString& VerificarTamanho(TCampo ACampo, const QString& ATexto, int ALimite)
+    {
+        return VerificarTamanho(ACampo, ATexto, TnLimiteTextoXsd{ALimite, TnEspacosXsd::Preservar});
+    }
     // Every text of the RPS AXml (one RPS of the lot as it will be sent:
     // its element and what is inside it) held to the schema the run's row
     // names, each element by its name and its parent's, as VerificarTamanho.
