@@ -561,7 +561,9 @@ QDate TnLinhaFixa::data(const TnCampoFixo& c) const
         break;
     }
     const QDate d(ano, mes, dia);
-    if (!d.isValid()) Invalido(c);
+    // No bank writes a year before 1900: four digits that read as one are
+    // a field shifted by a lost or gained character (11/02/0240).
+    if (!d.isValid() || ano < 1900) Invalido(c);
     return d;
 }
 
@@ -765,6 +767,8 @@ bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
         // The DOS end-of-file mark ending the file.
         if (comoOBanco && fimLinha == n && fimLinha > inicio && p[fimLinha - 1] == '\x1A') --fimLinha;
         if (fimLinha == inicio) continue;  // an empty line
+        // The end-of-file mark on a line of its own, line end after it.
+        if (comoOBanco && fimLinha - inicio == 1 && p[inicio] == '\x1A') continue;
         if (comoOBanco) recusarUtf8(p + inicio, fimLinha - inicio);
         if (fimLinha - inicio > d->maximo)
             throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")

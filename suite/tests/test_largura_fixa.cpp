@@ -393,6 +393,22 @@ TEST(LarguraFixa, CampoAcrescentadoAoRegistro)
     EXPECT_EQ(saida, QStringLiteral("10012"));
 }
 
+// A four-digit year before 1900 is a field read out of place: a date of
+// 11/02/0240 is refused like an impossible one; 1900 itself is a date.
+TEST(LarguraFixa, AnoAntesDe1900Recusado)
+{
+    const TnRegistroFixo r(QStringLiteral("Teste"), QStringLiteral("r"), 16,
+                           {Data(QStringLiteral("d"), 1, TnFormatoData::DDMMAAAA),
+                            Data(QStringLiteral("a"), 9, TnFormatoData::AAAAMMDD)});
+    const TnLinhaFixa l = r.Ler(QStringLiteral("0101190019000101"), QStringLiteral("a.txt"), 1);
+    EXPECT_EQ(l.Data(QStringLiteral("d")), QDate(1900, 1, 1));
+    EXPECT_EQ(l.Data(QStringLiteral("a")), QDate(1900, 1, 1));
+    EXPECT_EQ(Excecao([&] { r.Ler(QStringLiteral("1102024020240301"), QStringLiteral("a.txt"), 2); }),
+              "a.txt, linha 2: campo d (posições 1-8) inválido: '11020240'");
+    EXPECT_EQ(Excecao([&] { r.Ler(QStringLiteral("0110202402400301"), QStringLiteral("a.txt"), 3); }),
+              "a.txt, linha 3: campo a (posições 9-16) inválido: '02400301'");
+}
+
 // A two-digit year falls in the century the line is read with, else in the
 // current date's; a field naming its century keeps it either way.
 TEST(LarguraFixa, SeculoDosAnosDeDoisDigitos)
@@ -508,6 +524,9 @@ TEST(LarguraFixa, LeitorComoOBancoGravaRecusaUtf8ETiraOCtrlZDoFim)
         {"acentos e Ctrl-Z depois do último fim de linha", QByteArray("0\xC9\xC7\xC3\r\n9xyz\r\n\x1A"),
          {QStringLiteral("0ÉÇÃ"), QStringLiteral("9xyz")}, QString(),
          {QStringLiteral("0ÉÇÃ"), QStringLiteral("9xyz"), QStringLiteral("\x1A")}},
+        {"Ctrl-Z e fim de linha depois da última linha", QByteArray("0abc\r\n9xyz\r\n\x1A\r\n"),
+         {QStringLiteral("0abc"), QStringLiteral("9xyz")}, QString(),
+         {QStringLiteral("0abc"), QStringLiteral("9xyz"), QStringLiteral("\x1A")}},
         {"Ctrl-Z colado à última linha", QByteArray("0abc\r\n9xyz\x1A"), {QStringLiteral("0abc"), QStringLiteral("9xyz")},
          QString(), {QStringLiteral("0abc"), QStringLiteral("9xyz\x1A")}},
         {"marca de ordem de bytes", QByteArray("\xEF\xBB\xBF" "0abc\r\n9xyz\r\n"), {},
