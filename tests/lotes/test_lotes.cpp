@@ -431,8 +431,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPPesquisaTransacaoTitulo", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacaoRateioCentroCusto", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloIncorporacao", {kSoLe, TComparacao::NaoGrava}},
