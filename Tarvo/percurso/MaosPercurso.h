@@ -143,7 +143,9 @@ inline void DigitarNaLinhaNova(QAbstractItemView* grade, std::initializer_list<s
         if (++n < int(celulas.size()) && !texto.isEmpty()) {
             EXPECT_EQ(Celula(grade, linha, campo).data().toString().trimmed(), texto) << campo;
         }
-    Pressionar(janela, saida);
+    // Qt::Key_unknown: no key, the last cell's edit left open for what the
+    // user clicks next.
+    if (saida != Qt::Key_unknown) Pressionar(janela, saida);
 }
 
 // Clicks a row's cell; true when it became the current cell.

@@ -148,9 +148,12 @@ protected:
     }
     // The cost-centre split that came up for the line of `conta`, typed as
     // a person does: "Novo Rateio", then on each new row its centre, Tab
-    // over the percentage, its value and Enter, with no click between.
+    // over the percentage, its value and Enter, with no click between; or,
+    // `porCliques`, no Enter at all: a click on "Novo Rateio" after each
+    // value, its cell's edit still open.
     // False when `m` is not that split.
-    bool DividirLinha(QWidget* m, int conta, std::initializer_list<std::pair<int, const char*>> partes, const QString& foto)
+    bool DividirLinha(QWidget* m, int conta, std::initializer_list<std::pair<int, const char*>> partes, const QString& foto,
+                      bool porCliques = false)
     {
         auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
         auto* codigo = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
@@ -159,11 +162,15 @@ protected:
         auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
         if (!grade || !novo) return false;
         [&] { ClicarAcao(rateio->ToolBar(), novo); }();
+        int n = 0;
         for (const auto& [centro, valor] : partes) {
+            if (porCliques && n++ > 0) [&] { ClicarAcao(rateio->ToolBar(), novo); }();
             DigitarNaLinhaNova(grade, {{"CODIGOCENTROCUSTO", QString::number(centro)}, {"PERCENTUALRATEIO", QString()},
-                                       {"VALORRATEIO", QString::fromLatin1(valor)}});
+                                       {"VALORRATEIO", QString::fromLatin1(valor)}},
+                               porCliques ? Qt::Key_unknown : Qt::Key_Return);
             if (::testing::Test::HasFatalFailure()) return false;
         }
+        if (porCliques) [&] { ClicarAcao(rateio->ToolBar(), novo); }();
         [&] { FotoDaJanela(m, foto); }();
         return true;
     }
@@ -611,7 +618,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         TRespostaJanelas respostas([&](QWidget* m) {
             if (dividido) return;
             const qsizetype antes = Dlg().Mensagens.size();
-            dividido = DividirLinha(m, contaDespesa, {{centroEscritorio, "60,00"}, {centroArquivo, "40,00"}}, QStringLiteral("rateio_60_40"));
+            dividido = DividirLinha(m, contaDespesa, {{centroEscritorio, "60,00"}, {centroArquivo, "40,00"}}, QStringLiteral("rateio_60_40"),
+                                    true);
             if (dividido) avisos = Dlg().Mensagens.mid(antes);
         });
         ClicarNaBarra(area, "btnExMovimentacao");
@@ -664,7 +672,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
 
     // 8b. The material's account apportioned 60/40 by itself, in the
     // chart's "Rateio Automático": after each "Inserir" the centre is typed
-    // at once, Tab, its percentage, with no click between.
+    // at once, Tab, its percentage, with no Enter: the next click (Inserir,
+    // then the chart's Gravar) takes it.
     {
         Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
         TnFrmCadastro* plano = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
@@ -680,7 +689,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         for (const auto& [centro, percentual] : {std::pair{centroEscritorio, "60,00"}, std::pair{centroArquivo, "40,00"}}) {
             Clicar(rateio, "nActFInserir");
             ASSERT_NO_FATAL_FAILURE(DigitarNaLinhaNova(rateio->Grade(), {{"CODIGOCENTROCUSTO", QString::number(centro)},
-                                                                         {"PERCENTUALCC", QString::fromLatin1(percentual)}}));
+                                                                         {"PERCENTUALCC", QString::fromLatin1(percentual)}},
+                                                       Qt::Key_unknown));
         }
         ASSERT_EQ(Dlg().Mensagens.size(), mensagens) << Dlg().Mensagens.join(u'\n').toStdString();
         Gravar(plano, "rateio automático");

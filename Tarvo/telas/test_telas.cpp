@@ -21,6 +21,12 @@
 #include "ui/nFrmRegistroBase.h"
 #include "ui/nFrmCadastro.h"
 #include "ui/nFrmGrid.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nEdicaoAberta.h"
+#include "ui/nEditores.h"
+#include "ui/nStatusBar.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
 #include "data/nDicionario.h"
 #include "registration/nFormResource.h"
 #include "nTestes_ui.h"
@@ -42,9 +48,14 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QTableView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QAbstractProxyModel>
+#include <QTest>
 #include <QAction>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <memory>
 
@@ -56,9 +67,10 @@ namespace {
 class TDialogosQuaisquer : public TnDialogos {
 public:
     int MessageDlg(const QString&, TnMsgDlgType, const QStringList& botoes) override { return int(botoes.size()) - 1; }
-    void ShowMessage(const QString&) override {}
+    void ShowMessage(const QString& texto) override { Mensagens << texto; }
     bool SolicitarDado(const QString&, const QString&, QString&) override { return false; }
     int EscolherItem(const QString&, const QStringList&) override { return -1; }
+    QStringList Mensagens;
 };
 
 class TelasNoNotebook : public TnTesteBanco {
@@ -387,6 +399,244 @@ TEST_F(TelasNoNotebook, CadaConsultaVaziaDizOQueListaEOndeSeCadastra)
         }
     }
     EXPECT_GE(vazias, 20);
+    nSetMainForm(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The model over the dataset of a grid (through its proxy).
+TnDataSetModel* modeloDaGrade(QAbstractItemView* grade)
+{
+    QAbstractItemModel* m = grade->model();
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(m)) m = proxy->sourceModel();
+    return qobject_cast<TnDataSetModel*>(m);
+}
+
+// What a user types into a cell of this field that the grid shows back as
+// typed (empty: no such text, e.g. a list's field or a looked-up code).
+// `codigos`: a looked-up code too (a number no record has: refused, or
+// shown as typed).
+QString textoParaDigitar(const TnField* f, bool codigos = false)
+{
+    if (!f) return {};
+    const TnConfigCampo cfg = nConfigCampo(f);
+    if (!cfg.NomesValores.isEmpty()) return {};
+    if (cfg.EhLink() || !cfg.LinkTabela.isEmpty()) {
+        const bool inteiro = f->DataType() == TnFieldType::Smallint || f->DataType() == TnFieldType::Integer
+                             || f->DataType() == TnFieldType::Largeint;
+        return codigos && inteiro ? QStringLiteral("9999") : QString();
+    }
+    switch (f->DataType()) {
+    case TnFieldType::String: return QStringLiteral("Z");
+    case TnFieldType::Smallint:
+    case TnFieldType::Integer:
+    case TnFieldType::Largeint: return QStringLiteral("7");
+    case TnFieldType::Decimal: return QStringLiteral("7,00");
+    case TnFieldType::Date: return QStringLiteral("02/01/2026");
+    default: return {};
+    }
+}
+
+// The buttons of a window a user clicks: its tool bars' and its push
+// buttons, in a fixed order.
+QList<QWidget*> botoesDaJanela(QWidget* janela)
+{
+    QList<QWidget*> botoes;
+    for (QToolBar* barra : janela->findChildren<QToolBar*>())
+        for (QAction* a : barra->actions())
+            if (a->isVisible() && !a->isSeparator())
+                if (QWidget* b = barra->widgetForAction(a); b && b->isVisible()) botoes << b;
+    for (QPushButton* b : janela->findChildren<QPushButton*>())
+        if (b->isVisible() && b->window() == janela) botoes << b;
+    return botoes;
+}
+
+QString nomeDoBotao(QWidget* b)
+{
+    if (auto* t = qobject_cast<QAbstractButton*>(b)) return t->text().remove(u'&');
+    return b->objectName();
+}
+
+// Every grid the menu's windows open that takes typing, and every button
+// of its window, in turn: a value typed into a cell (no Enter) is in the
+// cell, or was refused with a message, by the time the button is pressed,
+// before anything it does; a save that says it saved left nothing unsaved.
+// A grid that takes no typing (a consult), or whose window gives it no row
+// to type on from an empty database and has no Inserir, is listed as such.
+TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
+{
+    m_menu = std::make_unique<TTarvoSMenu>();
+    nSetMainForm(m_menu.get());
+    m_menu->FormCreate();
+    m_menu->show();
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    QStringList classes;
+    for (const auto& a : m_menu->ActionList().Actions()) {
+        QString classe = a->ClasseNome;
+        if (classe.isEmpty() && a->Name.startsWith(QLatin1String("act"))) classe = a->Name.mid(3);
+        if (!classe.isEmpty() && nClasseRegistrada(classe) && !classes.contains(classe)) classes << classe;
+    }
+    ASSERT_GT(classes.size(), 50);
+    // A menu a button pops up when pressed goes at once, as modal windows do.
+    QTimer fechaMenus;
+    QObject::connect(&fechaMenus, &QTimer::timeout, [] {
+        if (QWidget* p = QApplication::activePopupWidget()) p->close();
+    });
+    fechaMenus.start(50);
+
+    struct Aberta {
+        TnDataModule* dm = nullptr;
+        std::unique_ptr<QDialog> form;
+        ~Aberta()
+        {
+            if (form) form->hide();
+            form.reset();
+            if (dm) try { DestruirDMDefinitivo(dm); } catch (const std::exception&) {}
+        }
+    };
+    const auto abrir = [](const QString& classe) {
+        auto a = std::make_unique<Aberta>();
+        try {
+            a->dm = CriarDMNovo(classe);
+            if (!dynamic_cast<TnDMClientDataSet*>(a->dm) && !dynamic_cast<TnDMPowerParam*>(a->dm)) return std::unique_ptr<Aberta>();
+            a->form.reset(CriarForm(a->dm));
+        } catch (const std::exception&) {
+            return std::unique_ptr<Aberta>();
+        }
+        ConfigurarPosicaoMainForm(a->form.get());
+        a->form->show();
+        QApplication::setActiveWindow(a->form.get());
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        return a;
+    };
+    const auto gradesQueDigitam = [](QWidget* form) {
+        QList<QTableView*> grades;
+        for (QTableView* g : form->findChildren<QTableView*>())
+            if (g->window() == form && modeloDaGrade(g) && g->editTriggers() != QAbstractItemView::NoEditTriggers) grades << g;
+        return grades;
+    };
+    // A row to type on: the row being inserted, the first row, or one
+    // Inserir of the grid's own form adds.
+    const auto linhaParaDigitar = [](QTableView* g) -> int {
+        TnDataSetModel* m = modeloDaGrade(g);
+        if (m->LinhaInserida() >= 0) return m->LinhaInserida();
+        if (m->rowCount() > 0) return 0;
+        for (QWidget* w = g->parentWidget(); w; w = w->parentWidget())
+            if (auto* r = qobject_cast<TnFrmRegistroBase*>(w)) {
+                if (r->Acao(nActFInserir) && r->Acao(nActFInserir)->isEnabled() && r->Inserir()) return m->LinhaInserida();
+                break;
+            }
+        return -1;
+    };
+
+    int conferidas = 0;
+    QStringList perdidos, semLinha, gravadoSemGravar;
+    for (const QString& classe : classes) {
+        std::unique_ptr<Aberta> janela = abrir(classe);
+        if (!janela) continue;
+        const int nGrades = int(gradesQueDigitam(janela->form.get()).size());
+        for (int ig = 0; ig < nGrades; ++ig) {
+            int nBotoes = -1;
+            for (int ib = 0; nBotoes < 0 || ib < nBotoes; ++ib) {
+                if (!janela || !janela->form || !janela->form->isVisible()) janela = abrir(classe);
+                if (!janela) break;
+                QDialog* form = janela->form.get();
+                const QList<QTableView*> grades = gradesQueDigitam(form);
+                if (ig >= grades.size()) break;
+                QTableView* g = grades[ig];
+                const QString onde = QStringLiteral("%1 (%2)").arg(classe, g->objectName());
+                SCOPED_TRACE(onde.toStdString());
+                // its tab shown, as the user would have it
+                for (QWidget* w = g; w && w != form; w = w->parentWidget())
+                    if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                        if (abas->indexOf(w) >= 0) abas->setCurrentWidget(w);
+                QApplication::processEvents();
+                const int linha = g->isVisible() ? linhaParaDigitar(g) : -1;
+                if (linha < 0) {
+                    semLinha << onde;
+                    break;
+                }
+                TnDataSetModel* m = modeloDaGrade(g);
+                // the first cell shown that takes typing a text it shows back
+                QModelIndex celula;
+                QString texto;
+                for (const bool codigos : {false, true})
+                    for (int c = 0; c < m->columnCount() && !celula.isValid(); ++c) {
+                        const QModelIndex i = m->index(linha, c);
+                        if (g->isColumnHidden(c) || !(i.flags() & Qt::ItemIsEditable)) continue;
+                        texto = textoParaDigitar(m->CampoDaColuna(c), codigos);
+                        if (!texto.isEmpty()) celula = i;
+                    }
+                if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) celula = proxy->mapFromSource(celula);
+                if (!celula.isValid()) {
+                    semLinha << onde + QStringLiteral(": nenhuma célula de texto, número ou data");
+                    break;
+                }
+                const QList<QWidget*> botoes = botoesDaJanela(form);
+                if (nBotoes < 0) nBotoes = int(botoes.size());
+                if (ib >= botoes.size()) break;
+                QWidget* botao = botoes[ib];
+                const QString nome = nomeDoBotao(botao);
+                SCOPED_TRACE(nome.toStdString());
+                g->setFocus(Qt::OtherFocusReason);
+                g->setCurrentIndex(celula);
+                g->edit(celula);
+                auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(celula));
+                if (!editor) {
+                    semLinha << onde + QStringLiteral(": a célula não abre editor de texto");
+                    break;
+                }
+                editor->setFocus(Qt::OtherFocusReason);
+                editor->selectAll();
+                QTest::keyClicks(editor, texto);
+                if (editor->text() != texto) {
+                    semLinha << onde + QStringLiteral(": a célula tem máscara própria (\"%1\")").arg(editor->text());
+                    break;
+                }
+                const QPersistentModelIndex alvo(celula);
+                const qsizetype mensagens = m_dialogos.Mensagens.size();
+                const QString antes = alvo.data().toString().trimmed();
+                // "Cancelar" drops what is typed, as it drops the rest.
+                auto* daAcao = qobject_cast<QToolButton*>(botao);
+                const bool descarta = daAcao && daAcao->defaultAction()
+                                      && daAcao->defaultAction()->objectName() == QLatin1String("nActFCancelar");
+                QTest::mousePress(botao, Qt::LeftButton);
+                ++conferidas;
+                const bool recusado = m_dialogos.Mensagens.size() > mensagens;
+                const bool aberta = nEditorAberto(g) != nullptr;
+                if ((descarta && (recusado || aberta || (alvo.isValid() && alvo.data().toString().trimmed() != antes)))
+                    || (!descarta && !recusado && (aberta || !alvo.isValid() || alvo.data().toString().trimmed() != texto)))
+                    perdidos << QStringLiteral("%1, %2: a célula mostra \"%3\"%4")
+                                    .arg(onde, nome, alvo.isValid() ? alvo.data().toString() : QStringLiteral("(sem linha)"),
+                                         aberta ? QStringLiteral(", editor ainda aberto") : QString());
+                const QPointer<QWidget> b(botao);
+                if (b) QTest::mouseRelease(b, Qt::LeftButton);
+                for (int i = 0; i < 3; ++i) QApplication::processEvents();
+                // A save that says it saved left nothing to save.
+                if (janela->form && janela->form->isVisible())
+                    if (auto* r = qobject_cast<TnFrmRegistroBase*>(janela->form.get())) {
+                        const QString dito = r->StatusBar()->Mensagem();
+                        if ((dito.startsWith(QStringLiteral("Registro gravado")) || dito == QStringLiteral("Alterações gravadas."))
+                            && r->DM()->HouveAlteracoes())
+                            gravadoSemGravar << QStringLiteral("%1, %2: %3").arg(onde, nome, dito);
+                    }
+                // the next button on a window as it opens
+                janela.reset();
+            }
+        }
+    }
+    std::printf("%d botões conferidos\n", conferidas);
+    if (!semLinha.isEmpty()) std::printf("grades sem linha para digitar neste banco:\n%s\n", qPrintable(semLinha.join(u'\n')));
+    EXPECT_GT(conferidas, 50);
+    EXPECT_TRUE(perdidos.isEmpty()) << "valor digitado perdido:\n" << perdidos.join(u'\n').toStdString();
+    EXPECT_TRUE(gravadoSemGravar.isEmpty()) << "gravado sem gravar:\n" << gravadoSemGravar.join(u'\n').toStdString();
+    // what was said, in the user's words
+    for (const QString& m : std::as_const(m_dialogos.Mensagens)) {
+        EXPECT_FALSE(m.contains(QStringLiteral("Dataset"), Qt::CaseInsensitive) || m.contains(QStringLiteral("modo de edição")))
+            << m.toStdString();
+    }
     nSetMainForm(nullptr);
 }
 

@@ -288,13 +288,25 @@ void TnClientDataSet::verificarVazio() const
         throw EnException(QStringLiteral("Operação não permitida: o dataset '%1' está vazio").arg(Name));
 }
 
+namespace {
+// What a value set outside Edit or Insert is refused with, naming the field
+// by its caption (none: no field named): a value reaches here from a form
+// too, and is refused in the user's words.
+QString MensagemForaDeEdicao(const QString& campo)
+{
+    const QString motivo = QStringLiteral("o registro não está em inclusão nem em alteração.");
+    return campo.isEmpty() ? QStringLiteral("Valor não aceito: ") + motivo
+                           : QStringLiteral("O valor de \"%1\" não foi aceito: ").arg(campo) + motivo;
+}
+} // namespace
+
 TnClientDataSet::Linha& TnClientDataSet::linhaEmEdicaoGeral()
 {
     verificarAtivo();
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
-        throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+        throw EnException(MensagemForaDeEdicao(QString()));
     Linha* l = linhaAtual();
-    if (!l) throw EnException(QStringLiteral("Dataset não está em modo de edição"));
+    if (!l) throw EnException(MensagemForaDeEdicao(QString()));
     return *l;
 }
 
@@ -424,6 +436,8 @@ void TnClientDataSet::nSetValor(int fieldIndex, QVariant&& v)
         m_linhaCalculo->atual[fieldIndex] = f->Converter(v);
         return;
     }
+    if (Active() && m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert)
+        throw EnField(f->FieldName(), MensagemForaDeEdicao(f->Caption()));
     Linha* l = &linhaEmEdicao();
     // A value the field keeps as it comes is moved in; any other is
     // converted (or refused) before the row changes.

@@ -248,12 +248,16 @@ TEST_F(ClientDataSet, EventosNaOrdemECursor)
     EXPECT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("BETE"));
 
-    // Outside Edit/Insert a value cannot be set.
+    // Outside Edit/Insert a value cannot be set: the refusal names the
+    // field in the user's words.
     try {
         ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("X"));
         ADD_FAILURE() << "no exception";
-    } catch (const EnException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Dataset não está em modo de edição"));
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.FieldName(), QStringLiteral("NOME"));
+        EXPECT_EQ(e.Message(), QStringLiteral("O valor de \"%1\" não foi aceito: o registro não está em inclusão nem em alteração.")
+                                   .arg(ds->FieldByName(QStringLiteral("NOME"))->Caption()));
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("Dataset")));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/nDataSetModel.h"
+#include "ui/nEdicaoAberta.h"
 #include <QHeaderView>
 #include <QPointer>
 #include "ui/nEditores.h"
@@ -15,6 +16,9 @@
 #include <optional>
 
 namespace {
+// Texts the grids' fields refused so far (see nRecusasCelula).
+int g_recusasCelula = 0;
+
 bool ehNumero(TnFieldType t)
 {
     return t == TnFieldType::Smallint || t == TnFieldType::Integer || t == TnFieldType::Largeint
@@ -297,11 +301,14 @@ bool TnDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
         }
         f->SetValue(v);
     } catch (const EnException& e) {
+        ++g_recusasCelula;
         emit ErroEdicao(f->FieldName(), e.Message());
         return false;
     }
     return true;
 }
+
+int nRecusasCelula() { return g_recusasCelula; }
 
 // ------------------------------------------------------------ the view
 

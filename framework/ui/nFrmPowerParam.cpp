@@ -1,4 +1,5 @@
 #include "ui/nFrmPowerParam.h"
+#include "ui/nEdicaoAberta.h"
 #include "ui/nGanchosGrade.h"
 #include "data/nDicionario.h"
 #include "ui/nFormularios.h"
@@ -195,14 +196,7 @@ protected:
         return QTableView::focusNextPrevChild(proximo);
     }
 public:
-    void EncerrarEdicao()
-    {
-        if (state() != QAbstractItemView::EditingState) return;
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
+    void EncerrarEdicao() { nEncerrarEdicaoGrade(this); }
 };
 
 // Editor of the process grid: the columns with a picker get a search button.

@@ -1,4 +1,5 @@
 #include "ui/nFrmRegistroBase.h"
+#include "ui/nEdicaoAberta.h"
 #include "ui/nFrmGrid.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
@@ -82,6 +83,8 @@ TnFrmRegistroBase::TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent)
     m_acoes.insert(nActFExcluir, criarAcao(QStringLiteral("nActFExcluir"), QStringLiteral("Excluir"), QStringLiteral("Ctrl+Del"), [this] { return Excluir(); }));
     m_acoes.insert(nActFGravar, criarAcao(QStringLiteral("nActFGravar"), QStringLiteral("Gravar"), QStringLiteral("Ctrl+S"), [this] { return Gravar(); }));
     m_acoes.insert(nActFCancelar, criarAcao(QStringLiteral("nActFCancelar"), QStringLiteral("Cancelar"), QString(), [this] { return Cancelar(); }));
+    // Cancelar drops what is being typed: it never stops on it.
+    nDescartaEdicaoAberta(m_acoes.value(nActFCancelar));
     m_toolBar->addSeparator();
     m_navegacao << criarAcao(QStringLiteral("nActFPrimeiro"), QStringLiteral("Primeiro"), QStringLiteral("Ctrl+Home"), [this] { return Primeiro(); })
                 << criarAcao(QStringLiteral("nActFAnterior"), QStringLiteral("Anterior"), QStringLiteral("Ctrl+PgUp"), [this] { return Anterior(); })

@@ -1,0 +1,258 @@
+// What is typed in a grid's cell is what the next action sees: a click on a
+// tool button (which never takes the keys), on a button that does, a
+// shortcut, a menu item or the window closing first ends the cell's edit as
+// Enter would; a value the field refuses stops the action with the field's
+// message, and "Cancelar" drops what is typed without stopping on it.
+#include "ApoioTesteUiCadastro.h"
+#include "data/nClientDataSet.h"
+#include "ui/nFrmGrid.h"
+#include "ui/nEdicaoAberta.h"
+#include <QAbstractProxyModel>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace apoio_ui_cadastro;
+
+namespace {
+
+// A process whose grid is typed into (rows of its own).
+class TTesteUiEdicaoAberta : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        Linhas = std::make_unique<TnClientDataSet>();
+        Linhas->AddField(QStringLiteral("SEQ"), TnFieldType::Integer, 0, 0);
+        Linhas->AddField(QStringLiteral("DESCR"), TnFieldType::String, 20, 0);
+        Linhas->LogChanges = false;
+        Linhas->CreateDataSet();
+        Linhas->Append();
+        Linhas->FieldByName(QStringLiteral("SEQ"))->SetValue(1);
+        Linhas->FieldByName(QStringLiteral("DESCR"))->SetValue(QStringLiteral("A1"));
+        Linhas->Post();
+    }
+    void DepoisConfigurar(TnFormProcesso* form) override
+    {
+        TnDMPowerParam::DepoisConfigurar(form);
+        TnOpcoesGrade opcoes;
+        opcoes.SomenteAlterar = true;
+        if (form) form->CriarGrade(Linhas.get(), QStringLiteral("Linhas"), {}, opcoes);
+    }
+    std::unique_ptr<TnClientDataSet> Linhas;
+};
+N_REGISTRAR_CLASSE(TTesteUiEdicaoAberta);
+
+// The grid's cell editor open on its current cell.
+bool editando(const QAbstractItemView* grade) { return nEditorAberto(grade) != nullptr; }
+
+// Opens the editor of a cell and types into it, without Enter.
+QLineEdit* digitarNaCelula(QAbstractItemView* grade, int linha, int coluna, const QString& texto)
+{
+    const QModelIndex celula = grade->model()->index(linha, coluna);
+    grade->setFocus(Qt::OtherFocusReason);
+    grade->setCurrentIndex(celula);
+    grade->edit(celula);
+    auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(celula));
+    if (!editor) return nullptr;
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    return editor;
+}
+
+enum class TipoGrade { JanelaPropria, Detalhe, Processo };
+enum class Gatilho { BotaoDaBarra, BotaoComFoco, Atalho, ItemDeMenu };
+
+// Each kind of grid, each way of starting something else: the action sees
+// the value typed, the cell's editor is closed, and no message is shown.
+TEST_F(FormCadastro, ValorDigitadoEntraAntesDeQualquerBotao)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), 1}, {QStringLiteral("DESCR"), QStringLiteral("A1")}});
+    for (const TipoGrade tipo : {TipoGrade::JanelaPropria, TipoGrade::Detalhe, TipoGrade::Processo})
+        for (const Gatilho gatilho : {Gatilho::BotaoDaBarra, Gatilho::BotaoComFoco, Gatilho::Atalho, Gatilho::ItemDeMenu}) {
+            SCOPED_TRACE(testing::Message() << "grade " << int(tipo) << ", gatilho " << int(gatilho));
+            std::unique_ptr<TnDMGuard> modulo;
+            std::unique_ptr<QDialog> janela;
+            QAbstractItemView* grade = nullptr;
+            TnDataSetModel* modelo = nullptr;
+            TnClientDataSet* ds = nullptr;
+            QToolBar* barra = nullptr;
+            if (tipo == TipoGrade::JanelaPropria) {
+                modulo = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTesteUiItem")));
+                janela.reset(CriarForm(modulo->get()));
+                auto* g = qobject_cast<TnFrmGrid*>(janela.get());
+                ASSERT_NE(g, nullptr);
+                grade = g->Grade();
+                modelo = g->Modelo();
+                ds = g->DM()->nClientDataSet;
+                barra = g->ToolBar();
+            } else if (tipo == TipoGrade::Detalhe) {
+                TnFrmCadastro* f = abrir();
+                TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+                ASSERT_NE(det, nullptr);
+                grade = f->GradeDetalhe(0)->Grade();
+                modelo = f->GradeDetalhe(0)->Modelo();
+                ds = det->nClientDataSet;
+                barra = f->ToolBar();
+            } else {
+                modulo = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTesteUiEdicaoAberta")));
+                janela.reset(CriarForm(modulo->get()));
+                auto* p = qobject_cast<TnFrmPowerParam*>(janela.get());
+                ASSERT_NE(p, nullptr);
+                grade = p->Grade();
+                modelo = qobject_cast<TnDataSetModel*>(qobject_cast<QAbstractProxyModel*>(grade->model())
+                                                          ? qobject_cast<QAbstractProxyModel*>(grade->model())->sourceModel()
+                                                          : grade->model());
+                ds = dynamic_cast<TTesteUiEdicaoAberta*>(modulo->get())->Linhas.get();
+                barra = p->ToolBar();
+            }
+            ASSERT_TRUE(grade && modelo && ds && barra);
+            QWidget* w = grade->window();
+            // What the action sees of the row typed into.
+            QString visto = QStringLiteral("(não executada)");
+            auto* acao = new QAction(QStringLiteral("Conferir"), w);
+            acao->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11));
+            acao->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            w->addAction(acao);
+            QObject::connect(acao, &QAction::triggered, w, [&] {
+                visto = ds->ValorNaLinha(0, ds->FieldIndex(QStringLiteral("DESCR"))).toString();
+            });
+            auto* menu = new QMenu(w);
+            menu->addAction(acao);
+            barra->addAction(acao);
+            auto* botao = new QPushButton(QStringLiteral("Conferir"), w);
+            QObject::connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
+            w->show();
+            botao->show();
+            QApplication::setActiveWindow(w);
+            QApplication::processEvents();
+
+            QLineEdit* editor = digitarNaCelula(grade, 0, modelo->ColunaDoCampo(QStringLiteral("DESCR")), QStringLiteral("NOVO"));
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editando(grade));
+            switch (gatilho) {
+            case Gatilho::BotaoDaBarra: {
+                QWidget* b = barra->widgetForAction(acao);
+                ASSERT_NE(b, nullptr);
+                ASSERT_EQ(b->focusPolicy(), Qt::NoFocus);
+                QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            }
+            case Gatilho::BotaoComFoco: QTest::mouseClick(botao, Qt::LeftButton); break;
+            case Gatilho::Atalho: QTest::keyClick(editor, Qt::Key_F11, Qt::ShiftModifier); break;
+            case Gatilho::ItemDeMenu: {
+                menu->popup(w->mapToGlobal(QPoint(10, 10)));
+                QApplication::processEvents();
+                const QRect r = menu->actionGeometry(acao);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, r.center());
+                break;
+            }
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(visto, QStringLiteral("NOVO"));
+            EXPECT_FALSE(editando(grade));
+            EXPECT_EQ(modelo->Texto(0, modelo->ColunaDoCampo(QStringLiteral("DESCR"))), QStringLiteral("NOVO"));
+            EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+            ds->Cancel();
+            w->hide();
+            if (tipo == TipoGrade::Detalhe) m_form.reset();
+        }
+}
+
+// The editing grid's own buttons: Inserir keeps the value typed on the row
+// left; Gravar stores it and says so; the window closing asks about it and
+// stores it; a value refused stops Gravar with the field's message, nothing
+// stored nor said stored, the text back in its cell; Cancelar drops what is
+// typed, refused or not, without a word.
+TEST_F(FormCadastro, BotoesDaGradeNaoPerdemNemGravamMenosQueODigitado)
+{
+    struct Caso {
+        const char* nome;
+        const char* campo;
+        const char* texto;
+        TnActionForm acao;      // kFechar: the window's close button; kBotao: a push button that saves
+        bool recusado;
+        const char* gravado;    // DESCR stored for SEQ 1 after the action
+    };
+    constexpr TnActionForm kFechar = TnActionForm(-1);
+    constexpr TnActionForm kBotao = TnActionForm(-2);
+    const Caso casos[] = {
+        {"Inserir", "DESCR", "NOVO", nActFInserir, false, "A1"},
+        {"Gravar", "DESCR", "NOVO", nActFGravar, false, "NOVO"},
+        {"fechar", "DESCR", "NOVO", kFechar, false, "NOVO"},
+        {"Gravar recusado", "SEQ", "abc", nActFGravar, true, "A1"},
+        {"botão que grava", "DESCR", "NOVO", kBotao, false, "NOVO"},
+        {"botão que grava, recusado", "SEQ", "abc", kBotao, true, "A1"},
+        {"Cancelar", "DESCR", "NOVO", nActFCancelar, false, "A1"},
+        {"Cancelar recusado", "SEQ", "abc", nActFCancelar, false, "A1"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUIITEM"));
+        Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), 1}, {QStringLiteral("DESCR"), QStringLiteral("A1")}});
+        Dlg().Mensagens.clear();
+        Dlg().Perguntas.clear();
+        TnDMGuard modulo(CriarDMNovo(QStringLiteral("TTesteUiItem")));
+        std::unique_ptr<QDialog> janela(CriarForm(modulo.get()));
+        auto* g = qobject_cast<TnFrmGrid*>(janela.get());
+        ASSERT_NE(g, nullptr);
+        // a button that takes the keys when clicked
+        int cliques = 0;
+        auto* botao = new QPushButton(QStringLiteral("Gravar tudo"), g);
+        QObject::connect(botao, &QPushButton::clicked, g, [&] {
+            ++cliques;
+            g->Gravar();
+        });
+        g->show();
+        botao->show();
+        QApplication::setActiveWindow(g);
+        QApplication::processEvents();
+        TnClientDataSet* ds = g->DM()->nClientDataSet;
+        const int coluna = g->Modelo()->ColunaDoCampo(QString::fromLatin1(caso.campo));
+        ASSERT_NE(digitarNaCelula(g->Grade(), 0, coluna, QString::fromLatin1(caso.texto)), nullptr);
+        if (caso.acao == kFechar) {
+            Dlg().Responder(0); // "Existem alterações não gravadas. Deseja gravá-las?" Sim
+            g->close();
+            EXPECT_EQ(Dlg().Perguntas.size(), 1);
+        } else if (caso.acao == kBotao) {
+            QTest::mouseClick(botao, Qt::LeftButton);
+            EXPECT_EQ(cliques, caso.recusado ? 0 : 1);
+        } else {
+            QWidget* b = g->ToolBar()->widgetForAction(g->Acao(caso.acao));
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        const QString gravado =
+            Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 1 and SEQ = 1")).toString();
+        EXPECT_EQ(gravado, QString::fromLatin1(caso.gravado));
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from TESTEUIITEM")).toInt(), 1);
+        if (caso.recusado) {
+            ASSERT_EQ(Dlg().Mensagens.size(), 1);
+            EXPECT_FALSE(Dlg().Mensagens[0].contains(QStringLiteral("Dataset")));
+            EXPECT_EQ(g->StatusBar()->Mensagem(), QString());
+            // the text back in its cell, for the user to put right
+            ASSERT_TRUE(editando(g->Grade()));
+            auto* editor = qobject_cast<QLineEdit*>(g->Grade()->indexWidget(g->Grade()->currentIndex()));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QString::fromLatin1(caso.texto));
+        } else {
+            EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+        }
+        if (caso.acao == nActFInserir) {
+            EXPECT_EQ(ds->State(), TnDataSetState::Insert);
+            EXPECT_EQ(g->Modelo()->Texto(0, coluna), QStringLiteral("NOVO"));
+        }
+        if ((caso.acao == nActFGravar || caso.acao == kBotao) && !caso.recusado) {
+            EXPECT_EQ(g->StatusBar()->Mensagem(), QStringLiteral("Alterações gravadas."));
+        }
+        if (caso.acao == nActFCancelar) {
+            EXPECT_EQ(g->Modelo()->Texto(0, coluna), QString::fromLatin1(caso.campo) == u"SEQ" ? QStringLiteral("1") : QStringLiteral("A1"));
+        }
+        if (ds->State() != TnDataSetState::Browse) ds->Cancel();
+        g->hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "ui/nEdicaoAberta.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nFrmRegistroBase.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+constexpr const char* kDescartaEdicao = "tarvoDescartaEdicao";
+
+// A grid's editing state, which the view keeps to itself.
+struct TnEstadoGrade : QAbstractItemView {
+    static bool Editando(const QAbstractItemView* grade)
+    {
+        return (grade->*(&TnEstadoGrade::state))() == EditingState;
+    }
+};
+
+// The grid whose open cell editor `w` is, or lies in (the line of a combo
+// box); null when `w` is no cell editor.
+QAbstractItemView* gradeDoEditorAberto(QWidget* w)
+{
+    for (QWidget* e = w; e && !e->isWindow(); e = e->parentWidget()) {
+        QWidget* area = e->parentWidget();
+        auto* grade = area ? qobject_cast<QAbstractItemView*>(area->parentWidget()) : nullptr;
+        if (grade && area == grade->viewport() && nEditorAberto(grade) == e) return grade;
+    }
+    return nullptr;
+}
+
+bool descarta(const QObject* o)
+{
+    if (!o) return false;
+    if (o->property(kDescartaEdicao).toBool()) return true;
+    if (const auto* b = qobject_cast<const QToolButton*>(o); b && b->defaultAction())
+        return b->defaultAction()->property(kDescartaEdicao).toBool();
+    return false;
+}
+
+// What a form's editors hold written into their fields (or parameters); a
+// refusal is shown and its editor takes the keys.
+bool gravarEditores(TnFrmRegistroBase* form)
+{
+    if (!form->Configurado()) return true;
+    try {
+        form->GravarEditores();
+    } catch (const std::exception& e) {
+        nMostrarErro(e);
+        if (const auto* f = dynamic_cast<const EnField*>(&e)) form->FocarCampo(f->FieldName());
+        return false;
+    }
+    return true;
+}
+bool gravarEditores(TnFrmPowerParam* form)
+{
+    try {
+        form->GravarEditores();
+    } catch (const std::exception& e) {
+        nMostrarErro(e);
+        if (const auto* p = dynamic_cast<const EnParam*>(&e))
+            if (QWidget* w = form->ControleDoParametro(p->ParamName())) w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+// Ends the edit open in `janela` before `alvo` (what the user clicked, null
+// for a shortcut or the window closing) does its part. An editor's own
+// buttons and menus (a look-up button, the text's context menu) and the
+// grid's own parts leave it open. `campos`: a form's field editors are
+// written too (the grid's cell only, when the window closes: the form asks
+// about its fields itself).
+bool encerrar(QWidget* janela, const QObject* alvo, bool campos)
+{
+    if (!janela) return true;
+    QWidget* foco = janela->focusWidget();
+    if (!foco) return true;
+    const auto* alvoWidget = qobject_cast<const QWidget*>(alvo);
+    if (alvoWidget && (alvoWidget == foco || foco->isAncestorOf(alvoWidget))) return true;
+    const bool descartar = descarta(alvo);
+    if (QAbstractItemView* grade = gradeDoEditorAberto(foco)) {
+        // the grid's own keys (a look-up's F4) work on the cell as it is typed
+        const auto* atalho = qobject_cast<const QShortcut*>(alvo);
+        const QWidget* dono = atalho ? qobject_cast<const QWidget*>(atalho->parent()) : alvoWidget;
+        if (dono && (dono == grade || grade->isAncestorOf(dono))) return true;
+        return nEncerrarEdicaoGrade(grade, descartar);
+    }
+    if (!campos || descartar) return true;
+    // A field's own buttons (a look-up, a calendar) work on what it holds;
+    // the form's tool bars and tabs, an action's keys, a menu item take it.
+    if (alvoWidget && !qobject_cast<const QTabBar*>(alvoWidget)) {
+        bool daBarra = false;
+        for (const QWidget* w = alvoWidget; w && !daBarra; w = w->parentWidget())
+            daBarra = qobject_cast<const QToolBar*>(w) != nullptr;
+        if (!daBarra) return true;
+    }
+    // Deleting the record or closing the window deals with its fields itself
+    // (the record goes; the form asks about what was not saved).
+    const QObject* acao = alvo;
+    if (const auto* b = qobject_cast<const QToolButton*>(alvo); b && b->defaultAction()) acao = b->defaultAction();
+    if (acao && (acao->objectName() == u"nActFExcluir" || acao->objectName() == u"actFechar")) return true;
+    for (QWidget* w = foco; w; w = w->parentWidget()) {
+        if (auto* r = qobject_cast<TnFrmRegistroBase*>(w)) return gravarEditores(r);
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(w)) return gravarEditores(p);
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+// What a click starts: a button (a tool button of an action too), a tab, a
+// menu of the menu bar.
+bool gatilho(const QObject* o)
+{
+    return qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QTabBar*>(o) || qobject_cast<const QMenuBar*>(o);
+}
+
+class TnEdicaoAntesDeTudo : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return aoPressionar(objeto);
+        case QEvent::MouseButtonRelease:
+            return aoSoltarNoMenu(objeto, static_cast<QMouseEvent*>(evento));
+        case QEvent::FocusOut:
+            return aoSairDoEditor(objeto, static_cast<QFocusEvent*>(evento));
+        case QEvent::Shortcut: {
+            // An action's or a shortcut's keys, where the keys are.
+            if (!qobject_cast<QAction*>(objeto) && !qobject_cast<QShortcut*>(objeto)) return false;
+            QWidget* foco = QApplication::focusWidget();
+            return foco && !encerrar(foco->window(), objeto, true);
+        }
+        case QEvent::Close: {
+            auto* janela = qobject_cast<QWidget*>(objeto);
+            if (!janela || !janela->isWindow() || !janela->isVisible() || janela->windowType() == Qt::Popup) return false;
+            if (encerrar(janela, nullptr, false)) return false;
+            evento->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool aoPressionar(QObject* objeto)
+    {
+        if (!objeto->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(objeto);
+        // The click whose focus change found the value refused goes no further.
+        if (m_barrado && (w == m_barrado || m_barrado->isAncestorOf(w))) {
+            m_barrado = nullptr;
+            return true;
+        }
+        if (!gatilho(w)) return false;
+        return !encerrar(w->window(), w, true);
+    }
+
+    bool aoSoltarNoMenu(QObject* objeto, QMouseEvent* evento)
+    {
+        auto* menu = qobject_cast<QMenu*>(objeto);
+        if (!menu) return false;
+        QAction* acao = menu->actionAt(evento->position().toPoint());
+        if (!acao || !acao->isEnabled() || acao->menu() || acao->isSeparator()) return false;
+        QWidget* janela = QApplication::activeWindow();
+        QWidget* foco = janela ? janela->focusWidget() : nullptr;
+        // A menu of the editor itself (its text's context menu) acts on it.
+        if (!foco || foco->isAncestorOf(menu) || menu->parentWidget() == foco) return false;
+        if (!gradeDoEditorAberto(foco)) {
+            bool pendente = false;
+            for (QWidget* w = foco; w && !pendente; w = w->parentWidget()) {
+                if (auto* r = qobject_cast<TnFrmRegistroBase*>(w)) pendente = r->EditoresPendentes();
+                if (w->isWindow()) break;
+            }
+            if (!pendente) return false;
+        }
+        // The menu goes, the edit ends, and the item runs only if it did.
+        const QPointer<QAction> item(acao);
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        if (encerrar(janela, acao, true) && item) item->trigger();
+        return true;
+    }
+
+    bool aoSairDoEditor(QObject* objeto, QFocusEvent* evento)
+    {
+        // A button that takes the keys when clicked: the cell's edit ends
+        // here, before the grid's own handling of the focus leaving, so
+        // that a refusal stops the click that follows.
+        if (evento->reason() != Qt::MouseFocusReason || !objeto->isWidgetType()) return false;
+        QWidget* novo = QApplication::focusWidget();
+        if (!novo || !gatilho(novo)) return false;
+        auto* editor = static_cast<QWidget*>(objeto);
+        QAbstractItemView* grade = gradeDoEditorAberto(editor);
+        if (!grade || editor->isAncestorOf(novo) || grade->isAncestorOf(novo)) return false;
+        if (!nEncerrarEdicaoGrade(grade, descarta(novo))) m_barrado = novo;
+        return true;
+    }
+
+    QPointer<QWidget> m_barrado;
+};
+
+void instalarEdicaoAntesDeTudo()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->installEventFilter(new TnEdicaoAntesDeTudo(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(instalarEdicaoAntesDeTudo)
+} // namespace
+
+bool nEncerrarEdicaoGrade(QAbstractItemView* grade, bool descartar)
+{
+    QWidget* editor = nEditorAberto(grade);
+    QAbstractItemDelegate* delegado = editor ? grade->itemDelegateForIndex(grade->currentIndex()) : nullptr;
+    if (!delegado) return true;
+    if (descartar) {
+        emit delegado->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        return true;
+    }
+    // As Enter: the value written (the field's checks run), the editor
+    // closed; a refused text comes back in the cell, selected.
+    const int recusas = nRecusasCelula();
+    emit delegado->commitData(editor);
+    const bool aceito = nRecusasCelula() == recusas;
+    emit delegado->closeEditor(editor, aceito ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
+    return aceito;
+}
+
+QWidget* nEditorAberto(const QAbstractItemView* grade)
+{
+    if (!grade || !TnEstadoGrade::Editando(grade)) return nullptr;
+    const QModelIndex i = grade->currentIndex();
+    return i.isValid() ? grade->indexWidget(i) : nullptr;
+}
+
+bool nEncerrarEdicaoAberta(QWidget* janela) { return encerrar(janela, nullptr, true); }
+
+void nDescartaEdicaoAberta(QObject* botaoOuAcao)
+{
+    if (botaoOuAcao) botaoOuAcao->setProperty(kDescartaEdicao, true);
+}
