@@ -134,7 +134,8 @@ public:
     bool Bof() const { return m_bof; }
 
     // ---- editing: a field's value can be set only in Edit or Insert
-    // ("Dataset não está em modo de edição" otherwise). Post checks Required
+    // (otherwise EnField naming the field: "O valor de "<caption>" não foi
+    // aceito: o registro não está em inclusão nem em alteração."). Post checks Required
     // fields and text sizes (EnField naming the field). Moving the cursor
     // posts a pending edit first.
     void Append();   // = Insert: a new row at the end of the visible rows
