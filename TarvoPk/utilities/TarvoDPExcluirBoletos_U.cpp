@@ -125,24 +125,32 @@ void TTarvoDPExcluirBoletos::Executar()
 void TTarvoDPExcluirBoletos::carregarDadosGrid()
 {
     // Open receivables that carry a boleto; every value bound.
+    // The conditions beyond office and document are kept: the save only
+    // clears a boleto of a receivable the listing would still show.
+    QString filtro = QStringLiteral(" and STATUSCR = 1");
+    QVariantList valoresFiltro;
+    if (FCodigoCaixaConta != -1) {
+        filtro += QStringLiteral(" and CODIGOCAIXACONTA = ?");
+        valoresFiltro << FCodigoCaixaConta;
+    }
+    if (FFiltrar == 1) {
+        filtro += QStringLiteral(" and NUMERODCTOCR = ?");
+        valoresFiltro << FNumeroDcto;
+    } else {
+        filtro += QStringLiteral(" and SERIENS = ? and NUMERONS >= ? and NUMERONS <= ?");
+        valoresFiltro << FSerieNS << FNumeroNSInicial << FNumeroNSFinal;
+    }
     QString sql = QStringLiteral(
         "select CR.CODIGOESCRIT, CR.NUMERODCTOCR, CR.CODIGOCLIENTE, CR.SERIENS, CR.NUMERONS, CR.DATAEMISSAOCR, "
         "CR.DATAVCTOCR, CR.VALORCR, CR.STATUSCR, CR.NOSSONUMERO, CR.CODIGOPROTOCOLO, CR.SEQITEMPRO "
-        "from CONTARECEBER CR where CR.CODIGOESCRIT = ? and CR.STATUSCR = 1 and CR.NUMERODCTOCR is not null "
+        "from CONTARECEBER CR where CR.CODIGOESCRIT = ? and CR.NUMERODCTOCR is not null "
         "and CR.NOSSONUMERO is not null");
+    sql += filtro;
     QVariantList valores{FCodigoEscrit};
-    if (FCodigoCaixaConta != -1) {
-        sql += QStringLiteral(" and CR.CODIGOCAIXACONTA = ?");
-        valores << FCodigoCaixaConta;
-    }
-    if (FFiltrar == 1) {
-        sql += QStringLiteral(" and CR.NUMERODCTOCR = ?");
-        valores << FNumeroDcto;
-    } else {
-        sql += QStringLiteral(" and CR.SERIENS = ? and CR.NUMERONS >= ? and CR.NUMERONS <= ?");
-        valores << FSerieNS << FNumeroNSInicial << FNumeroNSFinal;
-    }
+    valores << valoresFiltro;
     sql += QStringLiteral(" order by CR.CODIGOESCRIT, CR.NUMERODCTOCR");
+    m_filtroListado = filtro;
+    m_valoresListados = valoresFiltro;
 
     TnClientDataSet& g = *m_grade;
     g.DisableControls();
@@ -310,14 +318,19 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     {
         TnTransacaoScope transacao;
         for (const TnMarcada& m : marcadas) {
-            // Only the boleto the grid showed: a receivable whose our-number
-            // changed since it was listed (another desktop deleted it or
-            // issued another) keeps what it has now.
+            // Only the boleto the grid showed, of a receivable the listing
+            // would still show: one whose our-number changed since it was
+            // listed (another desktop deleted it or issued another) or that
+            // is no longer open (received or written off elsewhere) keeps
+            // what it has now. The row is locked by the update itself.
+            QVariantList valores{m.escrit, m.documento, m.nossoNumero};
+            valores << m_valoresListados;
             QSqlQuery q = m.nossoNumero.isNull()
                               ? QSqlQuery()
                               : con.Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = null, CODIGOBARRA = null "
-                                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ? and NOSSONUMERO = ?"),
-                                             {m.escrit, m.documento, m.nossoNumero});
+                                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ? and NOSSONUMERO = ?")
+                                                 + m_filtroListado,
+                                             valores);
             if (m.nossoNumero.isNull() || q.numRowsAffected() != 1) {
                 mudaram << MsgBoletoMudou().arg(m.documento).arg(m.escrit);
                 continue;

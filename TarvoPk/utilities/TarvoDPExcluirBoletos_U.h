@@ -30,8 +30,8 @@ public:
     // document, the office.
     static QString MsgBoletoMudou()
     {
-        return QStringLiteral("O boleto do documento %1 do escritório %2 mudou depois de listado (outro usuário o excluiu ou "
-                              "emitiu outro): não foi excluído. Atualize a lista e tente novamente.");
+        return QStringLiteral("O boleto do documento %1 do escritório %2 mudou depois de listado (outro usuário o excluiu, "
+                              "emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente novamente.");
     }
     // Unmarks every row.
     void actCancelarExecute();
@@ -62,6 +62,10 @@ private:
     void alternar();
     void atualizarGravar();
     std::unique_ptr<TnClientDataSet> m_grade;
+    // The conditions of the last listing beyond office and document (open,
+    // account, invoice range) and their values: the save re-checks them.
+    QString m_filtroListado;
+    QVariantList m_valoresListados;
     int FNumeroNSInicial = -1;
     int FNumeroNSFinal = -1;
     int FFiltrar = 1;

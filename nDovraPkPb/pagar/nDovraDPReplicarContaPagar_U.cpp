@@ -13,11 +13,16 @@ N_REGISTRAR_CLASSE(TnDovraDPReplicarContaPagar);
 namespace {
 QDate primeiroDia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
-// The payable that holds the copy of payable `cab` issued on `emissao` and
-// due on `vencimento`: another header of the office of the same person,
-// invoice and value with those dates; null when there is none.
-QVariant copiaDoMes(int escrit, int cab, const QDate& emissao, const QDate& vencimento)
+// The payable that holds the copy of payable `cab` for the month of
+// `emissao`: another header of the office of the same person, invoice,
+// value and account issued in that month; null when there is none. The
+// month, not the exact dates, tells it: a run starting in a later month
+// takes its dates from a different first copy (a day clipped by a shorter
+// month), and the copy made by an earlier run is the same month's all the
+// same.
+QVariant copiaDoMes(int escrit, int cab, const QDate& emissao)
 {
+    const QDate inicio = primeiroDia(emissao);
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select c.CODIGOPAGARCAB from DOVRACONTAPAGARCAB c, DOVRACONTAPAGARCAB o "
                        "where o.CODIGOESCRIT = ? and o.CODIGOPAGARCAB = ? and c.CODIGOESCRIT = o.CODIGOESCRIT "
@@ -25,8 +30,8 @@ QVariant copiaDoMes(int escrit, int cab, const QDate& emissao, const QDate& venc
                        "and c.VALORPAGCAB = o.VALORPAGCAB and c.CODIGOCONTA = o.CODIGOCONTA "
                        "and (c.NUMERONF = o.NUMERONF or (c.NUMERONF is null and o.NUMERONF is null)) "
                        "and (c.SERIENF = o.SERIENF or (c.SERIENF is null and o.SERIENF is null)) "
-                       "and c.DATALANCAMENTOPAGCAB = ? and c.DATAVENCTOPAGCAB = ? order by c.CODIGOPAGARCAB"),
-        {escrit, cab, emissao, vencimento});
+                       "and c.DATALANCAMENTOPAGCAB >= ? and c.DATALANCAMENTOPAGCAB < ? order by c.CODIGOPAGARCAB"),
+        {escrit, cab, inicio, inicio.addMonths(1)});
     return q.next() ? q.value(0) : QVariant();
 }
 } // namespace
@@ -72,7 +77,7 @@ void TnDovraDPReplicarContaPagar::Executar()
     for (int i = 0; i < n; ++i) {
         const QDate e = DeslocarMeses(primeiraEmissao, i);
         const QDate v = DeslocarMeses(primeiroVencimento, i);
-        const QVariant copia = copiaDoMes(escrit, cab, e, v);
+        const QVariant copia = copiaDoMes(escrit, cab, e);
         if (!copia.isNull()) {
             jaFeitas << nDovraSReplicacaoJaFeita.arg(e.toString(QStringLiteral("MM/yyyy"))).arg(copia.toInt());
             continue;

@@ -104,6 +104,30 @@ TEST_F(TesteReplicarContaPagar, PeriodosRecusados)
     EXPECT_EQ(Valor("select max(DATALANCAMENTOPAGCAB) from DOVRACONTAPAGARCAB").toDate(), QDate(2026, 2, 28));
 }
 
+// A run over February and March, then one over March and April: March is
+// copied once. The second run's first copy is dated from the original's
+// 31st (31/03), the first run's March copy from the February copy's 28th
+// (28/03); the month, not the date, says it is done.
+TEST_F(TesteReplicarContaPagar, MesJaReplicadoComOutraDataNaoECopiadoDeNovo)
+{
+    TnDialogosScriptScope dlg;
+    Replicar(QDate(2025, 2, 1), QDate(2025, 3, 1));
+    Replicar(QDate(2025, 3, 1), QDate(2025, 4, 1));
+    EXPECT_EQ(dlg->Mensagens,
+              (QStringList{QStringLiteral("2 conta(s) a pagar criada(s) com sucesso"),
+                           QStringLiteral("A conta a pagar de 03/2025 já foi replicada (conta 3): não foi criada de novo.\n"
+                                          "1 conta(s) a pagar criada(s) com sucesso")}));
+    QSqlQuery q = nDMConexao().Executar(
+        "select CODIGOPAGARCAB, DATALANCAMENTOPAGCAB, DATAVENCTOPAGCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB > 1 "
+        "order by CODIGOPAGARCAB");
+    QStringList copias;
+    while (q.next())
+        copias << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                                                q.value(2).toDate().toString(Qt::ISODate));
+    EXPECT_EQ(copias, (QStringList{"2 2025-02-28 2025-03-28", "3 2025-03-28 2025-04-28", "4 2025-04-30 2025-05-28"}));
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 4);
+}
+
 TEST_F(TesteReplicarContaPagar, DeslocamentoDeMeses)
 {
     const struct { QDate data; int meses; QDate esperado; } casos[] = {

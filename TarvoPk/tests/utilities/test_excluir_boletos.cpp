@@ -213,4 +213,38 @@ TEST_F(ExcluirBoletosTeste, FalhaNaGravacaoDesfazTudoEMantemAGrade)
     EXPECT_TRUE(p->TemAlteracao());
 }
 
+// The grid was listed; another desktop then received one receivable (its
+// boleto kept) and moved another to a different account than the listing
+// asked for. Saving everything clears only the one the listing would still
+// show; the others keep their boleto and protocol, are named and stay marked.
+TEST_F(ExcluirBoletosTeste, GravarNaoExcluiBoletoDeTituloQueSaiuDaListagem)
+{
+    Boleto("000123", 1, 900, {{"CODIGOCAIXACONTA", 5}});
+    Boleto("000124", 2, QVariant(), {{"CODIGOCAIXACONTA", 5}});
+    Boleto("000125", 3, QVariant(), {{"CODIGOCAIXACONTA", 5}});
+    p->Param(QStringLiteral("pCodigoCaixaConta")).SetAsString(QStringLiteral("5"));
+    PorNotas(1, 10);
+    ASSERT_EQ(Grade(), (QStringList{"000123", "000124", "000125"}));
+    auto& con = nDMConexao();
+    con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where NUMERODCTOCR = ?"), {3, QStringLiteral("000123")});
+    con.Executar(QStringLiteral("update CONTARECEBER set CODIGOCAIXACONTA = ? where NUMERODCTOCR = ?"),
+                 {6, QStringLiteral("000124")});
+    TnDialogosScriptScope dialogos;
+    dialogos->Responder(0);
+    p->SetarFlagExcluir(1);
+    p->actGravarExecute();
+    EXPECT_EQ(Receber(), (QStringList{"000123 xx x", "000124 xx -", "000125 -- -"}));
+    EXPECT_TRUE(Cancelados().isEmpty());
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso),
+              (QStringList{QStringLiteral("O boleto do documento 000123 do escritório 1 mudou depois de listado (outro usuário o "
+                                          "excluiu, emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente "
+                                          "novamente."),
+                           QStringLiteral("O boleto do documento 000124 do escritório 1 mudou depois de listado (outro usuário o "
+                                          "excluiu, emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente "
+                                          "novamente.")}));
+    ASSERT_NE(p->MsgTree().Ultima(), nullptr);
+    EXPECT_EQ(p->MsgTree().Ultima()->Texto, QStringLiteral("1 boleto(s) excluído(s)."));
+    EXPECT_EQ(Grade(), (QStringList{"000123*", "000124*"}));
+}
+
 } // namespace
