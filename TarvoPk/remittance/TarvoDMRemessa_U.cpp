@@ -424,9 +424,12 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             // A receipt of the same document, date and value stored before
             // the reading, not yet answering for another row: the line was
             // posted before. Receipts of this reading never answer: two
-            // equal lines of one file are two payments.
+            // equal lines of one file are two payments. A row whose reading
+            // decided it (against what the title had open before each
+            // stored receipt) is taken as decided.
             const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
-            if (lido.Existentes.value(chaveExiste) > leitura.Respondidos.value(chaveExiste)) {
+            if (l.RepeticaoDecidida ? l.Repete
+                                    : lido.Existentes.value(chaveExiste) > leitura.Respondidos.value(chaveExiste)) {
                 ++leitura.Respondidos[chaveExiste];
                 status(stRecebimentoExiste);
                 continue;

@@ -495,6 +495,9 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                 break;
             }
         if (!repete) ValoresDaLiquidacao(d, c, aberto, r);
+        // What was decided here is what the posting does.
+        r.RepeticaoDecidida = liquidado != nullptr;
+        r.Repete = repete;
         if (!liquida) {
             RecusarLinha(d, c);
         } else if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
@@ -541,6 +544,14 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                             .arg(r.NumeroDctoCR)
                             .arg(l.Primeira)
                             .arg(l.Aberto.toStringBR(2), r.ValorCR.toStringBR(2), r.TaxaJuroConta.toStringBR(2)),
+                        ntMsgAviso);
+        if (r.TipoInscr == TTarvoDMRemessa::stRecebimentoExiste)
+            SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 já foi recebida (o recebimento de "
+                                       "%4 em %5 está gravado); não foi baixada de novo.")
+                            .arg(FArquivoRetorno)
+                            .arg(l.Linha)
+                            .arg(r.NumeroDctoCR)
+                            .arg(r.ValorCR.toStringBR(2), r.DataEmissaoCR.toString(QStringLiteral("dd/MM/yyyy"))),
                         ntMsgAviso);
         if (r.TipoInscr == TTarvoDMRemessa::stNaoAberta)
             SetMensagem(QStringLiteral("%1, linha %2: o documento %3 não está em aberto (já recebido); a liquidação não "

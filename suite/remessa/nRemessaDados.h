@@ -82,6 +82,12 @@ struct NSUITE_EXPORT TnRegistroRemessa {
     QString CepEnderEscrit;
     QString SiglaEstadoEscrit;
     QString MunicEscrit;
+    // A return row whose reading already decided whether it repeats a
+    // receipt stored before (RepeticaoDecidida), and what it decided
+    // (Repete): the posting takes that decision instead of comparing the
+    // stored receipts again. Not kept in the listing.
+    bool RepeticaoDecidida = false;
+    bool Repete = false;
 
     void Limpar() { *this = TnRegistroRemessa(); }
 };

@@ -542,8 +542,9 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
 // liquidations of one title in one file, equal or not, are both payments
 // (what passes what the title has open is interest), a chunk per line or
 // the file in one; a title partly received by an earlier file is paid off
-// by a later one; a file read again adds nothing; a title with nothing open
-// is said, not posted.
+// by a later one, on the same day too (the receipt stored before is not
+// taken for the new line); a file read again adds nothing and says so for
+// each line; a title with nothing open is said, not posted.
 TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
@@ -589,11 +590,37 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
         const QString recebidosDepois = QStringLiteral("%1 | 70.00 0.00 0.00 0.00 20/03/2024").arg(r30);
         const int p = TTarvoDMRemessa::stPostar, e = TTarvoDMRemessa::stRecebimentoExiste,
                   n = TTarvoDMRemessa::stNaoAberta;
+        // Line `j` taken for a receipt of `valor` on 15/03 stored before.
+        auto recebida = [&](int j, const char* valor) {
+            return QStringLiteral("%1, linha %2: a liquidação do documento 401 já foi recebida (o recebimento de %3 em "
+                                  "15/03/2024 está gravado); não foi baixada de novo.")
+                .arg(nome)
+                .arg(linha(j))
+                .arg(QString::fromLatin1(valor));
+        };
+        const QByteArray cinquenta = Bytes(a.Inteiro({pago(50)}));
+        const QByteArray sessenta = Bytes(a.Inteiro({pago(60)}));
+        const QString recebidosSessenta = QStringLiteral("%1 | 50.00 10.00 0.00 0.00 15/03/2024").arg(r50);
         const std::vector<TCaso> casos{
             {"30 + 30 + 50 num dia", {{tres, recebidosTres, {p, p, p}, mensagensTres}}},
             {"50 + 50 num dia", {{duas, recebidosDuas, {p, p}, {repete(1, 0, "50,00", "50,00", "0,00")}}}},
-            {"30 + 30 + 50 lido de novo", {{tres, recebidosTres, {p, p, p}, {}}, {tres, recebidosTres, {e, e, e}, {}}}},
-            {"50 + 50 lido de novo", {{duas, recebidosDuas, {p, p}, {}}, {duas, recebidosDuas, {e, e}, {}}}},
+            {"30 + 30 + 50 lido de novo",
+             {{tres, recebidosTres, {p, p, p}, {}},
+              {tres, recebidosTres, {e, e, e}, {recebida(0, "30,00"), recebida(1, "30,00"), recebida(2, "40,00")}}}},
+            {"50 + 50 lido de novo",
+             {{duas, recebidosDuas, {p, p}, {}}, {duas, recebidosDuas, {e, e}, {recebida(0, "50,00"), recebida(1, "50,00")}}}},
+            {"parcial num arquivo, o resto e juros no mesmo dia noutro arquivo, cada um lido de novo",
+             {{cinquenta, QString::fromLatin1(r50), {p}, {}},
+              {sessenta, recebidosSessenta, {p}, {}},
+              {sessenta, recebidosSessenta, {e}, {recebida(0, "50,00")}},
+              {cinquenta, recebidosSessenta, {e}, {recebida(0, "50,00")}}}},
+            {"parcial num arquivo, o resto e um centavo no mesmo dia noutro arquivo",
+             {{cinquenta, QString::fromLatin1(r50), {p}, {}},
+              {Bytes(a.Inteiro(
+                   {a.Titulo(401, QString::number(5001).rightJustified(a.Lotes() ? 15 : 13, u'0'), a.Liquidacao())})),
+               QStringLiteral("%1 | 50.00 0.01 0.00 0.00 15/03/2024").arg(r50),
+               {p},
+               {}}}},
             {"parcial num arquivo, o resto no seguinte, lido de novo",
              {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {p}, {}},
               {depois, recebidosDepois, {p}, {}},
