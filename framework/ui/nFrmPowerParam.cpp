@@ -137,10 +137,11 @@ public:
             if (const QModelIndex i = nCelulaEditavelSeguinte(this, currentIndex(), acao == MoveNext); i.isValid()) return i;
         return QTableView::moveCursor(acao, modificadores);
     }
-    // Commits an open editor, then runs the hook.
+    // Commits an open editor, then runs the hook; a value the cell refused
+    // stops it (its message shown, the text back in the cell).
     void ExecutarAvanco()
     {
-        EncerrarEdicao();
+        if (!EncerrarEdicao()) return;
         const auto avancar = Avancar;
         try {
             avancar();
@@ -196,7 +197,7 @@ protected:
         return QTableView::focusNextPrevChild(proximo);
     }
 public:
-    void EncerrarEdicao() { nEncerrarEdicaoGrade(this); }
+    bool EncerrarEdicao() { return nEncerrarEdicaoGrade(this); }
 };
 
 // Editor of the process grid: the columns with a picker get a search button.
@@ -238,7 +239,15 @@ public:
             acao->setToolTip(QStringLiteral("Pesquisar (F4)"));
             auto* self = const_cast<TnDelegadoGrade*>(this);
             connect(acao, &QAction::triggered, self, [self, linha, pesquisa] {
-                emit self->closeEditor(linha, QAbstractItemDelegate::NoHint);
+                // What was typed is taken first, as F4 takes it; a refused
+                // text stays in the cell and the search does not open.
+                auto* grade = qobject_cast<QAbstractItemView*>(linha->parentWidget() ? linha->parentWidget()->parentWidget()
+                                                                                      : nullptr);
+                if (grade) {
+                    if (!nEncerrarEdicaoGrade(grade)) return;
+                } else {
+                    emit self->closeEditor(linha, QAbstractItemDelegate::NoHint);
+                }
                 Executar(pesquisa);
             });
         }
@@ -979,7 +988,7 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
         connect(f4, &QShortcut::activated, this, [this, delegado] {
             const auto pesquisa = delegado->Pesquisa(m_grade->currentIndex().column());
             if (!pesquisa) return;
-            encerrarEdicaoGrade();
+            if (!static_cast<TnGradeProcesso*>(m_grade)->EncerrarEdicao()) return;
             TnDelegadoGrade::Executar(pesquisa);
         });
         connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
