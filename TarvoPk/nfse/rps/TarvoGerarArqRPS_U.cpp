@@ -705,7 +705,8 @@ bool TTarvoGerarArqRPS::TemEsquemaLote() { return TnSistemasNfse::Sistema(PegarS
 
 void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
 {
-    if (!TemEsquemaLote()) return;
+    // (A frame that gives no text of its RPS has none checked here.)
+    if (!TemEsquemaLote() || AXml.isEmpty()) return;
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
     QXmlStreamReader x(AXml);
@@ -743,6 +744,14 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
             break;
         }
     }
+    // An RPS that cannot be read is not sent unchecked.
+    if (x.hasError())
+        RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser lido para conferir o tamanho dos textos "
+                                                 "(linha %1, coluna %2): %3")
+                                      .arg(x.lineNumber())
+                                      .arg(x.columnNumber())
+                                      .arg(x.errorString()),
+                                  true);
 }
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)

@@ -223,7 +223,8 @@ public:
     // names, each element by its name and its parent's, as VerificarTamanho.
     // The marks of the tree ("{sub}", "{exc}") are read as the lot is
     // written: an element marked left out is not counted, a kept one
-    // without its marks. Nothing when the row names no schema.
+    // without its marks. Nothing when the row names no schema. An RPS whose
+    // XML cannot be read is a problem of that RPS, the reader's error named.
     void VerificarTextosNoEsquema(const QString& AXml);
     // Whether the run's row names the schema of its lot.
     bool TemEsquemaLote();
