@@ -2186,7 +2186,20 @@ QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AF
 QStringList TTarvoGerarArqRPS::EmailsDoCampo(const QString& ACampo)
 {
     static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
-    return ACampo.split(separadores, Qt::SkipEmptyParts);
+    QStringList r;
+    for (QString e : ACampo.split(separadores, Qt::SkipEmptyParts)) {
+        // The address of a display name ("Fulano <fulano@x.com.br>"), its
+        // angle brackets and quotes taken out.
+        const qsizetype abre = e.lastIndexOf(u'<');
+        if (abre >= 0) e.remove(0, abre + 1);
+        const qsizetype fecha = e.indexOf(u'>');
+        if (fecha >= 0) e.truncate(fecha);
+        while (!e.isEmpty() && (e.front() == u'"' || e.front() == u'\'')) e.remove(0, 1);
+        while (!e.isEmpty() && (e.back() == u'"' || e.back() == u'\'')) e.chop(1);
+        // A word without "@" (a name) is not an address.
+        if (e.contains(u'@')) r << e;
+    }
+    return r;
 }
 
 QString TTarvoGerarArqRPS::PrimeiroEmail(const QString& ACampo)
