@@ -1,4 +1,5 @@
 #include "xml/nArvoreXmlLeve.h"
+#include "xml/nXmlInterno.h"
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -245,8 +246,10 @@ private:
     QString& m_destino;
 };
 
-// `texto` as a document keeps it: cut at a NUL character, and a lone
-// surrogate as the UTF-8 form of the text makes it. Whether it holds a "{".
+// `texto` as a document keeps it: cut at a NUL character, every other
+// character a document cannot hold as a blank (nxml::ForaDoXml), and a
+// lone surrogate as the UTF-8 form of the text makes it. Whether it holds
+// a "{".
 bool comoODocumento(QString& texto)
 {
     const char16_t* const inicio = reinterpret_cast<const char16_t*>(texto.constData());
@@ -256,22 +259,20 @@ bool comoODocumento(QString& texto)
     // Eight characters at a time up to the first that tells something.
     const __m128i zero = _mm_setzero_si128(), chave = _mm_set1_epi16(u'{');
     const __m128i mascaraSubstituto = _mm_set1_epi16(short(0xF800)), substitutos = _mm_set1_epi16(short(0xD800));
-    for (; fim - c >= 8; c += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i achados = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
-            _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
-        if (_mm_movemask_epi8(achados) != 0) break;
-    }
-    if (fim - c >= 4) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
-        const __m128i achados = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
-            _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos));
-        if ((_mm_movemask_epi8(achados) & 0xFF) == 0) c += 4;
-    }
+    // Below 0x20 (the controls, tab, LF and CR among them), and U+FFFE, U+FFFF.
+    const __m128i mascaraControle = _mm_set1_epi16(short(0xFFE0)), todos = _mm_set1_epi16(short(0xFFFF));
+    const __m128i um = _mm_set1_epi16(1);
+    const auto achados = [&](__m128i v) {
+        return _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, chave)),
+                         _mm_cmpeq_epi16(_mm_and_si128(v, mascaraSubstituto), substitutos)),
+            _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, mascaraControle), zero), _mm_cmpeq_epi16(_mm_or_si128(v, um), todos)));
+    };
+    for (; fim - c >= 8; c += 8)
+        if (_mm_movemask_epi8(achados(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)))) != 0) break;
+    if (fim - c >= 4 && (_mm_movemask_epi8(achados(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)))) & 0xFF) == 0) c += 4;
 #endif
-    bool substituto = false, temChave = false;
+    bool substituto = false, temChave = false, foraDoXml = false;
     for (; c < fim; ++c) {
         const char16_t u = *c;
         if (u == 0) {
@@ -280,7 +281,9 @@ bool comoODocumento(QString& texto)
         }
         if (u == u'{') temChave = true;
         else if (QChar::isSurrogate(u)) substituto = true;
+        else if (nxml::ForaDoXml(u)) foraDoXml = true;
     }
+    if (foraDoXml) texto = nxml::ComBrancosNoXml(texto);
     if (substituto) texto = QString::fromUtf8(texto.toUtf8());
     return temChave;
 }

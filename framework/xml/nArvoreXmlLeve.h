@@ -19,8 +19,11 @@
 //     text marked "{exc}...{/exc}" keeps its element, the marks taken out;
 //     the root is always written;
 //   - text escaped as &lt; &gt; &amp; and &#13; for a carriage return, every
-//     other character as itself; a text is cut at a NUL character, and a
-//     lone surrogate becomes what the UTF-8 form of the text makes of it;
+//     other character as itself; a text is cut at a NUL character, any
+//     other character a document cannot hold (a control character other
+//     than tab, LF and CR; U+FFFE, U+FFFF) is a blank, in a text and in an
+//     attribute, and a lone surrogate becomes what the UTF-8 form of the
+//     text makes of it;
 //   - attributes (without prefix) in the order they are first set, setting
 //     one again replaces its value; their values escaped as the document
 //     writes them: &lt; &gt; &amp; &quot; &#10; &#13; &#9;, a character

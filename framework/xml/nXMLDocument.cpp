@@ -394,7 +394,7 @@ void TnXmlNode::SetText(const QString& texto)
     if (!m_no) return;
     xmlNodeSetContent(m_no, nullptr);
     TUtf8 b;
-    if (!utf8(texto, b).isEmpty()) xmlNodeAddContentLen(m_no, X(b), int(b.size() - 1));
+    if (!utf8(nxml::ComBrancosNoXml(texto), b).isEmpty()) xmlNodeAddContentLen(m_no, X(b), int(b.size() - 1));
 }
 
 TnXmlNode TnXmlNode::AddChild(const QString& nome, const QString& namespaceURI) const
@@ -499,7 +499,7 @@ void TnXmlNode::SetAttribute(const QString& nome, const QString& valor)
 {
     if (!m_no) return;
     const TNome n = separar(nome);
-    const QByteArray v = valor.toUtf8();
+    const QByteArray v = nxml::ComBrancosNoXml(valor).toUtf8();
     if (n.prefixo.isEmpty()) {
         xmlSetProp(m_no, X(n.local.toUtf8()), X(v));
         return;

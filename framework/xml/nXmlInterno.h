@@ -10,6 +10,28 @@ namespace nxml {
 inline const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
 inline QString Q(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 
+// Whether a document cannot hold the UTF-16 unit `u` as a character: a
+// control character other than tab, LF and CR, or U+FFFE, U+FFFF (XML 1.0's
+// Char). A text is written with each such character as a blank, which
+// keeps its positions and its words apart. (NUL aside: a text ends there.)
+inline bool ForaDoXml(char16_t u)
+{
+    return (u < 0x20 && u != 0 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE;
+}
+// `texto` with every character a document cannot hold as a blank (shared,
+// not copied, when it has none).
+inline QString ComBrancosNoXml(const QString& texto)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
+    const char16_t* const fim = c + texto.size();
+    while (c < fim && !ForaDoXml(*c)) ++c;
+    if (c == fim) return texto;
+    QString r = texto;
+    for (QChar& q : r)
+        if (ForaDoXml(q.unicode())) q = u' ';
+    return r;
+}
+
 // Owners of the libraries' objects: a unique_ptr that frees with the
 // library's own function.
 template <typename T, void (*F)(T*)>

@@ -232,13 +232,14 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
     contato.DefinirTexto(QStringLiteral("Telefone"),
-                         VerificarTamanhoNoEsquema(QStringLiteral("Telefone"),
-                                                   TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()))));
-    contato.DefinirTexto(QStringLiteral("Email"), VerificarTamanhoNoEsquema(QStringLiteral("Email"), email));
+                         TelefoneOitoCaracteres(LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto())));
+    contato.DefinirTexto(QStringLiteral("Email"), email);
 
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
     // Last, as the provider's schema declares it.
     CriarCondicaoPagamento(inf);
+    // Every text of the RPS within the length the schema of the lot allows it.
+    if (TemEsquemaLote()) VerificarTextosNoEsquema(inf.XML());
 }
 
 void TTarvoDPGerarArqRPSBetha::GravarLote()

@@ -163,13 +163,7 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         return false;
     }
     FInscrMunicPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
-    FLimites = {LimiteNoEsquema(QStringLiteral("RazaoSocial")),
-                LimiteNoEsquema(QStringLiteral("Endereco"), QStringLiteral("Endereco")),
-                LimiteNoEsquema(QStringLiteral("Numero"), QStringLiteral("Endereco")),
-                LimiteNoEsquema(QStringLiteral("Complemento"), QStringLiteral("Endereco")),
-                LimiteNoEsquema(QStringLiteral("Bairro"), QStringLiteral("Endereco")),
-                LimiteNoEsquema(QStringLiteral("Email")),
-                LimiteNoEsquema(QStringLiteral("Discriminacao"))};
+    FLimiteEmail = LimiteNoEsquema(QStringLiteral("Email"));
 
     // The lot goes to its file as it is built, under a provisional name
     // (removed unless the lot is written): first the document up to its list
@@ -199,7 +193,12 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         rps.Iniciar("Rps");
         ColetarValores(v);
         GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
+        const qsizetype inicioRps = bloco.size();
         rps.EscreverLatin1(bloco);
+        // Every text of the RPS, as written, within the length the schema
+        // of the lot allows it.
+        if (TemEsquemaLote())
+            VerificarTextosNoEsquema(QString::fromLatin1(bloco.constData() + inicioRps, bloco.size() - inicioRps));
         ++quantidade;
         if (bloco.size() >= kBlocoArquivoGinfes) {
             arquivo.Escrever(bloco);
@@ -285,7 +284,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
         relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
     v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
-    v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimites.Email.Maximo);
+    v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimiteEmail.Maximo);
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
     const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())
@@ -402,7 +401,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
     f.Definir(servico, {"ItemListaServico"}, item);
     if (complem) f.Definir(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
-    f.Definir(servico, {"Discriminacao"}, VerificarTamanho("Discriminacao", v.Descricao, FLimites.Discriminacao));
+    f.Definir(servico, {"Discriminacao"}, v.Descricao);
     const QString municipio =
         c.CodigoRaisLocalPrest.Nulo ? nota.CodigoRaisEscrit.Texto() : c.CodigoRaisLocalPrest.Texto();
     f.Definir(servico, {"CodigoMunicipio"}, municipio);
@@ -413,20 +412,14 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     const char* tipoDoc = !nota.TomadorTipoInscr.Nulo && nota.TomadorTipoInscr.Valor == 2 ? "Cnpj" : "Cpf";
     f.Definir(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
     f.Definir(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
-    // The texts the office types, each held to its length in the provider's schema.
-    f.Definir(tomador, {"RazaoSocial"},
-              VerificarTamanho("RazaoSocial", LimparTextoDocumento(v.TomadorRazao), FLimites.RazaoSocial));
-    f.Definir(tomador, {"Endereco", "Endereco"},
-              VerificarTamanho("Endereco", LimparTextoDocumento(v.TomadorEndereco), FLimites.Endereco));
+    // Every text of the RPS is held to the schema's length once the RPS is
+    // written (GerarLote).
+    f.Definir(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
+    f.Definir(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
     f.Definir(tomador, {"Endereco", "Numero"},
-              VerificarTamanho("Numero",
-                               v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN")
-                                                                                             : v.TomadorNumero,
-                               FLimites.Numero));
-    f.Definir(tomador, {"Endereco", "Complemento"},
-              VerificarTamanho("Complemento", LimparTextoDocumento(v.TomadorComplemento), FLimites.Complemento));
-    f.Definir(tomador, {"Endereco", "Bairro"},
-              VerificarTamanho("Bairro", LimparTextoDocumento(v.TomadorBairro), FLimites.Bairro));
+              v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
+    f.Definir(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
+    f.Definir(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
     f.Definir(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     f.Definir(tomador, {"Endereco", "Uf"}, v.TomadorUf);
     f.Definir(tomador, {"Endereco", "Cep"}, v.TomadorCep);
@@ -434,8 +427,8 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(TnArvoreXmlLeve& f, TnArvo
     // digits, as the provider's phone takes at most 11 characters.
     QString fone = LimparTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto());
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
-    f.Definir(tomador, {"Contato", "Telefone"}, VerificarTamanhoNoEsquema(QStringLiteral("Telefone"), fone));
-    f.Definir(tomador, {"Contato", "Email"}, VerificarTamanho("Email", v.TomadorEmail, FLimites.Email));
+    f.Definir(tomador, {"Contato", "Telefone"}, fone);
+    f.Definir(tomador, {"Contato", "Email"}, v.TomadorEmail);
     if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
         f.Definir(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
         f.Definir(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());

@@ -68,11 +68,9 @@ private:
     TnPartesLote PartesDoLote(int AQuantidade);
 
     std::unique_ptr<TCfgNfse> FCfgNfse;
-    // The lengths the provider's schema allows the texts the office types,
-    // read once per run (LimiteNoEsquema).
-    struct TnLimitesGinfes {
-        TnLimiteTextoXsd RazaoSocial, Endereco, Numero, Complemento, Bairro, Email, Discriminacao;
-    } FLimites;
+    // The length the provider's schema allows an e-mail, read once per run
+    // (the client's addresses are taken up to it).
+    TnLimiteTextoXsd FLimiteEmail;
     QString FCnpjPrestador;
     QString FInscrMunicPrestador;
     QString FNsEnvio, FNsTipos;   // the namespaces of the office's configuration

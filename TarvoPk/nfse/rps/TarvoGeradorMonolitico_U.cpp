@@ -280,9 +280,7 @@ void TTarvoEtapasMonoliticas::EscreverServicoInfRps(const TnXmlNoTipado& AServic
         AServico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
     }
     AServico.DefinirTexto(QStringLiteral("Discriminacao"),
-                          G.VerificarTamanhoNoEsquema(QStringLiteral("Discriminacao"),
-                                                      G.LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"),
-                                                                                                             QStringLiteral("\r")))));
+                          G.LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
     QString municipio = ATemComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
     if (municipio.trimmed().isEmpty()) municipio = G.Nota().CodigoRaisEscrit.Texto();
     AServico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);
@@ -296,17 +294,12 @@ void TTarvoEtapasMonoliticas::EscreverTomadorInfRps(const TnXmlNoTipado& ATomado
     ident.Filho(QStringLiteral("CpfCnpj"))
         .DefinirTexto(nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), ADados.Documento);
     ident.DefinirTexto(QStringLiteral("InscricaoMunicipal"), AInscricao);
-    // The texts the office types, each held to its length in the provider's schema.
-    const auto texto = [this](const char* campo, const QString& valor, const char* pai = nullptr) {
-        return G.VerificarTamanhoNoEsquema(QString::fromLatin1(campo), valor, QString::fromLatin1(pai));
-    };
-    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), texto("RazaoSocial", G.LimparTextoDocumento(ADados.Razao)));
+    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), G.LimparTextoDocumento(ADados.Razao));
     const TnXmlNoTipado endereco = ATomador.Filho(QStringLiteral("Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Endereco"), texto("Endereco", G.LimparTextoDocumento(ADados.Rua), "Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Numero"), texto("Numero", nota.TomadorNumero.Texto(), "Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Complemento"),
-                          texto("Complemento", G.LimparTextoDocumento(nota.TomadorComplemento.Texto()), "Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Bairro"), texto("Bairro", G.LimparTextoDocumento(nota.TomadorBairro.Texto()), "Endereco"));
+    endereco.DefinirTexto(QStringLiteral("Endereco"), G.LimparTextoDocumento(ADados.Rua));
+    endereco.DefinirTexto(QStringLiteral("Numero"), nota.TomadorNumero.Texto());
+    endereco.DefinirTexto(QStringLiteral("Complemento"), G.LimparTextoDocumento(nota.TomadorComplemento.Texto()));
+    endereco.DefinirTexto(QStringLiteral("Bairro"), G.LimparTextoDocumento(nota.TomadorBairro.Texto()));
     endereco.DefinirTexto(QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
     endereco.DefinirTexto(QStringLiteral("Uf"), nota.TomadorUf.Texto());
     endereco.DefinirTexto(QStringLiteral("Cep"), ADados.Cep);
@@ -317,10 +310,7 @@ void TTarvoEtapasMonoliticas::EscreverIntermediarioEObraInfRps(const TnXmlNoTipa
     const TnComplementoRps& complemento = G.Complemento();
     if (ATemComplemento && complemento.Intermediario.Texto() == QStringLiteral("1")) {
         const TnXmlNoTipado interm = AInf.Filho(QStringLiteral("IntermediarioServico"));
-        interm.DefinirTexto(QStringLiteral("RazaoSocial"),
-                            G.VerificarTamanhoNoEsquema(QStringLiteral("RazaoSocial"),
-                                                        G.LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()),
-                                                        QStringLiteral("IntermediarioServico")));
+        interm.DefinirTexto(QStringLiteral("RazaoSocial"), G.LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
         interm.Filho(QStringLiteral("CpfCnpj")).DefinirTexto(QStringLiteral("Cnpj"), complemento.DocumentoIntermediario.Texto());
         interm.DefinirTexto(QStringLiteral("InscricaoMunicipal"), complemento.InscrMunicIntermediario.Texto());
     }

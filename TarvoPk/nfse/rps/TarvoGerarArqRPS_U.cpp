@@ -705,7 +705,8 @@ bool TTarvoGerarArqRPS::TemEsquemaLote() { return TnSistemasNfse::Sistema(PegarS
 
 void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
 {
-    if (!TemEsquemaLote()) return;
+    // (A frame that gives no text of its RPS has none checked here.)
+    if (!TemEsquemaLote() || AXml.isEmpty()) return;
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
     QXmlStreamReader x(AXml);
@@ -743,6 +744,14 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
             break;
         }
     }
+    // An RPS that cannot be read is not sent unchecked.
+    if (x.hasError())
+        RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser lido para conferir o tamanho dos textos "
+                                                 "(linha %1, coluna %2): %3")
+                                      .arg(x.lineNumber())
+                                      .arg(x.columnNumber())
+                                      .arg(x.errorString()),
+                                  true);
 }
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
@@ -2177,7 +2186,20 @@ QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AF
 QStringList TTarvoGerarArqRPS::EmailsDoCampo(const QString& ACampo)
 {
     static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
-    return ACampo.split(separadores, Qt::SkipEmptyParts);
+    QStringList r;
+    for (QString e : ACampo.split(separadores, Qt::SkipEmptyParts)) {
+        // The address of a display name ("Fulano <fulano@x.com.br>"), its
+        // angle brackets and quotes taken out.
+        const qsizetype abre = e.lastIndexOf(u'<');
+        if (abre >= 0) e.remove(0, abre + 1);
+        const qsizetype fecha = e.indexOf(u'>');
+        if (fecha >= 0) e.truncate(fecha);
+        while (!e.isEmpty() && (e.front() == u'"' || e.front() == u'\'')) e.remove(0, 1);
+        while (!e.isEmpty() && (e.back() == u'"' || e.back() == u'\'')) e.chop(1);
+        // A word without "@" (a name) is not an address.
+        if (e.contains(u'@')) r << e;
+    }
+    return r;
 }
 
 QString TTarvoGerarArqRPS::PrimeiroEmail(const QString& ACampo)

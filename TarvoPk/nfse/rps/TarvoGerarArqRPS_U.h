@@ -223,7 +223,8 @@ public:
     // names, each element by its name and its parent's, as VerificarTamanho.
     // The marks of the tree ("{sub}", "{exc}") are read as the lot is
     // written: an element marked left out is not counted, a kept one
-    // without its marks. Nothing when the row names no schema.
+    // without its marks. Nothing when the row names no schema. An RPS whose
+    // XML cannot be read is a problem of that RPS, the reader's error named.
     void VerificarTextosNoEsquema(const QString& AXml);
     // Whether the run's row names the schema of its lot.
     bool TemEsquemaLote();
@@ -377,7 +378,10 @@ public:
     // The area code alone.
     static QString LimparDdd(const QString& ADdd, const QString& AFone);
     // The e-mail addresses typed in one field, in order: separated by ";",
-    // "," or blanks, as offices type them; no empty one.
+    // "," or blanks, as offices type them; an address is a word holding an
+    // "@", taken out of the angle brackets and quotes around it ("Fulano
+    // <fulano@x.com.br>" is "fulano@x.com.br"); a word without one (a
+    // display name) is none.
     static QStringList EmailsDoCampo(const QString& ACampo);
     // The first whole address of the field; empty when it holds none.
     static QString PrimeiroEmail(const QString& ACampo);

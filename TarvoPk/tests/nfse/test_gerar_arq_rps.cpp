@@ -1315,7 +1315,8 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
 // The e-mail addresses of one field as offices type them (separated by
 // ";", "," or blanks): the first whole address, and the whole addresses
 // from the first, separated by ";", as many as fit the limit; an address
-// is never cut, the first going alone when even it does not fit.
+// is never cut, the first going alone when even it does not fit; a word
+// without "@" (a display name) is no address.
 TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
 {
     // 98 characters; the first two make 62 once joined by ";", the three 96.
@@ -1339,6 +1340,13 @@ TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
         {tres, 60, "maria.avila@ateliedavila.com.br", "maria.avila@ateliedavila.com.br"},
         {"", 80, "", ""},
         {" ; , ", 80, "", ""},
+        // A display name is not an address; the address is taken out of
+        // its angle brackets and quotes.
+        {"Fulano de Tal <fulano@x.com.br>", -1, "fulano@x.com.br", "fulano@x.com.br"},
+        {"Fulano de Tal <fulano@x.com.br>", 20, "fulano@x.com.br", "fulano@x.com.br"},
+        {"\"Fulano de Tal\" <fulano@x.com.br>; Beltrano <b@y.com>", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
+        {"Fulano<fulano@x.com.br>, 'b@y.com'", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
+        {"financeiro; contato", 80, "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.campo << " | " << c.limite);

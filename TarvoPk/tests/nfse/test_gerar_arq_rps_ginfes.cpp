@@ -535,6 +535,49 @@ TEST_F(GerarRpsGinfesTeste, ElementosDoComplemento)
     EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("ConstrucaoCivil/Art")), QStringLiteral("ART-9"));
 }
 
+// Every text of an RPS is held to the length the provider's schema allows
+// it, the intermediary's, the construction's and the taker's registration
+// too: each text beyond it is a problem of the RPS naming the field and the
+// limit, and the lot is not generated. At the limit the lot is written.
+TEST_F(GerarRpsGinfesTeste, TextosDoRpsNoTamanhoDoEsquema)
+{
+    const QString razao = QString(115, u'R');
+    NotaGinfes(5, {}, true,
+               {{"INTERMSERVICO", "1"}, {"RAZAOSOCIALINTERMSERVICO", razao + QStringLiteral("SOBRA")},
+                {"DOCUMENTOINTERMSERVICO", "11444777000161"}, {"INSCRICAOMUNICINTERMSERVICO", "123.456.789-0/002"},
+                {"CONSTRUCAOCIVIL", "1"}, {"CODIGOOBRACONTRUCAOCIVIL", "OBRA-2024/000123456"},
+                {"ARTCONTRUCAOCIVIL", "ART 12345678901234"}});
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 5}, {"NOMEPESSOA", "Pessoa"}, {"INSCRMUNIC", "123.456.789-0/001"},
+                            {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}});
+    ExecutarOutroDesktop("update CLIENTE set CODIGOPESSOA = 5");
+    auto g = Gerador(5, 5);
+    g->Executar();
+    const auto excede = [](const char* campo, int limite, int informados) {
+        return QStringLiteral("RPS \"A 5\": O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+            .arg(QLatin1String(campo))
+            .arg(limite)
+            .arg(informados);
+    };
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              (QStringList{excede("InscricaoMunicipal", 15, 17), excede("RazaoSocial", 115, 120),
+                           excede("InscricaoMunicipal", 15, 17), excede("CodigoObra", 15, 19), excede("Art", 15, 18),
+                           SnGinfesLoteNaoGerado}));
+    EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
+
+    ExecutarOutroDesktop("update PESSOA set INSCRMUNIC = '123456789012345'");
+    ExecutarOutroDesktop("update SERVICONOTACOMPLEM set RAZAOSOCIALINTERMSERVICO = ?, INSCRICAOMUNICINTERMSERVICO = "
+                         "'123456789012346', CODIGOOBRACONTRUCAOCIVIL = 'OBRA-2024/00012', ARTCONTRUCAOCIVIL = 'ART 12345678901'",
+                         {razao});
+    g = Gerador(5, 5);
+    g->Executar();
+    EXPECT_TRUE(g->MsgTree().Textos(ntMsgAviso).isEmpty()) << g->MsgTree().Textos(ntMsgAviso).join(u'\n').toStdString();
+    const QString xml = LerLatin1(g->FPathArquivoGerado);
+    EXPECT_EQ(NoLote(xml, "IntermediarioServico/RazaoSocial"), razao);
+    EXPECT_EQ(NoLote(xml, "ConstrucaoCivil/CodigoObra"), QStringLiteral("OBRA-2024/00012"));
+    EXPECT_EQ(NoLote(xml, "Tomador/IdentificacaoTomador/InscricaoMunicipal"), QStringLiteral("123456789012345"));
+    EXPECT_EQ(TnValidadorXsd::Validar(xml, XsdGinfes("servico_enviar_lote_rps_envio_v03.xsd")), QStringList());
+}
+
 // Problems of two invoices are all reported, then the lot is not generated:
 // no file, the lot number stored all the same; an invoice without items
 // makes no RPS and no message.

@@ -216,7 +216,6 @@ TEST_F(GerarBethaTeste, ValoresDoRps)
         {"update SERVICONOTAITEM set CODIGOMUNICIPAL = '101'", "ItemListaServico", "0101"},
         {"update SERVICONOTAITEM set CODIGOMUNICIPAL = '1401'", "ItemListaServico", "1401"},
         {"update SERVICONOTAITEM set CODIGOMUNICIPAL = '1.01'", "ItemListaServico", "0101"},
-        {"update SERVICONOTAITEM set CODIGOMUNICIPAL = '12345'", "ItemListaServico", "12345"},
         {"update SERVICONOTA set ALIQISS = 0", "Aliquota", nullptr},
         {"update CFGESCRITORIO set ALIQUOTAISSPADRAO = 0", "Aliquota", "0.00"},
         {"update CFGESCRITORIO set ALIQUOTAISSPADRAO = 3", "Aliquota", "0.0300"},
@@ -265,6 +264,41 @@ TEST_F(GerarBethaTeste, CondicaoDePagamentoAPrazo)
     auto sem = Gerador(5, 5);
     sem->Executar();
     EXPECT_TRUE(Lote().contains(QStringLiteral("<CondicaoPagamento><Condicao>A_PRAZO</Condicao></CondicaoPagamento></InfRps>")));
+}
+
+// Every text of an RPS is held to the length the provider's schema allows
+// it, the intermediary's and the construction's too: each text beyond it is
+// a problem of the RPS naming the field and the limit; no file, nothing sent.
+TEST_F(GerarBethaTeste, TextosDoRpsNoTamanhoDoEsquema)
+{
+    NotaCompleta(5, {}, "5", true,
+                 {{"INTERMSERVICO", "1"}, {"RAZAOSOCIALINTERMSERVICO", QString(115, u'R') + QStringLiteral("SOBRA")},
+                  {"DOCUMENTOINTERMSERVICO", "11444777000161"}, {"INSCRICAOMUNICINTERMSERVICO", "123.456.789-0/002"},
+                  {"CONSTRUCAOCIVIL", "1"}, {"CODIGOOBRACONTRUCAOCIVIL", "OBRA-2024/000123456"},
+                  {"ARTCONTRUCAOCIVIL", "ART 12345678901234"}});
+    auto g = Gerador(5, 5);
+    g->Executar();
+    const auto excede = [](const char* campo, int limite, int informados) {
+        return QStringLiteral("RPS \"A 5\": O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+            .arg(QLatin1String(campo))
+            .arg(limite)
+            .arg(informados);
+    };
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              (QStringList{excede("RazaoSocial", 115, 120), excede("InscricaoMunicipal", 15, 17), excede("CodigoObra", 15, 19),
+                           excede("Art", 15, 18), QStringLiteral("Lote RPS não gerado")}));
+    EXPECT_TRUE(Arquivos(QStringLiteral("LOTE_RPS_BETHA_")).isEmpty());
+    EXPECT_EQ(BethaSemEnvio::Transmissoes(), 0);
+
+    // A municipal service code of five digits is beyond the four the
+    // schema allows the list item.
+    ExecutarOutroDesktop("update SERVICONOTACOMPLEM set INTERMSERVICO = '0', CONSTRUCAOCIVIL = '0'");
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '12345'");
+    auto g2 = Gerador(5, 5);
+    g2->Executar();
+    EXPECT_EQ(g2->MsgTree().Textos(ntMsgAviso),
+              (QStringList{excede("ItemListaServico", 4, 5), QStringLiteral("Lote RPS não gerado")}));
+    EXPECT_TRUE(Arquivos(QStringLiteral("LOTE_RPS_BETHA_")).isEmpty());
 }
 
 // Every problem reported, the RPS still built; no file, nothing sent, the lot number stored.

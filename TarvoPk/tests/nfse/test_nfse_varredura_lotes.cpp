@@ -888,10 +888,23 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
     NotaCompleta(7002, {{"CODIGOCLIENTE", 14}, {"VALORPIS", "0"}, {"VALORCOFINS", "0"}, {"VALORIRRF", "0"}, {"VALORCSLL", "0"},
                         {"VALORISS", "0"}, {"OBSERVNOTA", QStringLiteral("Exportação de serviços\r\nInvoice & <ref> 2024-03")}},
                  "0", true, complemento);
-    // A person, no federal taxes.
+    // A person, no federal taxes; an intermediary whose name fills its
+    // column, and a construction whose code and ART fill theirs, with a
+    // municipal registration typed masked.
+    QVariantMap complementoObra = complemento;
+    complementoObra.insert({{"INTERMSERVICO", "1"},
+                            {"RAZAOSOCIALINTERMSERVICO", AoTamanhoVarredura(QStringLiteral("Intermediação & <Serviços> Ltda "), 120)},
+                            {"DOCUMENTOINTERMSERVICO", "11444777000161"},
+                            {"INSCRICAOMUNICINTERMSERVICO", "123.456.789-0/001"},
+                            {"CONSTRUCAOCIVIL", "1"},
+                            {"CODIGOOBRACONTRUCAOCIVIL", "OBRA-2024/000123456"},
+                            {"ARTCONTRUCAOCIVIL", "ART 12345678901234"}});
     NotaCompleta(7003, {{"CODIGOCLIENTE", 15}, {"VALORPIS", "0"}, {"VALORCOFINS", "0"}, {"VALORIRRF", "0"}, {"VALORCSLL", "0"},
                         {"OBSERVNOTA", QStringLiteral("Referente a março & abril\r\n<conferir> o recibo")}},
-                 "5", true, complemento);
+                 "5", true, complementoObra);
+    // A vertical tab typed in an address number.
+    ExecutarOutroDesktop("update CLIENTE set NUMENDERCLIENTE = ? where CODIGOCLIENTE = 13",
+                         {QStringLiteral("1500/sl") + QChar(0x0B) + QStringLiteral("12")});
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 7001",
                          {MemoVarredura(QStringLiteral("Escrituração fiscal & <contábil> do mês, com conciliação"), 600)});
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS in (7002, 7003)",

@@ -231,6 +231,15 @@ TEST(XmlArvoreLeve, TextosLongos)
          "12345678ab\xf0\x9d\x84\x9e"},
         {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab", "12345678ab"},
         {"a mark in the last four", QStringLiteral("        {sub}"), "", ""},
+        // A character a document cannot hold is a blank, in a group of
+        // eight, in the last four and after them.
+        {"controls in a group", QStringLiteral("12") + QChar(0x0B) + QStringLiteral("345") + QChar(0x01) + QStringLiteral("6789abcdef"),
+         "12 345 6789abcdef", "12 345 6789abcdef"},
+        {"a control in the last four", QStringLiteral("12345678ab") + QChar(0x1F) + QStringLiteral("c"), "12345678ab c",
+         "12345678ab c"},
+        {"U+FFFE and U+FFFF", QStringLiteral("abcdefgh") + QChar(0xFFFE) + QStringLiteral("ij") + QChar(0xFFFF), "abcdefgh ij ",
+         "abcdefgh ij "},
+        {"a control after a line break", QStringLiteral("a\tb\nc") + QChar(0x0C) + QStringLiteral("d"), "a\tb\nc d", "a\tb\nc d"},
     };
     for (const Caso& c : casos) {
         const auto esperado = [&](const QByteArray& conteudo) {
@@ -388,4 +397,32 @@ TEST(XmlArvoreLeve, MuitosFilhosNomeadosDeNovo)
         esperado += QStringLiteral("<%1>%2</%1>").arg(n).arg(i);
     }
     EXPECT_EQ(f.XML(), esperado + QStringLiteral("</R>"));
+}
+
+// A character a document cannot hold (a control other than tab, LF and CR;
+// U+FFFE, U+FFFF) is written as a blank, in a text and in an attribute, by
+// the tree and by the document alike: what they write is well-formed.
+TEST(XmlArvoreLeve, CaractereForaDoXmlComoBranco)
+{
+    const QString texto = QStringLiteral("12") + QChar(0x0B) + QStringLiteral("a") + QChar(0x08) + QChar(0xFFFF);
+    const QString valor = QChar(0x1B) + QStringLiteral("x") + QChar(0xFFFE);
+    TnArvoreXmlLeve f("");
+    f.Iniciar("A");
+    f.Definir(kRaiz, {"B"}, texto);
+    f.Atributo(kRaiz, "Id", valor);
+    const QString esperado = QStringLiteral("<A Id=\" x \"><B>12 a  </B></A>");
+    EXPECT_EQ(f.XML(), esperado);
+    EXPECT_EQ(latin1Arvore(f), "antes|" + esperado.toLatin1());
+    QByteArray utf8;
+    f.EscreverUtf8(utf8);
+    EXPECT_EQ(utf8, esperado.toUtf8());
+
+    TnXMLDocument doc;
+    TnXmlNode a = doc.AddChild(QStringLiteral("A"));
+    a.SetAttribute(QStringLiteral("Id"), valor);
+    a.ChildNodes(QStringLiteral("B")).SetText(texto);
+    EXPECT_EQ(a.XML(), esperado);
+    TnXMLDocument lido;
+    EXPECT_NO_THROW(lido.LoadFromXML(QString::fromUtf8(utf8)));
+    EXPECT_EQ(lido.DocumentElement().ChildNodes(0).Text(), QStringLiteral("12 a  "));
 }
