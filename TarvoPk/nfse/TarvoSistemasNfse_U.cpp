@@ -203,7 +203,7 @@ const TnEntradaSistemaNfse kTabela[] = {
      .NaturezaOperacaoPeloLocal = true},
     {.Codigo = 56, .Nome = "GO0095",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSGO0095", .PerfilGerador = "GO0095", .Consulta = Q::Processo,
-     .ClasseConsulta = "TTarvoDPConsultarLoteRPSGO0095"},
+     .ClasseConsulta = "TTarvoDPConsultarLoteRPSGO0095", .EsquemaLote = "nfse/ISSGoiania/2.00/nfse_gyn_v02.xsd"},
     {.Codigo = 58, .Nome = "GISS Online",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSGinfesGissOnline", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRPS",

@@ -110,6 +110,8 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none (its texts are held to "
          "the lengths of the published ABRASF 1.00 schema its row names, which declares another namespace)"},
     {51, "the municipality's own namespace; no published schema"},
+    {56, "the run stops before its lot for the municipality's own service code (above); its texts are held to the "
+         "published schema its row names"},
     {62, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {66, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {69, "the municipality's own layout; no published schema"},
