@@ -343,8 +343,8 @@ QString listarEMarcarBoletos(TTarvoDPExcluirBoletos& dp)
 }
 
 const QString kBoletoMudou = QStringLiteral(
-    "O boleto do documento 000123 do escritório 1 mudou depois de listado (outro usuário o excluiu ou emitiu outro): não "
-    "foi excluído. Atualize a lista e tente novamente.");
+    "O boleto do documento 000123 do escritório 1 mudou depois de listado (outro usuário o excluiu, emitiu outro ou "
+    "baixou o título): não foi excluído. Atualize a lista e tente novamente.");
 
 const TnRegistroLote kExcluirBoletos({
     .Nome = QStringLiteral("ExcluirBoletos"),
