@@ -150,7 +150,8 @@ protected:
     // a person does: "Novo Rateio", then on each new row its centre, Tab
     // over the percentage, its value and Enter, with no click between; or,
     // `porCliques`, no Enter at all: a click on "Novo Rateio" after each
-    // value, its cell's edit still open.
+    // value but the last, and on Executar after the last, its cell's edit
+    // still open.
     // False when `m` is not that split.
     bool DividirLinha(QWidget* m, int conta, std::initializer_list<std::pair<int, const char*>> partes, const QString& foto,
                       bool porCliques = false)
@@ -170,8 +171,14 @@ protected:
                                porCliques ? Qt::Key_unknown : Qt::Key_Return);
             if (::testing::Test::HasFatalFailure()) return false;
         }
-        if (porCliques) [&] { ClicarAcao(rateio->ToolBar(), novo); }();
         [&] { FotoDaJanela(m, foto); }();
+        // by clicks, the last value's edit still open when Executar is
+        // clicked: it takes the value, then saves the split
+        if (porCliques) {
+            const QPointer<QWidget> janela(m);
+            [&] { Clicar(rateio, rateio->AcaoExecutar()); }();
+            EXPECT_TRUE(!janela || !janela->isVisible()) << "Executar não fechou o rateio";
+        }
         return true;
     }
     // A dialog that has just come up, made the active window as when it
