@@ -10,6 +10,7 @@
 // clients as the floor's does. Prints, at each size, the medians and their
 // ratio.
 #include "nBenchBanco.h"
+#include "nBenchFaturamento.h"
 #include "nBenchMedida.h"
 
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
@@ -35,56 +36,7 @@ const QDate kBase(2024, 3, 15);
 nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 int g_notas = 0;
 
-void criarDados(int clientes)
-{
-    auto& con = nDMConexao();
-    con.StartTransaction();
-    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório')"));
-    nbench::Executar(QStringLiteral(
-        "insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, CODIGOHISTCRED, "
-        "CODIGOHISTCONTCRED, ALIQIRRF, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, ALIQISS, CODIGOIMPOSTOISS, "
-        "VARIACAOIMPOSTOISS, DETALHASERVICOSNF) values (1, '0', '0', 1, 1, 1.5, 1708, 6, 2, 1, 1, 3)"));
-    for (int s = 1; s <= 5; ++s)
-        nbench::Executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, "
-                                        "PIS, COFINS, CSLL, HONORARIOSALARIO, FORMAQTDADE) values (?, ?, 0, '0', '0', '0', '0', 1)"),
-                         {s, QStringLiteral("Serviço %1").arg(s)});
-    QSqlQuery cli(con.Database()), ctr(con.Database()), fix(con.Database()), var(con.Database());
-    cli.prepare(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (?, ?)"));
-    ctr.prepare(QStringLiteral("insert into SERVICOCONTRATO (CODIGOESCRIT, CODIGOCLIENTE, IRRF, PIS, COFINS, CSLL, INSS, "
-                               "HONORARIOBALANCO, CODIGOCAIXACONTA, DIAVCTO, VENCIMENTOFIXOVAR, VCTOSABDOMFER) values (1, ?, "
-                               "'1', '0', '0', '0', '0', '0', 1, 10, 0, 0)"));
-    fix.prepare(QStringLiteral("insert into SERVICOFIXO (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, COMPETINICIALVALID, "
-                               "VALORSERVICOFIXO, TEMPOREAJUSTE, PERIODOSERVICOFIXO, PODEDUPLICARSN, ORIGEMDADO) values (1, ?, ?, "
-                               "?, ?, 12, '1;2;3;4;5;6;7;8;9;10;11;12', '0', 1)"));
-    var.prepare(QStringLiteral("insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, "
-                               "SEQSERVVAR, QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, SITANTECIPACAO, CODIGOUSUARIO, "
-                               "DATAHORALCTO, ORIGEMDADO) values (1, ?, ?, ?, 1, 1, ?, ?, 1, 1, ?, 1)"));
-    const QDateTime agora(QDate(2024, 3, 1), QTime(8, 0));
-    for (int c = 1; c <= clientes; ++c) {
-        cli.bindValue(0, c);
-        cli.bindValue(1, QStringLiteral("Cliente %1").arg(c, 5, 10, QLatin1Char('0')));
-        cli.exec();
-        ctr.bindValue(0, c);
-        ctr.exec();
-        for (int s = 1; s <= 3; ++s) {
-            fix.bindValue(0, c);
-            fix.bindValue(1, s);
-            fix.bindValue(2, QDate(2024, 1, 1));
-            fix.bindValue(3, QStringLiteral("%1.00").arg(100 * s + c % 50));
-            fix.exec();
-        }
-        for (int s = 4; s <= 5; ++s) {
-            var.bindValue(0, c);
-            var.bindValue(1, s);
-            var.bindValue(2, QDate(2024, 3, 5));
-            var.bindValue(3, QStringLiteral("%1.50").arg(10 * s));
-            var.bindValue(4, QStringLiteral("%1.50").arg(10 * s));
-            var.bindValue(5, agora);
-            var.exec();
-        }
-    }
-    con.Commit();
-}
+void criarDados(int clientes) { nbench::CriarEscritorioFaturamento(clientes, false); }
 
 // The run of the month for office 1; the number of invoices it wrote.
 int gerar()
