@@ -388,8 +388,8 @@ private:
     // and amount is this integration's own from before the record, and is
     // deleted as the recorded ones are: each stored posting stands for one
     // of the run's at most, those identical also in history and complement
-    // taken first. Unrecorded postings are otherwise the billing module's,
-    // which keeps those that match none. The number deleted.
+    // taken first. Any other unrecorded posting is the billing module's and
+    // is left alone. The number deleted.
     int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem)
     {
         struct TChaves {
