@@ -8,6 +8,7 @@
 #include "data/nSQLDataSet.h"
 #include "campos/ESCRITORIO.h"
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -363,7 +364,7 @@ public:
                                     "(select 1 from LCTOCTB C where C.CODIGOEMPRESA = LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA "
                                     "and C.CHAVELCTOCTB = LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"),
                      {m_escrit, m_tipo});
-        const int anteriores = substituidos == 0 ? ExcluirAnterioresAoRegistro(origem, parametros) : 0;
+        const int anteriores = ExcluirAnterioresAoRegistro(origem);
         TnDestinoContabIntegra::Gerar(origem, parametros);
         for (const auto& [empresa, chave] : ChavesGravadas())
             con.Executar(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
@@ -379,61 +380,84 @@ public:
 
 private:
     // A period integrated before the postings of each integration were
-    // recorded has its postings unrecorded: those of the module's origin and
-    // this run's origin key, dated in the period, that are the very postings
-    // the run writes (company, establishment, date, accounts, amount,
-    // history and complement; each matched once) are this integration's own,
-    // and are deleted as the recorded ones are. Only while no posting of the
-    // period is recorded under the office and kind: after that, an
-    // unrecorded posting is someone else's. The number deleted.
-    int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem, TnpqPowerParam* parametros)
+    // recorded has its postings unrecorded, under whatever origin key that
+    // run had, and the documents may have been corrected since (a person's
+    // name, a rule's history). An unrecorded posting of the module's origin,
+    // of the run's company and establishment and dated in the period, that
+    // matches one the run writes on company, establishment, date, accounts
+    // and amount is this integration's own from before the record, and is
+    // deleted as the recorded ones are: each stored posting stands for one
+    // of the run's at most, those identical also in history and complement
+    // taken first. Any other unrecorded posting is the billing module's and
+    // is left alone. The number deleted.
+    int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem)
     {
-        auto& con = nDMConexao();
-        {
-            QSqlQuery q = con.Executar(
-                QStringLiteral("select 1 from LCTOCTB C join LCTOCTBINTEGRADODOVRA I on I.CODIGOEMPRESA = C.CODIGOEMPRESA "
-                               "and I.CHAVELCTOCTB = C.CHAVELCTOCTB where I.CODIGOESCRIT = ? and I.TIPOGERACAO = ? and "
-                               "C.DATALCTOCTB between ? and ? limit 1"),
-                {m_escrit, m_tipo, m_inicio, m_fim});
-            if (q.next()) return 0;
-        }
-        const auto chave = [](int empresa, int estab, const QDate& data, qint64 debito, qint64 credito, const Decimal& valor,
-                              int historico, const QString& complemento) {
-            return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                .arg(empresa)
-                .arg(estab)
-                .arg(data.toString(Qt::ISODate))
-                .arg(debito)
-                .arg(credito)
-                .arg(valor.round(2).toString(2))
-                .arg(historico)
-                .arg(complemento.trimmed());
+        struct TChaves {
+            QString Lancamento, Texto;
         };
-        QHash<QString, int> novos;
+        const auto chaves = [](int empresa, int estab, const QDate& data, qint64 debito, qint64 credito, const Decimal& valor,
+                               int historico, const QString& complemento) {
+            const QString lancamento = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                           .arg(empresa)
+                                           .arg(estab)
+                                           .arg(data.toString(Qt::ISODate))
+                                           .arg(debito)
+                                           .arg(credito)
+                                           .arg(valor.round(2).toString(2));
+            return TChaves{lancamento, lancamento + QStringLiteral("|%1|%2").arg(historico).arg(complemento.trimmed())};
+        };
+        QHash<QString, int> novos, novosIguais;
+        QSet<std::pair<int, int>> empresas;
         const auto& itens = origem.Lancamentos.Itens();
         for (const TnPartidaDobrada& p : origem.Lancamentos.Partidas()) {
             const TnLancamentoContab& l = itens[p.IxPrincipal];
-            ++novos[chave(l.CodigoEmpresa, l.CodigoEstab, l.Data, p.ContaDebito, p.ContaCredito, p.Valor, l.Historico,
-                          l.Complemento.left(300))];
+            const TChaves c = chaves(l.CodigoEmpresa, l.CodigoEstab, l.Data, p.ContaDebito, p.ContaCredito, p.Valor, l.Historico,
+                                     l.Complemento.left(300));
+            ++novos[c.Lancamento];
+            ++novosIguais[c.Texto];
+            empresas.insert({l.CodigoEmpresa, l.CodigoEstab});
         }
         if (novos.isEmpty()) return 0;
-        QList<QPair<int, qint64>> excluir;
-        {
+        struct TArmazenado {
+            int Empresa;
+            qint64 Chave;
+            TChaves Chaves;
+        };
+        QList<TArmazenado> armazenados;
+        auto& con = nDMConexao();
+        for (const auto& [empresa, estab] : empresas) {
             QSqlQuery q = con.Executar(
                 QStringLiteral("select CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
                                "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
-                               "CHAVEORIGEM = ? and DATALCTOCTB between ? and ? and not exists (select 1 from "
-                               "LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = "
-                               "LCTOCTB.CHAVELCTOCTB) order by CODIGOEMPRESA, CHAVELCTOCTB"),
-                {ChaveOrigem(parametros), m_inicio, m_fim});
-            while (q.next()) {
-                auto it = novos.find(chave(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(),
-                                           q.value(4).toLongLong(), q.value(5).toLongLong(),
-                                           Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(), q.value(8).toString()));
-                if (it == novos.end() || *it == 0) continue;
-                --*it;
-                excluir.append({q.value(0).toInt(), q.value(1).toLongLong()});
-            }
+                               "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOCTB between ? and ? and not exists "
+                               "(select 1 from LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and "
+                               "I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB) order by CHAVELCTOCTB"),
+                {empresa, estab, m_inicio, m_fim});
+            while (q.next())
+                armazenados.append({q.value(0).toInt(), q.value(1).toLongLong(),
+                                    chaves(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(), q.value(4).toLongLong(),
+                                           q.value(5).toLongLong(), Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(),
+                                           q.value(8).toString())});
+        }
+        // The identical ones first, then those corrected since.
+        QList<bool> tomado(armazenados.size(), false);
+        QList<QPair<int, qint64>> excluir;
+        const auto tomar = [&](const TArmazenado& a, qsizetype i) {
+            tomado[i] = true;
+            --novos[a.Chaves.Lancamento];
+            excluir.append({a.Empresa, a.Chave});
+        };
+        for (qsizetype i = 0; i < armazenados.size(); ++i) {
+            const TArmazenado& a = armazenados[i];
+            auto it = novosIguais.find(a.Chaves.Texto);
+            if (it == novosIguais.end() || *it == 0) continue;
+            --*it;
+            tomar(a, i);
+        }
+        for (qsizetype i = 0; i < armazenados.size(); ++i) {
+            const TArmazenado& a = armazenados[i];
+            if (tomado[i] || novos.value(a.Chaves.Lancamento) <= 0) continue;
+            tomar(a, i);
         }
         for (const auto& [empresa, chaveLcto] : excluir)
             con.Executar(QStringLiteral("delete from LCTOCTB where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?"), {empresa, chaveLcto});

@@ -8,6 +8,7 @@
 // step after it is tried on it, and the batch runs again: the rows of one
 // lone run, nothing twice, no second person.
 #include "ApoioLotes.h"
+#include "ApoioTesteLinhas.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -83,7 +84,7 @@ QHash<int, QVariant> vinculos()
     return r;
 }
 
-class VersaoAnterior : public TnTesteBanco, public testing::WithParamInterface<const char*> {
+class BancoAnterior : public TnTesteBanco {
 protected:
     void TearDown() override
     {
@@ -100,7 +101,7 @@ protected:
         TnTesteBanco::TearDown();
     }
     // A new, empty database beside the test's, the connection on it.
-    void ConectarBancoNovo()
+    void ConectarBancoNovo(const QString& nome)
     {
         auto& c = nDMConexao();
         QString url;
@@ -115,20 +116,24 @@ protected:
             ASSERT_TRUE(q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(m_banco)));
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_banco)));
         } else {
-            const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("versao_anterior_%1.db").arg(GetParam()));
+            const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("versao_anterior_%1.db").arg(nome));
             for (const char* sufixo : {"", "-wal", "-shm"}) QFile::remove(arquivo + QString::fromLatin1(sufixo));
             url = QStringLiteral("sqlite:") + arquivo;
         }
         c.Conectar(url);
         c.SetUsuario(1, QStringLiteral("ADMIN"));
     }
+    const TnLinhaLote* m_linha = nullptr;
+    QString m_banco;
+};
+
+class VersaoAnterior : public BancoAnterior, public testing::WithParamInterface<const char*> {
+protected:
     void ConferirEstado(const char* momento)
     {
         const QStringList estado = m_linha->Estado();
         EXPECT_TRUE(m_linha->Esperado.contains(estado)) << momento << ":\n  " << estado.join(QStringLiteral("\n  ")).toStdString();
     }
-    const TnLinhaLote* m_linha = nullptr;
-    QString m_banco;
 };
 
 TEST_P(VersaoAnterior, AtualizadaNadaDuasVezesNenhumaPessoaNova)
@@ -142,7 +147,7 @@ TEST_P(VersaoAnterior, AtualizadaNadaDuasVezesNenhumaPessoaNova)
     ASSERT_NE(m_linha, nullptr);
     const TnLinhaLote& l = *m_linha;
     TDialogosSimAnterior dialogos;
-    ConectarBancoNovo();
+    ConectarBancoNovo(QString::fromLatin1(GetParam()));
     auto& c = nDMConexao();
 
     // The database of the earlier version with the fixture's rows.
@@ -178,5 +183,187 @@ INSTANTIATE_TEST_SUITE_P(Linhas, VersaoAnterior,
                                          "IntegrarDuplicatasCnpjComMascara", "IntegracaoFiscalSemInscricao",
                                          "IntegracaoFiscalInscricaoZeros", "IntegracaoFiscalCnpjComMascara",
                                          "GerarContabilizacaoIntegracao"));
+
+// The transactions module's integration of the payments of office 1 run by
+// the earlier version, the data corrected since, then the integration
+// again after the update: the postings the earlier version wrote are this
+// integration's own though it kept no record of them, and are replaced, not
+// kept beside the new ones.
+struct TCorrecao {
+    const char* Nome;
+    // The earlier version's run.
+    QDate Inicio, Fim;
+    // What was corrected between the runs (none: nothing).
+    const char* Correcao;
+    // The runs after the update, in order.
+    QList<std::pair<QDate, QDate>> Depois;
+    // The postings after them by date, debit account and history: date,
+    // debit, credit, amount, history, complement, origin key, office and
+    // kind of the record (- none).
+    QStringList Esperado;
+    // What the last run says it replaced.
+    const char* Substituida;
+};
+
+void PrintTo(const TCorrecao& c, std::ostream* os)
+{
+    *os << c.Nome;
+}
+
+const QDate kAbril1(2024, 4, 1), kAbril15(2024, 4, 15), kAbril30(2024, 4, 30), kJaneiro1(2024, 1, 1), kDezembro31(2024, 12, 31);
+
+// The April payments as a lone integration of April writes them: 02/04 and
+// 20/04, both recorded as office 1's payments.
+QStringList abrilIntegrado(const QString& complemento = QStringLiteral("Pgto Fornecedor Sessenta"), int historico = 10)
+{
+    return {QStringLiteral("2024-04-02|2101|1101|1000|%1|%2|01/04/2024|1|3").arg(historico).arg(complemento),
+            QStringLiteral("2024-04-20|2101|1101|500|%1|%2|01/04/2024|1|3").arg(historico).arg(complemento)};
+}
+
+const TCorrecao kCorrecoes[] = {
+    {"NadaCorrigido", kAbril1, kAbril30, nullptr, {{kAbril1, kAbril30}}, abrilIntegrado(),
+     "(2 lançamentos excluídos, 2 gravados)"},
+    {"NomeDoFornecedor", kAbril1, kAbril30,
+     "update PESSOAFINANCEIRO set NOME = 'Fornecedor Sessenta Ltda' where CODIGOPESSOAFIN = 60", {{kAbril1, kAbril30}},
+     abrilIntegrado(QStringLiteral("Pgto Fornecedor Sessenta Ltda")), "(2 lançamentos excluídos, 2 gravados)"},
+    {"HistoricoDaRegra", kAbril1, kAbril30, "update TABELACTBREGRA set CODIGOHISTORICO = 11 where CODIGOTABELACTB = 5",
+     {{kAbril1, kAbril30}}, abrilIntegrado(QStringLiteral("Pgto Fornecedor Sessenta"), 11),
+     "(2 lançamentos excluídos, 2 gravados)"},
+    // The earlier run had the second half of April: its one posting goes,
+    // the new run writes both.
+    {"InicioAntesDoAnterior", kAbril15, kAbril30, nullptr, {{kAbril1, kAbril30}}, abrilIntegrado(),
+     "(1 lançamentos excluídos, 2 gravados)"},
+    {"DentroDoAnoIntegrado", kJaneiro1, kDezembro31, nullptr, {{kAbril1, kAbril30}}, abrilIntegrado(),
+     "(2 lançamentos excluídos, 2 gravados)"},
+    {"AnoSobreOMesIntegrado", kAbril1, kAbril30, nullptr, {{kJaneiro1, kDezembro31}},
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/01/2024|1|3"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|01/01/2024|1|3")},
+     "(2 lançamentos excluídos, 2 gravados)"},
+    // The new run has the second half of April: the posting of 02/04 is
+    // outside it and stays as the earlier version wrote it.
+    {"InicioDepoisDoAnterior", kAbril1, kAbril30, nullptr, {{kAbril15, kAbril30}},
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|-|-"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")},
+     "(1 lançamentos excluídos, 1 gravados)"},
+    // The first half integrated after the update (recorded), then the
+    // month: the second half's earlier posting is replaced as well.
+    // Another module's posting of the period, unrecorded: on other
+    // accounts it is not this integration's; on the same accounts and amount
+    // but its own history the earlier posting identical to the new one is
+    // the one replaced.
+    {"OutroModuloOutrasContas", kAbril1, kAbril30,
+     "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+     "CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB, CHAVEORIGEM) values (3, 50, 4, '2024-04-02', 1201, 3101, 1000, 20, 'NF 7', "
+     "'FN', '01/04/2024')",
+     {{kAbril1, kAbril30}},
+     {QStringLiteral("2024-04-02|1201|3101|1000|20|NF 7|01/04/2024|-|-"),
+      QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|1|3"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|01/04/2024|1|3")},
+     "(2 lançamentos excluídos, 2 gravados)"},
+    {"OutroModuloMesmasContas", kAbril1, kAbril30,
+     "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+     "CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB, CHAVEORIGEM) values (3, 0, 4, '2024-04-02', 2101, 1101, 1000, 20, 'NF 7', "
+     "'FN', '01/04/2024')",
+     {{kAbril1, kAbril30}},
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|1|3"),
+      QStringLiteral("2024-04-02|2101|1101|1000|20|NF 7|01/04/2024|-|-"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|01/04/2024|1|3")},
+     "(2 lançamentos excluídos, 2 gravados)"},
+    {"MetadeIntegradaDepois", kAbril1, kAbril30, nullptr, {{kAbril1, kAbril15}, {kAbril1, kAbril30}}, abrilIntegrado(),
+     "(2 lançamentos excluídos, 2 gravados)"},
+};
+
+class CorrecaoEntreVersoes : public BancoAnterior, public testing::WithParamInterface<TCorrecao> {
+protected:
+    // The integration of the office's payments of the period; what it said.
+    static QString integrar(const QDate& inicio, const QDate& fim)
+    {
+        auto* dp = CriarDMNovoComo<TnDMPowerParam>(QStringLiteral("TnDovraDPGerarContabilizacao"));
+        if (!dp) return QStringLiteral("<exceção> processo não registrado");
+        TnDMGuard dono(dp);
+        dp->Param(QStringLiteral("pCodigoEscrit")).SetValue(1);
+        dp->Param(QStringLiteral("pDataInicial")).SetAsDate(inicio);
+        dp->Param(QStringLiteral("pDataFinal")).SetAsDate(fim);
+        dp->Param(QStringLiteral("pGerar")).SetValue(QStringLiteral("3"));
+        dp->Param(QStringLiteral("pTipoCtb")).SetValue(QStringLiteral("2"));
+        dp->Param(QStringLiteral("pGerarInscFederal")).SetValue(QStringLiteral("0"));
+        try {
+            return Rodar(*dp);
+        } catch (const std::exception& e) {
+            return QStringLiteral("<exceção> ") + nTextoErro(e);
+        }
+    }
+    // The database of the earlier version with the row's fixture and a
+    // second payment, integrated there by that version from `inicio` to
+    // `fim`, then brought up to date.
+    void IntegradaNaVersaoAnterior(const char* nome, const QDate& inicio, const QDate& fim)
+    {
+        nPacote_TarvoPkPb();
+        nPacote_TarvoPk();
+        nPacote_nDovraPkPb();
+        nPacote_nDovraPk();
+        nPacote_TarvoPkDevExpress();
+        m_linha = Linha(QStringLiteral("GerarContabilizacaoIntegracao"));
+        ASSERT_NE(m_linha, nullptr);
+        ConectarBancoNovo(QString::fromLatin1(nome));
+        auto& c = nDMConexao();
+        TnSchema::Aplicar(c, QStringLiteral(":/schema"), false, kVersaoAnterior);
+        m_linha->Ambiente();
+        // The row's payment of 02/04 and one of 500,00 on 20/04 to the same
+        // supplier from the same account.
+        m_linha->Preparar();
+        InserirLinha(QStringLiteral("DOVRAACERTO"), {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 31}, {"DATAACERTO", QDate(2024, 4, 20)},
+                                                     {"TIPOACERTO", 1}, {"FINALIDADEACERTO", 2}, {"VALORACERTO", "500.00"}});
+        InserirLinha(QStringLiteral("DOVRACONTAPAGARCAB"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 10}, {"CODIGOPESSOAFIN", 60}, {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)},
+                      {"CODIGOCONTA", 7}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 20)},
+                      {"VALORPAGCAB", "500.00"}});
+        InserirLinha(QStringLiteral("DOVRAACERTOCX"), {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 31}, {"CODIGOCAIXA", 101},
+                                                       {"CODIGOCONTA", 7}, {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "500.00"},
+                                                       {"ORIGEMCAIXA", 0}, {"CODIGOPAGARCAB", 10}});
+
+        // The earlier version's run, which kept no record of its postings.
+        TnSchema::Aplicar(c, QStringLiteral(":/schema"), false, ultimoAntesDosPreenchimentos());
+        const QHash<int, QVariant> antes = vinculos();
+        const QString primeira = integrar(inicio, fim);
+        EXPECT_FALSE(primeira.contains(QStringLiteral("<exceção>"))) << primeira.toStdString();
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            c.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"), {it.value(), it.key()});
+        c.Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA"));
+        c.AtualizarSchema();
+    }
+};
+
+TEST_P(CorrecaoEntreVersoes, CadaLancamentoUmaVez)
+{
+    const TCorrecao& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(IntegradaNaVersaoAnterior(k.Nome, k.Inicio, k.Fim));
+    auto& c = nDMConexao();
+    if (k.Correcao) c.Executar(QString::fromUtf8(k.Correcao));
+    QString ultima;
+    for (const auto& [inicio, fim] : k.Depois) {
+        ultima = integrar(inicio, fim);
+        EXPECT_FALSE(ultima.contains(QStringLiteral("<exceção>"))) << ultima.toStdString();
+    }
+    EXPECT_TRUE(ultima.contains(QString::fromUtf8(k.Substituida))) << ultima.toStdString();
+    const QStringList estado = apoio_linhas::Linhas(
+        QStringLiteral("LCTOCTB L left join LCTOCTBINTEGRADODOVRA I on I.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                       "I.CHAVELCTOCTB = L.CHAVELCTOCTB"),
+        QStringLiteral("L.DATALCTOCTB,L.CONTACTBDEB,L.CONTACTBCRED,#L.VALORLCTOCTB,L.CODIGOHISTCTB,L.COMPLHIST,L.CHAVEORIGEM,"
+                       "I.CODIGOESCRIT,I.TIPOGERACAO"),
+        QStringLiteral("where L.CODIGOEMPRESA = 3 and L.CODIGOESTAB = 4 and L.CODIGOORIGLCTOCTB = 'FN' "
+                       "order by L.DATALCTOCTB, L.CONTACTBDEB, L.CODIGOHISTCTB"));
+    EXPECT_EQ(estado.join(u'\n').toStdString(), k.Esperado.join(u'\n').toStdString());
+    // No record is left of a posting deleted.
+    QSqlQuery orfaos = c.Executar(QStringLiteral("select count(*) from LCTOCTBINTEGRADODOVRA I where not exists (select 1 from "
+                                                 "LCTOCTB L where L.CODIGOEMPRESA = I.CODIGOEMPRESA and "
+                                                 "L.CHAVELCTOCTB = I.CHAVELCTOCTB)"));
+    ASSERT_TRUE(orfaos.next());
+    EXPECT_EQ(orfaos.value(0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoEntreVersoes, testing::ValuesIn(kCorrecoes),
+                         [](const testing::TestParamInfo<TCorrecao>& i) { return std::string(i.param.Nome); });
 
 } // namespace versao_anterior
