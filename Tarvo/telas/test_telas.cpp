@@ -617,7 +617,27 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                     }
                 if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) celula = proxy->mapFromSource(celula);
                 if (!celula.isValid()) {
-                    semLinha << onde + QStringLiteral(": nenhuma célula de texto, número ou data");
+                    // A row none of whose cells takes typing: shown so by
+                    // the grid, which opens no editor on any of them.
+                    int editaveis = 0, abertos = 0;
+                    for (int c = 0; c < m->columnCount(); ++c) {
+                        if (g->isColumnHidden(c)) continue;
+                        QModelIndex i = m->index(linha, c);
+                        if (i.flags() & Qt::ItemIsEditable) ++editaveis;
+                        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) i = proxy->mapFromSource(i);
+                        g->setCurrentIndex(i);
+                        g->edit(i);
+                        if (nEditorAberto(g)) {
+                            ++abertos;
+                            nEncerrarEdicaoGrade(g, true);
+                        }
+                    }
+                    if (editaveis == 0) {
+                        EXPECT_EQ(abertos, 0) << onde.toStdString() << ": a grade abre editor numa célula que não se edita";
+                        semLinha << onde + QStringLiteral(": linha somente leitura (nenhuma célula abre editor)");
+                    } else {
+                        semLinha << onde + QStringLiteral(": nenhuma célula de texto, número ou data");
+                    }
                     break;
                 }
                 const QList<QWidget*> botoes = botoesDaJanela(form);
