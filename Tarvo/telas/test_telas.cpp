@@ -467,6 +467,43 @@ QString nomeDoBotao(QWidget* b)
 // to type on from an empty database and has no Inserir, is listed as such.
 TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
 {
+    // A row on each list the records' grids show: an account of the chart,
+    // a bill payable and one receivable with a payment each, a book entry.
+    {
+        QVariantMap mascaras{{"CODIGOCFGCONTA", "1"}};
+        for (int grupo = 1; grupo <= 9; ++grupo) {
+            mascaras.insert(QStringLiteral("MASCGRUPO%1").arg(grupo), QStringLiteral("9.9.99"));
+            mascaras.insert(QStringLiteral("NATURGRUPO%1").arg(grupo), grupo % 2 ? 1 : -1);
+            mascaras.insert(QStringLiteral("TIPOGRUPO%1").arg(grupo), grupo <= 2 ? grupo : 3);
+        }
+        InserirLinha(QStringLiteral("DOVRACFGCONTA"), mascaras);
+        InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 1}, {"CLASSIFCONTA", QStringLiteral("1.1.01")}, {"TIPOCONTA", 2},
+                                                    {"DESCRCONTA", QStringLiteral("Caixa")}, {"NATURSALDO", 1}});
+        const QDate dia(2026, 1, 5);
+        InserirLinha(QStringLiteral("DOVRACONTAPAGARCAB"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPESSOAFIN", 1}, {"DATALANCAMENTOPAGCAB", dia},
+                      {"CODIGOCONTA", 1}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", dia}, {"VALORPAGCAB", "100.00"},
+                      {"SITUACAOPAG", 1}});
+        InserirLinha(QStringLiteral("DOVRACONTAPAGAR"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1}, {"DATALANCAMENTOPAG", dia},
+                      {"DATAVENCIMENTOPAG", dia}, {"VALORPAG", "100.00"}, {"SALDOPAG", "60.00"}, {"SITUACAOPAG", 2},
+                      {"CODIGOCONTA", 1}, {"CODIGOPESSOAFIN", 1}});
+        InserirLinha(QStringLiteral("DOVRACONTAPAGARBAIXA"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
+                      {"DATALANCAMENTOBAIXA", dia}, {"VALORBAIXA", "40.00"}});
+        InserirLinha(QStringLiteral("DOVRACONTARECEBERCAB"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 1}, {"CODIGOPESSOAFIN", 1}, {"DATALANCAMENTORECCAB", dia},
+                      {"CODIGOCONTA", 1}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTORECCAB", dia}, {"VALORRECCAB", "100.00"}});
+        InserirLinha(QStringLiteral("DOVRACONTARECEBER"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 1}, {"CODIGORECEBER", 1}, {"PARCELAREC", 1}, {"CODIGOPESSOAFIN", 1},
+                      {"DATALANCAMENTOREC", dia}, {"DATAVENCIMENTOREC", dia}, {"VALORREC", "100.00"}, {"SALDOREC", "60.00"},
+                      {"CODIGOCONTA", 1}, {"SITUACAOREC", 2}});
+        InserirLinha(QStringLiteral("DOVRACONTARECEBERBAIXA"),
+                     {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 1}, {"CODIGORECEBER", 1}, {"CODIGORECBAIXA", 1},
+                      {"DATALANCAMENTOBAIXA", dia}, {"VALORBAIXA", "40.00"}});
+        InserirLinha(QStringLiteral("DOVRALCTOCTB"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"DATALCTOCTB", dia},
+                                                      {"CONTACTBDEB", 1}, {"CONTACTBCRED", 1}, {"VALORLCTOCTB", "40.00"}});
+    }
     m_menu = std::make_unique<TTarvoSMenu>();
     nSetMainForm(m_menu.get());
     m_menu->FormCreate();
@@ -555,7 +592,16 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                 QApplication::processEvents();
                 const int linha = g->isVisible() ? linhaParaDigitar(g) : -1;
                 if (linha < 0) {
-                    semLinha << onde;
+                    // why: the grid's rows, and what Inserir of its form does
+                    QString porque = QStringLiteral(": %1 linhas").arg(g->isVisible() ? modeloDaGrade(g)->rowCount() : -1);
+                    for (QWidget* w = g->parentWidget(); w; w = w->parentWidget())
+                        if (auto* r = qobject_cast<TnFrmRegistroBase*>(w)) {
+                            porque += r->Acao(nActFInserir) && r->Acao(nActFInserir)->isEnabled()
+                                          ? QStringLiteral(", Inserir não acrescenta linha nela")
+                                          : QStringLiteral(", sem Inserir");
+                            break;
+                        }
+                    semLinha << onde + porque;
                     break;
                 }
                 TnDataSetModel* m = modeloDaGrade(g);
@@ -571,7 +617,27 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                     }
                 if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) celula = proxy->mapFromSource(celula);
                 if (!celula.isValid()) {
-                    semLinha << onde + QStringLiteral(": nenhuma célula de texto, número ou data");
+                    // A row none of whose cells takes typing: shown so by
+                    // the grid, which opens no editor on any of them.
+                    int editaveis = 0, abertos = 0;
+                    for (int c = 0; c < m->columnCount(); ++c) {
+                        if (g->isColumnHidden(c)) continue;
+                        QModelIndex i = m->index(linha, c);
+                        if (i.flags() & Qt::ItemIsEditable) ++editaveis;
+                        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) i = proxy->mapFromSource(i);
+                        g->setCurrentIndex(i);
+                        g->edit(i);
+                        if (nEditorAberto(g)) {
+                            ++abertos;
+                            nEncerrarEdicaoGrade(g, true);
+                        }
+                    }
+                    if (editaveis == 0) {
+                        EXPECT_EQ(abertos, 0) << onde.toStdString() << ": a grade abre editor numa célula que não se edita";
+                        semLinha << onde + QStringLiteral(": linha somente leitura (nenhuma célula abre editor)");
+                    } else {
+                        semLinha << onde + QStringLiteral(": nenhuma célula de texto, número ou data");
+                    }
                     break;
                 }
                 const QList<QWidget*> botoes = botoesDaJanela(form);

@@ -8,7 +8,9 @@
 #include "ui/nFrmGrid.h"
 #include "ui/nEdicaoAberta.h"
 #include <QAbstractProxyModel>
+#include <QLayout>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
 
 using namespace apoio_ui_cadastro;
@@ -253,6 +255,132 @@ TEST_F(FormCadastro, BotoesDaGradeNaoPerdemNemGravamMenosQueODigitado)
         if (ds->State() != TnDataSetState::Browse) ds->Cancel();
         g->hide();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A process whose grid sits on a page of its own, next to its parameters'.
+class TTesteUiEdicaoAbertaPaginas : public TTesteUiEdicaoAberta {
+public:
+    void DepoisConfigurar(TnFormProcesso* form) override
+    {
+        TnDMPowerParam::DepoisConfigurar(form);
+        TnOpcoesGrade opcoes;
+        opcoes.SomenteAlterar = true;
+        opcoes.TituloPagina = QStringLiteral("Linhas");
+        if (form) form->CriarGrade(Linhas.get(), QStringLiteral("Linhas"), {}, opcoes);
+    }
+};
+N_REGISTRAR_CLASSE(TTesteUiEdicaoAbertaPaginas);
+
+// The ways of acting from the keyboard, and a click into another window:
+// the value typed into the cell is taken first, as a click on a button
+// takes it; a value the field refuses stops the act with its message (the
+// action does not run, the page stays) and its text is back in the cell.
+TEST_F(FormCadastro, ValorDigitadoEntraAntesDoTecladoEDeOutraJanela)
+{
+    enum class Via { Mnemonico, MenuPeloTeclado, ItemDoMenuAberto, CtrlTab, CtrlShiftTab, OutraJanela };
+    struct Caso {
+        const char* nome;
+        Via via;
+    };
+    const Caso vias[] = {
+        {"Alt+letra de um botão", Via::Mnemonico},
+        {"Alt+letra do menu, Enter no item", Via::MenuPeloTeclado},
+        {"Enter num item de menu aberto", Via::ItemDoMenuAberto},
+        {"Ctrl+Tab", Via::CtrlTab},
+        {"Ctrl+Shift+Tab", Via::CtrlShiftTab},
+        {"clique em outra janela", Via::OutraJanela},
+    };
+    for (const Caso& caso : vias)
+        for (const bool recusado : {false, true}) {
+            SCOPED_TRACE(testing::Message() << caso.nome << (recusado ? ", recusado" : ""));
+            Dlg().Mensagens.clear();
+            TnDMGuard modulo(CriarDMNovo(QStringLiteral("TTesteUiEdicaoAbertaPaginas")));
+            std::unique_ptr<QDialog> janela(CriarForm(modulo.get()));
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela.get());
+            ASSERT_NE(p, nullptr);
+            QAbstractItemView* grade = p->Grade();
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+            auto* modelo = qobject_cast<TnDataSetModel*>(proxy ? proxy->sourceModel() : grade->model());
+            TnClientDataSet* ds = dynamic_cast<TTesteUiEdicaoAberta*>(modulo.get())->Linhas.get();
+            auto* paginas = p->findChild<QTabWidget*>(QStringLiteral("nPageControl"));
+            ASSERT_TRUE(modelo && paginas);
+            // What the action sees of the row typed into.
+            QString visto = QStringLiteral("(não executada)");
+            const auto conferir = [&] { visto = ds->ValorNaLinha(0, ds->FieldIndex(QStringLiteral("DESCR"))).toString(); };
+            auto* botao = new QPushButton(QStringLiteral("&Conferir"), p);
+            QObject::connect(botao, &QPushButton::clicked, p, conferir);
+            auto* barraMenu = new QMenuBar(p);
+            QMenu* menu = barraMenu->addMenu(QStringLiteral("&Ações"));
+            QObject::connect(menu->addAction(QStringLiteral("Conferir")), &QAction::triggered, p, conferir);
+            p->layout()->setMenuBar(barraMenu);
+            QWidget outra;
+            auto* botaoOutra = new QPushButton(QStringLiteral("Conferir"), &outra);
+            QObject::connect(botaoOutra, &QPushButton::clicked, p, conferir);
+            p->show();
+            botao->show();
+            paginas->setCurrentIndex(1);
+            if (caso.via == Via::OutraJanela) outra.show();
+            QApplication::setActiveWindow(p);
+            QApplication::processEvents();
+
+            const QString campo = recusado ? QStringLiteral("SEQ") : QStringLiteral("DESCR");
+            const QString texto = recusado ? QStringLiteral("abc") : QStringLiteral("NOVO");
+            const int coluna = modelo->ColunaDoCampo(campo);
+            QLineEdit* editor = digitarNaCelula(grade, 0, proxy ? proxy->mapFromSource(modelo->index(0, coluna)).column() : coluna, texto);
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editando(grade));
+            switch (caso.via) {
+            case Via::Mnemonico:
+                QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+                QTest::qWait(300); // the button shows itself pressed a moment
+                break;
+            case Via::MenuPeloTeclado:
+                QTest::keyClick(editor, Qt::Key_A, Qt::AltModifier);
+                QApplication::processEvents();
+                if (QWidget* aberto = QApplication::activePopupWidget()) QTest::keyClick(aberto, Qt::Key_Return);
+                break;
+            case Via::ItemDoMenuAberto:
+                menu->popup(p->mapToGlobal(QPoint(10, 10)));
+                QApplication::processEvents();
+                menu->setActiveAction(menu->actions().value(0));
+                QTest::keyClick(menu, Qt::Key_Return);
+                break;
+            case Via::CtrlTab: QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier); break;
+            case Via::CtrlShiftTab: QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); break;
+            case Via::OutraJanela: QTest::mouseClick(botaoOutra, Qt::LeftButton); break;
+            }
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            while (QWidget* aberto = QApplication::activePopupWidget()) aberto->close();
+            const bool deAba = caso.via == Via::CtrlTab || caso.via == Via::CtrlShiftTab;
+            if (recusado) {
+                EXPECT_EQ(Dlg().Mensagens.size(), 1) << Dlg().Mensagens.join(u'\n').toStdString();
+                if (deAba) {
+                    EXPECT_EQ(paginas->currentIndex(), 1);
+                } else {
+                    EXPECT_EQ(visto, QStringLiteral("(não executada)"));
+                }
+                EXPECT_EQ(modelo->Texto(0, coluna), QStringLiteral("1"));
+                ASSERT_TRUE(editando(grade));
+                auto* deNovo = qobject_cast<QLineEdit*>(nEditorAberto(grade));
+                ASSERT_NE(deNovo, nullptr);
+                EXPECT_EQ(deNovo->text(), texto);
+            } else {
+                EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+                if (deAba) {
+                    EXPECT_EQ(paginas->currentIndex(), 0);
+                } else {
+                    EXPECT_EQ(visto, texto);
+                }
+                EXPECT_FALSE(editando(grade));
+                EXPECT_EQ(modelo->Texto(0, coluna), texto);
+            }
+            ds->Cancel();
+            p->hide();
+        }
 }
 
 } // namespace

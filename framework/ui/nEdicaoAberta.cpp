@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -143,11 +146,15 @@ public:
         case QEvent::FocusOut:
             return aoSairDoEditor(objeto, static_cast<QFocusEvent*>(evento));
         case QEvent::Shortcut: {
-            // An action's or a shortcut's keys, where the keys are.
-            if (!qobject_cast<QAction*>(objeto) && !qobject_cast<QShortcut*>(objeto)) return false;
+            // An action's or a shortcut's keys, where the keys are; a
+            // button's, a tab's or a menu's letter (Alt+G of "&Gravar").
+            if (!qobject_cast<QAction*>(objeto) && !qobject_cast<QShortcut*>(objeto) && !gatilho(objeto)) return false;
             QWidget* foco = QApplication::focusWidget();
             return foco && !encerrar(foco->window(), objeto, true);
         }
+        case QEvent::KeyPress:
+            return aoTeclar(objeto, static_cast<QKeyEvent*>(evento));
+
         case QEvent::Close: {
             auto* janela = qobject_cast<QWidget*>(objeto);
             if (!janela || !janela->isWindow() || !janela->isVisible() || janela->windowType() == Qt::Popup) return false;
@@ -170,15 +177,83 @@ private:
             m_barrado = nullptr;
             return true;
         }
+        if (!deOutraJanela(w)) return true;
         if (!gatilho(w)) return false;
         return !encerrar(w->window(), w, true);
+    }
+
+    // A click into another window than the one the keys are in ends the
+    // cell's edit open there first, as that window losing the keys would;
+    // false when its value was refused (the window back in front, its
+    // cell open on the text). The editor's own popups, and a dialog over
+    // everything, leave it open.
+    static bool deOutraJanela(QWidget* w)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QWidget* janela = w->window();
+        if (!foco || foco->window() == janela || janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip
+            || QApplication::activeModalWidget())
+            return true;
+        QAbstractItemView* grade = gradeDoEditorAberto(foco);
+        if (!grade || nEncerrarEdicaoGrade(grade)) return true;
+        grade->window()->activateWindow();
+        return false;
     }
 
     bool aoSoltarNoMenu(QObject* objeto, QMouseEvent* evento)
     {
         auto* menu = qobject_cast<QMenu*>(objeto);
-        if (!menu) return false;
-        QAction* acao = menu->actionAt(evento->position().toPoint());
+        return menu && itemEscolhido(menu, menu->actionAt(evento->position().toPoint()));
+    }
+
+    bool aoTeclar(QObject* objeto, QKeyEvent* evento)
+    {
+        if (auto* menu = qobject_cast<QMenu*>(objeto)) return itemEscolhido(menu, itemDaTecla(menu, evento));
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the page of the tabs the keys are
+        // in, as a click on its tab: the edit ends first, and a refusal
+        // keeps the page.
+        const int k = evento->key();
+        if (!(evento->modifiers() & Qt::ControlModifier) || (k != Qt::Key_Tab && k != Qt::Key_Backtab)) return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || objeto != foco) return false;
+        QTabWidget* abas = nullptr;
+        for (QWidget* w = foco->parentWidget(); w && !w->isWindow() && !abas; w = w->parentWidget())
+            if (auto* t = qobject_cast<QTabWidget*>(w); t && t->count() > 1) abas = t;
+        if (!abas) return false;
+        QAbstractItemView* grade = gradeDoEditorAberto(foco);
+        if (!encerrar(foco->window(), abas->tabBar(), true)) return true;
+        if (!grade) return false;
+        // The cell's editor is gone; the grid would take the keys as its
+        // own (a cell further on): the page turns, as asked.
+        QKeyEvent copia(evento->type(), k, evento->modifiers(), evento->text());
+        QCoreApplication::sendEvent(abas, &copia);
+        return true;
+    }
+
+    // The item of an open menu a key chooses: Enter on the item lit, or the
+    // one item whose letter it is; null for the keys that only move.
+    static QAction* itemDaTecla(QMenu* menu, QKeyEvent* evento)
+    {
+        const int k = evento->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) return menu->activeAction();
+        const Qt::KeyboardModifiers m = evento->modifiers();
+        if ((m != Qt::NoModifier && m != Qt::AltModifier && m != Qt::ShiftModifier) || evento->text().size() != 1) return nullptr;
+        const QChar letra = evento->text().at(0).toUpper();
+        QAction* achada = nullptr;
+        int quantas = 0;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || a->isSeparator()) continue;
+            const QKeySequence mnemonico = QKeySequence::mnemonic(a->text());
+            if (!mnemonico.isEmpty() && (mnemonico[0].toCombined() & 0xffff) == int(letra.unicode())) {
+                achada = a;
+                ++quantas;
+            }
+        }
+        return quantas == 1 ? achada : nullptr;
+    }
+
+    bool itemEscolhido(QMenu* menu, QAction* acao)
+    {
         if (!acao || !acao->isEnabled() || acao->menu() || acao->isSeparator()) return false;
         QWidget* janela = QApplication::activeWindow();
         QWidget* foco = janela ? janela->focusWidget() : nullptr;
