@@ -461,7 +461,10 @@ void TTarvoDPExportFinFiscal::gerarEscritorio()
     m_escritorio = QSqlRecord();
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select es.CODIGOMUNIC, es.SIGLAESTADO, e.CODIGOESCRIT, es.CODIGOEMPRESA, es.CODIGOESTAB, "
-                       "pf.CODIGOPESSOA, es.INSCRFEDERAL, es.NOMEESTAB, es.TIPOINSCR, es.CODIGOATIVMUNIC from ESCRITORIO e "
+                       "pf.CODIGOPESSOA, es.INSCRFEDERAL, es.NOMEESTAB, es.TIPOINSCR, es.CODIGOATIVMUNIC, "
+                       "pf.CODIGOPESSOAFIN as CODIGOPESSOAFINESCRIT, pf.INSCFEDERAL as INSCFEDERALPESSOAFIN, "
+                       "(select min(VE.SIGLAESTADO) from PESSOAENDERECO PE join VENDERECO VE on VE.CODIGOENDERECO = PE.CODIGOENDERECO "
+                       "where PE.CODIGOPESSOAFIN = pf.CODIGOPESSOAFIN and PE.PADRAO = '1') as SIGLAESTADOPESSOAFIN from ESCRITORIO e "
                        "join ESTAB es on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
                        "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = e.CODIGOESCRIT where e.CODIGOESCRIT = ?"),
         {FCodigoEscrit});

@@ -237,7 +237,8 @@ public:
 
 private:
     // ---- shared steps
-    int pessoaDaParte(const QVariant& codigoPessoa, int codigoFin, const QString& inscrFederal, bool cliente);
+    int pessoaDaParte(const QVariant& codigoPessoa, int codigoFin, const QString& inscrFederal, const QString& uf,
+                      bool cliente);
     int inserirPessoa(int codigoFin, bool cliente);
     TnAliquotasPisCofins aliquotas(const QDate& data);
     TnIfProduto produto(int empresa, const QString& referencia, const QString& unidade, const TnAliquotasPisCofins& regime);
@@ -439,22 +440,16 @@ TnIntegracaoFiscalExecucao::TnIntegracaoFiscalExecucao(TTarvoDPExportFinFiscal& 
 // ---------------------------------------------------------------- persons
 
 int TnIntegracaoFiscalExecucao::pessoaDaParte(const QVariant& codigoPessoa, int codigoFin, const QString& inscrFederal,
-                                                bool cliente)
+                                                const QString& uf, bool cliente)
 {
     if (!codigoPessoa.isNull()) return codigoPessoa.toInt();
     const auto it = m_pessoaPorFin.constFind(codigoFin);
     if (it != m_pessoaPorFin.constEnd()) return *it;
     // The financial person's link, the person of the same registration's
-    // digits, or a new one; the link is kept in the run's transaction.
-    const auto procurar = [&] {
-        const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscrFederal);
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql + QStringLiteral(" order by CODIGOPESSOA"),
-            mesma.Valores);
-        return q.next() ? q.value(0).toInt() : 0;
-    };
+    // digits in the party's state, or a new one; the link is kept in the
+    // run's transaction.
     int deixada = 0;
-    const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(codigoFin, inscrFederal, procurar,
+    const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(codigoFin, inscrFederal, uf,
                                                                   [&] { return inserirPessoa(codigoFin, cliente); }, &deixada);
     if (deixada != 0)
         p.Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(cliente ? QStringLiteral("Cliente") : QStringLiteral("Escritório"),
@@ -906,7 +901,8 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
                                        n.T(icSIGLAESTADOCLIENTE).trimmed(), n.I(icCODIGOMUNICCLIENTE),
                                        p.FNaturezaAVista.toInt(), p.FNaturezaAPrazo.toInt());
         const int tabCtb = p.PegarTabCtbFis(empresa, estab, cfop);
-        const int pessoa = pessoaDaParte(n.V(icCODIGOPESSOA), n.I(icCODIGOCLIENTE), n.T(icINSCRFEDERAL), true);
+        const int pessoa = pessoaDaParte(n.V(icCODIGOPESSOA), n.I(icCODIGOCLIENTE), n.T(icINSCRFEDERAL),
+                                         n.T(icSIGLAESTADOCLIENTE), true);
         const TnNumeroNota numero = NumeroNotaFiscal(n.I(icNUMERONS), n.T(icNFSENUMERO), cfop);
 
         const int h = m_sai.Nova();
@@ -1054,8 +1050,17 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
     p.ConfigurarProgressoParcial(p.m_qtdLinhas, QStringLiteral("Gerando Entradas..."));
     const QSqlRecord& escrit = p.m_escritorio;
     const int codigoEscrit = escrit.value(QStringLiteral("CODIGOESCRIT")).toInt();
-    const int pessoa = pessoaDaParte(escrit.value(QStringLiteral("CODIGOPESSOA")), codigoEscrit,
-                                     escrit.value(QStringLiteral("INSCRFEDERAL")).toString(), false);
+    // The office's link is the one it keeps as a financial person: it
+    // follows the registration the office's person is made with (its own as
+    // a financial person, in the state of its default address), like every
+    // financial person's link. An office that is no financial person is
+    // looked for by its establishment's registration.
+    const bool pessoaFin = !escrit.value(QStringLiteral("CODIGOPESSOAFINESCRIT")).isNull();
+    const QString ufPessoaFin = escrit.value(QStringLiteral("SIGLAESTADOPESSOAFIN")).toString().trimmed();
+    const int pessoa = pessoaDaParte(
+        QVariant(), codigoEscrit,
+        escrit.value(pessoaFin ? QStringLiteral("INSCFEDERALPESSOAFIN") : QStringLiteral("INSCRFEDERAL")).toString(),
+        pessoaFin && !ufPessoaFin.isEmpty() ? ufPessoaFin : m_estadoEscrit, false);
     {
         QSqlQuery q = nDMConexao().Executar(QStringLiteral("select VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL from OPCAOSISTEMA "
                                                            "order by CODIGOOPCAOSISTEMA"));

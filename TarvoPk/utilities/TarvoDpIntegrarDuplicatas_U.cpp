@@ -1386,36 +1386,21 @@ int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QStrin
     if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin);
         it != m_pessoaPorFin.constEnd() && (semInscricao || it->second == digitos))
         return it->first;
-    // One registration is one person in each state, whichever of its
-    // financial persons comes first.
-    const QPair<QString, QString> chave{digitos, siglaEstado.trimmed()};
+    // The person of the registration in the supplier's or client's state is
+    // found in the database alone, as every integration finds it.
     int deixada = 0;
     const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(
-        codigoPessoaFin, inscFederal,
-        [&] {
-            const auto it = m_pessoaPorInsc.constFind(chave);
-            return it != m_pessoaPorInsc.constEnd() ? *it : ProcurarPessoa(inscFederal, siglaEstado);
-        },
-        [&] { return InserirPessoa(codigoPessoaFin); }, &deixada);
+        codigoPessoaFin, inscFederal, siglaEstado, [&] { return InserirPessoa(codigoPessoaFin); }, &deixada);
     if (deixada != 0)
         Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(FReceber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"),
                                                            codigoPessoaFin, inscFederal, deixada, codigo));
-    if (codigo != 0) {
-        m_pessoaPorFin.insert(codigoPessoaFin, {codigo, digitos});
-        if (!semInscricao && !m_pessoaPorInsc.contains(chave)) m_pessoaPorInsc.insert(chave, codigo);
-    }
+    if (codigo != 0) m_pessoaPorFin.insert(codigoPessoaFin, {codigo, digitos});
     return codigo;
 }
 
 int TTarvoDpIntegrarDuplicatas::ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado)
 {
-    // A database error goes up: read as "not found" it would create a
-    // second person.
-    const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscFederal);
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql
-                                            + QStringLiteral(" and SIGLAESTADO = ? order by CODIGOPESSOA"),
-                                        mesma.Valores + QVariantList{siglaEstado.trimmed()});
-    return q.next() ? q.value(0).toInt() : 0;
+    return nServicosFiscais::PessoaDaInscricao(inscFederal, siglaEstado);
 }
 
 int TTarvoDpIntegrarDuplicatas::InserirPessoa(int codigoPessoaFin)

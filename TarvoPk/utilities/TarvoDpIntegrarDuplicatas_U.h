@@ -206,6 +206,5 @@ private:
     // (its fiscal person and the digits of the registration it was found
     // for), and by the digits of a registration and the state.
     QHash<int, QPair<int, QString>> m_pessoaPorFin;
-    QHash<QPair<QString, QString>, int> m_pessoaPorInsc;
     QList<int> m_consultasManuais;
 };

@@ -54,8 +54,20 @@ bool InscricaoFederalVazia(const QString& inscricao)
     return std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
 }
 
-int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
-                             const std::function<int()>& criar, int* deixada)
+int PessoaDaInscricao(const QString& inscricao, const QString& uf)
+{
+    if (InscricaoFederalVazia(inscricao)) return 0;
+    // A database error goes up: read as "not found" it would make a second
+    // person.
+    const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), inscricao);
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select min(CODIGOPESSOA) from PESSOA where ") + mesma.Sql
+                                            + QStringLiteral(" and SIGLAESTADO = ?"),
+                                        mesma.Valores + QVariantList{uf.trimmed()});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const QString& uf, const std::function<int()>& criar,
+                             int* deixada)
 {
     if (deixada) *deixada = 0;
     const bool semInscricao = InscricaoFederalVazia(inscricao);
@@ -84,7 +96,7 @@ int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std:
         }
         q.finish();
         int codigo = vinculada;
-        if (codigo == 0 && !semInscricao) codigo = procurar();
+        if (codigo == 0 && !semInscricao) codigo = PessoaDaInscricao(inscricao, uf);
         if (codigo == 0) codigo = criar();
         if (codigo != vinculada)
             con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"),

@@ -31,24 +31,34 @@ NSUITE_EXPORT int FormatarNumeroNFSE(const QString& numero);
 // whatever its mask ("00.000.000/0000-00", "000.000.000-00").
 NSUITE_EXPORT bool InscricaoFederalVazia(const QString& inscricao);
 
+// The stored fiscal person of a registration in a state: among the persons
+// (PESSOA) whose registration has the digits of `inscricao` and whose state
+// is `uf`, the lowest code; 0 when none, and always for a registration that
+// stands for none. One registration is one person in each state: the same
+// digits in another state are another person.
+NSUITE_EXPORT int PessoaDaInscricao(const QString& inscricao, const QString& uf);
+
 // The fiscal person (PESSOA) of the financial person `codigoFin`, whose
-// federal registration is `inscricao`: the person its kept link names
-// (PESSOAFINANCEIRO.CODIGOPESSOA) while that person exists and its
-// registration has the digits of `inscricao`, or `inscricao` stands for none;
-// else the code
-// `procurar` finds by the registration (0 when none), never asked for a
-// registration that stands for none (blank, zeros alone); else the code of
-// the person `criar` makes. The person found or made becomes the financial
-// person's link, so a later run finds it again through the financial person,
-// with a registration or without. Looking, making and linking happen in one
-// transaction under a lock keyed by the financial person and, for a
-// registration, one keyed by its digits (taken in that order): two desktops
-// after the person of one financial person, or of one registration typed
-// with any mask, at once make it once; the later one waits and finds it.
+// federal registration is `inscricao` and whose state is `uf`: the person its
+// kept link names (PESSOAFINANCEIRO.CODIGOPESSOA) while that person exists
+// and its registration has the digits of `inscricao`, or `inscricao` stands
+// for none; else the person of the registration in that state
+// (PessoaDaInscricao), never looked for a registration that stands for none
+// (blank, zeros alone); else the code of the person `criar` makes. The
+// person found or made becomes the financial person's link, so a later run
+// finds it again through the financial person, with a registration or
+// without. Looking, making and linking happen in one transaction under a
+// lock keyed by the financial person and, for a registration, one keyed by
+// its digits (taken in that order): two desktops after the person of one
+// financial person, or of one registration typed with any mask, at once make
+// it once; the later one waits and finds it. Every integration that gives a
+// financial person its fiscal person comes here, so which runs first, which
+// of two financial persons of one registration comes first, or which desktop
+// gets there first changes nothing.
 // A link left because its person's registration is not `inscricao` (another
 // company's, a check digit corrected, none before) is given in `deixada` (0
 // when the link was kept or there was none), for the run to say it.
-NSUITE_EXPORT int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const std::function<int()>& procurar,
+NSUITE_EXPORT int PessoaDaPessoaFinanceira(int codigoFin, const QString& inscricao, const QString& uf,
                                            const std::function<int()>& criar, int* deixada = nullptr);
 // What a run says of a financial person (`papel`: "Fornecedor", "Cliente")
 // whose link it left for person `codigo`.

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QFile>
 #include <algorithm>
+#include <cstdlib>
 
 extern "C" const char* nPacote_TarvoPkPb();
 extern "C" const char* nPacote_TarvoPk();
@@ -365,5 +366,73 @@ TEST_P(CorrecaoEntreVersoes, CadaLancamentoUmaVez)
 
 INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoEntreVersoes, testing::ValuesIn(kCorrecoes),
                          [](const testing::TestParamInfo<TCorrecao>& i) { return std::string(i.param.Nome); });
+
+// Two financial persons without a registration whose payables carry the same
+// document number on the same day, as the earlier version left them: the
+// duplicate of one of the two stands under a person of no registration (both
+// when `ambas`, the way that version gave one person to every supplier of
+// no registration). Nothing tells whose person it is: the update links
+// neither to it, so no supplier's payables reach the fiscal module under
+// another supplier's person; each gets a person of its own at the next
+// integration.
+struct TDocumentoComum {
+    const char* nome;
+    const char* inscricaoA;
+    const char* inscricaoB;
+    bool ambas;
+};
+
+
+const TDocumentoComum kDocumentosComuns[] = {
+    {"EmBrancoSoUmaIntegrada", "", "", false},
+    {"EmBrancoAmbasNaMesmaPessoa", "", "", true},
+    {"ZerosSoUmaIntegrada", "000.000.000-00", "000.000.000-00", false},
+    {"BrancosEVaziaSoUmaIntegrada", "   ", "", false},
+};
+
+class VinculoPorDocumentos : public VersaoAnterior {};
+
+TEST_P(VinculoPorDocumentos, SemInscricaoNuncaLigaAPessoaDeOutroFornecedor)
+{
+    const TDocumentoComum& caso = kDocumentosComuns[std::size_t(std::atoi(GetParam()))];
+    ConectarBancoNovo(QStringLiteral("documentos_%1").arg(QString::fromLatin1(GetParam())));
+    auto& c = nDMConexao();
+    TnSchema::Aplicar(c, QStringLiteral(":/schema"), false, ultimoAntesDosPreenchimentos());
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 12}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+    const struct {
+        int fin;
+        const char* nome;
+        const char* inscricao;
+    } fornecedores[] = {{5, "Fornecedor A", caso.inscricaoA}, {6, "Fornecedor B", caso.inscricaoB}};
+    for (const auto& f : fornecedores) {
+        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", f.fin}, {"NOME", QString::fromLatin1(f.nome)}, {"TIPOINSCFEDERAL", 2},
+                                          {"INSCFEDERAL", QString::fromLatin1(f.inscricao)}});
+        InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", f.fin}, {"CODIGOPESSOAFIN", f.fin},
+                                            {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"NUMERONF", 123}, {"SERIENF", "1"},
+                                            {"DESCRTIPODOCCAB", " "}, {"CODIGOCONTA", 1}, {"TIPOVENCTOCAB", 1},
+                                            {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 1)}, {"VALORPAGCAB", "0"}});
+        InserirLinha("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", f.fin}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1},
+                                         {"DATALANCAMENTOPAG", QDate(2024, 3, 5)}, {"DATAVENCIMENTOPAG", QDate(2024, 4, 5)},
+                                         {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"SITUACAOPAG", 1},
+                                         {"CODIGOCONTA", 1}, {"CODIGOPESSOAFIN", f.fin}});
+    }
+    // Supplier B's duplicate (and A's too when `ambas`) under person 950.
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", "Fornecedor B"}, {"INSCRFEDERAL", QString::fromLatin1(caso.inscricaoB)}});
+    for (int chave = 1; chave <= (caso.ambas ? 2 : 1); ++chave)
+        InserirLinha("DUPLICATAENT", {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 950}, {"CHAVEDUPLICATAENT", chave},
+                                      {"NUMERODUPLICATAENT", "123"}, {"DATALCTOFIS", QDate(2024, 3, 5)}, {"CODIGOESTAB", 1},
+                                      {"ORIGEMDADO", 3}});
+    c.AtualizarSchema();
+    EXPECT_EQ(apoio_linhas::Linhas(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN,CODIGOPESSOA"),
+                                   QStringLiteral("order by 1"))
+                  .join(u' ')
+                  .toStdString(),
+              "5|- 6|-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VinculoPorDocumentos, testing::Values("0", "1", "2", "3"),
+                         [](const testing::TestParamInfo<const char*>& i) {
+                             return std::string(kDocumentosComuns[std::size_t(std::atoi(i.param))].nome);
+                         });
 
 } // namespace versao_anterior

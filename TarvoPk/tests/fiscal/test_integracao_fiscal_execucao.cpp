@@ -535,7 +535,8 @@ TEST_F(IntegracaoFiscalRunTeste, SegundaExecucaoNaoCriaPessoasQualquerQueSejaAIn
             con.Executar(QStringLiteral("update CLIENTE set INSCRFEDERAL = ? where CODIGOCLIENTE = ?"),
                          {QString::fromLatin1(insc), cliente});
         if (c.gravada)
-            Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 450}, {"NOMEPESSOA", "Cliente gravado"}, {"INSCRFEDERAL", c.gravada}});
+            Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 450}, {"NOMEPESSOA", "Cliente gravado"}, {"INSCRFEDERAL", c.gravada},
+                                               {"SIGLAESTADO", "SC"}});
         // The office's person first (incoming postings), then the clients'.
         const QString p10 = c.gravada ? QStringLiteral("450") : QStringLiteral("502");
         const QString p13 = c.umaPessoa ? p10 : QStringLiteral("503");
@@ -617,6 +618,30 @@ TEST_F(IntegracaoFiscalRunTeste, InscricaoCorrigidaLevaAsNotasSeguintesAPessoaCe
         EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 10")).toInt(),
                   c.pessoaAbril);
     }
+}
+
+// The office's registration corrected between two runs, on its establishment
+// and on the office as a financial person (person 470 of the new one stored
+// before, in the office's state): the incoming postings of the later run are
+// of person 470, the office's link follows, and the run says it left
+// person 501.
+TEST_F(IntegracaoFiscalRunTeste, InscricaoDoEscritorioCorrigidaLevaAsEntradasAPessoaCerta)
+{
+    ASSERT_TRUE(Executar("1")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+    ASSERT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 12")).toInt(), 501);
+    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 470}, {"NOMEPESSOA", "Escritório Contábil"},
+                                       {"INSCRFEDERAL", "44444444000144"}, {"SIGLAESTADO", "SC"}});
+    auto& con = nDMConexao();
+    con.Executar(QStringLiteral("update ESTAB set INSCRFEDERAL = '44.444.444/0001-44' where CODIGOEMPRESA = 1 and CODIGOESTAB = 1"));
+    con.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '44.444.444/0001-44' where CODIGOPESSOAFIN = 12"));
+    ASSERT_TRUE(Executar("1")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+    EXPECT_EQ(p->MsgTree().TodosTextos().filter(QStringLiteral("não é a da pessoa")),
+              QStringList{QStringLiteral("Escritório nº 12: a inscrição federal 44.444.444/0001-44 não é a da pessoa nº 501 do "
+                                         "módulo Fiscal; integrado com a pessoa nº 470.")});
+    EXPECT_EQ(Linhas("LCTOFISENT", "CHAVEORIGEM,CODIGOPESSOA", "where CHAVELCTOFISENT > 70 order by CHAVEORIGEM"),
+              QStringList{"FN|12|A|345||470"});
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 12")).toInt(), 470);
+    EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA", "where CODIGOPESSOA > 500"), QStringList{"501"});
 }
 
 } // namespace
