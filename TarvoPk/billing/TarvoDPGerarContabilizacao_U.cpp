@@ -18,11 +18,13 @@ namespace {
 // postings whose key is the start date or whose date lies inside the
 // period, less those the transactions module's integration wrote (they
 // carry the same origin and key, and are recorded as its own): another
-// module's postings are neither counted nor deleted.
+// module's postings are neither counted nor deleted. Those an earlier
+// version wrote unrecorded (recorded as such by the update, kind -1) may be
+// this process's and are taken as before.
 const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
     "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and not exists (select 1 from LCTOCTBINTEGRADODOVRA I "
-    "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB)");
+    "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO >= 0)");
 
 using tarvo_datas::dataOuNulo;
 
@@ -46,6 +48,11 @@ public:
         try {
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
             nDMConexao().Executar(QStringLiteral("delete ") + kLancamentosIntegrados, m_chave);
+            // the records of the earlier version's postings it deleted
+            nDMConexao().Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where TIPOGERACAO < 0 and not exists "
+                                                 "(select 1 from LCTOCTB L where L.CODIGOEMPRESA = "
+                                                 "LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA and L.CHAVELCTOCTB = "
+                                                 "LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"));
         } catch (const std::exception& e) {
             Msg(ntMsgAviso, nTextoErro(e));
             return;

@@ -382,14 +382,17 @@ private:
     // A period integrated before the postings of each integration were
     // recorded has its postings unrecorded, under whatever origin key that
     // run had, and the documents may have been corrected since (a person's
-    // name, a rule's history). An unrecorded posting of the module's origin,
-    // of the run's company and establishment and dated in the period, that
-    // matches one the run writes on company, establishment, date, accounts
-    // and amount is this integration's own from before the record, and is
-    // deleted as the recorded ones are: each stored posting stands for one
-    // of the run's at most, those identical also in history and complement
-    // taken first. Any other unrecorded posting is the billing module's and
-    // is left alone. The number deleted.
+    // name, a rule's history). Those postings were recorded as an earlier
+    // version's when the database was brought up to date (kind
+    // kTipoVersaoAnterior); an unrecorded posting written since (the
+    // billing module's) is never one of them. Such a
+    // posting of the module's origin, of the run's company and
+    // establishment and dated in the period, that matches one the run
+    // writes on company, establishment, date, accounts and amount is this
+    // integration's own from before the record, and is deleted as the
+    // recorded ones are: each stored posting stands for one of the run's at
+    // most, those identical also in history and complement taken first. Any
+    // other unrecorded posting is left alone. The number deleted.
     int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem)
     {
         struct TChaves {
@@ -429,10 +432,10 @@ private:
             QSqlQuery q = con.Executar(
                 QStringLiteral("select CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
                                "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
-                               "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOCTB between ? and ? and not exists "
+                               "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOCTB between ? and ? and exists "
                                "(select 1 from LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and "
-                               "I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB) order by CHAVELCTOCTB"),
-                {empresa, estab, m_inicio, m_fim});
+                               "I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?) order by CHAVELCTOCTB"),
+                {empresa, estab, m_inicio, m_fim, TnContabilizacaoDovra::kTipoVersaoAnterior});
             while (q.next())
                 armazenados.append({q.value(0).toInt(), q.value(1).toLongLong(),
                                     chaves(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(), q.value(4).toLongLong(),
@@ -460,7 +463,9 @@ private:
             tomar(a, i);
         }
         for (const auto& [empresa, chaveLcto] : excluir)
-            con.Executar(QStringLiteral("delete from LCTOCTB where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?"), {empresa, chaveLcto});
+            for (const char* tabela : {"LCTOCTB", "LCTOCTBINTEGRADODOVRA"})
+                con.Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?").arg(QLatin1String(tabela)),
+                             {empresa, chaveLcto});
         return int(excluir.size());
     }
 

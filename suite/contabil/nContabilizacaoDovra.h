@@ -63,6 +63,11 @@ public:
     // What an integration of a kind says when it replaced the postings of an
     // earlier integration of its period (%1 kind, %2 deleted, %3 written).
     static QString MsgIntegracaoSubstituida();
+    // The kind under which the records of integrated postings
+    // (LCTOCTBINTEGRADODOVRA) hold those of origin 'FN' an earlier version
+    // wrote unrecorded, found when the database was brought up to date
+    // (office 0): neither module's own for certain.
+    static constexpr int kTipoVersaoAnterior = -1;
 
 private:
     void gerarTipo(int tipo);

@@ -241,9 +241,10 @@ const TCorrecao kCorrecoes[] = {
       QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|01/01/2024|1|3")},
      "(2 lançamentos excluídos, 2 gravados)"},
     // The new run has the second half of April: the posting of 02/04 is
-    // outside it and stays as the earlier version wrote it.
+    // outside it and stays as the earlier version wrote it, recorded by the
+    // update as an earlier version's.
     {"InicioDepoisDoAnterior", kAbril1, kAbril30, nullptr, {{kAbril15, kAbril30}},
-     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|-|-"),
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|0|-1"),
       QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")},
      "(1 lançamentos excluídos, 1 gravados)"},
     // The first half integrated after the update (recorded), then the
@@ -272,6 +273,19 @@ const TCorrecao kCorrecoes[] = {
      "(2 lançamentos excluídos, 2 gravados)"},
     {"MetadeIntegradaDepois", kAbril1, kAbril30, nullptr, {{kAbril1, kAbril15}, {kAbril1, kAbril30}}, abrilIntegrado(),
      "(2 lançamentos excluídos, 2 gravados)"},
+    // A posting of another module written after the update, on the same
+    // accounts, date and amount as a payment the earlier version never
+    // integrated (its run had the second half of April): it is not one the
+    // earlier version wrote, and stays beside the payment's.
+    {"OutroModuloDepoisDaAtualizacao", kAbril15, kAbril30,
+     "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+     "CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB, CHAVEORIGEM) values (3, 0, 4, '2024-04-02', 2101, 1101, 1000, 20, 'NF 7', "
+     "'FN', '01/04/2024')",
+     {{kAbril1, kAbril30}},
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|1|3"),
+      QStringLiteral("2024-04-02|2101|1101|1000|20|NF 7|01/04/2024|-|-"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|01/04/2024|1|3")},
+     "(1 lançamentos excluídos, 2 gravados)"},
 };
 
 class CorrecaoEntreVersoes : public BancoAnterior, public testing::WithParamInterface<TCorrecao> {
