@@ -26,6 +26,10 @@ extern "C" const char* nPacote_nDovraPkPb();
 extern "C" const char* nPacote_nDovraPk();
 extern "C" const char* nPacote_TarvoPkDevExpress();
 
+namespace lotes_integracao {
+QString integrarDuplicatas(lotes::TnDesktopLote& d);
+} // namespace lotes_integracao
+
 namespace versao_anterior {
 
 using namespace lotes;
@@ -383,44 +387,68 @@ INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoEntreVersoes, testing::ValuesIn(kCor
 
 // Two financial persons without a registration whose payables carry the same
 // document number on the same day, as the earlier version left them: the
-// duplicate of one of the two stands under a person of no registration (both
-// when `ambas`, the way that version gave one person to every supplier of
-// no registration). Nothing tells whose person it is: the update links
-// neither to it, so no supplier's payables reach the fiscal module under
-// another supplier's person; each gets a person of its own at the next
-// integration.
+// duplicate of supplier B's payable stands under person 950, named as B (A's
+// duplicate too when `ambas`, the way that version gave one person to every
+// supplier of no registration). Documents are found by company, number and
+// day, so A's payable finds B's duplicate as well and the link step of the
+// update links both to 950. The person's name tells whose it is: after the
+// update B keeps 950 and A is linked to nothing, on a database that runs the
+// link step now and on one that ran it before the repair existed
+// (`ja056`). With B's duplicate alone under 950, the next integration of
+// the period then writes A's payable under a person of A's own and B's
+// again in its place under 950.
 struct TDocumentoComum {
     const char* nome;
     const char* inscricaoA;
     const char* inscricaoB;
     bool ambas;
+    bool ja056;
+    // B's name (its person bears it cut to fifty characters, as the
+    // duplicate integration writes it).
+    const char* nomeB = "Fornecedor B";
 };
 
+const char kNomeLongoB[] = "Fornecedor B Comercio de Materiais de Escritorio e Informatica Ltda";
 
 const TDocumentoComum kDocumentosComuns[] = {
-    {"EmBrancoSoUmaIntegrada", "", "", false},
-    {"EmBrancoAmbasNaMesmaPessoa", "", "", true},
-    {"ZerosSoUmaIntegrada", "000.000.000-00", "000.000.000-00", false},
-    {"BrancosEVaziaSoUmaIntegrada", "   ", "", false},
+    {"EmBrancoSoUmaIntegrada", "", "", false, false},
+    {"EmBrancoAmbasNaMesmaPessoa", "", "", true, false},
+    {"ZerosSoUmaIntegrada", "000.000.000-00", "000.000.000-00", false, false},
+    {"BrancosEVaziaSoUmaIntegrada", "   ", "", false, false},
+    {"ZerosAmbasNaMesmaPessoa", "000.000.000-00", "000.000.000-00", true, false},
+    {"EmBrancoSoUmaIntegradaJaVinculada", "", "", false, true},
+    {"EmBrancoAmbasNaMesmaPessoaJaVinculada", "", "", true, true},
+    {"BrancosEVaziaSoUmaIntegradaJaVinculada", "   ", "", false, true},
+    {"NomeLongoCortadoSoUmaIntegrada", "", "", false, false, kNomeLongoB},
 };
 
 class VinculoPorDocumentos : public VersaoAnterior {};
 
-TEST_P(VinculoPorDocumentos, SemInscricaoNuncaLigaAPessoaDeOutroFornecedor)
+TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
 {
+    nPacote_TarvoPk();
     const TDocumentoComum& caso = kDocumentosComuns[std::size_t(std::atoi(GetParam()))];
+    TDialogosSimAnterior dialogos;
     ConectarBancoNovo(QStringLiteral("documentos_%1").arg(QString::fromLatin1(GetParam())));
     auto& c = nDMConexao();
     TnSchema::Aplicar(c, QStringLiteral(":/schema"), false, ultimoAntesDosPreenchimentos());
     InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 12}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+    InserirLinha("CFGEMPRESAFIS", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"FORMADUPLICATAPARCELA", 1}});
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 12}, {"NOME", "Escritório"}, {"CODIGOPESSOA", 900}});
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 900}, {"NOMEPESSOA", "Escritório"}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 137}, {"NOMEMUNIC", "São José"}, {"CODIGOMUNICIPIO", 4216602}});
+    InserirLinha("ENDERECO", {{"CODIGOENDERECO", 1}, {"DSTIPOLOGRADORO", "Rua"}, {"NOMELOGRADORO", "Um"}, {"NOMEBAIRRO", "Centro"},
+                              {"CEP", "88100-000"}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNICIPIO", 4216602}});
+    const QString nomeB = QString::fromLatin1(caso.nomeB);
     const struct {
         int fin;
-        const char* nome;
+        QString nome;
         const char* inscricao;
-    } fornecedores[] = {{5, "Fornecedor A", caso.inscricaoA}, {6, "Fornecedor B", caso.inscricaoB}};
+    } fornecedores[] = {{5, QStringLiteral("Fornecedor A"), caso.inscricaoA}, {6, nomeB, caso.inscricaoB}};
     for (const auto& f : fornecedores) {
-        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", f.fin}, {"NOME", QString::fromLatin1(f.nome)}, {"TIPOINSCFEDERAL", 2},
+        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", f.fin}, {"NOME", f.nome}, {"TIPOINSCFEDERAL", 2},
                                           {"INSCFEDERAL", QString::fromLatin1(f.inscricao)}});
+        InserirLinha("PESSOAENDERECO", {{"CODIGOPESSOAFIN", f.fin}, {"CODIGOENDERECO", 1}, {"NRENDERECO", "10"}, {"PADRAO", "1"}});
         InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", f.fin}, {"CODIGOPESSOAFIN", f.fin},
                                             {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"NUMERONF", 123}, {"SERIENF", "1"},
                                             {"DESCRTIPODOCCAB", " "}, {"CODIGOCONTA", 1}, {"TIPOVENCTOCAB", 1},
@@ -431,20 +459,63 @@ TEST_P(VinculoPorDocumentos, SemInscricaoNuncaLigaAPessoaDeOutroFornecedor)
                                          {"CODIGOCONTA", 1}, {"CODIGOPESSOAFIN", f.fin}});
     }
     // Supplier B's duplicate (and A's too when `ambas`) under person 950.
-    InserirLinha("PESSOA", {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", "Fornecedor B"}, {"INSCRFEDERAL", QString::fromLatin1(caso.inscricaoB)}});
-    for (int chave = 1; chave <= (caso.ambas ? 2 : 1); ++chave)
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", nomeB.left(50)}, {"INSCRFEDERAL", QString::fromLatin1(caso.inscricaoB)}});
+    const int duplicatas950 = caso.ambas ? 2 : 1;
+    // The number right-aligned, as the duplicate integration writes it.
+    const QString numero = QStringLiteral("123").rightJustified(25, u' ');
+    for (int chave = 1; chave <= duplicatas950; ++chave) {
         InserirLinha("DUPLICATAENT", {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 950}, {"CHAVEDUPLICATAENT", chave},
-                                      {"NUMERODUPLICATAENT", "123"}, {"DATALCTOFIS", QDate(2024, 3, 5)}, {"CODIGOESTAB", 1},
+                                      {"NUMERODUPLICATAENT", numero}, {"DATALCTOFIS", QDate(2024, 3, 5)}, {"CODIGOESTAB", 1},
                                       {"ORIGEMDADO", 3}});
+        InserirLinha("DUPLICATAENTPARCELA", {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 950}, {"CHAVEDUPLICATAENT", chave},
+                                             {"NUMEROPARCELA", "01"}, {"NUMERODUPLICATAENT", numero}, {"CODIGOESTAB", 1},
+                                             {"DATALCTOFIS", QDate(2024, 3, 5)}, {"DATAVENCIMENTO", QDate(2024, 4, 5)},
+                                             {"VALORPARCELA", "100.00"}, {"SITUACAO", 1}});
+    }
+    const auto vinculados = [] {
+        return apoio_linhas::Linhas(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN,CODIGOPESSOA"),
+                                    QStringLiteral("where CODIGOPESSOAFIN in (5, 6) order by 1"))
+            .join(u' ')
+            .toStdString();
+    };
+    if (caso.ja056) {
+        // The link step as released, before the repair: both linked to 950.
+        const QStringList aplicados = TnSchema::Aplicar(c, QStringLiteral(":/schema"), false, QStringLiteral("suite/056"));
+        ASSERT_FALSE(aplicados.isEmpty());
+        ASSERT_TRUE(aplicados.last().startsWith(QStringLiteral("suite/056"))) << aplicados.last().toStdString();
+        EXPECT_EQ(vinculados(), "5|950 6|950");
+    }
     c.AtualizarSchema();
-    EXPECT_EQ(apoio_linhas::Linhas(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN,CODIGOPESSOA"),
-                                   QStringLiteral("order by 1"))
-                  .join(u' ')
-                  .toStdString(),
-              "5|- 6|-");
+    EXPECT_EQ(vinculados(), "5|- 6|950");
+
+    // The period integrated again: A's payable once under A's new person
+    // (the greatest code plus one), B's in its place under 950, no person
+    // for B. Not when both duplicates stand under 950 (`ambas`): the two
+    // integrated headers of one number under one person are not told apart
+    // by the integration, which finds B's by company, person and number.
+    if (caso.ambas) return;
+    TnDesktopLote d{1, [](const QString&) {}, {CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas"))}};
+    ASSERT_NE(d.Objetos.front(), nullptr);
+    QString texto;
+    try {
+        texto = lotes_integracao::integrarDuplicatas(d);
+    } catch (const std::exception& e) {
+        texto = QStringLiteral("<exceção> ") + nTextoErro(e);
+    }
+    for (auto it = d.Objetos.rbegin(); it != d.Objetos.rend(); ++it) DestruirDMDefinitivo(*it);
+    EXPECT_FALSE(texto.contains(QStringLiteral("<exceção>"))) << texto.toStdString();
+    EXPECT_EQ(vinculados(), "5|951 6|950") << texto.toStdString();
+    QStringList esperado{QStringLiteral("950|1|123|2024-03-05"), QStringLiteral("951|1|123|2024-03-05")};
+    esperado << QStringLiteral("900|Escritório") << QStringLiteral("950|") + nomeB.left(50) << QStringLiteral("951|Fornecedor A");
+    const QStringList estado =
+        apoio_linhas::Linhas(QStringLiteral("DUPLICATAENT"), QStringLiteral("CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,DATALCTOFIS"),
+                             QStringLiteral("order by 1, 2")) +
+        apoio_linhas::Linhas(QStringLiteral("PESSOA"), QStringLiteral("CODIGOPESSOA,NOMEPESSOA"), QStringLiteral("order by 1"));
+    EXPECT_EQ(estado.join(u'\n').toStdString(), esperado.join(u'\n').toStdString()) << texto.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, VinculoPorDocumentos, testing::Values("0", "1", "2", "3"),
+INSTANTIATE_TEST_SUITE_P(Casos, VinculoPorDocumentos,
+                         testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8"),
                          [](const testing::TestParamInfo<const char*>& i) {
                              return std::string(kDocumentosComuns[std::size_t(std::atoi(i.param))].nome);
                          });

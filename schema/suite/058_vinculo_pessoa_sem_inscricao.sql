@@ -1,0 +1,84 @@
+-- The links of financial persons to a fiscal person without a registration
+-- (no digit but zeros) that `056` may have made wrongly. Documents are found
+-- by company, number and day, so the duplicate of one supplier's payable
+-- stands for another supplier's payable of the same number and day too, and
+-- the earlier version gave one person to every supplier without a
+-- registration: a person without a registration that documents of two
+-- financial persons stand under was linked to both. The earlier version
+-- made that person from the financial person's record, so its name tells
+-- whose it is: a link to such a person is undone unless the person's name
+-- is the financial person's (whole, as the duplicate integration cut it to
+-- fifty characters, or the client's name the fiscal integration took). An
+-- unlinked financial person gets a person of its own at its next
+-- integration. Links to persons with a registration, and links to a person
+-- no other financial person's documents stand under, are kept.
+--
+-- The persons without a registration each financial person's documents
+-- stand under, found as `056` finds them. A work table of this step alone.
+CREATE TABLE VINCULOSEMINSCRICAO (
+    CODIGOPESSOAFIN  INTEGER  NOT NULL,
+    CODIGOPESSOA     INTEGER  NOT NULL
+);
+
+-- Suppliers: the incoming duplicates of their payables (company of the
+-- payable's office, the document's number, the instalment's posting date).
+INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
+SELECT DISTINCT PF.CODIGOPESSOAFIN, D.CODIGOPESSOA
+FROM PESSOAFINANCEIRO PF
+JOIN DOVRACONTAPAGAR PG ON PG.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN
+JOIN DOVRACONTAPAGARCAB PC ON PC.CODIGOESCRIT = PG.CODIGOESCRIT AND PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB
+JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = PG.CODIGOESCRIT
+JOIN DUPLICATAENT D ON D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3 AND D.SERIEDUPLICATAENT IS NULL
+    AND D.DATALCTOFIS = PG.DATALANCAMENTOPAG
+    AND trim(D.NUMERODUPLICATAENT) = trim(CASE WHEN PC.NUMERONF IS NOT NULL AND PC.NUMERONF <> 0 THEN CAST(PC.NUMERONF AS VARCHAR(25))
+                                               WHEN PC.DESCRTIPODOCCAB IS NOT NULL AND trim(PC.DESCRTIPODOCCAB) <> '' THEN substr(PC.DESCRTIPODOCCAB, 1, 25)
+                                               ELSE CAST(PG.CODIGOPAGARCAB AS VARCHAR(25)) END)
+JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+
+-- Clients: the outgoing postings of their invoices (company of the
+-- invoice's office, the invoice's origin key), by the registration of the
+-- client's record.
+INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
+SELECT DISTINCT PF.CODIGOPESSOAFIN, L.CODIGOPESSOA
+FROM PESSOAFINANCEIRO PF
+JOIN SERVICONOTA SN ON SN.CODIGOCLIENTE = PF.CODIGOPESSOAFIN
+JOIN CLIENTE CL ON CL.CODIGOCLIENTE = SN.CODIGOCLIENTE
+JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = SN.CODIGOESCRIT
+JOIN LCTOFISSAI L ON L.CODIGOEMPRESA = ES.CODIGOEMPRESA
+    AND L.CHAVEORIGEM = 'FN|' || CAST(SN.CODIGOESCRIT AS VARCHAR(10)) || '|' || SN.SERIENS || '|' || CAST(SN.NUMERONS AS VARCHAR(10)) || '|'
+JOIN PESSOA P ON P.CODIGOPESSOA = L.CODIGOPESSOA
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(CL.INSCRFEDERAL, ''), '[^0-9]', '', 'g');
+
+-- Clients: the outgoing duplicates of their receivables (company of the
+-- receivable's office, the document's number, the issue date).
+INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
+SELECT DISTINCT PF.CODIGOPESSOAFIN, D.CODIGOPESSOA
+FROM PESSOAFINANCEIRO PF
+JOIN CONTARECEBER CR ON CR.CODIGOCLIENTE = PF.CODIGOPESSOAFIN
+JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = CR.CODIGOESCRIT
+JOIN DUPLICATASAI D ON D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3
+    AND trim(D.NUMERODUPLICATASAI) = trim(CR.NUMERODCTOCR) AND D.DATALCTOFIS = CR.DATAEMISSAOCR
+JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+
+-- A link to such a person that documents of another financial person
+-- stand under too, the person not named as the linked one.
+UPDATE PESSOAFINANCEIRO SET CODIGOPESSOA = NULL
+WHERE CODIGOPESSOA IS NOT NULL
+  AND EXISTS (SELECT 1 FROM VINCULOSEMINSCRICAO V
+              WHERE V.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
+                AND V.CODIGOPESSOAFIN <> PESSOAFINANCEIRO.CODIGOPESSOAFIN)
+  AND EXISTS (SELECT 1 FROM PESSOA P
+              WHERE P.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
+                AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+                AND upper(trim(coalesce(P.NOMEPESSOA, ''))) <> upper(trim(coalesce(PESSOAFINANCEIRO.NOME, '')))
+                AND upper(trim(coalesce(P.NOMEPESSOA, ''))) <> upper(trim(substr(coalesce(PESSOAFINANCEIRO.NOME, ''), 1, 50)))
+                AND NOT EXISTS (SELECT 1 FROM CLIENTE CL
+                                WHERE CL.CODIGOCLIENTE = PESSOAFINANCEIRO.CODIGOPESSOAFIN
+                                  AND upper(trim(CL.RAZAOSOCIALCLIENTE)) = upper(trim(coalesce(P.NOMEPESSOA, '')))));
+
+DROP TABLE VINCULOSEMINSCRICAO;
