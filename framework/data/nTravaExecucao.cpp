@@ -28,6 +28,9 @@
 struct TnTravaExecucao::TnArquivo {
     explicit TnArquivo(const QString& caminho) : Arquivo(caminho) {}
     QFile Arquivo;
+    // The database file's handle the lock of its byte is held on (-1: none).
+    qintptr Banco = -1;
+    qint64 ByteBanco = 0;
 };
 
 namespace {
@@ -38,6 +41,8 @@ namespace {
 struct TnTravasDoPrograma {
     QMutex Mutex;
     QHash<QString, TnDetentorTrava> Detentores;
+    // The descriptor of each database file its locks are taken on.
+    QHash<QString, int> Bancos;
 };
 TnTravasDoPrograma& travasDoPrograma()
 {
@@ -49,6 +54,13 @@ TnTravasDoPrograma& travasDoPrograma()
 // so the holder's name stays readable where the system's locks keep others
 // from reading what they cover (Windows).
 constexpr qint64 kByteTrava = qint64(1) << 30;
+
+// The byte of the database file itself that is locked for a key, besides
+// the lock file's: far past SQLite's own bytes and any size of a database.
+// A lock file deleted, renamed or replaced while its lock is held leaves
+// this one held, so a desktop that makes a new lock file at the name is
+// still refused.
+qint64 byteDoBanco(qint64 chave) { return (qint64(1) << 62) + (chave & ((qint64(1) << 61) - 1)); }
 
 enum class TnResultadoTrava { Tomada, Ocupada, Falhou };
 
@@ -105,6 +117,94 @@ void destravar(QFile& arquivo)
     travaDoByte(arquivo, F_UNLCK);
 #endif
 }
+
+// The database file `banco`'s handle for the lock of a byte of it. Raises
+// EnException naming the file when it cannot be opened.
+#ifdef Q_OS_WIN
+qintptr abrirBanco(TnTravasDoPrograma&, const QString& banco)
+{
+    // Locks of a handle are its own: this handle is closed with its lock.
+    HANDLE h = CreateFileW(QDir::toNativeSeparators(banco).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw EnException(QStringLiteral("Não foi possível abrir o banco de dados %1 para a trava: erro %2 do sistema.")
+                              .arg(QDir::toNativeSeparators(banco))
+                              .arg(GetLastError()));
+    return reinterpret_cast<qintptr>(h);
+}
+TnResultadoTrava travarBanco(qintptr h, qint64 byte, QString& erro)
+{
+    OVERLAPPED ov{};
+    ov.Offset = DWORD(byte & 0xFFFFFFFF);
+    ov.OffsetHigh = DWORD(quint64(byte) >> 32);
+    if (LockFileEx(reinterpret_cast<HANDLE>(h), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
+        return TnResultadoTrava::Tomada;
+    const DWORD e = GetLastError();
+    if (e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING) return TnResultadoTrava::Ocupada;
+    erro = QStringLiteral("erro %1 do sistema").arg(e);
+    return TnResultadoTrava::Falhou;
+}
+void destravarBanco(qintptr h, qint64 byte)
+{
+    OVERLAPPED ov{};
+    ov.Offset = DWORD(byte & 0xFFFFFFFF);
+    ov.OffsetHigh = DWORD(quint64(byte) >> 32);
+    UnlockFileEx(reinterpret_cast<HANDLE>(h), 0, 1, 0, &ov);
+    CloseHandle(reinterpret_cast<HANDLE>(h));
+}
+#elif defined(F_OFD_SETLK)
+// One descriptor per database file, never closed while the program runs:
+// closing any descriptor of a file gives back every lock of the process's
+// kind on it, SQLite's own among them. The locks here are of the descriptor
+// (F_OFD_SETLK), not of the process, so SQLite's are untouched by them. A
+// database file replaced at its name gets a descriptor of its own; the
+// former one stays open while its file has a name (a file deleted is no
+// database anyone opens any more).
+qintptr abrirBanco(TnTravasDoPrograma& programa, const QString& banco)
+{
+    const QByteArray caminho = QFile::encodeName(banco);
+    const auto falhar = [&banco](int e) {
+        throw EnException(QStringLiteral("Não foi possível abrir o banco de dados %1 para a trava: %2.")
+                              .arg(QDir::toNativeSeparators(banco), QString::fromLocal8Bit(std::strerror(e))));
+    };
+    struct stat agora {};
+    if (::stat(caminho.constData(), &agora) != 0) falhar(errno);
+    if (const auto it = programa.Bancos.constFind(banco); it != programa.Bancos.constEnd()) {
+        struct stat st {};
+        const bool lido = ::fstat(*it, &st) == 0;
+        if (lido && st.st_dev == agora.st_dev && st.st_ino == agora.st_ino) return *it;
+        if (lido && st.st_nlink == 0) ::close(*it);
+    }
+    const int fd = ::open(caminho.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) falhar(errno);
+    programa.Bancos.insert(banco, fd);
+    return fd;
+}
+int travaDoByteBanco(qintptr fd, qint64 byte, short tipo)
+{
+    struct flock f {};
+    f.l_type = tipo;
+    f.l_whence = SEEK_SET;
+    f.l_start = byte;
+    f.l_len = 1;
+    return ::fcntl(int(fd), F_OFD_SETLK, &f);
+}
+TnResultadoTrava travarBanco(qintptr fd, qint64 byte, QString& erro)
+{
+    if (travaDoByteBanco(fd, byte, F_WRLCK) == 0) return TnResultadoTrava::Tomada;
+    const int e = errno;
+    if (e == EACCES || e == EAGAIN) return TnResultadoTrava::Ocupada;
+    erro = QString::fromLocal8Bit(std::strerror(e));
+    return TnResultadoTrava::Falhou;
+}
+void destravarBanco(qintptr fd, qint64 byte) { travaDoByteBanco(fd, byte, F_UNLCK); }
+#else
+// No lock of a descriptor of its own here: the lock file's alone.
+qintptr abrirBanco(TnTravasDoPrograma&, const QString&) { return -1; }
+TnResultadoTrava travarBanco(qintptr, qint64, QString&) { return TnResultadoTrava::Tomada; }
+void destravarBanco(qintptr, qint64) {}
+#endif
 
 // Opens the lock file `nome` for reading and writing, creating it when
 // missing, into `arquivo`, and only as a plain file of its own: a symbolic
@@ -340,10 +440,32 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
                 QFile& f = arquivo->Arquivo;
                 abrirArquivoTrava(f, nome);
                 QString erro;
-                const TnResultadoTrava r = travar(f, erro);
+                TnResultadoTrava r = travar(f, erro);
                 if (r == TnResultadoTrava::Falhou)
                     throw EnException(QStringLiteral("O sistema não travou o arquivo de trava %1: %2.")
                                           .arg(QDir::toNativeSeparators(nome), erro));
+                if (r == TnResultadoTrava::Tomada) {
+                    // The database's byte of the key too: held by another
+                    // whose lock file is no longer at the name.
+                    try {
+                        arquivo->Banco = abrirBanco(programa, banco);
+                    } catch (...) {
+                        destravar(f);
+                        throw;
+                    }
+                    arquivo->ByteBanco = byteDoBanco(m_chave);
+                    r = travarBanco(arquivo->Banco, arquivo->ByteBanco, erro);
+                    if (r != TnResultadoTrava::Tomada) {
+                        destravar(f);
+#ifdef Q_OS_WIN
+                        CloseHandle(reinterpret_cast<HANDLE>(arquivo->Banco));
+#endif
+                        arquivo->Banco = -1;
+                    }
+                    if (r == TnResultadoTrava::Falhou)
+                        throw EnException(QStringLiteral("O sistema não travou o banco de dados %1: %2.")
+                                              .arg(QDir::toNativeSeparators(banco), erro));
+                }
                 if (r == TnResultadoTrava::Ocupada) {
                     m_detentor = TnDetentorTrava::DoArquivo(f.read(4096));
                 } else {
@@ -384,7 +506,10 @@ TnTravaExecucao::~TnTravaExecucao()
     QMutexLocker trava(&programa.Mutex);
     if (m_arquivo) {
         QFile& f = m_arquivo->Arquivo;
-        f.resize(0); // free: the file names no one
+        // Free: the file names no one. Only this lock's own file, through
+        // its handle, whatever is at the name now.
+        f.resize(0);
+        if (m_arquivo->Banco != -1) destravarBanco(m_arquivo->Banco, m_arquivo->ByteBanco);
         destravar(f);
         f.close();
     }

@@ -54,9 +54,12 @@ struct NFW_EXPORT TnDetentorTrava {
 //   taken when it begins) and nothing more is held; outside one, an
 //   operating-system lock on one byte of a lock file beside the database
 //   file (`<database>.trava-<key>`), the same kind of lock SQLite keeps on
-//   the database itself, in a shared folder too: it ends with the process
-//   that holds it (killed, or on another machine that lost power: the file
-//   server lets it go), never by what the file holds. The lock file is
+//   the database itself, in a shared folder too, and one on a byte of the
+//   database file itself, far past what SQLite uses, so that a lock file
+//   deleted, renamed or replaced while held does not let another desktop
+//   take the lock too: both end with the process that holds them (killed,
+//   or on another machine that lost power: the file server lets them go),
+//   never by what the file holds. The lock file is
 //   opened only as a plain file of its own: a symbolic link, a directory,
 //   a fifo or a file with other names at its name is refused naming it,
 //   and nothing is opened, written or emptied through it. The file names the

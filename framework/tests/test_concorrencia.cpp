@@ -11,8 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <future>
 #include <functional>
@@ -223,6 +227,102 @@ TEST(TravaExecucaoArquivo, SoArquivoComumDeNomeUnicoETomadoNadaSeguido)
     // Refused or not, the lock of the office is left free.
     TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
     EXPECT_TRUE(t.Tomada());
+}
+
+namespace {
+// The SQLite database file a copy of this program takes the lock of office 1
+// of TST_NUMERO on (TravaExecucaoArquivo.OutroProgramaTentaATrava).
+const char* const kBancoOutroPrograma = "TARVO_TRAVA_OUTRO_PROGRAMA";
+
+// Whether another desktop (a copy of this program, a process of its own)
+// takes the lock of office 1 of TST_NUMERO on the SQLite database `banco`.
+QString outroProgramaTomaATrava(const QString& banco)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kBancoOutroPrograma), banco);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=TravaExecucaoArquivo.OutroProgramaTentaATrava")});
+    if (!p.waitForFinished(60000)) p.kill();
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& l : saida.split(u'\n'))
+        if (l.startsWith(QStringLiteral("RESULTADO|"))) return l.mid(10);
+    return QStringLiteral("<a cópia não respondeu> ") + saida + QString::fromUtf8(p.readAllStandardError());
+}
+} // namespace
+
+// A copy of this program started by the test below: takes the lock and
+// says whether it got it. Passed over in an ordinary run.
+TEST(TravaExecucaoArquivo, OutroProgramaTentaATrava)
+{
+    const QString banco = qEnvironmentVariable(kBancoOutroPrograma);
+    if (banco.isEmpty()) GTEST_SKIP() << "iniciado pelo teste da troca do arquivo de trava";
+    TnDMConexao con;
+    con.Conectar(QStringLiteral("sqlite:") + banco);
+    QString r;
+    {
+        TnConexaoAtual atual(con);
+        const QString msg = MensagemDe([&r] {
+            TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+            r = t.Tomada() ? QStringLiteral("tomada") : QStringLiteral("recusada");
+        });
+        if (r.isEmpty()) r = msg;
+    }
+    con.Desconectar();
+    std::printf("RESULTADO|%s\n", r.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The lock file of a held run deleted, renamed or replaced by another file
+// at its name (by hand, a cleaning of the folder): another desktop is still
+// refused until the run ends, and the run's end leaves whatever now is at
+// the name as it is. Then the lock is free again.
+TEST(TravaExecucaoArquivo, ArquivoTrocadoEnquantoTomadaNaoLiberaATrava)
+{
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_trocada");
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString banco = pasta + QStringLiteral("/escritorio.db");
+    TnDMConexao con;
+    con.Conectar(QStringLiteral("sqlite:") + banco);
+    con.Executar(QStringLiteral("create table T (A integer)"));
+    TnConexaoAtual atual(con);
+    const QString trava =
+        banco + QStringLiteral(".trava-") + QString::number(quint64(nChaveBloqueio(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1)), 16);
+    const QByteArray outro("arquivo posto no lugar\n");
+    struct Caso {
+        const char* nome;
+        std::function<bool()> trocar;
+    };
+    const Caso casos[] = {
+        {"apagado", [&] { return QFile::remove(trava); }},
+        {"renomeado", [&] { return QFile::rename(trava, trava + QStringLiteral(".velho")); }},
+        {"trocado por outro arquivo",
+         [&] {
+             QFile f(trava + QStringLiteral(".novo"));
+             if (!f.open(QIODevice::WriteOnly) || f.write(outro) != outro.size()) return false;
+             f.close();
+             return ::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(trava).constData()) == 0;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(trava + QStringLiteral(".velho"));
+        ASSERT_EQ(outroProgramaTomaATrava(banco), QStringLiteral("tomada"));
+        {
+            TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+            ASSERT_TRUE(t.Tomada());
+            ASSERT_TRUE(c.trocar());
+            EXPECT_EQ(outroProgramaTomaATrava(banco), QStringLiteral("recusada"));
+        }
+        if (std::string(c.nome) == "trocado por outro arquivo") {
+            QFile f(trava);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), outro);
+        }
+        EXPECT_EQ(outroProgramaTomaATrava(banco), QStringLiteral("tomada"));
+    }
 }
 
 // On PostgreSQL the session that holds a run's lock gives up a desktop

@@ -93,7 +93,7 @@ protected:
         QStringList l;
         QSqlQuery q = nDMConexao().Executar(QStringLiteral(
             "select CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, QTDADESERVVAR, VALORUNITSERVVAR, "
-            "VALORTOTALSERVVAR, ORIGEMDADO from SERVICOVARIAVEL order by CODIGOCLIENTE, SEQSERVVAR"));
+            "VALORTOTALSERVVAR, ORIGEMDADO from SERVICOVARIAVEL order by CODIGOCLIENTE, DATASERVVAR, SEQSERVVAR"));
         while (q.next())
             l << QStringLiteral("%1/%2 %3 #%4 %5x%6=%7 o%8")
                      .arg(q.value(0).toInt())
@@ -226,6 +226,73 @@ TEST_F(JurosNotasAbertoTeste, CadaInsercaoNoLogComParametrosELinhasAfetadas)
     for (QString& l : linhas) l.replace(hora, QStringLiteral("pDATAHORALCTO=#"));
     EXPECT_EQ(linhas, (QStringList{insercao(10, "20.00"), QStringLiteral("SERVICOVARIAVEL: 1 linha(s) afetada(s)"),
                                    insercao(12, "6.00"), QStringLiteral("SERVICOVARIAVEL: 1 linha(s) afetada(s)")}));
+}
+
+// A generation after an earlier one of the same client and service: the
+// interest runs from the due date, or from the start date the user gives
+// (the base date of the earlier generation, so that its days are not charged
+// again), up to the base date of the run, on what is still open then. The
+// same generation date is not written twice; another date, later or
+// earlier, is written on its own.
+TEST_F(JurosNotasAbertoTeste, GeracaoEmOutraDataDepoisDeUmaAnterior)
+{
+    // 1.000,00 due 10/01/2024 on the contract's account: 2 % a month, 1/30 of it a day.
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    const auto gerar = [&](const char* data, const char* inicio) {
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+        p->Param(QStringLiteral("pCodigoServicoEscrit")).SetAsString(QStringLiteral("7"));
+        p->Param(QStringLiteral("pDataGeracao")).SetAsString(QString::fromLatin1(data));
+        p->Param(QStringLiteral("pTipoCalculo")).SetAsString(QStringLiteral("1"));
+        p->Param(QStringLiteral("pValorJuros")).SetAsString(QString());
+        p->Param(QStringLiteral("pDataBaseJuros")).SetAsString(QString::fromLatin1(inicio));
+        p->Param(QStringLiteral("pDataBaseCalculo")).SetAsString(QString::fromLatin1(data));
+        p->ExecutarProcesso();
+        return Grade();
+    };
+    const QString primeira = QStringLiteral("10/7 10/02/2024 #1 1.00x20.67=20.67 o2");
+    struct Caso {
+        const char* nome;
+        bool pagoEmParte;      // 400,00 received and 100,00 discounted after the first generation
+        const char* data;      // of the second generation (its base date too)
+        const char* inicio;    // "Data Base Inicial Juros" of the second
+        const char* juros;     // the second run's interest of the client
+        QStringList servicos;  // SERVICOVARIAVEL after it
+        const char* aviso;     // nullptr: none
+    };
+    const Caso casos[] = {
+        {"mesma data", false, "10/02/2024", "", "20.67", {primeira},
+         "Os juros do cliente 10 em 10/02/2024 já foram gerados neste serviço: não foram gerados de novo."},
+        // 10/02 to 20/02: 10 days of 1.000,00 = 6,67
+        {"data posterior desde a base da anterior", false, "20/02/2024", "10/02/2024", "6.67",
+         {primeira, QStringLiteral("10/7 20/02/2024 #1 1.00x6.67=6.67 o2")}, nullptr},
+        // no start date: from the due date, 41 days = 27,33 (the user's review of the grid)
+        {"data posterior sem data base inicial", false, "20/02/2024", "", "27.33",
+         {primeira, QStringLiteral("10/7 20/02/2024 #1 1.00x27.33=27.33 o2")}, nullptr},
+        // 26 days = 17,33, a service of its own date
+        {"data anterior", false, "05/02/2024", "", "17.33",
+         {QStringLiteral("10/7 05/02/2024 #1 1.00x17.33=17.33 o2"), primeira}, nullptr},
+        // 500,00 still open, 10 days = 3,33
+        {"pago em parte entre as gerações", true, "20/02/2024", "10/02/2024", "3.33",
+         {primeira, QStringLiteral("10/7 20/02/2024 #1 1.00x3.33=3.33 o2")}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nDMConexao().Executar(QStringLiteral("delete from SERVICOVARIAVEL"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        // the first generation: 10/01 to 10/02, 31 days = 20,67
+        ASSERT_EQ(gerar("10/02/2024", ""), QStringList{"10 Cliente 10 20.67 1"});
+        ASSERT_EQ(p->GerarServicosVariaveis(), 1);
+        ASSERT_EQ(Servicos(), QStringList{primeira});
+        if (c.pagoEmParte) Recebido("1", 1, "400.00", "100.00");
+        p->LimparMsgLista();
+        const QString linha = QStringLiteral("10 Cliente 10 ") + QString::fromLatin1(c.juros);
+        EXPECT_EQ(gerar(c.data, c.inicio), QStringList{linha + QStringLiteral(" 1")});
+        EXPECT_EQ(p->GerarServicosVariaveis(), c.aviso ? 0 : 1);
+        // written or found written: "Não"
+        EXPECT_EQ(Grade(), QStringList{linha + QStringLiteral(" 0")});
+        EXPECT_EQ(Servicos(), c.servicos);
+        EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+    }
 }
 
 TEST_F(JurosNotasAbertoTeste, TipoDeCalculoLigaOsCampos)
