@@ -135,9 +135,13 @@ QString idN(qint64 v) { return QString::number(v); }
 // The integrated header of an incoming duplicate (company, person, number)
 // and its key. Integrated rows are written only here, with the number
 // right-aligned, so the number is compared as stored and the index finds it.
+// An earlier version that gave one person to every supplier without a
+// registration may have left two headers of one number under that person:
+// the lowest key stands for them, so that the run neither fails nor
+// rewrites both.
 const QString kIdCondEnt = QStringLiteral("CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMERODUPLICATAENT = ? "
                                           "and SERIEDUPLICATAENT is null and ORIGEMDADO = 3");
-const QString kIdChaveEnt = QStringLiteral("(select CHAVEDUPLICATAENT from DUPLICATAENT where ") + kIdCondEnt + u')';
+const QString kIdChaveEnt = QStringLiteral("(select min(CHAVEDUPLICATAENT) from DUPLICATAENT where ") + kIdCondEnt + u')';
 // The integrated header of an outgoing duplicate (company, establishment,
 // number as stored) and its key.
 const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? "
@@ -837,8 +841,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         "D.CHAVEDUPLICATAENT = DUPLICATAENTPARCELA.CHAVEDUPLICATAENT and D.SERIEDUPLICATAENT is null and "
         "D.ORIGEMDADO = 3)");
     const QString sqlAtualizar = QStringLiteral("update DUPLICATAENT set DATALCTOFIS = ?, CODIGOESTAB = ?, INDTITULO = ?, "
-                                                "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where ")
-                                 + kIdCondEnt;
+                                                "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where "
+                                                "CODIGOEMPRESA = ? and CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ")
+                                 + kIdChaveEnt;
     const QString sqlExcluirParcela =
         QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
                        "and CHAVEDUPLICATAENT = ")
@@ -856,7 +861,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         const QVariant chaveLcto = r.CHAVELCTOFISENT > 0 ? QVariant(r.CHAVELCTOFISENT) : QVariant(QMetaType::fromType<qlonglong>());
         FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA});
         FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
-                                                         r.DATAHORALCTOFIS, chaveLcto}
+                                                         r.DATAHORALCTOFIS, chaveLcto, r.CODIGOEMPRESA, r.CODIGOPESSOA}
                                                 + cabecalho);
         FBlocoComandoSQL->Add(kIdInserirEnt, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
                                               r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,

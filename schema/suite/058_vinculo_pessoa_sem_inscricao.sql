@@ -10,8 +10,10 @@
 -- is the financial person's (whole, as the duplicate integration cut it to
 -- fifty characters, or the client's name the fiscal integration took). An
 -- unlinked financial person gets a person of its own at its next
--- integration. Links to persons with a registration, and links to a person
--- no other financial person's documents stand under, are kept.
+-- integration. Links to persons with a registration, links no document of
+-- the financial person accounts for, and links to a person no other
+-- financial person's documents stand under and no other financial person is
+-- linked to, are kept.
 --
 -- The persons without a registration each financial person's documents
 -- stand under, found as `056` finds them. A work table of this step alone.
@@ -65,13 +67,22 @@ JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA
     AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
     AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
 
--- A link to such a person that documents of another financial person
--- stand under too, the person not named as the linked one.
+-- A link to such a person that the financial person's own documents stand
+-- under (a link `056` may have made) when documents of another financial
+-- person stand under it too, or another financial person is linked to it,
+-- the person not named as the linked one. A link no document of its own
+-- accounts for was not made by `056` and is kept.
 UPDATE PESSOAFINANCEIRO SET CODIGOPESSOA = NULL
 WHERE CODIGOPESSOA IS NOT NULL
-  AND EXISTS (SELECT 1 FROM VINCULOSEMINSCRICAO V
-              WHERE V.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
-                AND V.CODIGOPESSOAFIN <> PESSOAFINANCEIRO.CODIGOPESSOAFIN)
+  AND EXISTS (SELECT 1 FROM VINCULOSEMINSCRICAO V0
+              WHERE V0.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
+                AND V0.CODIGOPESSOAFIN = PESSOAFINANCEIRO.CODIGOPESSOAFIN)
+  AND (EXISTS (SELECT 1 FROM VINCULOSEMINSCRICAO V
+               WHERE V.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
+                 AND V.CODIGOPESSOAFIN <> PESSOAFINANCEIRO.CODIGOPESSOAFIN)
+       OR EXISTS (SELECT 1 FROM PESSOAFINANCEIRO O
+                  WHERE O.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
+                    AND O.CODIGOPESSOAFIN <> PESSOAFINANCEIRO.CODIGOPESSOAFIN))
   AND EXISTS (SELECT 1 FROM PESSOA P
               WHERE P.CODIGOPESSOA = PESSOAFINANCEIRO.CODIGOPESSOA
                 AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''

@@ -680,6 +680,21 @@ void PrintTo(const TCasoFora& c, std::ostream* os)
     *os << c.Nome.toStdString() << " (" << modos[int(c.Modo)] << ")";
 }
 
+// Processes over the program's one open document (the transaction with
+// its titles, the negotiation, the cheque clearing: one instance for the
+// whole program, held by the program's one window thread): threads of one
+// program cannot stand for two desktops there, which are two programs; the
+// run at once is the one by two programs.
+bool umDocumentoPorPrograma(const QString& nome)
+{
+    const auto it = kForaDaTabela.find(nome);
+    if (it != kForaDaTabela.end() && it->second.Motivo == kDialogoDeDocumento) return true;
+    static const QStringList titulosDaTransacao{QStringLiteral("TnDovraDPTransacaoTituloIncorporacao"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloLocacao"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloVenda")};
+    return titulosDaTransacao.contains(nome);
+}
+
 std::vector<TCasoFora> casosFora()
 {
     std::vector<TCasoFora> r;
@@ -687,7 +702,8 @@ std::vector<TCasoFora> casosFora()
     for (const auto& [nome, motivo] : kForaDaTabela) nomes << nome;
     for (const TFamiliaForaDaTabela& f : kFamiliasForaDaTabela) nomes << QString::fromLatin1(f.Classe);
     for (const QString& n : nomes)
-        for (TModo m : {TModo::DuasVezes, TModo::Threads, TModo::Programas}) r.push_back({n, m});
+        for (TModo m : {TModo::DuasVezes, TModo::Threads, TModo::Programas})
+            if (m != TModo::Threads || !umDocumentoPorPrograma(n)) r.push_back({n, m});
     return r;
 }
 

@@ -490,10 +490,9 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
 
     // The period integrated again: A's payable once under A's new person
     // (the greatest code plus one), B's in its place under 950, no person
-    // for B. Not when both duplicates stand under 950 (`ambas`): the two
-    // integrated headers of one number under one person are not told apart
-    // by the integration, which finds B's by company, person and number.
-    if (caso.ambas) return;
+    // for B. When both duplicates stand under 950 (`ambas`) nothing tells
+    // the two integrated headers of one number apart: B's is written over
+    // the lower key, the run goes to its end and 950 keeps its two.
     TnDesktopLote d{1, [](const QString&) {}, {CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas"))}};
     ASSERT_NE(d.Objetos.front(), nullptr);
     QString texto;
@@ -505,6 +504,14 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
     for (auto it = d.Objetos.rbegin(); it != d.Objetos.rend(); ++it) DestruirDMDefinitivo(*it);
     EXPECT_FALSE(texto.contains(QStringLiteral("<exceção>"))) << texto.toStdString();
     EXPECT_EQ(vinculados(), "5|951 6|950") << texto.toStdString();
+    if (caso.ambas) {
+        EXPECT_EQ(apoio_linhas::Linhas(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT,DATALCTOFIS"),
+                                       QStringLiteral("where CODIGOPESSOA = 950 order by 1"))
+                      .join(u' ')
+                      .toStdString(),
+                  "1|2024-03-05 2|2024-03-05");
+        return;
+    }
     QStringList esperado{QStringLiteral("950|1|123|2024-03-05"), QStringLiteral("951|1|123|2024-03-05")};
     esperado << QStringLiteral("900|Escritório") << QStringLiteral("950|") + nomeB.left(50) << QStringLiteral("951|Fornecedor A");
     const QStringList estado =

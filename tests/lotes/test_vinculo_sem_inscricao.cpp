@@ -1,0 +1,87 @@
+// The update of a database of the previous version where a financial person
+// without a registration was already linked to a person without a
+// registration that no document of its own accounts for, and the payable of
+// another supplier without a registration stands under that person: the
+// link the update made by the documents goes, the earlier one stays.
+#include "nTestes.h"
+#include "data/nConexao.h"
+#include "data/nSchema.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+class VinculoSemInscricao : public TnTesteBanco {
+protected:
+    // A database as the previous version left it, on a connection of its
+    // own: SQLite in a file, PostgreSQL in a schema of its own.
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        if (EhPostgres()) {
+            m_esquema = QStringLiteral("vinculo_anterior_%1").arg(QCoreApplication::applicationPid());
+            nDMConexao().Executar(QStringLiteral("drop schema if exists %1 cascade").arg(m_esquema));
+            nDMConexao().Executar(QStringLiteral("create schema %1").arg(m_esquema));
+            m_con.Conectar(UrlBancoTestes());
+            m_con.Executar(QStringLiteral("set search_path to %1").arg(m_esquema));
+        } else {
+            const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("vinculo_anterior.db"));
+            QFile::remove(arquivo);
+            m_con.Conectar(QStringLiteral("sqlite:") + arquivo);
+        }
+        TnConexaoAtual atual(m_con);
+        TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true, QStringLiteral("suite/052"));
+    }
+    void TearDown() override
+    {
+        m_con.Desconectar();
+        if (!m_esquema.isEmpty()) nDMConexao().Executar(QStringLiteral("drop schema if exists %1 cascade").arg(m_esquema));
+        TnTesteBanco::TearDown();
+    }
+    void Executar(const QString& sql, const QVariantList& valores = {}) { m_con.Executar(sql, valores); }
+    QVariant Vinculo(int fin)
+    {
+        QSqlQuery q = m_con.Executar(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = ?"), {fin});
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("<sem linha>"));
+    }
+    TnDMConexao m_con;
+    QString m_esquema;
+};
+
+TEST_F(VinculoSemInscricao, VinculoAnteriorFicaODosDocumentosDeOutroVai)
+{
+    const QDate dia(2024, 3, 5);
+    Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    Executar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL, SIGLAESTADO) values (20, 'Fornecedor Um', "
+                            "null, 'SP')"));
+    // Supplier 1, linked before to person 20 (which bears its name), no
+    // document of its own; supplier 2 not linked, its payable's duplicate
+    // integrated under 20.
+    Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL, CODIGOPESSOA) values (1, "
+                            "'Fornecedor Um', null, 20)"));
+    Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL, CODIGOPESSOA) values (2, "
+                            "'Fornecedor Dois', '', null)"));
+    Executar(QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, DATALANCAMENTOPAGCAB, "
+                            "NUMERONF, CODIGOCONTA, TIPOVENCTOCAB, PARCELASCAB, DATAVENCTOPAGCAB, VALORPAGCAB) values "
+                            "(1, 1, 2, ?, 700, 1, 1, 1, ?, 100)"),
+             {dia, dia});
+    Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, DATALANCAMENTOPAG, "
+                            "DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, CODIGOPESSOAFIN) values "
+                            "(1, 1, 1, 1, ?, ?, 100, 100, 1, 1, 2)"),
+             {dia, dia});
+    Executar(QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                            "DATALCTOFIS, CODIGOESTAB, ORIGEMDADO) values (1, 20, 1, ?, ?, 1, 3)"),
+             {QStringLiteral("700").rightJustified(25, u' '), dia});
+    {
+        TnConexaoAtual atual(m_con);
+        TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true);
+    }
+    EXPECT_EQ(Vinculo(1).toInt(), 20);
+    EXPECT_TRUE(Vinculo(2).isNull()) << Vinculo(2).toString().toStdString();
+}
+
+} // namespace
