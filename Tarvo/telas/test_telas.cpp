@@ -31,6 +31,7 @@
 #include "registration/nFormResource.h"
 #include "nTestes_ui.h"
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QJsonObject>
@@ -433,7 +434,7 @@ QString textoParaDigitar(const TnField* f, bool codigos = false)
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
     case TnFieldType::Largeint: return QStringLiteral("7");
-    case TnFieldType::Decimal: return QStringLiteral("7,00");
+    case TnFieldType::Decimal: return f->CasasDecimais() == 0 ? QStringLiteral("7") : QStringLiteral("7,00");
     case TnFieldType::Date: return QStringLiteral("02/01/2026");
     default: return {};
     }
@@ -504,6 +505,51 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         InserirLinha(QStringLiteral("DOVRALCTOCTB"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"DATALCTOCTB", dia},
                                                       {"CONTACTBDEB", 1}, {"CONTACTBCRED", 1}, {"VALORLCTOCTB", "40.00"}});
     }
+    // The process windows whose grid is filled by their run: the rows it
+    // reads and the parameters a user gives it before pressing Executar.
+    struct Carga {
+        QList<std::pair<QString, QVariantMap>> linhas;
+        QVariantMap parametros;
+    };
+    const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
+                              {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
+                              {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}};
+    const QVariantMap cliente{{"CODIGOCLIENTE", 1}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente Modelo")}};
+    const auto excecao = [&](const QString& imposto, QVariantMap linha) {
+        linha.insert(QStringLiteral("CODIGOEXCECAO") + imposto, 1);
+        linha.insert(QStringLiteral("DESCREXCECAO") + imposto, QStringLiteral("Exceção"));
+        linha.insert(QStringLiteral("CODIGOIMPOSTO"), 1);
+        linha.insert(QStringLiteral("VARIACAOIMPOSTO"), 1);
+        linha.insert(QStringLiteral("ALIQ") + imposto, "2.00");
+        return Carga{{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("EXCECAO") + imposto, linha}},
+                     {{QStringLiteral("pCodigoExcecao") + imposto, 1}}};
+    };
+    const QVariantMap contaCaixa{{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", QStringLiteral("Banco")}, {"TAXAMULTACONTA", "0"},
+                                 {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}, {"CODIGOBANCO", 1}, {"NUMEROAGENCIA", 10},
+                                 {"NUMEROCONTA", 123}};
+    const QMap<QString, Carga> cargas{
+        {QStringLiteral("TTarvoDPConfigurarExcecaoISS"),
+         excecao(QStringLiteral("ISS"), {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 1}, {"NORMALRETIDO", "N"},
+                                         {"CFGVALORMINIMOISSRETIDO", 0}, {"VALORMINIMOISSRETIDO", "0"}})},
+        {QStringLiteral("TTarvoDPConfigurarExcecaoIRRF"), excecao(QStringLiteral("IRRF"), {})},
+        {QStringLiteral("TTarvoDPConfigurarExcecaoINSS"), excecao(QStringLiteral("INSS"), {})},
+        {QStringLiteral("TTarvoDPServicoDiferenciado"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente}}, {{"pCodigoCliente", 1}}}},
+        {QStringLiteral("TTarvoDPClienteServicoDesconsiderar"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente}}, {{"pCliente", 1}}}},
+        {QStringLiteral("TnDovraDPConfigurarTabelasContabeis"), {{}, {{"pTipo", 0}}}},
+        {QStringLiteral("TTarvoDPAssociarContaCaixaPlanoContas"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
+        {QStringLiteral("TnDPDadosBancariosPessoaContaBanc"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
+    };
+    {
+        QSet<QString> inseridas;
+        for (const Carga& c : cargas)
+            for (const auto& [tabela, linha] : c.linhas) {
+                const QString chave = tabela + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(linha)).toJson());
+                if (!inseridas.contains(chave)) InserirLinha(tabela, linha);
+                inseridas.insert(chave);
+            }
+    }
     m_menu = std::make_unique<TTarvoSMenu>();
     nSetMainForm(m_menu.get());
     m_menu->FormCreate();
@@ -533,7 +579,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
             if (dm) try { DestruirDMDefinitivo(dm); } catch (const std::exception&) {}
         }
     };
-    const auto abrir = [](const QString& classe) {
+    const auto abrir = [&cargas](const QString& classe) {
         auto a = std::make_unique<Aberta>();
         try {
             a->dm = CriarDMNovo(classe);
@@ -546,6 +592,14 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         a->form->show();
         QApplication::setActiveWindow(a->form.get());
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // a process window given its parameters and run, as the user would
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(a->form.get()); p && cargas.contains(classe)) {
+            const QVariantMap parametros = cargas.value(classe).parametros;
+            for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) p->DM()->Param(it.key()).SetValue(it.value());
+            p->AtualizarParametros();
+            p->AcaoExecutar()->trigger();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
         return a;
     };
     const auto gradesQueDigitam = [](QWidget* form) {
@@ -615,6 +669,16 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                         texto = textoParaDigitar(m->CampoDaColuna(c), codigos);
                         if (!texto.isEmpty()) celula = i;
                     }
+                // else the first one that offers a choice of named values
+                bool escolha = false;
+                for (int c = 0; c < m->columnCount() && !celula.isValid(); ++c) {
+                    const QModelIndex i = m->index(linha, c);
+                    if (g->isColumnHidden(c) || !(i.flags() & Qt::ItemIsEditable) || !m->CampoDaColuna(c)) continue;
+                    if (!nConfigCampo(m->CampoDaColuna(c)).NomesValores.isEmpty()) {
+                        celula = i;
+                        escolha = true;
+                    }
+                }
                 if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) celula = proxy->mapFromSource(celula);
                 if (!celula.isValid()) {
                     // A row none of whose cells takes typing: shown so by
@@ -649,17 +713,31 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                 g->setFocus(Qt::OtherFocusReason);
                 g->setCurrentIndex(celula);
                 g->edit(celula);
-                auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(celula));
-                if (!editor) {
-                    semLinha << onde + QStringLiteral(": a célula não abre editor de texto");
-                    break;
-                }
-                editor->setFocus(Qt::OtherFocusReason);
-                editor->selectAll();
-                QTest::keyClicks(editor, texto);
-                if (editor->text() != texto) {
-                    semLinha << onde + QStringLiteral(": a célula tem máscara própria (\"%1\")").arg(editor->text());
-                    break;
+                if (escolha) {
+                    // another option taken from the list with the keyboard
+                    auto* lista = qobject_cast<QComboBox*>(g->indexWidget(celula));
+                    if (!lista || lista->count() < 2) {
+                        semLinha << onde + QStringLiteral(": a célula de escolha não abre lista");
+                        break;
+                    }
+                    lista->setFocus(Qt::OtherFocusReason);
+                    const QString antes = lista->currentText();
+                    QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
+                    texto = lista->currentText().trimmed();
+                    EXPECT_NE(lista->currentText(), antes) << onde.toStdString() << ": a lista não mudou de opção";
+                } else {
+                    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(celula));
+                    if (!editor) {
+                        semLinha << onde + QStringLiteral(": a célula não abre editor de texto");
+                        break;
+                    }
+                    editor->setFocus(Qt::OtherFocusReason);
+                    editor->selectAll();
+                    QTest::keyClicks(editor, texto);
+                    if (editor->text() != texto) {
+                        semLinha << onde + QStringLiteral(": a célula tem máscara própria (\"%1\")").arg(editor->text());
+                        break;
+                    }
                 }
                 const QPersistentModelIndex alvo(celula);
                 const qsizetype mensagens = m_dialogos.Mensagens.size();
