@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -510,6 +511,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     struct Carga {
         QList<std::pair<QString, QVariantMap>> linhas;
         QVariantMap parametros;
+        QStringList sql = {}; // run before the rows: a table of an older version the window converts
     };
     const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
                               {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
@@ -540,9 +542,36 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         {QStringLiteral("TnDovraDPConfigurarTabelasContabeis"), {{}, {{"pTipo", 0}}}},
         {QStringLiteral("TTarvoDPAssociarContaCaixaPlanoContas"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
         {QStringLiteral("TnDPDadosBancariosPessoaContaBanc"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
+        // the old cheques of a cash account without its bank
+        {QStringLiteral("TnDPDadosBancariosCaixaConta"),
+         {{{QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 2}, {"DESCRCAIXACONTA", QStringLiteral("Cheques")},
+                                           {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}}},
+           {QStringLiteral("CHEQUEEMITIDOBACKUP"), {{"CODIGOCAIXACONTA", 2}, {"NUMEROCHEQUE", 1}}}},
+          {},
+          {QStringLiteral("create table CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA smallint, NUMEROCHEQUE integer)")}}},
+        {QStringLiteral("TTarvoDPDuplicarServicoVariavel"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico},
+           {QStringLiteral("SERVICOVARIAVEL"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 1}, {"CODIGOSERVICOESCRIT", 1}, {"DATASERVVAR", QDate(2026, 1, 10)},
+             {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"}, {"VALORUNITSERVVAR", "10.00"}, {"VALORTOTALSERVVAR", "10.00"},
+             {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2026, 1, 10), QTime(9, 0))}, {"ORIGEMDADO", 1}}}},
+          {{"pCodigoEscrit", "1"}, {"pDataInicial", QDate(2026, 1, 1)}, {"pDataFinal", QDate(2026, 1, 31)}}}},
+        {QStringLiteral("TTarvoDPGerarJurosNotasAberto"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente},
+           {QStringLiteral("SERVICOCONTRATO"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 1}, {"IRRF", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"},
+             {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}}},
+           {QStringLiteral("CONTARECEBER"),
+            {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "1"}, {"CODIGOCLIENTE", 1}, {"DATAEMISSAOCR", QDate(2026, 1, 2)},
+             {"DATAVCTOCR", QDate(2026, 1, 10)}, {"VALORCR", "100.00"}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
+             {"DATAHORALCTO", QDateTime(QDate(2026, 1, 2), QTime(9, 0))}, {"ORIGEMDADO", 1}}}},
+          {{"pCodigoEscrit", "1"}, {"pCodigoServicoEscrit", "1"}, {"pDataGeracao", QDate(2026, 2, 1)}, {"pTipoCalculo", "3"},
+           {"pValorJuros", "2"}, {"pDataBaseCalculo", QDate(2026, 2, 1)}}}},
     };
     {
         QSet<QString> inseridas;
+        for (const Carga& c : cargas)
+            for (const QString& sql : c.sql) nDMConexao().Executar(sql);
         for (const Carga& c : cargas)
             for (const auto& [tabela, linha] : c.linhas) {
                 const QString chave = tabela + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(linha)).toJson());
