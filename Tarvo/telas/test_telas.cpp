@@ -16,6 +16,7 @@
 #include "registration/nDMPowerParam.h"
 #include "registration/nDMSelecao.h"
 #include "registration/nProjeto.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
@@ -512,6 +513,9 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         QList<std::pair<QString, QVariantMap>> linhas;
         QVariantMap parametros;
         QStringList sql = {}; // run before the rows: a table of an older version the window converts
+        // what opens the window with rows, when not its menu (the window of
+        // a document that opens its postings)
+        std::function<void(TnDataModule*)> preparar = {};
     };
     const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
                               {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
@@ -529,7 +533,50 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     const QVariantMap contaCaixa{{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", QStringLiteral("Banco")}, {"TAXAMULTACONTA", "0"},
                                  {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}, {"CODIGOBANCO", 1}, {"NUMEROAGENCIA", 10},
                                  {"NUMEROCONTA", 123}};
+    QVariantMap nota{{"CODIGOESCRIT", 1}, {"SERIENS", "1"}, {"NUMERONS", 1}, {"CODIGOCLIENTE", 1},
+                     {"DATAEMISSAONS", QDate(2026, 1, 5)}, {"DATABASENS", QDate(2026, 1, 5)}, {"CODIGOUSUARIO", 1},
+                     {"DATAHORALCTO", QDateTime(QDate(2026, 1, 5), QTime(9, 0))}, {"ORIGEMDADO", 1}};
+    for (const char* c : {"VALORBRUTO", "VALORSERVICO", "VALORLIQUIDO"}) nota.insert(QString::fromLatin1(c), "100.00");
+    for (const char* c : {"VALORBONIF", "BASEIRRF", "BASECSLL", "BASEPIS", "BASECOFINS", "BASEISS", "BASEINSS", "BASEISSRETIDO",
+                          "VALORIRRF", "VALORCSLL", "VALORPIS", "VALORCOFINS", "VALORISS", "VALORINSS", "VALORISSRETIDO", "ALIQIRRF",
+                          "ALIQCSLL", "ALIQPIS", "ALIQCOFINS", "ALIQISS", "ALIQINSS"})
+        nota.insert(QString::fromLatin1(c), "0");
+    const QList<std::pair<QString, QVariantMap>> notaComItem{
+        {QStringLiteral("SERVICOESCRIT"), servico},
+        {QStringLiteral("CLIENTE"), cliente},
+        {QStringLiteral("SERVICONOTA"), nota},
+        {QStringLiteral("SERVICONOTAITEM"),
+         {{"CODIGOESCRIT", 1}, {"SERIENS", "1"}, {"NUMERONS", 1}, {"SEQSERVNOTAITEM", 1}, {"CODIGOSERVICOESCRIT", 1},
+          {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "100.00"}, {"VALORTOTALSERVNOTAITEM", "100.00"}}}};
     const QMap<QString, Carga> cargas{
+        {QStringLiteral("TTarvoDMServicoNota"), {notaComItem, {}}},
+        {QStringLiteral("TTarvoDMServicoNotaItem"), {notaComItem, {}}},
+        // the postings of the seeded payable, as its window opens them, the
+        // managerial ones docked below
+        {QStringLiteral("TnDovraDMDOVRALCTOCTB"),
+         {{{QStringLiteral("DOVRACONTAPAGARCABCTB"), {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"DOVRACHAVELCTOCTB", 1}}},
+           {QStringLiteral("DOVRALCTOGER"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"CODIGOCENTROCUSTO", 1}, {"SEQ", 1},
+                                             {"NATURLCTOCTB", 1}, {"VALORLCTOGER", "40.00"}}}},
+          {},
+          {},
+          [](TnDataModule* dm) {
+              auto* ctb = dynamic_cast<TnDMContabilizacaoDovra*>(dm);
+              ASSERT_NE(ctb, nullptr);
+              ctb->FGeraContabilizacao = gcContaPagar;
+              ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer);
+              ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(1);
+              ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(1);
+              ctb->CarregarContabilizacao();
+          }}},
+        // a third party's cheque received, with its history
+        {QStringLiteral("TnDovraDPCompensacaoCheque"),
+         {{{QStringLiteral("DOVRACHEQUE"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"TIPOCHEQUE", 2}, {"STATUSCHEQUE", 1}, {"CODIGOBANCO", 1},
+             {"NUMEROCHEQUE", 10}, {"DATAEMISSAO", QDate(2026, 1, 5)}, {"VALOR", "50.00"}, {"NOMINAL", QStringLiteral("Cliente")}}},
+           {QStringLiteral("CHEQUEDETALHE"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"SEQCHEQUEDET", 1}, {"CODIGOPESSOAFIN", 1}, {"DATADETALHE", QDate(2026, 1, 5)},
+             {"STATUSCHEQUE", 1}, {"HISTORICODETALHE", QStringLiteral("Recebido")}}}},
+          {{"pTipoCheque", 2}, {"pStatusSelecao", "1"}, {"pStatusTroca", 2}}}},
         {QStringLiteral("TTarvoDPConfigurarExcecaoISS"),
          excecao(QStringLiteral("ISS"), {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 1}, {"NORMALRETIDO", "N"},
                                          {"CFGVALORMINIMOISSRETIDO", 0}, {"VALORMINIMOISSRETIDO", "0"}})},
@@ -621,6 +668,10 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         a->form->show();
         QApplication::setActiveWindow(a->form.get());
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        if (cargas.value(classe).preparar) {
+            cargas.value(classe).preparar(a->dm);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
         // a process window given its parameters and run, as the user would
         if (auto* p = qobject_cast<TnFrmPowerParam*>(a->form.get()); p && cargas.contains(classe)) {
             const QVariantMap parametros = cargas.value(classe).parametros;
