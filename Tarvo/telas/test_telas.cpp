@@ -703,7 +703,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     };
 
     int conferidas = 0;
-    QStringList perdidos, semLinha, gravadoSemGravar;
+    QStringList perdidos, semLinha, gravadoSemGravar, naoReabre;
     for (const QString& classe : classes) {
         std::unique_ptr<Aberta> janela = abrir(classe);
         if (!janela) continue;
@@ -712,7 +712,11 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
             int nBotoes = -1;
             for (int ib = 0; nBotoes < 0 || ib < nBotoes; ++ib) {
                 if (!janela || !janela->form || !janela->form->isVisible()) janela = abrir(classe);
-                if (!janela) break;
+                if (!janela) {
+                    // it opened before: what the last button left keeps it shut
+                    naoReabre << classe;
+                    break;
+                }
                 QDialog* form = janela->form.get();
                 const QList<QTableView*> grades = gradesQueDigitam(form);
                 if (ig >= grades.size()) break;
@@ -856,6 +860,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     EXPECT_GT(conferidas, 50);
     EXPECT_TRUE(perdidos.isEmpty()) << "valor digitado perdido:\n" << perdidos.join(u'\n').toStdString();
     EXPECT_TRUE(gravadoSemGravar.isEmpty()) << "gravado sem gravar:\n" << gravadoSemGravar.join(u'\n').toStdString();
+    EXPECT_TRUE(naoReabre.isEmpty()) << "janela que não abre de novo:\n" << naoReabre.join(u'\n').toStdString();
     // what was said, in the user's words
     for (const QString& m : std::as_const(m_dialogos.Mensagens)) {
         EXPECT_FALSE(m.contains(QStringLiteral("Dataset"), Qt::CaseInsensitive) || m.contains(QStringLiteral("modo de edição")))
