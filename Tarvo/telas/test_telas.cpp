@@ -41,6 +41,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
@@ -513,9 +514,9 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         QList<std::pair<QString, QVariantMap>> linhas;
         QVariantMap parametros;
         QStringList sql = {}; // run before the rows: a table of an older version the window converts
-        // what opens the window with rows, when not its menu (the window of
-        // a document that opens its postings)
-        std::function<void(TnDataModule*)> preparar = {};
+        // what else gives the window its rows: a document's window that
+        // opens its postings, a key the user presses after the run
+        std::function<void(QDialog*)> preparar = {};
     };
     const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
                               {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
@@ -548,7 +549,31 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         {QStringLiteral("SERVICONOTAITEM"),
          {{"CODIGOESCRIT", 1}, {"SERIENS", "1"}, {"NUMERONS", 1}, {"SEQSERVNOTAITEM", 1}, {"CODIGOSERVICOESCRIT", 1},
           {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "100.00"}, {"VALORTOTALSERVNOTAITEM", "100.00"}}}};
+    // a bank statement with two lines whose descriptions are not registered
+    const QString extrato = m_pasta.filePath(QStringLiteral("extrato.ofx"));
+    {
+        QFile f(extrato);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n"
+                "<BANKID>001\r\n<ACCTID>98765\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20260105\r\n<TRNAMT>-10.00\r\n<FITID>1\r\n<MEMO>TARIFA PACOTE\r\n</STMTTRN>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20260106\r\n<TRNAMT>50.00\r\n<FITID>2\r\n<MEMO>DEPOSITO\r\n</STMTTRN>\r\n"
+                "</BANKTRANLIST>\r\n</OFX>\r\n");
+    }
     const QMap<QString, Carga> cargas{
+        {QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato"),
+         {{}, {{"pCodigoEscrit", 1}, {"pTipoArquivo", "2"}, {"pCaminhoArq", extrato}}}},
+        // a movement between accounts begun, Insert pressed on its destinations
+        {QStringLiteral("TnDovraDPTransacao"),
+         {{},
+          {{"pCodigoEscrit", 1}, {"pTipoOper", "3"}, {"pGerarUmaTransacaoPorTitulo", "0"}, {"pDataOper", QDate(2026, 1, 5)}},
+          {},
+          [](QDialog* f) {
+              auto* destino = f->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+              ASSERT_NE(destino, nullptr);
+              destino->setFocus(Qt::OtherFocusReason);
+              QTest::keyClick(destino, Qt::Key_Insert);
+          }}},
         {QStringLiteral("TTarvoDMServicoNota"), {notaComItem, {}}},
         {QStringLiteral("TTarvoDMServicoNotaItem"), {notaComItem, {}}},
         // the postings of the seeded payable, as its window opens them, the
@@ -559,8 +584,10 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                                              {"NATURLCTOCTB", 1}, {"VALORLCTOGER", "40.00"}}}},
           {},
           {},
-          [](TnDataModule* dm) {
-              auto* ctb = dynamic_cast<TnDMContabilizacaoDovra*>(dm);
+          [](QDialog* f) {
+              auto* r = qobject_cast<TnFrmRegistroBase*>(f);
+              ASSERT_NE(r, nullptr);
+              auto* ctb = dynamic_cast<TnDMContabilizacaoDovra*>(r->DM());
               ASSERT_NE(ctb, nullptr);
               ctb->FGeraContabilizacao = gcContaPagar;
               ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer);
@@ -668,16 +695,16 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         a->form->show();
         QApplication::setActiveWindow(a->form.get());
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        if (cargas.value(classe).preparar) {
-            cargas.value(classe).preparar(a->dm);
-            for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        }
         // a process window given its parameters and run, as the user would
         if (auto* p = qobject_cast<TnFrmPowerParam*>(a->form.get()); p && cargas.contains(classe)) {
             const QVariantMap parametros = cargas.value(classe).parametros;
             for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) p->DM()->Param(it.key()).SetValue(it.value());
             p->AtualizarParametros();
             p->AcaoExecutar()->trigger();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        if (cargas.value(classe).preparar) {
+            cargas.value(classe).preparar(a->form.get());
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         }
         return a;
