@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -517,6 +518,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         // what else gives the window its rows: a document's window that
         // opens its postings, a key the user presses after the run
         std::function<void(QDialog*)> preparar = {};
+        QString tabelaCriada = {}; // dropped at the end (the other tests run on the same database)
     };
     const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
                               {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
@@ -560,6 +562,10 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                 "<STMTTRN>\r\n<DTPOSTED>20260106\r\n<TRNAMT>50.00\r\n<FITID>2\r\n<MEMO>DEPOSITO\r\n</STMTTRN>\r\n"
                 "</BANKTRANLIST>\r\n</OFX>\r\n");
     }
+    QStringList criadas;
+    const auto derrubar = qScopeGuard([&criadas] {
+        for (const QString& t : std::as_const(criadas)) nDMConexao().Executar(QStringLiteral("drop table if exists ") + t);
+    });
     const QMap<QString, Carga> cargas{
         {QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato"),
          {{}, {{"pCodigoEscrit", 1}, {"pTipoArquivo", "2"}, {"pCaminhoArq", extrato}}}},
@@ -622,7 +628,9 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                                            {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}}},
            {QStringLiteral("CHEQUEEMITIDOBACKUP"), {{"CODIGOCAIXACONTA", 2}, {"NUMEROCHEQUE", 1}}}},
           {},
-          {QStringLiteral("create table CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA smallint, NUMEROCHEQUE integer)")}}},
+          {QStringLiteral("create table if not exists CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA smallint, NUMEROCHEQUE integer)")},
+          {},
+          QStringLiteral("CHEQUEEMITIDOBACKUP")}},
         {QStringLiteral("TTarvoDPDuplicarServicoVariavel"),
          {{{QStringLiteral("SERVICOESCRIT"), servico},
            {QStringLiteral("SERVICOVARIAVEL"),
@@ -646,6 +654,8 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         QSet<QString> inseridas;
         for (const Carga& c : cargas)
             for (const QString& sql : c.sql) nDMConexao().Executar(sql);
+        for (const Carga& c : cargas)
+            if (!c.tabelaCriada.isEmpty()) criadas << c.tabelaCriada;
         for (const Carga& c : cargas)
             for (const auto& [tabela, linha] : c.linhas) {
                 const QString chave = tabela + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(linha)).toJson());
