@@ -468,8 +468,10 @@ QString nomeDoBotao(QWidget* b)
 // of its window, in turn: a value typed into a cell (no Enter) is in the
 // cell, or was refused with a message, by the time the button is pressed,
 // before anything it does; a save that says it saved left nothing unsaved.
-// A grid that takes no typing (a consult), or whose window gives it no row
-// to type on from an empty database and has no Inserir, is listed as such.
+// A cell that offers named values takes another option from its list
+// instead. Each window is given the rows its grid shows (and a process its
+// parameters and its run); a grid whose row takes no typing is shown so by
+// opening no editor on any of its cells, and is listed.
 TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
 {
     // A row on each list the records' grids show: an account of the chart,
@@ -509,8 +511,9 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         InserirLinha(QStringLiteral("DOVRALCTOCTB"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"DATALCTOCTB", dia},
                                                       {"CONTACTBDEB", 1}, {"CONTACTBCRED", 1}, {"VALORLCTOCTB", "40.00"}});
     }
-    // The process windows whose grid is filled by their run: the rows it
-    // reads and the parameters a user gives it before pressing Executar.
+    // Windows whose grid shows rows only from data of their own: the rows
+    // they read, and for a process the parameters a user gives it before
+    // pressing Executar (its run fills the grid).
     struct Carga {
         QList<std::pair<QString, QVariantMap>> linhas;
         QVariantMap parametros;
