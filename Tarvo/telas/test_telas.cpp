@@ -16,6 +16,7 @@
 #include "registration/nDMPowerParam.h"
 #include "registration/nDMSelecao.h"
 #include "registration/nProjeto.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
@@ -31,17 +32,21 @@
 #include "registration/nFormResource.h"
 #include "nTestes_ui.h"
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QJsonObject>
 #include <QComboBox>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -433,7 +438,7 @@ QString textoParaDigitar(const TnField* f, bool codigos = false)
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
     case TnFieldType::Largeint: return QStringLiteral("7");
-    case TnFieldType::Decimal: return QStringLiteral("7,00");
+    case TnFieldType::Decimal: return f->CasasDecimais() == 0 ? QStringLiteral("7") : QStringLiteral("7,00");
     case TnFieldType::Date: return QStringLiteral("02/01/2026");
     default: return {};
     }
@@ -463,8 +468,10 @@ QString nomeDoBotao(QWidget* b)
 // of its window, in turn: a value typed into a cell (no Enter) is in the
 // cell, or was refused with a message, by the time the button is pressed,
 // before anything it does; a save that says it saved left nothing unsaved.
-// A grid that takes no typing (a consult), or whose window gives it no row
-// to type on from an empty database and has no Inserir, is listed as such.
+// A cell that offers named values takes another option from its list
+// instead. Each window is given the rows its grid shows (and a process its
+// parameters and its run); a grid whose row takes no typing is shown so by
+// opening no editor on any of its cells, and is listed.
 TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
 {
     // A row on each list the records' grids show: an account of the chart,
@@ -504,6 +511,161 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         InserirLinha(QStringLiteral("DOVRALCTOCTB"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"DATALCTOCTB", dia},
                                                       {"CONTACTBDEB", 1}, {"CONTACTBCRED", 1}, {"VALORLCTOCTB", "40.00"}});
     }
+    // Windows whose grid shows rows only from data of their own: the rows
+    // they read, and for a process the parameters a user gives it before
+    // pressing Executar (its run fills the grid).
+    struct Carga {
+        QList<std::pair<QString, QVariantMap>> linhas;
+        QVariantMap parametros;
+        QStringList sql = {}; // run before the rows: a table of an older version the window converts
+        // what else gives the window its rows: a document's window that
+        // opens its postings, a key the user presses after the run
+        std::function<void(QDialog*)> preparar = {};
+        QString tabelaCriada = {}; // dropped at the end (the other tests run on the same database)
+    };
+    const QVariantMap servico{{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
+                              {"VALORSERVICOESCRIT", "100.00"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
+                              {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}};
+    const QVariantMap cliente{{"CODIGOCLIENTE", 1}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente Modelo")}};
+    const auto excecao = [&](const QString& imposto, QVariantMap linha) {
+        linha.insert(QStringLiteral("CODIGOEXCECAO") + imposto, 1);
+        linha.insert(QStringLiteral("DESCREXCECAO") + imposto, QStringLiteral("Exceção"));
+        linha.insert(QStringLiteral("CODIGOIMPOSTO"), 1);
+        linha.insert(QStringLiteral("VARIACAOIMPOSTO"), 1);
+        linha.insert(QStringLiteral("ALIQ") + imposto, "2.00");
+        return Carga{{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("EXCECAO") + imposto, linha}},
+                     {{QStringLiteral("pCodigoExcecao") + imposto, 1}}};
+    };
+    const QVariantMap contaCaixa{{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", QStringLiteral("Banco")}, {"TAXAMULTACONTA", "0"},
+                                 {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}, {"CODIGOBANCO", 1}, {"NUMEROAGENCIA", 10},
+                                 {"NUMEROCONTA", 123}};
+    QVariantMap nota{{"CODIGOESCRIT", 1}, {"SERIENS", "1"}, {"NUMERONS", 1}, {"CODIGOCLIENTE", 1},
+                     {"DATAEMISSAONS", QDate(2026, 1, 5)}, {"DATABASENS", QDate(2026, 1, 5)}, {"CODIGOUSUARIO", 1},
+                     {"DATAHORALCTO", QDateTime(QDate(2026, 1, 5), QTime(9, 0))}, {"ORIGEMDADO", 1}};
+    for (const char* c : {"VALORBRUTO", "VALORSERVICO", "VALORLIQUIDO"}) nota.insert(QString::fromLatin1(c), "100.00");
+    for (const char* c : {"VALORBONIF", "BASEIRRF", "BASECSLL", "BASEPIS", "BASECOFINS", "BASEISS", "BASEINSS", "BASEISSRETIDO",
+                          "VALORIRRF", "VALORCSLL", "VALORPIS", "VALORCOFINS", "VALORISS", "VALORINSS", "VALORISSRETIDO", "ALIQIRRF",
+                          "ALIQCSLL", "ALIQPIS", "ALIQCOFINS", "ALIQISS", "ALIQINSS"})
+        nota.insert(QString::fromLatin1(c), "0");
+    const QList<std::pair<QString, QVariantMap>> notaComItem{
+        {QStringLiteral("SERVICOESCRIT"), servico},
+        {QStringLiteral("CLIENTE"), cliente},
+        {QStringLiteral("SERVICONOTA"), nota},
+        {QStringLiteral("SERVICONOTAITEM"),
+         {{"CODIGOESCRIT", 1}, {"SERIENS", "1"}, {"NUMERONS", 1}, {"SEQSERVNOTAITEM", 1}, {"CODIGOSERVICOESCRIT", 1},
+          {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "100.00"}, {"VALORTOTALSERVNOTAITEM", "100.00"}}}};
+    // a bank statement with two lines whose descriptions are not registered
+    const QString extrato = m_pasta.filePath(QStringLiteral("extrato.ofx"));
+    {
+        QFile f(extrato);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n"
+                "<BANKID>001\r\n<ACCTID>98765\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20260105\r\n<TRNAMT>-10.00\r\n<FITID>1\r\n<MEMO>TARIFA PACOTE\r\n</STMTTRN>\r\n"
+                "<STMTTRN>\r\n<DTPOSTED>20260106\r\n<TRNAMT>50.00\r\n<FITID>2\r\n<MEMO>DEPOSITO\r\n</STMTTRN>\r\n"
+                "</BANKTRANLIST>\r\n</OFX>\r\n");
+    }
+    QStringList criadas;
+    const auto derrubar = qScopeGuard([&criadas] {
+        for (const QString& t : std::as_const(criadas)) nDMConexao().Executar(QStringLiteral("drop table if exists ") + t);
+    });
+    const QMap<QString, Carga> cargas{
+        {QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato"),
+         {{}, {{"pCodigoEscrit", 1}, {"pTipoArquivo", "2"}, {"pCaminhoArq", extrato}}}},
+        // a movement between accounts begun, Insert pressed on its destinations
+        {QStringLiteral("TnDovraDPTransacao"),
+         {{},
+          {{"pCodigoEscrit", 1}, {"pTipoOper", "3"}, {"pGerarUmaTransacaoPorTitulo", "0"}, {"pDataOper", QDate(2026, 1, 5)}},
+          {},
+          [](QDialog* f) {
+              auto* destino = f->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+              ASSERT_NE(destino, nullptr);
+              destino->setFocus(Qt::OtherFocusReason);
+              QTest::keyClick(destino, Qt::Key_Insert);
+          }}},
+        {QStringLiteral("TTarvoDMServicoNota"), {notaComItem, {}}},
+        {QStringLiteral("TTarvoDMServicoNotaItem"), {notaComItem, {}}},
+        // the postings of the seeded payable, as its window opens them, the
+        // managerial ones docked below
+        {QStringLiteral("TnDovraDMDOVRALCTOCTB"),
+         {{{QStringLiteral("DOVRACONTAPAGARCABCTB"), {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"DOVRACHAVELCTOCTB", 1}}},
+           {QStringLiteral("DOVRALCTOGER"), {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 1}, {"CODIGOCENTROCUSTO", 1}, {"SEQ", 1},
+                                             {"NATURLCTOCTB", 1}, {"VALORLCTOGER", "40.00"}}}},
+          {},
+          {},
+          [](QDialog* f) {
+              auto* r = qobject_cast<TnFrmRegistroBase*>(f);
+              ASSERT_NE(r, nullptr);
+              auto* ctb = dynamic_cast<TnDMContabilizacaoDovra*>(r->DM());
+              ASSERT_NE(ctb, nullptr);
+              ctb->FGeraContabilizacao = gcContaPagar;
+              ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer);
+              ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(1);
+              ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(1);
+              ctb->CarregarContabilizacao();
+          }}},
+        // a third party's cheque received, with its history
+        {QStringLiteral("TnDovraDPCompensacaoCheque"),
+         {{{QStringLiteral("DOVRACHEQUE"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"TIPOCHEQUE", 2}, {"STATUSCHEQUE", 1}, {"CODIGOBANCO", 1},
+             {"NUMEROCHEQUE", 10}, {"DATAEMISSAO", QDate(2026, 1, 5)}, {"VALOR", "50.00"}, {"NOMINAL", QStringLiteral("Cliente")}}},
+           {QStringLiteral("CHEQUEDETALHE"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"SEQCHEQUEDET", 1}, {"CODIGOPESSOAFIN", 1}, {"DATADETALHE", QDate(2026, 1, 5)},
+             {"STATUSCHEQUE", 1}, {"HISTORICODETALHE", QStringLiteral("Recebido")}}}},
+          {{"pTipoCheque", 2}, {"pStatusSelecao", "1"}, {"pStatusTroca", 2}}}},
+        {QStringLiteral("TTarvoDPConfigurarExcecaoISS"),
+         excecao(QStringLiteral("ISS"), {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 1}, {"NORMALRETIDO", "N"},
+                                         {"CFGVALORMINIMOISSRETIDO", 0}, {"VALORMINIMOISSRETIDO", "0"}})},
+        {QStringLiteral("TTarvoDPConfigurarExcecaoIRRF"), excecao(QStringLiteral("IRRF"), {})},
+        {QStringLiteral("TTarvoDPConfigurarExcecaoINSS"), excecao(QStringLiteral("INSS"), {})},
+        {QStringLiteral("TTarvoDPServicoDiferenciado"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente}}, {{"pCodigoCliente", 1}}}},
+        {QStringLiteral("TTarvoDPClienteServicoDesconsiderar"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente}}, {{"pCliente", 1}}}},
+        {QStringLiteral("TnDovraDPConfigurarTabelasContabeis"), {{}, {{"pTipo", 0}}}},
+        {QStringLiteral("TTarvoDPAssociarContaCaixaPlanoContas"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
+        {QStringLiteral("TnDPDadosBancariosPessoaContaBanc"), {{{QStringLiteral("CAIXACONTA"), contaCaixa}}, {}}},
+        // the old cheques of a cash account without its bank
+        {QStringLiteral("TnDPDadosBancariosCaixaConta"),
+         {{{QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 2}, {"DESCRCAIXACONTA", QStringLiteral("Cheques")},
+                                           {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}}},
+           {QStringLiteral("CHEQUEEMITIDOBACKUP"), {{"CODIGOCAIXACONTA", 2}, {"NUMEROCHEQUE", 1}}}},
+          {},
+          {QStringLiteral("create table if not exists CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA smallint, NUMEROCHEQUE integer)")},
+          {},
+          QStringLiteral("CHEQUEEMITIDOBACKUP")}},
+        {QStringLiteral("TTarvoDPDuplicarServicoVariavel"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico},
+           {QStringLiteral("SERVICOVARIAVEL"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 1}, {"CODIGOSERVICOESCRIT", 1}, {"DATASERVVAR", QDate(2026, 1, 10)},
+             {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"}, {"VALORUNITSERVVAR", "10.00"}, {"VALORTOTALSERVVAR", "10.00"},
+             {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2026, 1, 10), QTime(9, 0))}, {"ORIGEMDADO", 1}}}},
+          {{"pCodigoEscrit", "1"}, {"pDataInicial", QDate(2026, 1, 1)}, {"pDataFinal", QDate(2026, 1, 31)}}}},
+        {QStringLiteral("TTarvoDPGerarJurosNotasAberto"),
+         {{{QStringLiteral("SERVICOESCRIT"), servico}, {QStringLiteral("CLIENTE"), cliente},
+           {QStringLiteral("SERVICOCONTRATO"),
+            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 1}, {"IRRF", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"},
+             {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}}},
+           {QStringLiteral("CONTARECEBER"),
+            {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "1"}, {"CODIGOCLIENTE", 1}, {"DATAEMISSAOCR", QDate(2026, 1, 2)},
+             {"DATAVCTOCR", QDate(2026, 1, 10)}, {"VALORCR", "100.00"}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
+             {"DATAHORALCTO", QDateTime(QDate(2026, 1, 2), QTime(9, 0))}, {"ORIGEMDADO", 1}}}},
+          {{"pCodigoEscrit", "1"}, {"pCodigoServicoEscrit", "1"}, {"pDataGeracao", QDate(2026, 2, 1)}, {"pTipoCalculo", "3"},
+           {"pValorJuros", "2"}, {"pDataBaseCalculo", QDate(2026, 2, 1)}}}},
+    };
+    {
+        QSet<QString> inseridas;
+        for (const Carga& c : cargas)
+            for (const QString& sql : c.sql) nDMConexao().Executar(sql);
+        for (const Carga& c : cargas)
+            if (!c.tabelaCriada.isEmpty()) criadas << c.tabelaCriada;
+        for (const Carga& c : cargas)
+            for (const auto& [tabela, linha] : c.linhas) {
+                const QString chave = tabela + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(linha)).toJson());
+                if (!inseridas.contains(chave)) InserirLinha(tabela, linha);
+                inseridas.insert(chave);
+            }
+    }
     m_menu = std::make_unique<TTarvoSMenu>();
     nSetMainForm(m_menu.get());
     m_menu->FormCreate();
@@ -533,7 +695,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
             if (dm) try { DestruirDMDefinitivo(dm); } catch (const std::exception&) {}
         }
     };
-    const auto abrir = [](const QString& classe) {
+    const auto abrir = [&cargas](const QString& classe) {
         auto a = std::make_unique<Aberta>();
         try {
             a->dm = CriarDMNovo(classe);
@@ -546,6 +708,18 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         a->form->show();
         QApplication::setActiveWindow(a->form.get());
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // a process window given its parameters and run, as the user would
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(a->form.get()); p && cargas.contains(classe)) {
+            const QVariantMap parametros = cargas.value(classe).parametros;
+            for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) p->DM()->Param(it.key()).SetValue(it.value());
+            p->AtualizarParametros();
+            p->AcaoExecutar()->trigger();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        if (cargas.value(classe).preparar) {
+            cargas.value(classe).preparar(a->form.get());
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
         return a;
     };
     const auto gradesQueDigitam = [](QWidget* form) {
@@ -569,7 +743,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     };
 
     int conferidas = 0;
-    QStringList perdidos, semLinha, gravadoSemGravar;
+    QStringList perdidos, semLinha, gravadoSemGravar, naoReabre;
     for (const QString& classe : classes) {
         std::unique_ptr<Aberta> janela = abrir(classe);
         if (!janela) continue;
@@ -578,7 +752,11 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
             int nBotoes = -1;
             for (int ib = 0; nBotoes < 0 || ib < nBotoes; ++ib) {
                 if (!janela || !janela->form || !janela->form->isVisible()) janela = abrir(classe);
-                if (!janela) break;
+                if (!janela) {
+                    // it opened before: what the last button left keeps it shut
+                    naoReabre << classe;
+                    break;
+                }
                 QDialog* form = janela->form.get();
                 const QList<QTableView*> grades = gradesQueDigitam(form);
                 if (ig >= grades.size()) break;
@@ -615,6 +793,16 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                         texto = textoParaDigitar(m->CampoDaColuna(c), codigos);
                         if (!texto.isEmpty()) celula = i;
                     }
+                // else the first one that offers a choice of named values
+                bool escolha = false;
+                for (int c = 0; c < m->columnCount() && !celula.isValid(); ++c) {
+                    const QModelIndex i = m->index(linha, c);
+                    if (g->isColumnHidden(c) || !(i.flags() & Qt::ItemIsEditable) || !m->CampoDaColuna(c)) continue;
+                    if (!nConfigCampo(m->CampoDaColuna(c)).NomesValores.isEmpty()) {
+                        celula = i;
+                        escolha = true;
+                    }
+                }
                 if (auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model())) celula = proxy->mapFromSource(celula);
                 if (!celula.isValid()) {
                     // A row none of whose cells takes typing: shown so by
@@ -649,17 +837,31 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
                 g->setFocus(Qt::OtherFocusReason);
                 g->setCurrentIndex(celula);
                 g->edit(celula);
-                auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(celula));
-                if (!editor) {
-                    semLinha << onde + QStringLiteral(": a célula não abre editor de texto");
-                    break;
-                }
-                editor->setFocus(Qt::OtherFocusReason);
-                editor->selectAll();
-                QTest::keyClicks(editor, texto);
-                if (editor->text() != texto) {
-                    semLinha << onde + QStringLiteral(": a célula tem máscara própria (\"%1\")").arg(editor->text());
-                    break;
+                if (escolha) {
+                    // another option taken from the list with the keyboard
+                    auto* lista = qobject_cast<QComboBox*>(g->indexWidget(celula));
+                    if (!lista || lista->count() < 2) {
+                        semLinha << onde + QStringLiteral(": a célula de escolha não abre lista");
+                        break;
+                    }
+                    lista->setFocus(Qt::OtherFocusReason);
+                    const QString antes = lista->currentText();
+                    QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
+                    texto = lista->currentText().trimmed();
+                    EXPECT_NE(lista->currentText(), antes) << onde.toStdString() << ": a lista não mudou de opção";
+                } else {
+                    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(celula));
+                    if (!editor) {
+                        semLinha << onde + QStringLiteral(": a célula não abre editor de texto");
+                        break;
+                    }
+                    editor->setFocus(Qt::OtherFocusReason);
+                    editor->selectAll();
+                    QTest::keyClicks(editor, texto);
+                    if (editor->text() != texto) {
+                        semLinha << onde + QStringLiteral(": a célula tem máscara própria (\"%1\")").arg(editor->text());
+                        break;
+                    }
                 }
                 const QPersistentModelIndex alvo(celula);
                 const qsizetype mensagens = m_dialogos.Mensagens.size();
@@ -698,6 +900,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     EXPECT_GT(conferidas, 50);
     EXPECT_TRUE(perdidos.isEmpty()) << "valor digitado perdido:\n" << perdidos.join(u'\n').toStdString();
     EXPECT_TRUE(gravadoSemGravar.isEmpty()) << "gravado sem gravar:\n" << gravadoSemGravar.join(u'\n').toStdString();
+    EXPECT_TRUE(naoReabre.isEmpty()) << "janela que não abre de novo:\n" << naoReabre.join(u'\n').toStdString();
     // what was said, in the user's words
     for (const QString& m : std::as_const(m_dialogos.Mensagens)) {
         EXPECT_FALSE(m.contains(QStringLiteral("Dataset"), Qt::CaseInsensitive) || m.contains(QStringLiteral("modo de edição")))

@@ -253,6 +253,31 @@ TEST_F(FormCadastro, DetalheQueFalhaNaoDeixaGravarNadaDoMestre)
     EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA MARIA"));
 }
 
+// A window that goes with an item half typed (its key missing, so it cannot
+// be posted) frees its
+// items' module: the record's window opens again, without that item.
+TEST_F(FormCadastro, JanelaQueSaiComItemPendenteAbreDeNovo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();
+    TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+    ASSERT_NE(det, nullptr);
+    det->nClientDataSet->Append();
+    det->Campo(QStringLiteral("DESCR"))->SetAsString(QStringLiteral("A1"));
+    det->Campo(QStringLiteral("CODIGO"))->SetValue(QVariant());
+    det->Campo(QStringLiteral("SEQ"))->SetValue(QVariant());
+    EXPECT_THROW(det->nClientDataSet->Post(), std::exception);
+    fecharCadastro();
+    EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiItem"), QString()), nullptr);
+    f = abrir();
+    TnDMClientDataSet* outro = nullptr;
+    EXPECT_NO_THROW(outro = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString()));
+    ASSERT_NE(outro, nullptr);
+    ASSERT_NE(f->GradeDetalhe(0), nullptr);
+    EXPECT_EQ(f->GradeDetalhe(0)->Modelo()->rowCount(), 0);
+    EXPECT_EQ(Contar(QStringLiteral("TESTEUIITEM")), 0);
+}
+
 // The editing grid shows the item being inserted as its last row; choosing
 // another row posts the item and goes to the row chosen.
 TEST_F(FormCadastro, GradeDeEdicaoMostraOItemNovoNaUltimaLinha)

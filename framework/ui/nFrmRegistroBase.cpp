@@ -297,9 +297,16 @@ void TnFrmRegistroBase::Desligar()
     m_listaDetalhes.clear();
     for (const Detalhe& d : detalhes) {
         delete d.grade;
+        // An item still being typed goes with the window (its closing asked
+        // first), and the items' module goes in any case: left registered,
+        // the next window of the record would get it back, with that item.
         try {
             d.dm->nClientDataSet->RemoveObserver(d.obs);
+            d.dm->nClientDataSet->Cancel();
             d.dm->nClientDataSet->SetMasterSource(nullptr, QString(), QString());
+        } catch (...) {
+        }
+        try {
             DestruirDMDefinitivo(d.dm);
         } catch (...) {
         }
