@@ -47,9 +47,12 @@ void TTarvoDMPessoaFinCliente::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     // The client's cost centres and segments, each grid made only when its
     // registration is loaded.
-    for (const char* classe : {"TTarvoDMPESSOAFINCLIENTECUSTO", "TTarvoDMPessoaFinClienteSegmento"})
+    // The cost centres name the client CodigoCliente.
+    const std::pair<const char*, const char*> detalhes[] = {{"TTarvoDMPESSOAFINCLIENTECUSTO", "CodigoPessoaFin=CodigoCliente"},
+                                                            {"TTarvoDMPessoaFinClienteSegmento", "CodigoPessoaFin"}};
+    for (const auto& [classe, campos] : detalhes)
         if (nClasseRegistrada(QString::fromLatin1(classe)))
-            form->CriarDetalhe(QString::fromLatin1(classe), QStringLiteral("CodigoPessoaFin"), QString());
+            form->CriarDetalhe(QString::fromLatin1(classe), QString::fromLatin1(campos), QString());
 }
 
 void TTarvoDMPessoaFinCliente::ConfigurarCampo(TnField* sender)

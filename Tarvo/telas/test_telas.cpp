@@ -695,13 +695,17 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
             if (dm) try { DestruirDMDefinitivo(dm); } catch (const std::exception&) {}
         }
     };
-    const auto abrir = [&cargas](const QString& classe) {
+    // A window of the menu that does not open at all, with what it said.
+    QStringList naoAbrem;
+    const auto abrir = [&cargas, &naoAbrem](const QString& classe) {
         auto a = std::make_unique<Aberta>();
         try {
             a->dm = CriarDMNovo(classe);
             if (!dynamic_cast<TnDMClientDataSet*>(a->dm) && !dynamic_cast<TnDMPowerParam*>(a->dm)) return std::unique_ptr<Aberta>();
             a->form.reset(CriarForm(a->dm));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            const QString dito = classe + QStringLiteral(": ") + nTextoErro(e);
+            if (!naoAbrem.contains(dito)) naoAbrem << dito;
             return std::unique_ptr<Aberta>();
         }
         ConfigurarPosicaoMainForm(a->form.get());
@@ -901,6 +905,16 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     EXPECT_TRUE(perdidos.isEmpty()) << "valor digitado perdido:\n" << perdidos.join(u'\n').toStdString();
     EXPECT_TRUE(gravadoSemGravar.isEmpty()) << "gravado sem gravar:\n" << gravadoSemGravar.join(u'\n').toStdString();
     EXPECT_TRUE(naoReabre.isEmpty()) << "janela que não abre de novo:\n" << naoReabre.join(u'\n').toStdString();
+    // One that needs something done first may say what, in the user's
+    // words; one that fails says something of the program's inside.
+    static const QRegularExpression interno(QStringLiteral("dataset|n[ãa]o encontrad[oa] n[oa] |classe|sql|exce[çc][ãa]o|"
+                                                            "par[âa]metro|\\bnull\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList falham;
+    for (const QString& n : std::as_const(naoAbrem))
+        if (interno.match(n.section(QStringLiteral(": "), 1)).hasMatch()) falham << n;
+    if (!naoAbrem.isEmpty()) std::printf("janelas que pedem algo antes:\n%s\n", qPrintable(naoAbrem.join(u'\n')));
+    EXPECT_TRUE(falham.isEmpty()) << "janela do menu que não abre:\n" << falham.join(u'\n').toStdString();
     // what was said, in the user's words
     for (const QString& m : std::as_const(m_dialogos.Mensagens)) {
         EXPECT_FALSE(m.contains(QStringLiteral("Dataset"), Qt::CaseInsensitive) || m.contains(QStringLiteral("modo de edição")))

@@ -55,7 +55,9 @@ public:
     // The hint of a display control created before; a form without such a
     // control ignores it.
     virtual void SetDicaControle(const QString& nome, const QString& dica) { (void)nome; (void)dica; }
-    // Embeds a detail grid of the named registration linked by `camposLink`.
+    // Embeds a detail grid of the named registration linked by `camposLink`
+    // (fields of one name on both sides, or "Mestre=Detalhe" where the
+    // detail names its field otherwise).
     virtual TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                             const QString& sufixo) = 0;
     // Re-reads enabled/required/visible states of the fields.

@@ -776,8 +776,14 @@ TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, con
         DestruirDM(className, sufixo);
         throw EnException(QStringLiteral("A classe '%1' não é um cadastro.").arg(className));
     }
-    const QString campos = NormalizarCampos(camposLink);
-    det->nClientDataSet->SetMasterSource(m_dm->nClientDataSet, campos, campos);
+    // "Mestre=Detalhe" links a master's field to a detail's of another name.
+    QStringList mestre, detalhe;
+    for (const QString& par : NormalizarCampos(camposLink).split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype igual = par.indexOf(u'=');
+        mestre << (igual < 0 ? par : par.left(igual).trimmed());
+        detalhe << (igual < 0 ? par : par.mid(igual + 1).trimmed());
+    }
+    det->nClientDataSet->SetMasterSource(m_dm->nClientDataSet, mestre.join(u';'), detalhe.join(u';'));
     auto* grade = new TnFrmGrid(det, TnFrmGrid::Edicao, this);
     grade->SetEmbutido(true);
     grade->Configurar();
