@@ -57,6 +57,19 @@ void regexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_text16(ctx, r.utf16(), int(r.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
 }
 
+// upper(text) and lower(text) of every letter, accented ones included, as
+// PostgreSQL's under a UTF-8 locale (SQLite's own change only A-Z).
+template <bool Maiusculas>
+void caixa(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString r = Maiusculas ? textoDe(argv[0]).toUpper() : textoDe(argv[0]).toLower();
+    sqlite3_result_text16(ctx, r.utf16(), int(r.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void RegistrarFuncoesSQLite(const QSqlDatabase& db)
@@ -78,6 +91,10 @@ void RegistrarFuncoesSQLite(const QSqlDatabase& db)
             != SQLITE_OK)
             throw EnDatabaseError(QStringLiteral("Não foi possível registrar a função regexp_replace no SQLite: %1")
                                       .arg(QString::fromUtf8(sqlite3_errmsg(s))));
+    for (const auto& [nome, funcao] : {std::pair{"upper", &caixa<true>}, std::pair{"lower", &caixa<false>}})
+        if (sqlite3_create_function_v2(s, nome, 1, marcas, nullptr, funcao, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw EnDatabaseError(QStringLiteral("Não foi possível registrar a função %1 no SQLite: %2")
+                                      .arg(QString::fromLatin1(nome), QString::fromUtf8(sqlite3_errmsg(s))));
 }
 
 #else

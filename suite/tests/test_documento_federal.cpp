@@ -124,6 +124,26 @@ TEST_F(PessoaDocumento, DigitosNoSQLComoNoPrograma)
               QStringLiteral("1b2"));
 }
 
+// Names compared in SQL by their capitals alike on both engines: upper and
+// lower change accented letters too (SQLite's own change only A-Z).
+TEST_F(PessoaDocumento, MaiusculasNoSQLComoNoPostgres)
+{
+    const struct Caso { const char* texto; const char* maiusculas; const char* minusculas; } casos[] = {
+        {"José da Conceição", "JOSÉ DA CONCEIÇÃO", "josé da conceição"},
+        {"ÁGUA Ém ÇA", "ÁGUA ÉM ÇA", "água ém ça"},
+        {"abc 123", "ABC 123", "abc 123"},
+        {"", "", ""},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(Valor(QStringLiteral("select upper(cast(? as varchar(40)))"), {texto}).toString(), QString::fromUtf8(c.maiusculas))
+            << c.texto;
+        EXPECT_EQ(Valor(QStringLiteral("select lower(cast(? as varchar(40)))"), {texto}).toString(), QString::fromUtf8(c.minusculas))
+            << c.texto;
+    }
+    EXPECT_TRUE(Valor(QStringLiteral("select upper(cast(? as varchar(10)))"), {QVariant(QMetaType::fromType<QString>())}).isNull());
+}
+
 // Registrations that stand for someone: a digit other than zero once the
 // mask is out; blank, blanks and zeros under any mask stand for none.
 TEST_F(PessoaDocumento, InscricaoQueNaoRepresentaNinguem)

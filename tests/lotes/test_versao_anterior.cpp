@@ -406,6 +406,9 @@ struct TDocumentoComum {
     // B's name (its person bears it cut to fifty characters, as the
     // duplicate integration writes it).
     const char* nomeB = "Fornecedor B";
+    // The name of person 950 when not B's cut to fifty characters (as the
+    // fiscal module may keep it, in capitals).
+    const char* nomePessoaB = nullptr;
 };
 
 const char kNomeLongoB[] = "Fornecedor B Comercio de Materiais de Escritorio e Informatica Ltda";
@@ -420,6 +423,7 @@ const TDocumentoComum kDocumentosComuns[] = {
     {"EmBrancoAmbasNaMesmaPessoaJaVinculada", "", "", true, true},
     {"BrancosEVaziaSoUmaIntegradaJaVinculada", "   ", "", false, true},
     {"NomeLongoCortadoSoUmaIntegrada", "", "", false, false, kNomeLongoB},
+    {"NomeAcentuadoEmMaiusculasSoUmaIntegrada", "", "", false, false, "Fornecedora Conceição Ltda", "FORNECEDORA CONCEIÇÃO LTDA"},
 };
 
 class VinculoPorDocumentos : public VersaoAnterior {};
@@ -439,7 +443,8 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
     InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 137}, {"NOMEMUNIC", "São José"}, {"CODIGOMUNICIPIO", 4216602}});
     InserirLinha("ENDERECO", {{"CODIGOENDERECO", 1}, {"DSTIPOLOGRADORO", "Rua"}, {"NOMELOGRADORO", "Um"}, {"NOMEBAIRRO", "Centro"},
                               {"CEP", "88100-000"}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNICIPIO", 4216602}});
-    const QString nomeB = QString::fromLatin1(caso.nomeB);
+    const QString nomeB = QString::fromUtf8(caso.nomeB);
+    const QString nomePessoaB = caso.nomePessoaB ? QString::fromUtf8(caso.nomePessoaB) : nomeB.left(50);
     const struct {
         int fin;
         QString nome;
@@ -459,7 +464,7 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
                                          {"CODIGOCONTA", 1}, {"CODIGOPESSOAFIN", f.fin}});
     }
     // Supplier B's duplicate (and A's too when `ambas`) under person 950.
-    InserirLinha("PESSOA", {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", nomeB.left(50)}, {"INSCRFEDERAL", QString::fromLatin1(caso.inscricaoB)}});
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", nomePessoaB}, {"INSCRFEDERAL", QString::fromLatin1(caso.inscricaoB)}});
     const int duplicatas950 = caso.ambas ? 2 : 1;
     // The number right-aligned, as the duplicate integration writes it.
     const QString numero = QStringLiteral("123").rightJustified(25, u' ');
@@ -513,7 +518,7 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
         return;
     }
     QStringList esperado{QStringLiteral("950|1|123|2024-03-05"), QStringLiteral("951|1|123|2024-03-05")};
-    esperado << QStringLiteral("900|Escritório") << QStringLiteral("950|") + nomeB.left(50) << QStringLiteral("951|Fornecedor A");
+    esperado << QStringLiteral("900|Escritório") << QStringLiteral("950|") + nomePessoaB << QStringLiteral("951|Fornecedor A");
     const QStringList estado =
         apoio_linhas::Linhas(QStringLiteral("DUPLICATAENT"), QStringLiteral("CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,DATALCTOFIS"),
                              QStringLiteral("order by 1, 2")) +
@@ -522,7 +527,7 @@ TEST_P(VinculoPorDocumentos, SemInscricaoSoAQuemTemONomeDaPessoa)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, VinculoPorDocumentos,
-                         testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8"),
+                         testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9"),
                          [](const testing::TestParamInfo<const char*>& i) {
                              return std::string(kDocumentosComuns[std::size_t(std::atoi(i.param))].nome);
                          });
