@@ -16,6 +16,12 @@
 
 namespace {
 
+// What a SMALLINT column holds, on both engines.
+bool cabeEmSmallint(int n)
+{
+    return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+}
+
 // A timestamp read from the database is a local date and time: building it
 // asks the C library for the zone's offset. With TZ unset, the GNU C
 // library looks at /etc/localtime again on every such question (a stat
@@ -339,6 +345,8 @@ bool TnField::nGuardaComoVem(const QVariant& v) const
         return t == QMetaType::QString ? !static_cast<const QString*>(v.constData())->isEmpty() && guardaTextoComoVem()
                                        : t == QMetaType::UnknownType;
     case TnFieldType::Smallint:
+        return t == QMetaType::Int ? comValor() && cabeEmSmallint(*static_cast<const int*>(v.constData()))
+                                   : t == QMetaType::UnknownType;
     case TnFieldType::Integer:
         return t == QMetaType::Int ? comValor() : t == QMetaType::UnknownType;
     case TnFieldType::Largeint:
@@ -450,8 +458,12 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     case TnFieldType::Smallint:
     case TnFieldType::Integer:
     case TnFieldType::Largeint: {
-        // A value of the type the field keeps is kept as it comes.
-        if (t == (m_type == TnFieldType::Largeint ? QMetaType::LongLong : QMetaType::Int)) return v;
+        // A value of the type the field keeps is kept as it comes, within
+        // what the column holds.
+        if (t == (m_type == TnFieldType::Largeint ? QMetaType::LongLong : QMetaType::Int)) {
+            if (m_type == TnFieldType::Smallint && !cabeEmSmallint(v.toInt())) throw invalido();
+            return v;
+        }
         qint64 n = 0;
         if (ehInteiroNativo(t)) {
             n = v.toLongLong();
@@ -476,6 +488,7 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
         }
         if (m_type == TnFieldType::Largeint) return QVariant(qlonglong(n));
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) throw invalido();
+        if (m_type == TnFieldType::Smallint && !cabeEmSmallint(int(n))) throw invalido();
         return QVariant(int(n));
     }
     case TnFieldType::Decimal: {

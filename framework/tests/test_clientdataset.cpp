@@ -1052,6 +1052,33 @@ TEST_F(ClientDataSet, TextoPelaConversaoDoCampo)
     }
 }
 
+// A small integer holds what its column holds on both engines: a value past
+// it, typed or set by code, is refused naming the field, never stored
+// changed or left to one engine to refuse.
+TEST_F(ClientDataSet, InteiroPequenoRecusaOQueAColunaNaoGuarda)
+{
+    TnClientDataSet ds;
+    TnField* pequeno = ds.AddField(QStringLiteral("HISTORICO"), TnFieldType::Smallint);
+    pequeno->DisplayLabel = QStringLiteral("Histórico");
+    ds.CreateDataSet();
+    ds.Append();
+    for (const QVariant& v : {QVariant(32767), QVariant(-32768), QVariant(QStringLiteral("32767")), QVariant(qlonglong(-32768))}) {
+        EXPECT_NO_THROW(pequeno->SetValue(v)) << v.toString().toStdString();
+        EXPECT_EQ(pequeno->AsInteger(), v.toInt());
+    }
+    for (const QVariant& v : {QVariant(99999), QVariant(32768), QVariant(-32769), QVariant(QStringLiteral("99999")),
+                              QVariant(qlonglong(40000)), QVariant::fromValue(Decimal(32768))}) {
+        pequeno->SetValue(7);
+        try {
+            pequeno->SetValue(v);
+            ADD_FAILURE() << v.toString().toStdString() << " aceito";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' não é um valor válido para o campo 'Histórico'.").arg(v.toString()));
+        }
+        EXPECT_EQ(pequeno->AsInteger(), 7) << v.toString().toStdString();
+    }
+}
+
 // A value set by code is held in the field's type: whole numbers as int
 // (qlonglong for a large integer), texts as texts, a null of any type as null.
 TEST_F(ClientDataSet, ValoresDoCodigoNoTipoDoCampo)
