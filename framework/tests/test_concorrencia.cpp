@@ -412,30 +412,46 @@ TEST(TravaExecucaoArquivo, BancoForaDoCaminhoDaConexaoRecusaAExecucao)
 }
 
 // Another name of the database file or of its -shm left at the lock file's
-// name is refused as a file with other names, and the refusal costs the
-// program none of SQLite's own locks on them (closing any descriptor of a
+// name, or a database reached by a symbolic link to the lock file's name,
+// is refused naming what it is, and the refusal costs the program neither
+// the database's rows nor SQLite's own locks (closing any descriptor of a
 // file gives back every lock the process holds on it).
-TEST(TravaExecucaoArquivo, OutroNomeDoBancoNoLugarDaTravaNaoTiraAsTravasDoSQLite)
+TEST(TravaExecucaoArquivo, ArquivoDoBancoNoLugarDaTravaRecusadoSemTirarAsTravasDoSQLite)
 {
     const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_nome_do_banco");
     struct Caso {
-        const char* sufixo;
+        const char* nome;
+        const char* sufixo;    // of the file of SQLite's at the lock file's name
+        bool porLink;          // the database reached by a symbolic link to it
         off_t inicio, tamanho; // where SQLite keeps a lock while connected
+        const char* motivo;
     };
     // The database's shared locks; the -shm file's locks of its readers.
-    for (const Caso& caso : {Caso{"", 0x40000002, 510}, Caso{"-shm", 120, 9}}) {
-        SCOPED_TRACE(std::string("database") + caso.sufixo);
+    const Caso casos[] = {
+        {"another name of the database", "", false, 0x40000002, 510, "tem outros nomes (links)"},
+        {"another name of its -shm", "-shm", false, 120, 9, "tem outros nomes (links)"},
+        {"the database itself, by a symbolic link", "", true, 0x40000002, 510, "é o próprio banco de dados"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
         QDir(pasta).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(pasta));
         const QString banco = pasta + QStringLiteral("/escritorio.db");
+        const QString trava = arquivoTravaTst(banco);
+        if (caso.porLink) {
+            ASSERT_TRUE(QFile::link(trava, banco));
+        }
+        const QString real = caso.porLink ? trava : banco;
         TnDMConexao con;
         con.Conectar(QStringLiteral("sqlite:") + banco);
         con.Executar(QStringLiteral("create table T (A integer)"));
         con.Executar(QStringLiteral("insert into T (A) values (1)"));
-        const QString arquivoDoSQLite = banco + QLatin1String(caso.sufixo);
+        const QString arquivoDoSQLite = real + QLatin1String(caso.sufixo);
         ASSERT_TRUE(processoTemTravaEm(arquivoDoSQLite, caso.inicio, caso.tamanho));
-        const QString trava = arquivoTravaTst(banco);
-        ASSERT_EQ(::link(QFile::encodeName(arquivoDoSQLite).constData(), QFile::encodeName(trava).constData()), 0);
+        if (!caso.porLink) {
+            ASSERT_EQ(::link(QFile::encodeName(arquivoDoSQLite).constData(), QFile::encodeName(trava).constData()), 0);
+        }
+        const qint64 tamanhoAntes = QFileInfo(real).size();
         {
             TnConexaoAtual atual(con);
             bool tomada = false;
@@ -443,9 +459,14 @@ TEST(TravaExecucaoArquivo, OutroNomeDoBancoNoLugarDaTravaNaoTiraAsTravasDoSQLite
                 MensagemDe([&] { tomada = TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada(); });
             EXPECT_FALSE(tomada);
             EXPECT_TRUE(msg.contains(QDir::toNativeSeparators(trava))) << msg.toStdString();
-            EXPECT_TRUE(msg.contains(QStringLiteral("tem outros nomes (links)"))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(caso.motivo))) << msg.toStdString();
         }
         EXPECT_TRUE(processoTemTravaEm(arquivoDoSQLite, caso.inicio, caso.tamanho)) << "SQLite's lock was given back";
+        EXPECT_EQ(QFileInfo(real).size(), tamanhoAntes);
+        QSqlQuery q = con.Executar(QStringLiteral("select count(*) from T"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        q.finish();
         con.Desconectar();
     }
 }
