@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -43,6 +44,10 @@ struct TnTravasDoPrograma {
     QHash<QString, TnDetentorTrava> Detentores;
     // The descriptor of each database file its locks are taken on.
     QHash<QString, int> Bancos;
+    // Descriptors opened at a lock file's name that may be of a file SQLite
+    // has open (the database, its -wal or -shm under another name): kept
+    // open for good, as closing them would give back SQLite's own locks.
+    QList<int> Retidos;
 };
 TnTravasDoPrograma& travasDoPrograma()
 {
@@ -206,13 +211,15 @@ TnResultadoTrava travarBanco(qintptr, qint64, QString&) { return TnResultadoTrav
 void destravarBanco(qintptr, qint64) {}
 #endif
 
-// Opens the lock file `nome` for reading and writing, creating it when
-// missing, into `arquivo`, and only as a plain file of its own: a symbolic
-// link (or another kind of link) at that name is never followed, and a
-// directory, a fifo, a device or a file with another name besides is
-// refused with what it is; nothing is written to it before these checks.
-// Raises EnException naming the file.
-void abrirArquivoTrava(QFile& arquivo, const QString& nome)
+// Opens the lock file `nome` of the database file `banco` for reading and
+// writing, creating it when missing, into `arquivo`, and only as a plain
+// file of its own: a symbolic link (or another kind of link) at that name is
+// never followed, and a directory, a fifo, a device, a file with another
+// name besides or the database's own file (or its -wal or -shm) is refused
+// with what it is; nothing is written to it before these checks. A lock file
+// made here may be opened by whoever may write the database. Raises
+// EnException naming the file.
+void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QString& nome, const QString& banco)
 {
     const auto recusar = [&nome](const QString& motivo) {
         throw EnException(QStringLiteral("O arquivo de trava %1 não é um arquivo comum (%2): a trava não foi tomada por ele. "
@@ -223,6 +230,9 @@ void abrirArquivoTrava(QFile& arquivo, const QString& nome)
         throw EnException(QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2.").arg(QDir::toNativeSeparators(nome), erro));
     };
 #ifdef Q_OS_WIN
+    // A handle's locks are its own: closing one never gives back SQLite's.
+    Q_UNUSED(programa);
+    Q_UNUSED(banco);
     // The name itself, never what a reparse point (a symbolic link, a
     // junction) at it leads to; a directory opens only with backup
     // semantics, so it fails here and is told apart below.
@@ -256,10 +266,50 @@ void abrirArquivoTrava(QFile& arquivo, const QString& nome)
         falhar(arquivo.errorString());
     }
 #else
-    // O_NOFOLLOW: a symbolic link at the name fails (ELOOP) instead of being
-    // followed; O_NONBLOCK: a fifo opens at once, to be refused below.
+    // Closing any descriptor of a file gives back every lock this process
+    // holds on it, SQLite's own on the database and its -shm among them: a
+    // descriptor that may be of one of SQLite's files is never closed. What
+    // is at the name is looked at before opening it, so a name of one of
+    // them left there is refused without being opened.
     const QByteArray caminho = QFile::encodeName(nome);
-    const int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    struct stat doBanco[3] {};
+    bool existe[3] = {};
+    const char* const sufixos[3] = {"", "-wal", "-shm"};
+    for (int i = 0; i < 3; ++i)
+        existe[i] = ::stat(QFile::encodeName(banco + QLatin1String(sufixos[i])).constData(), &doBanco[i]) == 0;
+    const auto ehDoBanco = [&](const struct stat& st) {
+        for (int i = 0; i < 3; ++i)
+            if (existe[i] && st.st_dev == doBanco[i].st_dev && st.st_ino == doBanco[i].st_ino) return true;
+        return false;
+    };
+    const QString motivoBanco = QStringLiteral("é o próprio banco de dados ou um arquivo dele");
+    const QString motivoLinks = QStringLiteral("tem outros nomes (links)");
+    {
+        struct stat st {};
+        if (::lstat(caminho.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) recusar(QStringLiteral("é um link simbólico"));
+            if (S_ISDIR(st.st_mode)) recusar(QStringLiteral("é uma pasta"));
+            if (S_ISREG(st.st_mode) && st.st_nlink > 1) recusar(motivoLinks);
+            if (ehDoBanco(st)) recusar(motivoBanco);
+        }
+    }
+    // O_NOFOLLOW: a symbolic link at the name fails (ELOOP) instead of being
+    // followed; O_NONBLOCK: a fifo opens at once, to be refused below. Made
+    // here (O_EXCL) or found there: only a file made here is given the
+    // database's permissions.
+    int fd = -1;
+    bool criado = false;
+    for (int vez = 0; vez < 3; ++vez) {
+        fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd >= 0) {
+            criado = true;
+            break;
+        }
+        if (errno != EEXIST) break;
+        fd = ::open(caminho.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        // Gone between the two: made again.
+        if (fd >= 0 || errno != ENOENT) break;
+    }
     if (fd < 0) {
         const int e = errno;
         struct stat st {};
@@ -272,16 +322,31 @@ void abrirArquivoTrava(QFile& arquivo, const QString& nome)
     }
     struct stat st {};
     QString motivo;
-    if (::fstat(fd, &st) != 0) motivo = QString::fromLocal8Bit(std::strerror(errno));
+    const bool lido = ::fstat(fd, &st) == 0;
+    if (!lido) motivo = QString::fromLocal8Bit(std::strerror(errno));
     else if (S_ISDIR(st.st_mode)) motivo = QStringLiteral("é uma pasta");
     else if (S_ISFIFO(st.st_mode)) motivo = QStringLiteral("é um fifo");
     else if (S_ISSOCK(st.st_mode)) motivo = QStringLiteral("é um socket");
     else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) motivo = QStringLiteral("é um dispositivo");
     else if (!S_ISREG(st.st_mode)) motivo = QStringLiteral("não é um arquivo comum");
-    else if (st.st_nlink > 1) motivo = QStringLiteral("tem outros nomes (links)");
+    else if (st.st_nlink > 1) motivo = motivoLinks;
+    else if (ehDoBanco(st)) motivo = motivoBanco;
     if (!motivo.isEmpty()) {
-        ::close(fd);
+        // Put at the name since it was looked at: one of SQLite's files is
+        // kept open rather than closed.
+        if (!lido || (S_ISREG(st.st_mode) && (st.st_nlink > 1 || ehDoBanco(st)))) programa.Retidos.append(fd);
+        else ::close(fd);
         recusar(motivo);
+    }
+    // Whoever may write the database may open the lock file too, whatever
+    // the mask of the user that made it (another user's desktop is refused
+    // a file it may not write, for good); its group, where this user may
+    // give it.
+    if (criado && existe[0]) {
+        if (st.st_gid != doBanco[0].st_gid && ::fchown(fd, uid_t(-1), doBanco[0].st_gid) != 0) {
+            // not a group of this user: the folder's stays
+        }
+        ::fchmod(fd, doBanco[0].st_mode & 0666);
     }
     // A plain file: its reads and writes wait as any file's.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -422,7 +487,14 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
 {
     TnTravasDoPrograma& programa = travasDoPrograma();
     const QString banco = m_conexao->Database().databaseName();
-    const bool emArquivo = !banco.isEmpty() && banco != QLatin1String(":memory:") && QFileInfo(banco).isFile();
+    const bool emArquivo = !banco.isEmpty() && banco != QLatin1String(":memory:");
+    // A database file no longer at its name (renamed, moved or deleted since
+    // the connection): no lock of the system can be taken on it where
+    // another desktop looks for it, so no run is let in.
+    if (emArquivo && !QFileInfo(banco).isFile())
+        throw EnException(QStringLiteral("O banco de dados %1 não está mais nesse caminho (foi renomeado, movido ou apagado "
+                                         "depois da conexão): a trava não foi tomada. Conecte-se de novo ao banco de dados.")
+                              .arg(QDir::toNativeSeparators(banco)));
     for (int vez = 1;; ++vez) {
         {
             // The file is opened, locked, read and closed under the guard,
@@ -438,7 +510,7 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
             if (emArquivo) {
                 auto arquivo = std::make_unique<TnArquivo>(nome);
                 QFile& f = arquivo->Arquivo;
-                abrirArquivoTrava(f, nome);
+                abrirArquivoTrava(programa, f, nome, banco);
                 QString erro;
                 TnResultadoTrava r = travar(f, erro);
                 if (r == TnResultadoTrava::Falhou)

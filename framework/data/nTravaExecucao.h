@@ -61,8 +61,13 @@ struct NFW_EXPORT TnDetentorTrava {
 //   or on another machine that lost power: the file server lets them go),
 //   never by what the file holds. The lock file is
 //   opened only as a plain file of its own: a symbolic link, a directory,
-//   a fifo or a file with other names at its name is refused naming it,
-//   and nothing is opened, written or emptied through it. The file names the
+//   a fifo, a file with other names or the database's own file (or its
+//   -wal or -shm) at its name is refused naming it, and nothing is
+//   written or emptied through it; no handle that may be of a file SQLite
+//   has open is closed. Made here, it takes the database file's
+//   permissions, so every user who may write the database may take the
+//   lock. A database no longer at the name it was connected by (renamed,
+//   moved or deleted) is refused naming it. The file names the
 //   holder; left behind empty, unreadable or naming a desktop long gone,
 //   it refuses no one. Within one program, the list of the locks its
 //   connections hold.

@@ -15,13 +15,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <chrono>
 #include <future>
 #include <functional>
 #include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -235,12 +238,20 @@ namespace {
 const char* const kBancoOutroPrograma = "TARVO_TRAVA_OUTRO_PROGRAMA";
 
 // Whether another desktop (a copy of this program, a process of its own)
-// takes the lock of office 1 of TST_NUMERO on the SQLite database `banco`.
-QString outroProgramaTomaATrava(const QString& banco)
+// takes the lock of office 1 of TST_NUMERO on the SQLite database `banco`;
+// run by another user of the machine ("nobody") when `outroUsuario`.
+QString outroProgramaTomaATrava(const QString& banco, bool outroUsuario = false)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kBancoOutroPrograma), banco);
+    if (outroUsuario) {
+        for (const char* v : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(v), QStringLiteral("/tmp"));
+        p.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        });
+    }
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=TravaExecucaoArquivo.OutroProgramaTentaATrava")});
@@ -324,6 +335,197 @@ TEST(TravaExecucaoArquivo, ArquivoTrocadoEnquantoTomadaNaoLiberaATrava)
         EXPECT_EQ(outroProgramaTomaATrava(banco), QStringLiteral("tomada"));
     }
 }
+
+#ifndef Q_OS_WIN
+namespace {
+// The lock file of office 1 of TST_NUMERO of the database `banco`.
+QString arquivoTravaTst(const QString& banco)
+{
+    return banco + QStringLiteral(".trava-")
+        + QString::number(quint64(nChaveBloqueio(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1)), 16);
+}
+
+// Whether another process finds a lock of this process's (the kind SQLite
+// takes) on bytes [inicio, inicio + tamanho) of the file `caminho`: a process
+// never sees its own that way, so a child looks, with calls safe after fork.
+bool processoTemTravaEm(const QString& caminho, off_t inicio, off_t tamanho)
+{
+    const QByteArray c = QFile::encodeName(caminho);
+    const pid_t pai = ::getpid();
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int fd = ::open(c.constData(), O_RDONLY);
+        struct flock f {};
+        f.l_type = F_WRLCK;
+        f.l_whence = SEEK_SET;
+        f.l_start = inicio;
+        f.l_len = tamanho;
+        const int r = fd >= 0 ? ::fcntl(fd, F_GETLK, &f) : -1;
+        ::_exit(r == 0 && f.l_type != F_UNLCK && f.l_pid == pai ? 1 : 0);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 1;
+}
+} // namespace
+
+// A desktop connected to a database file that is then renamed or deleted
+// (by hand, while the program is open) takes no lock of the system where
+// other desktops look for it: its run is refused naming the database,
+// never let in unguarded. A desktop on the file's new name takes the lock.
+TEST(TravaExecucaoArquivo, BancoForaDoCaminhoDaConexaoRecusaAExecucao)
+{
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_banco_movido");
+    struct Caso {
+        const char* nome;
+        bool renomear;
+    };
+    for (const Caso& caso : {Caso{"renomeado", true}, Caso{"apagado", false}}) {
+        SCOPED_TRACE(caso.nome);
+        QDir(pasta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString banco = pasta + QStringLiteral("/escritorio.db");
+        const QString novo = pasta + QStringLiteral("/escritorio-2024.db");
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        con.Executar(QStringLiteral("create table T (A integer)"));
+        con.Executar(QStringLiteral("insert into T (A) values (1)"));
+        for (const char* s : {"", "-wal", "-shm"}) {
+            const QString de = banco + QLatin1String(s);
+            const bool feito = caso.renomear ? QFile::rename(de, novo + QLatin1String(s)) : QFile::remove(de);
+            ASSERT_TRUE(feito);
+        }
+        {
+            TnConexaoAtual atual(con);
+            bool tomada = false;
+            const QString msg =
+                MensagemDe([&] { tomada = TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada(); });
+            EXPECT_FALSE(tomada);
+            EXPECT_TRUE(msg.contains(QDir::toNativeSeparators(banco))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(QStringLiteral("a trava não foi tomada"))) << msg.toStdString();
+        }
+        if (caso.renomear) {
+            EXPECT_EQ(outroProgramaTomaATrava(novo).toStdString(), "tomada");
+        }
+        con.Desconectar();
+    }
+}
+
+// Another name of the database file or of its -shm left at the lock file's
+// name, or a database reached by a symbolic link to the lock file's name,
+// is refused naming what it is, and the refusal costs the program neither
+// the database's rows nor SQLite's own locks (closing any descriptor of a
+// file gives back every lock the process holds on it).
+TEST(TravaExecucaoArquivo, ArquivoDoBancoNoLugarDaTravaRecusadoSemTirarAsTravasDoSQLite)
+{
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_nome_do_banco");
+    struct Caso {
+        const char* nome;
+        const char* sufixo;    // of the file of SQLite's at the lock file's name
+        bool porLink;          // the database reached by a symbolic link to it
+        off_t inicio, tamanho; // where SQLite keeps a lock while connected
+        const char* motivo;
+    };
+    // The database's shared locks; the -shm file's locks of its readers.
+    const Caso casos[] = {
+        {"another name of the database", "", false, 0x40000002, 510, "tem outros nomes (links)"},
+        {"another name of its -shm", "-shm", false, 120, 9, "tem outros nomes (links)"},
+        {"the database itself, by a symbolic link", "", true, 0x40000002, 510, "é o próprio banco de dados"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QDir(pasta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString banco = pasta + QStringLiteral("/escritorio.db");
+        const QString trava = arquivoTravaTst(banco);
+        if (caso.porLink) {
+            ASSERT_TRUE(QFile::link(trava, banco));
+        }
+        const QString real = caso.porLink ? trava : banco;
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        con.Executar(QStringLiteral("create table T (A integer)"));
+        con.Executar(QStringLiteral("insert into T (A) values (1)"));
+        const QString arquivoDoSQLite = real + QLatin1String(caso.sufixo);
+        ASSERT_TRUE(processoTemTravaEm(arquivoDoSQLite, caso.inicio, caso.tamanho));
+        if (!caso.porLink) {
+            ASSERT_EQ(::link(QFile::encodeName(arquivoDoSQLite).constData(), QFile::encodeName(trava).constData()), 0);
+        }
+        const qint64 tamanhoAntes = QFileInfo(real).size();
+        {
+            TnConexaoAtual atual(con);
+            bool tomada = false;
+            const QString msg =
+                MensagemDe([&] { tomada = TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada(); });
+            EXPECT_FALSE(tomada);
+            EXPECT_TRUE(msg.contains(QDir::toNativeSeparators(trava))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(caso.motivo))) << msg.toStdString();
+        }
+        EXPECT_TRUE(processoTemTravaEm(arquivoDoSQLite, caso.inicio, caso.tamanho)) << "SQLite's lock was given back";
+        EXPECT_EQ(QFileInfo(real).size(), tamanhoAntes);
+        QSqlQuery q = con.Executar(QStringLiteral("select count(*) from T"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        q.finish();
+        con.Desconectar();
+    }
+}
+
+// A lock file this program makes may be opened by whoever may write the
+// database, whatever the mask of the user who made it: it takes the
+// database file's permissions.
+TEST(TravaExecucaoArquivo, ArquivoDeTravaFeitoAquiTemAsPermissoesDoBanco)
+{
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/trava_permissoes");
+    const mode_t mascara = ::umask(022);
+    for (const mode_t modo : {mode_t(0666), mode_t(0660), mode_t(0600)}) {
+        SCOPED_TRACE(QString::number(modo, 8).toStdString());
+        QDir(pasta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString banco = pasta + QStringLiteral("/escritorio.db");
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        ASSERT_EQ(::chmod(QFile::encodeName(banco).constData(), modo), 0);
+        {
+            TnConexaoAtual atual(con);
+            EXPECT_TRUE(TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada());
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(arquivoTravaTst(banco)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, modo);
+        con.Desconectar();
+    }
+    ::umask(mascara);
+}
+
+// A lock file left by a desktop of another user of the machine refuses no
+// one: on a database every user may write (in a folder everyone reaches),
+// a desktop of "nobody" takes the lock after one of this user made the
+// file.
+TEST(TravaExecucaoArquivo, ArquivoDeTravaDeOutroUsuarioNaoORecusa)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "runs the other desktop as another user: only as root";
+    QTemporaryDir publica(QStringLiteral("/tmp/tarvo-trava-XXXXXX"));
+    ASSERT_TRUE(publica.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(publica.path()).constData(), 0777), 0);
+    const QString banco = publica.filePath(QStringLiteral("escritorio.db"));
+    const mode_t mascara = ::umask(022);
+    {
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        con.Executar(QStringLiteral("create table T (A integer)"));
+        ASSERT_EQ(::chmod(QFile::encodeName(banco).constData(), 0666), 0);
+        {
+            TnConexaoAtual atual(con);
+            EXPECT_TRUE(TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada());
+        }
+        con.Desconectar();
+    }
+    ::umask(mascara);
+    ASSERT_TRUE(QFileInfo::exists(arquivoTravaTst(banco)));
+    EXPECT_EQ(outroProgramaTomaATrava(banco, true).toStdString(), "tomada");
+}
+#endif
 
 // On PostgreSQL the session that holds a run's lock gives up a desktop
 // that stops acknowledging what the server sends it after a minute (the
