@@ -173,12 +173,12 @@ TEST_F(FormCadastro, BotoesDaGradeNaoPerdemNemGravamMenosQueODigitado)
         const char* nome;
         const char* campo;
         const char* texto;
-        TnActionForm acao;      // kFechar: the window's close button; kBotao: a push button that saves
+        int acao;               // a TnActionForm, or kFechar: the window's close button; kBotao: a push button that saves
         bool recusado;
         const char* gravado;    // DESCR stored for SEQ 1 after the action
     };
-    constexpr TnActionForm kFechar = TnActionForm(-1);
-    constexpr TnActionForm kBotao = TnActionForm(-2);
+    constexpr int kFechar = -1;
+    constexpr int kBotao = -2;
     const Caso casos[] = {
         {"Inserir", "DESCR", "NOVO", nActFInserir, false, "A1"},
         {"Gravar", "DESCR", "NOVO", nActFGravar, false, "NOVO"},
@@ -221,7 +221,7 @@ TEST_F(FormCadastro, BotoesDaGradeNaoPerdemNemGravamMenosQueODigitado)
             QTest::mouseClick(botao, Qt::LeftButton);
             EXPECT_EQ(cliques, caso.recusado ? 0 : 1);
         } else {
-            QWidget* b = g->ToolBar()->widgetForAction(g->Acao(caso.acao));
+            QWidget* b = g->ToolBar()->widgetForAction(g->Acao(TnActionForm(caso.acao)));
             ASSERT_NE(b, nullptr);
             QTest::mouseClick(b, Qt::LeftButton);
         }
