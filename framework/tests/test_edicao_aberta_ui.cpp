@@ -384,3 +384,193 @@ TEST_F(FormCadastro, ValorDigitadoEntraAntesDoTecladoEDeOutraJanela)
 }
 
 } // namespace
+
+namespace {
+
+// A record with its items in a detail grid: person 1 with items 1 and 2.
+class FormComItens : public FormCadastro {
+protected:
+    TnFrmCadastro* abrirComItens()
+    {
+        TnFrmCadastro* f = abrir();
+        if (!f || !f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString())) return nullptr;
+        f->show();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        return f;
+    }
+    static void itens()
+    {
+        for (int seq : {1, 2})
+            Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), seq},
+                                                    {QStringLiteral("DESCR"), QStringLiteral("A%1").arg(seq)}});
+    }
+    static QString descrGravada(int seq)
+    {
+        return Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 1 and SEQ = ?"), {seq}).toString();
+    }
+};
+
+// Ctrl+S with the text typed into a detail's cell the record's only change
+// (its Gravar not yet switched on by it): the text is stored with the
+// record; a value the field refuses stops the save with the field's
+// message, nothing stored, the text back in its cell.
+TEST_F(FormComItens, CtrlSNaCelulaDoDetalheGravaOuRecusaODigitado)
+{
+    enum class Recusa { Nenhuma, PelaCelula, PelaLinha };
+    struct Caso {
+        const char* nome;
+        const char* campo;
+        QString texto;
+        Recusa recusa;
+    };
+    const Caso casos[] = {
+        {"texto aceito", "DESCR", QStringLiteral("NOVO ÇÃ"), Recusa::Nenhuma},
+        // the cell does not take it: its editor opens again on it
+        {"não é número", "SEQ", QStringLiteral("abc"), Recusa::PelaCelula},
+        // the row does not take it when saved: the text stays in its cell
+        {"além do tamanho", "DESCR", QString(21, u'x'), Recusa::PelaLinha},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUIITEM"));
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUI"));
+        pessoa(1, QStringLiteral("ANA"), 1);
+        itens();
+        Dlg().Mensagens.clear();
+        TnFrmCadastro* f = abrirComItens();
+        ASSERT_NE(f, nullptr);
+        TnFrmGrid* g = f->GradeDetalhe(0);
+        ASSERT_FALSE(f->Acao(nActFGravar)->isEnabled());
+        const int coluna = g->Modelo()->ColunaDoCampo(QString::fromLatin1(caso.campo));
+        QLineEdit* editor = digitarNaCelula(g->Grade(), 0, coluna, caso.texto);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_TRUE(f->isVisible());
+        if (caso.recusa != Recusa::Nenhuma) {
+            EXPECT_EQ(Dlg().Mensagens.size(), 1) << Dlg().Mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(descrGravada(1), QStringLiteral("A1"));
+            EXPECT_EQ(Valor(QStringLiteral("select count(*) from TESTEUIITEM where CODIGO = 1")).toInt(), 2);
+            if (caso.recusa == Recusa::PelaCelula) {
+                ASSERT_TRUE(editando(g->Grade()));
+                auto* deNovo = qobject_cast<QLineEdit*>(nEditorAberto(g->Grade()));
+                ASSERT_NE(deNovo, nullptr);
+                EXPECT_EQ(deNovo->text(), caso.texto);
+            } else {
+                EXPECT_TRUE(Dlg().Mensagens.value(0).contains(QStringLiteral("20 caracteres")))
+                    << Dlg().Mensagens.join(u'\n').toStdString();
+                EXPECT_EQ(g->Modelo()->Texto(0, coluna), caso.texto);
+            }
+        } else {
+            EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(descrGravada(1), caso.texto);
+            EXPECT_EQ(descrGravada(2), QStringLiteral("A2"));
+            EXPECT_FALSE(editando(g->Grade()));
+            EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled()) << "something left unsaved";
+        }
+        if (editando(g->Grade())) nEncerrarEdicaoGrade(g->Grade(), true);
+        f->Cancelar();
+        fecharCadastro();
+    }
+}
+
+// The keys the record shares with its detail grid, with the keys in the
+// grid and in a field of the record: Ctrl+N and Ctrl+Del act on the grid's
+// rows in the grid and on the record in its field; the record's moves
+// (Ctrl+PgDown, Ctrl+PgUp, Ctrl+Home, Ctrl+End) move through the records
+// from either.
+TEST_F(FormComItens, TeclasDoRegistroEDaGradeDeDetalhe)
+{
+    enum class Efeito { LinhaNova, RegistroNovo, LinhaExcluida, RegistroExcluido, Registro2, Registro1 };
+    struct Caso {
+        const char* nome;
+        Qt::Key tecla;
+        bool naGrade;
+        int registroInicial;
+        Efeito efeito;
+    };
+    const Caso casos[] = {
+        {"Ctrl+N na grade", Qt::Key_N, true, 1, Efeito::LinhaNova},
+        {"Ctrl+N no campo", Qt::Key_N, false, 1, Efeito::RegistroNovo},
+        {"Ctrl+Del na grade", Qt::Key_Delete, true, 1, Efeito::LinhaExcluida},
+        {"Ctrl+Del no campo", Qt::Key_Delete, false, 1, Efeito::RegistroExcluido},
+        {"Ctrl+PgDown na grade", Qt::Key_PageDown, true, 1, Efeito::Registro2},
+        {"Ctrl+PgDown no campo", Qt::Key_PageDown, false, 1, Efeito::Registro2},
+        {"Ctrl+End na grade", Qt::Key_End, true, 1, Efeito::Registro2},
+        {"Ctrl+End no campo", Qt::Key_End, false, 1, Efeito::Registro2},
+        {"Ctrl+PgUp na grade", Qt::Key_PageUp, true, 2, Efeito::Registro1},
+        {"Ctrl+PgUp no campo", Qt::Key_PageUp, false, 2, Efeito::Registro1},
+        {"Ctrl+Home na grade", Qt::Key_Home, true, 2, Efeito::Registro1},
+        {"Ctrl+Home no campo", Qt::Key_Home, false, 2, Efeito::Registro1},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUIITEM"));
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUI"));
+        pessoa(1, QStringLiteral("ANA"), 1);
+        pessoa(2, QStringLiteral("BIA"), 1);
+        itens();
+        // person 2 gets an item of its own, so that its grid is not empty
+        Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 2}, {QStringLiteral("SEQ"), 1}, {QStringLiteral("DESCR"), QStringLiteral("B1")}});
+        Dlg().Mensagens.clear();
+        Dlg().Perguntas.clear();
+        TnFrmCadastro* f = abrirComItens();
+        ASSERT_NE(f, nullptr);
+        TnClientDataSet* mestre = f->DM()->nClientDataSet;
+        TnFrmGrid* g = f->GradeDetalhe(0);
+        TnClientDataSet* detalhe = g->DM()->nClientDataSet;
+        if (caso.registroInicial == 2) f->Ultimo();
+        ASSERT_EQ(mestre->FieldByName(QStringLiteral("CODIGO"))->AsInteger(), caso.registroInicial);
+        const int linhas = g->Modelo()->rowCount();
+        ASSERT_GT(linhas, 0);
+        QWidget* alvo = nullptr;
+        if (caso.naGrade) {
+            alvo = g->Grade();
+            alvo->setFocus(Qt::OtherFocusReason);
+            g->Grade()->setCurrentIndex(g->Modelo()->index(0, g->Modelo()->ColunaDoCampo(QStringLiteral("DESCR"))));
+        } else {
+            alvo = f->ControleDoCampo(QStringLiteral("VALOR"));
+            ASSERT_NE(alvo, nullptr);
+            alvo->setFocus(Qt::OtherFocusReason);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), alvo);
+        if (caso.efeito == Efeito::LinhaExcluida || caso.efeito == Efeito::RegistroExcluido) Dlg().Responder(0); // Sim
+        QTest::keyClick(alvo, caso.tecla, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const int codigo = mestre->FieldByName(QStringLiteral("CODIGO"))->AsInteger();
+        switch (caso.efeito) {
+        case Efeito::LinhaNova:
+            EXPECT_EQ(detalhe->State(), TnDataSetState::Insert);
+            EXPECT_EQ(mestre->State(), TnDataSetState::Browse);
+            EXPECT_EQ(codigo, 1);
+            break;
+        case Efeito::RegistroNovo:
+            EXPECT_EQ(mestre->State(), TnDataSetState::Insert);
+            EXPECT_NE(detalhe->State(), TnDataSetState::Insert);
+            break;
+        case Efeito::LinhaExcluida:
+            EXPECT_EQ(Dlg().Perguntas.size(), 1);
+            EXPECT_EQ(g->Modelo()->rowCount(), linhas - 1);
+            EXPECT_EQ(codigo, 1);
+            EXPECT_EQ(Valor(QStringLiteral("select count(*) from TESTEUI where CODIGO = 1")).toInt(), 1);
+            break;
+        case Efeito::RegistroExcluido:
+            EXPECT_EQ(Dlg().Perguntas.size(), 1);
+            EXPECT_EQ(Valor(QStringLiteral("select count(*) from TESTEUI where CODIGO = 1")).toInt(), 0);
+            break;
+        case Efeito::Registro2:
+        case Efeito::Registro1:
+            EXPECT_EQ(codigo, caso.efeito == Efeito::Registro2 ? 2 : 1);
+            EXPECT_EQ(detalhe->State(), TnDataSetState::Browse);
+            EXPECT_TRUE(Dlg().Perguntas.isEmpty()) << Dlg().Perguntas.join(u'\n').toStdString();
+            break;
+        }
+        EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+        f->Cancelar();
+        fecharCadastro();
+    }
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -132,6 +133,34 @@ bool gatilho(const QObject* o)
     return qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QTabBar*>(o) || qobject_cast<const QMenuBar*>(o);
 }
 
+// The keys a key event carries, as an action's shortcut names them (the
+// number pad's keys as the others).
+QKeySequence teclaDoEvento(const QKeyEvent* evento)
+{
+    return QKeySequence(QKeyCombination(evento->modifiers() & ~Qt::KeypadModifier, Qt::Key(evento->key())));
+}
+
+// The action `tecla` belongs to where the keys are: the innermost of the
+// widgets from `w` up to its window with a shown action of those keys
+// (switched off or not); null when none, or when two of one widget share
+// them.
+QAction* acaoDaTecla(QWidget* w, const QKeySequence& tecla)
+{
+    for (; w; w = w->parentWidget()) {
+        QAction* achada = nullptr;
+        int quantas = 0;
+        for (QAction* a : w->actions()) {
+            if (a->isVisible() && a->shortcutContext() != Qt::WidgetShortcut && a->shortcuts().contains(tecla)) {
+                achada = a;
+                ++quantas;
+            }
+        }
+        if (quantas) return quantas == 1 ? achada : nullptr;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
 class TnEdicaoAntesDeTudo : public QObject {
 public:
     using QObject::QObject;
@@ -145,14 +174,17 @@ public:
             return aoSoltarNoMenu(objeto, static_cast<QMouseEvent*>(evento));
         case QEvent::FocusOut:
             return aoSairDoEditor(objeto, static_cast<QFocusEvent*>(evento));
-        case QEvent::Shortcut: {
-            // An action's or a shortcut's keys, where the keys are; a
-            // button's, a tab's or a menu's letter (Alt+G of "&Gravar").
-            if (!qobject_cast<QAction*>(objeto) && !qobject_cast<QShortcut*>(objeto) && !gatilho(objeto)) return false;
-            QWidget* foco = QApplication::focusWidget();
-            return foco && !encerrar(foco->window(), objeto, true);
-        }
+        case QEvent::Shortcut:
+            return aoAtalho(objeto, static_cast<QShortcutEvent*>(evento));
+        case QEvent::ShortcutOverride:
+            return antesDoAtalho(objeto, static_cast<QKeyEvent*>(evento));
         case QEvent::KeyPress:
+            if (!m_teclaBarrada.isEmpty()) {
+                // the key whose act a refused value stopped goes no further
+                const bool barrada = teclaDoEvento(static_cast<QKeyEvent*>(evento)) == m_teclaBarrada;
+                m_teclaBarrada = QKeySequence();
+                if (barrada) return true;
+            }
             return aoTeclar(objeto, static_cast<QKeyEvent*>(evento));
 
         case QEvent::Close: {
@@ -168,6 +200,61 @@ public:
     }
 
 private:
+    // An action's or a shortcut's keys, where the keys are; a button's, a
+    // tab's or a menu's letter (Alt+G of "&Gravar"). Keys a form shares
+    // with a form inside it (a record and its detail grid: Ctrl+N, Ctrl+Del)
+    // are the inner form's while the keys are in it; switched off there,
+    // they do nothing.
+    bool aoAtalho(QObject* objeto, QShortcutEvent* evento)
+    {
+        if (!qobject_cast<QAction*>(objeto) && !qobject_cast<QShortcut*>(objeto) && !gatilho(objeto)) return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco) return false;
+        auto* acao = qobject_cast<QAction*>(objeto);
+        QAction* dona = acao ? acaoDaTecla(foco, evento->key()) : nullptr;
+        if (!dona || (dona == acao && !evento->isAmbiguous())) return !encerrar(foco->window(), objeto, true);
+        if (!dona->isEnabled()) return true;
+        const QPointer<QAction> escolhida(dona);
+        if (encerrar(foco->window(), dona, true) && escolhida && escolhida->isEnabled()) escolhida->activate(QAction::Trigger);
+        return true;
+    }
+
+    // Before an action's keys reach it with a grid's cell open: the edit
+    // ends, as Enter would, so that the action finds the row changed (a
+    // save the typing has not switched on yet, Ctrl+S, runs). The editor's
+    // own keys (Ctrl+Del deletes a word) and the grid's stay theirs. A
+    // refused value stops the keys with the field's message. Ctrl+Home and
+    // Ctrl+End of a one-line text, its Home and End again, are the form's
+    // (the first and the last record) where it has them.
+    bool antesDoAtalho(QObject* objeto, QKeyEvent* evento)
+    {
+        if (m_perguntando || objeto != QApplication::focusWidget()) return false;
+        auto* w = static_cast<QWidget*>(objeto);
+        QAbstractItemView* grade = gradeDoEditorAberto(w);
+        const bool extremo = qobject_cast<QLineEdit*>(w)
+                             && (evento->matches(QKeySequence::MoveToStartOfDocument)
+                                 || evento->matches(QKeySequence::MoveToEndOfDocument));
+        if (!grade && !extremo) return false;
+        const QKeySequence tecla = teclaDoEvento(evento);
+        if (!acaoDaTecla(grade ? grade->parentWidget() : w->parentWidget(), tecla)) return false;
+        if (!extremo) {
+            QKeyEvent pergunta(QEvent::ShortcutOverride, evento->key(), evento->modifiers(), evento->text(),
+                               evento->isAutoRepeat(), evento->count());
+            pergunta.ignore();
+            m_perguntando = true;
+            QCoreApplication::sendEvent(objeto, &pergunta);
+            m_perguntando = false;
+            if (pergunta.isAccepted()) return false;
+        }
+        if (grade && !nEncerrarEdicaoGrade(grade)) {
+            m_teclaBarrada = tecla;
+            evento->accept();
+            return true;
+        }
+        // the text does not take the keys: they go on to the action
+        return extremo;
+    }
+
     bool aoPressionar(QObject* objeto)
     {
         if (!objeto->isWidgetType()) return false;
@@ -290,6 +377,8 @@ private:
     }
 
     QPointer<QWidget> m_barrado;
+    QKeySequence m_teclaBarrada;
+    bool m_perguntando = false;
 };
 
 void instalarEdicaoAntesDeTudo()

@@ -61,6 +61,13 @@ void TnFrmGrid::SetEmbutido(bool v)
     if (v) {
         setWindowFlags(Qt::Widget);
         StatusBar()->hide();
+        // The record's keys stay the record's while the keys are in its
+        // grid: Ctrl+S saves the record with its rows, Ctrl+PgDown and the
+        // like move through the records. The grid keeps its own Ctrl+N and
+        // Ctrl+Del (a row added or deleted) and its buttons.
+        for (const char* nome : {"nActFGravar", "nActFCancelar", "nActFPrimeiro", "nActFAnterior", "nActFProximo",
+                                 "nActFUltimo", "nActFConsultar", "nActFImprimir"})
+            if (QAction* a = AcaoPorNome(QString::fromLatin1(nome))) a->setShortcuts({});
     }
 }
 

@@ -410,7 +410,8 @@ void TnFrmRegistroBase::AtualizarAcoes()
                                : n == 0    ? QStringLiteral("Nenhum registro.")
                                : i < 2     ? QStringLiteral("Já está no primeiro registro.")
                                            : QStringLiteral("Já está no último registro.");
-        QString dica = a->text() + QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
+        QString dica = a->text();
+        if (!a->shortcut().isEmpty()) dica += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
         if (!motivo.isEmpty()) dica += QStringLiteral(": ") + motivo;
         a->setToolTip(dica);
         a->setStatusTip(motivo);
