@@ -505,6 +505,13 @@ TEST(TravaExecucaoArquivo, ArquivoDeTravaFeitoAquiTemAsPermissoesDoBanco)
 TEST(TravaExecucaoArquivo, ArquivoDeTravaDeOutroUsuarioNaoORecusa)
 {
     if (::getuid() != 0) GTEST_SKIP() << "runs the other desktop as another user: only as root";
+    // that user must reach this program: every folder above it open to all
+    for (QString d = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(); !d.isEmpty() && d != QStringLiteral("/");
+         d = QFileInfo(d).absolutePath()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            GTEST_SKIP() << "o programa de teste está numa pasta fechada a outros usuários: " << d.toStdString();
+    }
     QTemporaryDir publica(QStringLiteral("/tmp/tarvo-trava-XXXXXX"));
     ASSERT_TRUE(publica.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(publica.path()).constData(), 0777), 0);
