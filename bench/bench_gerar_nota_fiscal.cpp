@@ -106,20 +106,7 @@ double gerar(int* notas)
 {
     auto* dp = dynamic_cast<TTarvoDPGerarNotaFiscal*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
     TnDMGuard guarda(dp);
-    dp->ModoTeste = true;
-    auto p = [dp](const char* n, const QVariant& v) { dp->Param(QString::fromLatin1(n)).SetValue(v); };
-    p("pGerarValorServicoFixo", "1");
-    p("pGerarValoresServicoVariavel", "1");
-    p("pHonorarioBalanco", "0");
-    p("pDataInicial", QDate(2024, 3, 1));
-    p("pDataFinal", QDate(2024, 3, 31));
-    p("pDataBase", kBase);
-    p("pDataEmissao", kBase);
-    p("pCodigoEscrit", "1");
-    p("pSerie", "A");
-    p("pNumeroInicialNota", "1");
-    p("pDesconsidDataVcto", "0");
-    p("pFormaPgto", "2");
+    nbench::ParametrizarGeracaoDoMes(dp, kBase);
     const auto t0 = nbench::Relogio::now();
     dp->ExecutarProcesso();
     const double s = nbench::SegundosDesde(t0);

@@ -44,20 +44,7 @@ int gerar()
     auto* dp = dynamic_cast<TTarvoDPGerarNotaFiscal*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
     if (!dp) throw std::runtime_error("no invoice run");
     TnDMGuard guarda(dp);
-    dp->ModoTeste = true;
-    auto p = [dp](const char* n, const QVariant& v) { dp->Param(QString::fromLatin1(n)).SetValue(v); };
-    p("pGerarValorServicoFixo", "1");
-    p("pGerarValoresServicoVariavel", "1");
-    p("pHonorarioBalanco", "0");
-    p("pDataInicial", QDate(2024, 3, 1));
-    p("pDataFinal", QDate(2024, 3, 31));
-    p("pDataBase", kBase);
-    p("pDataEmissao", kBase);
-    p("pCodigoEscrit", "1");
-    p("pSerie", "A");
-    p("pNumeroInicialNota", "1");
-    p("pDesconsidDataVcto", "0");
-    p("pFormaPgto", "2");
+    nbench::ParametrizarGeracaoDoMes(dp, kBase);
     if (!dp->ExecutarProcesso()) throw std::runtime_error("the run failed");
     return dp->FQtdNotasInseridas;
 }

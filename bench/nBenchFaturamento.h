@@ -7,6 +7,7 @@
 
 #include "nBenchBanco.h"
 
+#include "billing/TarvoDPGerarNotaFiscal_U.h"
 #include "data/nConexao.h"
 
 #include <QDate>
@@ -65,6 +66,26 @@ inline void CriarEscritorioFaturamento(int clientes, bool podeDuplicar)
         }
     }
     con.Commit();
+}
+
+// The invoice run of March 2024 for office 1 of that office, issued and
+// computed on `base`, series A from number 1.
+inline void ParametrizarGeracaoDoMes(TTarvoDPGerarNotaFiscal* dp, const QDate& base)
+{
+    dp->ModoTeste = true;
+    auto p = [dp](const char* n, const QVariant& v) { dp->Param(QString::fromLatin1(n)).SetValue(v); };
+    p("pGerarValorServicoFixo", "1");
+    p("pGerarValoresServicoVariavel", "1");
+    p("pHonorarioBalanco", "0");
+    p("pDataInicial", QDate(2024, 3, 1));
+    p("pDataFinal", QDate(2024, 3, 31));
+    p("pDataBase", base);
+    p("pDataEmissao", base);
+    p("pCodigoEscrit", "1");
+    p("pSerie", "A");
+    p("pNumeroInicialNota", "1");
+    p("pDesconsidDataVcto", "0");
+    p("pFormaPgto", "2");
 }
 
 } // namespace nbench
