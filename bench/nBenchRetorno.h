@@ -10,10 +10,10 @@
 // The floor is the least a correct posting does, written by hand: the open
 // receivables of the cash account read once into a hash by our-number (with
 // each one's last receipt sequence), the file read line by line and the
-// fields the layout reads cut and converted, and per line, through two
+// fields the layout reads cut and converted, and per line, through three
 // statements prepared once and inside one transaction, the INSERT of the
-// receipt (every column the posting writes, its next sequence) and the
-// UPDATE of that receivable's status by its key.
+// receipt (every column the posting writes, its next sequence), the INSERT
+// of its bank line and the UPDATE of that receivable's status by its key.
 //
 // Flags (before the benchmark library's own):
 //   (none)         sizes 10,000 and 100,000 lines (short enough for a CI run)
@@ -168,7 +168,7 @@ public:
         std::printf("Floor: the open receivables of the cash account read once into a hash by our-number (with their "
                     "last receipt sequence), the file read line by line with the fields the layout reads cut and "
                     "converted, and per line one INSERT of the receipt (every column the posting writes, its next "
-                    "sequence) and one UPDATE of the receivable's status by its key, by statements prepared once, in "
+                    "sequence), one INSERT of its bank line and one UPDATE of the receivable's status by its key, by statements prepared once, in "
                     "one transaction.\n");
         std::vector<double> razoes;
         for (int n : m_tamanhos) {
@@ -239,7 +239,7 @@ private:
         // the process's peak memory would grow with the file for a step that
         // is not the posting.
         QSqlQuery limpar(con.Database());
-        if (!limpar.exec(QStringLiteral("delete from CONTARECEBIDA")))
+        if (!limpar.exec(QStringLiteral("delete from CONTARECEBIDA")) || !limpar.exec(QStringLiteral("delete from LINHARETORNO")))
             throw std::runtime_error("the receipts of the last run could not be deleted");
         con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 1 where STATUSCR <> 1 and CODIGOCLIENTE = 10"));
         con.Commit();
@@ -342,6 +342,12 @@ private:
             "CODIGOCAIXAPLANOCRMULTA, CODIGOCAIXAPLANOCRJURO, CODIGOCAIXAPLANOCRDCTO, CODIGOCAIXAPLANOTARIFA, "
             "VALORDEVOLVER, CODIGOSERVICOESCRITDEV, DATADEVVALOR, CHAVERELACCAIXA, CODIGOUSUARIO, DATAHORALCTO, "
             "ORIGEMDADO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        // The bank line beside each receipt, every column the posting writes.
+        QSqlQuery lin(con.Database());
+        lin.setForwardOnly(true);
+        lin.prepare(QStringLiteral(
+            "insert into LINHARETORNO (CODIGOESCRIT, NUMERODCTOCR, SEQCR, CODIGOCAIXACONTA, LEIAUTE, NOSSONUMERO, "
+            "OCORRENCIA, DATAPAGAMENTO, VALORPAGO, VALORTARIFA, ORDEMLINHA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery upd(con.Database());
         upd.setForwardOnly(true);
         upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
@@ -364,9 +370,12 @@ private:
                                         l.Multa, l.Juro, l.Desconto, l.Tarifa, nulo, nulo, nulo, nulo, nulo, nulo,
                                         QStringLiteral("0.00"), nulo, nulo, nulo, 1, agora, 3};
             for (int i = 0; i < int(std::size(valores)); ++i) ins.bindValue(i, valores[i]);
+            const QVariant linhaBanco[] = {c.escrit, c.documento, c.seq, m_leiaute.CaixaConta, 7, l.NossoNumero,
+                                           QStringLiteral("06"), l.Data, l.Valor, l.Tarifa, 1};
+            for (int i = 0; i < int(std::size(linhaBanco)); ++i) lin.bindValue(i, linhaBanco[i]);
             upd.bindValue(0, c.escrit);
             upd.bindValue(1, c.documento);
-            ok = ins.exec() && upd.exec() && ok;
+            ok = ins.exec() && lin.exec() && upd.exec() && ok;
             // Settled: a second line of the number finds it no more.
             abertas.erase(it);
         }

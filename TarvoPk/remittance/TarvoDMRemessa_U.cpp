@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include <utility>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -116,7 +117,8 @@ private:
 
 // What the posting needs of a receivable.
 struct TContaPostagem {
-    int StatusCR = -1;     // -1: none, or null
+    int StatusCR = -1;     // -1: none, or null; before the reading
+    int StatusAtual = -1;  // as read now
     bool DeNota = false;
     QVariant Plano;
 };
@@ -161,7 +163,7 @@ struct TTarvoDMRemessa::TnLeitura {
 namespace {
 
 void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l,
-                 TTarvoDMRemessa::TnLeitura& leitura)
+                 TTarvoDMRemessa::TnLeitura& leitura, bool comIndecisas)
 {
     TnDMConexao& con = nDMConexao();
     for (qsizetype ini = 0; ini < docs.size(); ini += kChavesPorConsulta) {
@@ -181,7 +183,10 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
         while (qc.next()) {
             const QString dcto = qc.value(0).toString();
             TContaPostagem c;
-            c.StatusCR = leitura.Status(TChaveDoc{escrit, dcto}, qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1));
+            c.StatusAtual = qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1);
+            // The status before the reading is kept only for the rows it
+            // decides (those of no bank line the reading decided).
+            c.StatusCR = comIndecisas ? leitura.Status(TChaveDoc{escrit, dcto}, c.StatusAtual) : c.StatusAtual;
             c.DeNota = !qc.value(2).toString().trimmed().isEmpty() || !qc.value(3).isNull();
             c.Plano = c.DeNota ? QVariant() : qc.value(4);
             l.Contas.insert(TChaveDoc{escrit, dcto}, c);
@@ -195,7 +200,7 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
             const qint64 seq = qr.value(1).toLongLong();
             qint64& ultima = l.UltimaSeq[doc];
             ultima = std::max(ultima, seq);
-            if (!leitura.DaLeitura(doc, seq))
+            if (comIndecisas && !leitura.DaLeitura(doc, seq))
                 ++l.Existentes[chaveExistencia(doc, qr.value(2).toDate(), Decimal::fromVariant(qr.value(3), 2))];
         }
         qr.finish();
@@ -239,40 +244,82 @@ TTarvoDMRemessa::LerTitulosRetorno(const QList<QPair<int, QString>>& titulos)
     for (auto it = porEscrit.cbegin(); it != porEscrit.cend(); ++it) {
         const int escrit = it.key();
         for (qsizetype ini = 0; ini < it->size(); ini += kChavesPorConsulta) {
-            const TnCondicao lista = CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), it->mid(ini, kChavesPorConsulta));
-            const TnCondicao cond = TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}).E(lista);
+            const QStringList docs = it->mid(ini, kChavesPorConsulta);
+            const TnCondicao cond =
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}).E(CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), docs));
             // Locked before they are read, as when their receipts are
-            // written: what the reading takes as open is what it posts to.
+            // written: what the reading takes as open, and the lines it
+            // takes as stored, are what it posts against.
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), cond);
             QSqlQuery qc = con.Executar(
-                QStringLiteral("select NUMERODCTOCR, VALORCR, STATUSCR from CONTARECEBER where ") + cond.Sql, cond.Valores);
+                QStringLiteral("select NUMERODCTOCR, VALORCR from CONTARECEBER where ") + cond.Sql, cond.Valores);
             while (qc.next()) {
-                const QString dcto = qc.value(0).toString();
-                TnSituacaoTitulo& t = lidos[{escrit, dcto}];
+                TnSituacaoTitulo& t = lidos[{escrit, qc.value(0).toString()}];
                 t.Existe = true;
                 t.Valor = Decimal::fromVariant(qc.value(1), 2).round(2);
-                t.Status = m_leitura->Status(TChaveDoc{escrit, dcto},
-                                             qc.value(2).isNull() ? -1 : VarToIntDef(qc.value(2), -1));
             }
             qc.finish();
+            const TnCondicao condR = TnCondicao(QStringLiteral("r.CODIGOESCRIT = ?"), {escrit})
+                                         .E(CondicaoEmLista(QStringLiteral("r.NUMERODCTOCR"), docs));
             QSqlQuery qr = con.Executar(
-                QStringLiteral("select NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, DESCONTORCTOCR from CONTARECEBIDA "
-                               "where ") +
-                    cond.Sql + QStringLiteral(" order by NUMERODCTOCR, SEQCR"),
-                cond.Valores);
+                QStringLiteral("select r.NUMERODCTOCR, r.SEQCR, r.DATARCTOCR, r.VALORRCTOCR, r.JURORCTOCR, r.MULTARCTOCR, "
+                               "r.DESCONTORCTOCR, r.VALORTARIFA, l.SEQCR, l.LEIAUTE, l.NOSSONUMERO, l.OCORRENCIA, "
+                               "l.DATAPAGAMENTO, l.VALORPAGO, l.VALORTARIFA, l.ORDEMLINHA "
+                               "from CONTARECEBIDA r left join LINHARETORNO l on l.CODIGOESCRIT = r.CODIGOESCRIT and "
+                               "l.NUMERODCTOCR = r.NUMERODCTOCR and l.SEQCR = r.SEQCR where ") +
+                    condR.Sql + QStringLiteral(" order by r.NUMERODCTOCR, r.SEQCR"),
+                condR.Valores);
             while (qr.next()) {
-                const QString dcto = qr.value(0).toString();
-                if (m_leitura->DaLeitura(TChaveDoc{escrit, dcto}, qr.value(1).toLongLong())) continue;
-                const auto t = lidos.find({escrit, dcto});
+                const auto t = lidos.find({escrit, qr.value(0).toString()});
                 if (t == lidos.end()) continue;
-                const Decimal valor = Decimal::fromVariant(qr.value(3), 2).round(2);
-                t->Anteriores.push_back(
-                    {qr.value(2).toDate(), valor, valor + Decimal::fromVariant(qr.value(4), 2).round(2)});
+                TnRecebimentoAnterior a;
+                a.Seq = qr.value(1).toLongLong();
+                a.Data = qr.value(2).toDate();
+                a.Valor = Decimal::fromVariant(qr.value(3), 2).round(2);
+                a.Juro = Decimal::fromVariant(qr.value(4), 2).round(2);
+                a.Multa = Decimal::fromVariant(qr.value(5), 2).round(2);
+                a.Desconto = Decimal::fromVariant(qr.value(6), 2).round(2);
+                a.Tarifa = Decimal::fromVariant(qr.value(7), 2).round(2);
+                a.Baixado = a.Valor + a.Desconto;
+                if (!qr.value(8).isNull()) {
+                    if (qr.value(15).isNull()) {
+                        a.DeRetornoAnterior = true;
+                    } else {
+                        a.Linha.Leiaute = qr.value(9).toInt();
+                        a.Linha.NossoNumero = qr.value(10).toLongLong();
+                        a.Linha.Ocorrencia = qr.value(11).toString();
+                        a.Linha.Data = qr.value(12).toDate();
+                        a.Linha.Pago = Decimal::fromVariant(qr.value(13), 2).round(2);
+                        a.Linha.Tarifa = Decimal::fromVariant(qr.value(14), 2).round(2);
+                        a.Linha.Ordem = qr.value(15).toInt();
+                    }
+                }
+                t->Recebimentos.push_back(std::move(a));
             }
             qr.finish();
         }
     }
     return lidos;
+}
+
+void TTarvoDMRemessa::GravarLinhaBanco(const TnRegistroRemessa& r, qint64 seq)
+{
+    if (!m_gravarLinha) m_gravarLinha = std::make_unique<TnComandoGuardado>();
+    const TnRegistroRemessa::TnLinhaBanco& l = r.LinhaBanco;
+    m_gravarLinha->Executar(
+        QStringLiteral("insert into LINHARETORNO (CODIGOESCRIT, NUMERODCTOCR, SEQCR, CODIGOCAIXACONTA, LEIAUTE, "
+                       "NOSSONUMERO, OCORRENCIA, DATAPAGAMENTO, VALORPAGO, VALORTARIFA, ORDEMLINHA) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                       // A line left behind by a receipt of the key deleted
+                       // outside the program is no line of this one: replaced.
+                       "on conflict (CODIGOESCRIT, NUMERODCTOCR, SEQCR) do update set "
+                       "CODIGOCAIXACONTA = excluded.CODIGOCAIXACONTA, LEIAUTE = excluded.LEIAUTE, "
+                       "NOSSONUMERO = excluded.NOSSONUMERO, OCORRENCIA = excluded.OCORRENCIA, "
+                       "DATAPAGAMENTO = excluded.DATAPAGAMENTO, VALORPAGO = excluded.VALORPAGO, "
+                       "VALORTARIFA = excluded.VALORTARIFA, ORDEMLINHA = excluded.ORDEMLINHA"),
+        {r.CodigoEscrit, r.NumeroDctoCR, seq, r.CodigoCaixaConta > 0 ? QVariant(r.CodigoCaixaConta) : QVariant(),
+         l.Leiaute, l.NossoNumero, l.Ocorrencia, l.Data.isValid() ? QVariant(l.Data) : QVariant(),
+         l.Pago.round(2).toVariant(), l.Tarifa.round(2).toVariant(), l.Ordem});
 }
 
 void TTarvoDMRemessa::InserirCtRecebida()
@@ -358,6 +405,13 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
     // the last sequence given per receivable, and what the existence check
     // compares.
     QHash<TChaveRecebimento, size_t> linhaDoRecebimento;
+    // The rows of bank lines posted, with their receipts' sequences.
+    std::vector<std::pair<size_t, qint64>> linhasBanco;
+    // A row the call looks at: not one never posted, nor one whose status
+    // the reading already decided.
+    auto aPostar = [](const TnRegistroRemessa& l) {
+        return !StatusNaoPosta(l.TipoInscr) && !(l.Decidida() && l.TipoInscr != stPostar);
+    };
     QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
@@ -381,10 +435,12 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
         // configuration, the lock of its receipt numbers (the sequences are
         // taken from what is read now), its receivables and their receipts.
         QMap<int, QStringList> documentos;
+        bool indecisas = false;
         {
             QSet<TChaveDoc> vistos;
             for (const TnRegistroRemessa& l : linhas) {
-                if (StatusNaoPosta(l.TipoInscr)) continue;
+                if (!aPostar(l)) continue;
+                indecisas = indecisas || !l.Decidida();
                 const int escrit = l.CodigoEscrit;
                 const QString& dcto = l.NumeroDctoCR;
                 if (vistos.contains(TChaveDoc{escrit, dcto})) continue;
@@ -396,12 +452,12 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
         for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
             cfgs.insert(it.key(), lerCfg(it.key()));
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), it.key());
-            lerPostagem(it.key(), it.value(), rec, lido, leitura);
+            lerPostagem(it.key(), it.value(), rec, lido, leitura, indecisas);
         }
 
         for (size_t i = 0; i < linhas.size(); ++i) {
             TnRegistroRemessa& l = linhas[i];
-            if (StatusNaoPosta(l.TipoInscr)) continue;
+            if (!aPostar(l)) continue;
             auto status = [&l](int s) { l.TipoInscr = s; };
             const int escrit = l.CodigoEscrit;
             const QString& dcto = l.NumeroDctoCR;
@@ -421,27 +477,33 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
                 continue;
             }
 
-            // A receipt of the same document, date and value stored before
-            // the reading, not yet answering for another row: the line was
-            // posted before. Receipts of this reading never answer: two
-            // equal lines of one file are two payments. A row whose reading
-            // decided it (against what the title had open before each
-            // stored receipt) is taken as decided.
-            const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
-            if (l.RepeticaoDecidida ? l.Repete
-                                    : lido.Existentes.value(chaveExiste) > leitura.Respondidos.value(chaveExiste)) {
-                ++leitura.Respondidos[chaveExiste];
-                status(stRecebimentoExiste);
-                continue;
-            }
-
-            // Open, or partly received: the line pays what is open. A bank
-            // fee alone is posted to a receivable of any status, but never
-            // to one that is gone.
-            const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0 && lido.Contas.contains(chaveDoc);
-            if (statusCR != 1 && statusCR != 2 && !soTarifa) {
-                status(stNaoAberta);
-                continue;
+            if (l.Decidida()) {
+                // The reading decided the line against what the receivable
+                // has open: it posts while the receivable is open or partly
+                // received (a fee-only line, while it is there).
+                if (!(conta.StatusAtual == 1 || conta.StatusAtual == 2 || (l.SoTarifa && lido.Contas.contains(chaveDoc)))) {
+                    status(stNaoAberta);
+                    continue;
+                }
+            } else {
+                // A receipt of the same document, date and value stored
+                // before the reading, not yet answering for another row: the
+                // line was posted before. Receipts of this reading never
+                // answer: two equal lines of one file are two payments.
+                const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
+                if (lido.Existentes.value(chaveExiste) > leitura.Respondidos.value(chaveExiste)) {
+                    ++leitura.Respondidos[chaveExiste];
+                    status(stRecebimentoExiste);
+                    continue;
+                }
+                // Open, or partly received: the line pays what is open. A
+                // bank fee alone is posted to a receivable of any status, but
+                // never to one that is gone.
+                const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0 && lido.Contas.contains(chaveDoc);
+                if (statusCR != 1 && statusCR != 2 && !soTarifa) {
+                    status(stNaoAberta);
+                    continue;
+                }
             }
 
             // The next sequence of the receivable: after the stored ones and
@@ -493,7 +555,9 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             }
             linhaDoRecebimento.insert(chave, i);
             lido.UltimaSeq.insert(chaveDoc, seq);
-            leitura.Adicionados[chaveDoc].insert(seq);
+            // A decided row's receipt is recognised by its line.
+            if (l.Decidida()) linhasBanco.push_back({i, seq});
+            else leitura.Adicionados[chaveDoc].insert(seq);
         }
 
         // The receipts applied at once, all or none; should a row fail, they
@@ -518,6 +582,9 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             const auto it = linhaDoRecebimento.constFind(f);
             if (it != linhaDoRecebimento.constEnd()) linhas[*it].TipoInscr = stErroGravar;
         }
+        // Each bank line beside the receipt it wrote.
+        for (const auto& [i, seq] : linhasBanco)
+            if (linhas[i].TipoInscr == stPostar) GravarLinhaBanco(linhas[i], seq);
         con.Commit();
     } catch (...) {
         while (con.TransactionDepth() >= nivel) con.RollBack();

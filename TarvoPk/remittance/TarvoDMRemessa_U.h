@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class TnComandoGuardado;
+
 // Fields of the remittance data set (the form resource's "Fields") that the
 // return posting and its report read by name.
 namespace campos::Remessa {
@@ -68,10 +70,14 @@ public:
     // ErrosInserirRecebimento are its output. An unexpected error rolls back
     // every receipt of the call and is raised. A row's CodigoCaixaConta of 0
     // leaves the receipt without cash account.
-    // Every row is a bank event of its own: a row is taken as posted before
+    // A row of a bank line the reading decided (TnRegistroRemessa::Decidida)
+    // posts when its status is still 0 and its receivable is open or partly
+    // received now (a fee-only line: the receivable is there); its line is
+    // stored beside its receipt (LINHARETORNO), in the same transaction.
+    // Any other row is a bank event of its own: it is taken as posted before
     // only when a receipt of an earlier reading has its document, date and
     // value (each such receipt answers for one row), never by a receipt of
-    // the same reading; a receivable is open to the rows when it was open or
+    // the same reading; a receivable is open to it when it was open or
     // partly received before the reading. A call outside a reading begun by
     // IniciarLeitura is a reading of its own.
     void InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas);
@@ -85,21 +91,27 @@ public:
     // the reading first met it.
     void IniciarLeitura();
     void EncerrarLeitura();
-    // A receipt stored before the reading: its date, value, and value plus
-    // discount (what it took of the receivable).
+    // A receipt of a receivable: its sequence, date and amounts, what it
+    // took of the receivable (value plus discount), and the bank line it was
+    // posted from: Linha (LinhaBanco.Ordem above 0) when the line was
+    // stored; DeRetornoAnterior: a return read before the lines were kept
+    // posted it (its line unknown). Neither: entered by hand.
     struct TnRecebimentoAnterior {
+        qint64 Seq = 0;
         QDate Data;
-        Decimal Valor, Baixado;
+        Decimal Valor, Juro, Multa, Desconto, Tarifa, Baixado;
+        bool DeRetornoAnterior = false;
+        TnRegistroRemessa::TnLinhaBanco Linha;
     };
-    // A receivable as the reading found it.
+    // A receivable as it stands.
     struct TnSituacaoTitulo {
         bool Existe = false;
         Decimal Valor;
-        int Status = -1;  // before the reading; -1 none
-        std::vector<TnRecebimentoAnterior> Anteriores;  // by sequence
+        std::vector<TnRecebimentoAnterior> Recebimentos;  // by sequence
     };
     // The receivables (office, document) locked, inside the caller's
-    // transaction, and read with the receipts stored before the reading.
+    // transaction, and read with every receipt stored (those of the
+    // reading's earlier calls too) and their bank lines.
     QHash<QPair<int, QString>, TnSituacaoTitulo> LerTitulosRetorno(const QList<QPair<int, QString>>& titulos);
 
     // ---- message queue
@@ -123,6 +135,9 @@ public:
 
 private:
     std::unique_ptr<TnLeitura> m_leitura;
+    // Stores the bank line of a receipt (one statement kept prepared).
+    void GravarLinhaBanco(const TnRegistroRemessa& r, qint64 seq);
+    std::unique_ptr<TnComandoGuardado> m_gravarLinha;
     bool m_leituraAberta = false;
     TnListagemRemessa m_listagem;
     QStringList FMensagem;

@@ -376,6 +376,7 @@ std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute)
             if (l.Leiaute == leiaute) {
                 r->BancosRetorno = l.Bancos;
                 r->NumeraRegistros400 = l.NumeraRegistros400;
+                r->Leiaute = leiaute;
             }
     return d;
 }

@@ -266,7 +266,9 @@ void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho, const QDate& d
 {
     FArquivoRetorno = QFileInfo(caminho).fileName();
     m_dataBaixa = dataBaixa;
-    m_liquidados.clear();
+    m_iguais.clear();
+    m_primeiras.clear();
+    m_anterioresTomados.clear();
     m_titulos = 0;
     m_ocorrenciasLiquidacao.clear();
     DMRetorno()->Listagem().Limpar();
@@ -317,6 +319,9 @@ void TTarvoRemDestRetorno::VerificarDetalhe(const TnDetalheRetorno& d) const
 void TTarvoRemDestRetorno::ConcluirRetorno()
 {
     DMRetorno()->EncerrarLeitura();
+    m_iguais = {};
+    m_primeiras = {};
+    m_anterioresTomados = {};
     if (m_titulos == 0)
         SetMensagem(QStringLiteral("%1: o arquivo não traz nenhum título; nada foi baixado.").arg(FArquivoRetorno),
                     ntMsgAviso);
@@ -332,6 +337,9 @@ void TTarvoRemDestRetorno::DesfazerRetorno(int nivel)
     } catch (...) {
     }
     DMRetorno()->EncerrarLeitura();
+    m_iguais = {};
+    m_primeiras = {};
+    m_anterioresTomados = {};
     DMRetorno()->Listagem().Limpar();
     DMRemessa()->nClientDataSet->CreateDataSet();
 }
@@ -363,6 +371,34 @@ void TTarvoRemDestRetorno::ValoresDaLiquidacao(const TnDetalheRetorno& d, const 
     }
 }
 
+namespace {
+
+using TnLinhaBanco = TnRegistroRemessa::TnLinhaBanco;
+
+// Digests of a title and of a bank line of it (a few bytes a line kept by a
+// reading, whatever the file).
+quint64 digestoTitulo(int escrit, const QString& dcto)
+{
+    return quint64(qHashMulti(size_t(0x9e3779b97f4a7c15ull), escrit, dcto));
+}
+
+quint64 digestoLinha(int escrit, const QString& dcto, const TnLinhaBanco& l)
+{
+    const Decimal p = l.Pago.round(2), t = l.Tarifa.round(2);
+    return quint64(qHashMulti(size_t(0x5bd1e9955bd1e995ull), escrit, dcto, l.Leiaute, l.NossoNumero, l.Ocorrencia,
+                              l.Data.isValid() ? l.Data.toJulianDay() : qint64(0), p.mantissaHi(), p.mantissaLo(),
+                              t.mantissaHi(), t.mantissaLo()));
+}
+
+bool mesmaLinha(const TnLinhaBanco& a, const TnLinhaBanco& b)
+{
+    return a.Ordem == b.Ordem && a.Leiaute == b.Leiaute && a.NossoNumero == b.NossoNumero &&
+           a.Ocorrencia == b.Ocorrencia && a.Data == b.Data && a.Pago.round(2) == b.Pago.round(2) &&
+           a.Tarifa.round(2) == b.Tarifa.round(2);
+}
+
+} // namespace
+
 void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                                         const QDate& dataBaixa)
 {
@@ -373,8 +409,22 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (d->ComChave) chaves << d->Chave;
     const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
 
-    // The titles the chunk's liquidations pay that no earlier line of the
-    // file did: locked and read, with the receipts stored before the file.
+    // The titles the chunk's liquidations pay, locked and read as they stand
+    // (the receipts of the file's earlier chunks included), each receipt
+    // with what the title had open before it and the bank line it was
+    // posted from; what the chunk's lines take is followed here.
+    using TnRecebimento = TTarvoDMRemessa::TnRecebimentoAnterior;
+    struct TnTituloLote {
+        Decimal Aberto;  // open now, less what the chunk's earlier lines took
+        std::vector<TnRecebimento> Recebimentos;
+        std::vector<Decimal> AbertoAntes;
+        std::vector<char> Tomado;  // a line of the chunk is the receipt's
+        // The last receipt (stored, or of a line of the chunk).
+        bool TemUltimo = false;
+        Decimal UltimoValor;
+        QDate UltimaData;
+    };
+    QHash<QPair<int, QString>, TnTituloLote> titulos;
     {
         QList<QPair<int, QString>> novos;
         QSet<QPair<int, QString>> vistos;
@@ -384,25 +434,29 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
             if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) continue;
             const QPair<int, QString> titulo{escolha.Conta.CodigoEscrit, escolha.Conta.NumeroDctoCR};
-            if (m_liquidados.contains(titulo) || vistos.contains(titulo)) continue;
+            if (vistos.contains(titulo)) continue;
             vistos.insert(titulo);
             novos << titulo;
         }
         if (!novos.isEmpty()) {
-            const auto situacoes = DMRetorno()->LerTitulosRetorno(novos);
+            auto situacoes = DMRetorno()->LerTitulosRetorno(novos);
             for (const QPair<int, QString>& titulo : std::as_const(novos)) {
-                const auto s = situacoes.constFind(titulo);
-                if (s == situacoes.constEnd() || !s->Existe) continue;  // gone: its posting says so
-                TnLiquidado& l = m_liquidados[titulo];
-                // Each receipt with what the title had open before it: a
-                // line that repeats it (the file read again) pays the same
-                // against the same.
+                const auto s = situacoes.find(titulo);
+                if (s == situacoes.end() || !s->Existe) continue;  // gone: its posting says so
+                TnTituloLote& t = titulos[titulo];
                 Decimal aberto = s->Valor;
-                for (const TTarvoDMRemessa::TnRecebimentoAnterior& a : s->Anteriores) {
-                    l.Anteriores.push_back({a.Data, a.Valor, aberto.sign() > 0 ? aberto : Decimal(0), false});
+                for (const TnRecebimento& a : s->Recebimentos) {
+                    t.AbertoAntes.push_back(aberto.sign() > 0 ? aberto : Decimal(0));
                     aberto = aberto - a.Baixado;
                 }
-                l.Aberto = aberto.sign() > 0 ? aberto : Decimal(0);
+                t.Aberto = aberto.sign() > 0 ? aberto : Decimal(0);
+                t.Recebimentos = std::move(s->Recebimentos);
+                t.Tomado.assign(t.Recebimentos.size(), 0);
+                if (!t.Recebimentos.empty()) {
+                    t.TemUltimo = true;
+                    t.UltimoValor = t.Recebimentos.back().Valor;
+                    t.UltimaData = t.Recebimentos.back().Data;
+                }
             }
         }
     }
@@ -414,10 +468,12 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     struct TnLiquidacaoLinha {
         size_t Indice;
         int Linha;
-        QPair<int, QString> Titulo;
         int Primeira;      // the line of the title's first liquidation in the file
         Decimal Aberto;    // what the title had open for this line
-        bool Contada;      // counted in what the file's lines took of the title
+        Decimal Pago;      // what the line paid
+        bool TemUltimo;    // a title with nothing open: its last receipt
+        Decimal UltimoValor;
+        QDate UltimaData;
     };
     std::vector<TnLiquidacaoLinha> liquidacoes;
     auto adicionar = [&] {
@@ -460,80 +516,129 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         AtribuirContaReceber(r, c);
         if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
         r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : d.Data;
-        const bool liquida = LiquidaTitulo(d);
-        // A liquidation pays what the title has open for it: what it had
-        // open before the file, less what the file's earlier lines took.
-        const QPair<int, QString> titulo{c.CodigoEscrit, c.NumeroDctoCR};
-        TnLiquidado* liquidado = nullptr;
-        if (liquida) {
-            const auto l = m_liquidados.find(titulo);
-            if (l != m_liquidados.end()) {
-                liquidado = &*l;
-            } else {
-                liquidado = &m_liquidados[titulo];
-                liquidado->Aberto = c.ValorCR;
-            }
-        }
-        Decimal aberto = !liquidado ? c.ValorCR
-                         : liquidado->Aberto > liquidado->Recebido ? liquidado->Aberto - liquidado->Recebido
-                                                                   : Decimal();
-        // A liquidation that pays what a receipt stored before the file
-        // received, on its date, against what the title had open then, is
-        // that receipt read again: its row is the receipt's (the posting
-        // finds it stored) and takes nothing more of the title.
-        bool repete = false;
-        if (liquidado)
-            for (TnAnterior& a : liquidado->Anteriores) {
-                if (a.Repetido || a.Data != r.DataEmissaoCR) continue;
-                TnRegistroRemessa t = r;
-                ValoresDaLiquidacao(d, c, a.AbertoAntes, t);
-                if (t.TipoInscr != TTarvoDMRemessa::stPostar || t.ValorCR.round(2) != a.Valor) continue;
-                a.Repetido = true;
-                repete = true;
-                aberto = a.AbertoAntes;
-                r = t;
-                break;
-            }
-        if (!repete) ValoresDaLiquidacao(d, c, aberto, r);
-        // What was decided here is what the posting does.
-        r.RepeticaoDecidida = liquidado != nullptr;
-        r.Repete = repete;
-        if (!liquida) {
+        if (!LiquidaTitulo(d)) {
+            ValoresDaLiquidacao(d, c, c.ValorCR, r);
             RecusarLinha(d, c);
-        } else if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
+            adicionar();
+            continue;
+        }
+        // What the line pays as the layout reads it, against the title's
+        // whole value: a line that pays nothing but a fee is told by it,
+        // never by what is left of the title.
+        TnRegistroRemessa inteiro = r;
+        ValoresDaLiquidacao(d, c, c.ValorCR, inteiro);
+        if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
             // A layout that takes every title as paid: a title that paid
             // nothing is listed, not posted.
+            r = inteiro;
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
             SetMensagem(QStringLiteral("%1, linha %2: o documento %3 veio sem valor pago; não baixado.")
                             .arg(FArquivoRetorno)
                             .arg(LinhaValorPago(d).Numero())
                             .arg(c.NumeroDctoCR),
                         ntMsgAviso);
-        } else {
-            const int primeira = liquidado->Linha;
-            if (!primeira) liquidado->Linha = d.Linha.Numero();
-            const bool contada = !repete && r.TipoInscr == TTarvoDMRemessa::stPostar;
-            if (contada) liquidado->Recebido = liquidado->Recebido + r.ValorCR + r.DescontoConta;
-            liquidacoes.push_back({linhas.size(), d.Linha.Numero(), titulo, primeira, aberto, contada});
-            if (d.Pago - c.ValorCR > c.ValorCR) {
-                // Booked as the layout books any excess, and shown: more
-                // than twice the title is rather a damaged amount than
-                // interest.
-                SetMensagem(QStringLiteral("%1, linha %2: o valor pago %3 passa o valor %4 do documento %5 em mais que o "
-                                           "próprio valor do título; verifique.")
-                                .arg(FArquivoRetorno)
-                                .arg(LinhaValorPago(d).Numero())
-                                .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
-                            ntMsgAviso);
+            adicionar();
+            continue;
+        }
+        const bool soTarifa = inteiro.TipoInscr == TTarvoDMRemessa::stPostar && inteiro.ValorCR.isZero() &&
+                              inteiro.TarifaBancaria.sign() > 0;
+
+        // The line as the bank wrote it, and its place among the equal
+        // lines of the file.
+        TnLinhaBanco& lb = r.LinhaBanco;
+        lb.Leiaute = Leiaute;
+        lb.NossoNumero = d.Chave;
+        lb.Ocorrencia = d.Ocorrencia.trimmed().left(20);
+        lb.Data = d.Data;
+        lb.Pago = d.Pago.round(2);
+        lb.Tarifa = d.Tarifa.round(2);
+        lb.Ordem = ++m_iguais[digestoLinha(c.CodigoEscrit, c.NumeroDctoCR, lb)];
+        r.SoTarifa = soTarifa;
+        int& primeiraDoTitulo = m_primeiras[digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR)];
+        const int primeira = primeiraDoTitulo;
+        if (!primeira) primeiraDoTitulo = d.Linha.Numero();
+
+        TnTituloLote* t = nullptr;
+        {
+            const auto ti = titulos.find({c.CodigoEscrit, c.NumeroDctoCR});
+            if (ti != titulos.end()) t = &*ti;
+        }
+        // A line posted before is its receipt's, stored beside it; a receipt
+        // of a return read before the lines were kept answers for a line of
+        // its document that pays, on its date, what it received against
+        // what the title had open before it.
+        int repetido = -1;
+        if (t) {
+            for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i)
+                if (!t->Tomado[i] && t->Recebimentos[i].Linha.Ordem > 0 && mesmaLinha(t->Recebimentos[i].Linha, lb))
+                    repetido = int(i);
+            for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
+                const TnRecebimento& a = t->Recebimentos[i];
+                if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
+                const quint64 chave = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR) ^ quint64(a.Seq) * 0x9e3779b97f4a7c15ull;
+                if (m_anterioresTomados.contains(chave)) continue;
+                TnRegistroRemessa x = r;
+                ValoresDaLiquidacao(d, c, t->AbertoAntes[i], x);
+                if (x.TipoInscr != TTarvoDMRemessa::stPostar || x.ValorCR.round(2) != a.Valor) continue;
+                m_anterioresTomados.insert(chave);
+                repetido = int(i);
             }
         }
+        if (repetido >= 0) {
+            t->Tomado[size_t(repetido)] = 1;
+            const TnRecebimento& a = t->Recebimentos[size_t(repetido)];
+            r.ValorCR = a.Valor;
+            r.TaxaJuroConta = a.Juro;
+            r.TaxaMultaConta = a.Multa;
+            r.DescontoConta = a.Desconto;
+            r.TarifaBancaria = a.Tarifa;
+            r.DataEmissaoCR = a.Data;
+            r.TipoInscr = TTarvoDMRemessa::stRecebimentoExiste;
+            adicionar();
+            liquidacoes.push_back({linhas.size() - 1, d.Linha.Numero(), primeira, Decimal(), d.Pago, false, {}, {}});
+            continue;
+        }
+
+        // A new line pays what the title has open now; a title with nothing
+        // open takes no amount (listed, never booked as interest), save a
+        // line that pays nothing but a fee.
+        const Decimal aberto = t ? t->Aberto : c.ValorCR;
+        if (!soTarifa && aberto.sign() <= 0) {
+            const TnLinhaBanco linha = r.LinhaBanco;
+            r = inteiro;
+            r.LinhaBanco = linha;
+            r.TipoInscr = TTarvoDMRemessa::stNaoAberta;
+            adicionar();
+            liquidacoes.push_back({linhas.size() - 1, d.Linha.Numero(), primeira, aberto, d.Pago, t && t->TemUltimo,
+                                   t ? t->UltimoValor : Decimal(), t ? t->UltimaData : QDate()});
+            continue;
+        }
+        ValoresDaLiquidacao(d, c, aberto, r);
+        if (t && r.TipoInscr == TTarvoDMRemessa::stPostar) {
+            const Decimal resto = t->Aberto - r.ValorCR - r.DescontoConta;
+            t->Aberto = resto.sign() > 0 ? resto : Decimal(0);
+            t->TemUltimo = true;
+            t->UltimoValor = r.ValorCR;
+            t->UltimaData = r.DataEmissaoCR;
+        }
+        if (d.Pago - c.ValorCR > c.ValorCR) {
+            // Booked as the layout books any excess, and shown: more than
+            // twice the title is rather a damaged amount than interest.
+            SetMensagem(QStringLiteral("%1, linha %2: o valor pago %3 passa o valor %4 do documento %5 em mais que o "
+                                       "próprio valor do título; verifique.")
+                            .arg(FArquivoRetorno)
+                            .arg(LinhaValorPago(d).Numero())
+                            .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
+                        ntMsgAviso);
+        }
         adicionar();
+        liquidacoes.push_back({linhas.size() - 1, d.Linha.Numero(), primeira, aberto, d.Pago, false, {}, {}});
     }
     InserirRecebimentos(linhas);
 
-    // What each liquidation came to, as posted: a repeated one that was
-    // received says what it took; one whose title has nothing open says
-    // so; one not received gives back what it was counted to take.
+    // What each liquidation came to, as posted: a later one of a title that
+    // was received says what it took; one posted before says so; one whose
+    // title has nothing open says so, naming its last receipt.
     for (const TnLiquidacaoLinha& l : liquidacoes) {
         const TnRegistroRemessa& r = linhas[l.Indice];
         if (r.TipoInscr == TTarvoDMRemessa::stPostar && l.Primeira)
@@ -553,16 +658,23 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                             .arg(r.NumeroDctoCR)
                             .arg(r.ValorCR.toStringBR(2), r.DataEmissaoCR.toString(QStringLiteral("dd/MM/yyyy"))),
                         ntMsgAviso);
-        if (r.TipoInscr == TTarvoDMRemessa::stNaoAberta)
-            SetMensagem(QStringLiteral("%1, linha %2: o documento %3 não está em aberto (já recebido); a liquidação não "
-                                       "foi baixada.")
-                            .arg(FArquivoRetorno)
-                            .arg(l.Linha)
-                            .arg(r.NumeroDctoCR),
-                        ntMsgAviso);
-        if (l.Contada && r.TipoInscr != TTarvoDMRemessa::stPostar) {
-            TnLiquidado& t = m_liquidados[l.Titulo];
-            t.Recebido = t.Recebido - r.ValorCR - r.DescontoConta;
+        if (r.TipoInscr == TTarvoDMRemessa::stNaoAberta) {
+            if (l.TemUltimo)
+                SetMensagem(QStringLiteral("%1, linha %2: o documento %3 não está em aberto (já recebido: o recebimento "
+                                           "de %4 em %5 está gravado); a liquidação de %6 não foi baixada.")
+                                .arg(FArquivoRetorno)
+                                .arg(l.Linha)
+                                .arg(r.NumeroDctoCR)
+                                .arg(l.UltimoValor.toStringBR(2), l.UltimaData.toString(QStringLiteral("dd/MM/yyyy")),
+                                     l.Pago.toStringBR(2)),
+                            ntMsgAviso);
+            else
+                SetMensagem(QStringLiteral("%1, linha %2: o documento %3 não está em aberto (já recebido); a liquidação "
+                                           "não foi baixada.")
+                                .arg(FArquivoRetorno)
+                                .arg(l.Linha)
+                                .arg(r.NumeroDctoCR),
+                            ntMsgAviso);
         }
     }
 

@@ -17,11 +17,18 @@
 // The posting of the lines (TTarvoRemDestRetorno): the lines a layout read
 // are checked (a liquidation says what it paid, and when, unless the run
 // gives the date), matched to their receivables by key a chunk at a time,
-// turned into rows, posted and listed; a title a later line of the file
-// liquidates again receives no more principal than the earlier lines left
-// open, the rest booked as interest; what was not posted or looks wrong is
-// said (an amount far above its title, a title liquidated twice in the
-// file, a file without titles).
+// turned into rows, posted and listed. Each liquidation is a bank line of
+// its own, known by what the bank wrote (layout, our-number, occurrence,
+// payment date, amount paid, fee, and its place among the equal lines of
+// its file), stored beside the receipt it posts: a line stored before is
+// said and not posted again, whatever was deleted, corrected or dated
+// since and whatever the run's date; a receipt of a return read before the
+// lines were kept answers for a line by its date and value. A new line
+// pays what its title has open now (the rest booked as interest); a title
+// with nothing open takes no amount (listed), save a line that pays
+// nothing but a fee. What was not posted or looks wrong is said (an amount
+// far above its title, a title liquidated twice in the file, a file
+// without titles).
 // A layout gives its positions, its table of liquidation occurrences and
 // its own rules through the hooks.
 #include "remessa/nRemessaDados.h"
@@ -156,6 +163,9 @@ public:
     // CNAB 400: whether the layout's bank numbers the return's records at
     // 395-400 (its row of the layout table).
     bool NumeraRegistros400 = true;
+    // The layout's number in the layout table (set when the table makes the
+    // layout; 0 otherwise): part of each bank line posted.
+    int Leiaute = 0;
 
     // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
     // chunks, each bound as one list, among those `restricao` keeps (a condition
@@ -319,28 +329,17 @@ private:
                       const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
     TTarvoDMRemessa* DMRetorno();
-    // A receivable the file's liquidations pay: the line of the first (0
-    // none yet), what it had open before the file, the principal and
-    // discount the file's new lines took so far, and its receipts stored
-    // before the file.
-    // A receipt of the receivable stored before the file: its date and
-    // value, what the receivable had open before it, and whether a line of
-    // the file repeats it.
-    struct TnAnterior {
-        QDate Data;
-        Decimal Valor, AbertoAntes;
-        bool Repetido = false;
-    };
-    struct TnLiquidado {
-        int Linha = 0;
-        Decimal Aberto;
-        Decimal Recebido;
-        std::vector<TnAnterior> Anteriores;
-    };
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;
-    // By office and document.
-    QHash<QPair<int, QString>, TnLiquidado> m_liquidados;
+    // What the reading keeps of the file's lines, a few bytes each whatever
+    // the file: how many lines of each bank line (title and line as the
+    // bank wrote it) came before (their place among equal lines), and the
+    // line of each title's first liquidation, both by a 64-bit digest.
+    QHash<quint64, int> m_iguais;
+    QHash<quint64, int> m_primeiras;
+    // The receipts of returns read before the lines were kept that a line
+    // of the file was taken for (title and sequence, by digest).
+    QSet<quint64> m_anterioresTomados;
     QDate m_dataBaixa;
     int m_titulos = 0;
 };

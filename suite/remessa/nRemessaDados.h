@@ -82,12 +82,24 @@ struct NSUITE_EXPORT TnRegistroRemessa {
     QString CepEnderEscrit;
     QString SiglaEstadoEscrit;
     QString MunicEscrit;
-    // A return row whose reading already decided whether it repeats a
-    // receipt stored before (RepeticaoDecidida), and what it decided
-    // (Repete): the posting takes that decision instead of comparing the
-    // stored receipts again. Not kept in the listing.
-    bool RepeticaoDecidida = false;
+    // A return row of a bank line the reading decided (LinhaBanco.Ordem
+    // above 0): the line as the bank wrote it, stored beside the receipt the
+    // row posts; Repete: a receipt stored before is this line's (status 2,
+    // nothing posted); SoTarifa: the line pays nothing but a bank fee (the
+    // layout's amounts against the title's whole value). The posting takes
+    // these decisions as they stand. Not kept in the listing.
+    struct TnLinhaBanco {
+        int Leiaute = 0;          // the return layout's number
+        qint64 NossoNumero = 0;   // the our-number the line names
+        QString Ocorrencia;
+        QDate Data;               // the bank's payment date (none: invalid)
+        Decimal Pago, Tarifa;     // as the line carries them
+        int Ordem = 0;            // 1 + the equal lines before it in its file
+    };
+    TnLinhaBanco LinhaBanco;
     bool Repete = false;
+    bool SoTarifa = false;
+    bool Decidida() const { return LinhaBanco.Ordem > 0; }
 
     void Limpar() { *this = TnRegistroRemessa(); }
 };

@@ -539,6 +539,7 @@ TEST_F(PadraoCnab400Teste, RetornoUnicredSoLiquidacaoETarifaQuandoImportada)
                         detalhe("0000000012345679", "02", "0000000000000", "0000000000000"), LinhaRetorno({{1, "9"}})});
     for (const char* importar : {"0", "1"}) {
         ExecutarOutroDesktop("delete from CONTARECEBIDA");
+        ExecutarOutroDesktop("delete from LINHARETORNO");  // as the program deletes a receipt
         ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
         LerRetorno(std::make_unique<TTarvoRemDestUnicred400>(), caminho, {{"pImportarTarifa", importar}});
         const QString tarifa = QString(importar) == "1" ? "1.50" : "0.00";

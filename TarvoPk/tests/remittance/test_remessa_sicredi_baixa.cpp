@@ -167,6 +167,7 @@ TEST_F(PostagemRetornoSicrediTeste, TarifaSozinhaNaoReabreContaQuitada)
     const TCaso casos[] = {{"0.00", nullptr}, {"100.00", "100.00"}};
     for (const TCaso& caso : casos) {
         ExecutarOutroDesktop("delete from CONTARECEBIDA");
+        ExecutarOutroDesktop("delete from LINHARETORNO");  // as the program deletes a receipt
         ExecutarOutroDesktop("delete from CONTARECEBER");
         Receber("101", caso.valorCR, {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}, {"STATUSCR", 3}});
         if (caso.recebidoAntes)

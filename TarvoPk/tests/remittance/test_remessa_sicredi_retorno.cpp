@@ -109,12 +109,14 @@ TEST_F(RetornoSicrediTeste, FimDeLinhaELinhasAparadas)
     EXPECT_EQ(Status(), (QList<int>{0, 0}));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     ExecutarOutroDesktop("delete from CONTARECEBIDA");
+    ExecutarOutroDesktop("delete from LINHARETORNO");  // as the program deletes a receipt
     ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
     Ler(Gravar("cr.ret", {Header(), d1, d2, Trailer()}, "\r", true));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     // A detail trimmed of the blanks after its paid amount lacks the fields
     // read after it, as any layout's detail would: the file is refused.
     ExecutarOutroDesktop("delete from CONTARECEBIDA");
+    ExecutarOutroDesktop("delete from LINHARETORNO");  // as the program deletes a receipt
     ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
     EXPECT_EQ(MensagemDe([&] { Ler(Gravar("aparado.ret", {Header(), d1.trimmed(), d2, Trailer()})); }),
               "aparado.ret, linha 2: a linha tem 266 posições e corta o campo juros (posições 267-279) do registro "

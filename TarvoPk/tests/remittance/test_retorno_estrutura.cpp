@@ -23,6 +23,7 @@
 #include "remittance/TarvoValoresLeiautes400_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include "data/nSchema.h"
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -97,6 +98,20 @@ const std::vector<TnLeiauteRetornoTeste>& Leiautes()
         {50, 240, "136", "06", [](int n) { return TnCampos{{39, Num(n, 19)}}; }, kContaT, {}, 138},
     };
     return l;
+}
+
+// Where the detail (400) or segment T (240) of a layout carries the bank's
+// fee, and its length (none: the layout reads no fee from the line).
+std::pair<int, int> PosicaoTarifa(int leiaute)
+{
+    switch (leiaute) {
+    case 13: case 41: return {182, 7};
+    case 39: return {189, 13};
+    case 23: case 25: case 19: case 38: case 7: return {176, 13};
+    case 17: return {194, 15};
+    case 31: case 26: case 33: case 40: case 1: case 3: case 21: case 5: case 50: return {199, 15};
+    default: return {0, 0};
+    }
 }
 
 QString Linha(int tamanho, const TnCampos& campos)
@@ -565,12 +580,15 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
             QString recebimentos;  // of 401 after the reading, " | " between receipts
             QList<int> status;     // of the rows of 401
             QStringList mensagens; // among the reading's messages
+            std::function<void()> antes = {};  // done before the reading (by hand)
+            QVariantMap extra = {};            // parameters of the run
         };
         struct TCaso {
             const char* nome;
             std::vector<TLeitura> leituras;
             const char* antes = nullptr;  // a receipt stored first: "value date"
             int statusFinal = 3;
+            bool tambemPorLinha = true;   // also read a chunk per line
         };
         const QString nome = QStringLiteral("evento_%1.ret").arg(l.Leiaute);
         auto repete = [&](int j, int primeira, const char* aberto, const char* recebe, const char* juros) {
@@ -598,6 +616,35 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                 .arg(linha(j))
                 .arg(QString::fromLatin1(valor));
         };
+        // A receipt deleted by hand (the receivable partly received again),
+        // the title's value corrected.
+        auto apagar = [](int seq) {
+            return [seq] {
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA where CODIGOESCRIT = 1 and "
+                                                     "NUMERODCTOCR = '401' and SEQCR = ?"),
+                                      {seq});
+                nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 2 where NUMERODCTOCR = '401'"));
+            };
+        };
+        auto corrigir = [] {
+            nDMConexao().Executar(
+                QStringLiteral("update CONTARECEBER set VALORCR = 120, STATUSCR = 2 where NUMERODCTOCR = '401'"));
+        };
+        const char* r40 = "40.00 10.00 0.00 0.00 15/03/2024";
+        const QString recebidaEm = QStringLiteral("%1, linha %2: a liquidação do documento 401 já foi recebida (o "
+                                                  "recebimento de 40,00 em 20/03/2024 está gravado); não foi baixada de "
+                                                  "novo.")
+                                       .arg(nome)
+                                       .arg(linha(0));
+        // Title 401 paid 100,00 with a fee of 1,50, where the layout reads one.
+        QStringList comTarifa = pago(100);
+        if (const auto [posicao, largura] = PosicaoTarifa(l.Leiaute); posicao)
+            comTarifa[0].replace(posicao - 1, largura, QStringLiteral("150").rightJustified(largura, u'0'));
+        const QString naoAberto = QStringLiteral("%1, linha %2: o documento 401 não está em aberto (já recebido: o "
+                                                 "recebimento de 100,00 em 15/03/2024 está gravado); a liquidação de "
+                                                 "100,00 não foi baixada.")
+                                      .arg(nome)
+                                      .arg(linha(0));
         const QByteArray cinquenta = Bytes(a.Inteiro({pago(50)}));
         const QByteArray sessenta = Bytes(a.Inteiro({pago(60)}));
         const QString recebidosSessenta = QStringLiteral("%1 | 50.00 10.00 0.00 0.00 15/03/2024").arg(r50);
@@ -639,14 +686,48 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
              {{Bytes(a.Inteiro({pago(100, dia20)})),
                QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"),
                {n},
-               {QStringLiteral("%1, linha %2: o documento 401 não está em aberto (já recebido); a liquidação não foi "
-                               "baixada.")
-                    .arg(nome)
-                    .arg(linha(0))}}},
+               {naoAberto}}},
              "100.00 15/03/2024"},
+            // The file read again after each of its receipts is deleted in
+            // turn: only that receipt comes back, against what is open.
+            {"30 + 30 + 50, o primeiro recebimento apagado, lido de novo",
+             {{tres, recebidosTres, {p, p, p}, {}},
+              {tres, QStringLiteral("%1 | %2 | %1").arg(r30, r40), {p, e, e},
+               {recebida(1, "30,00"), recebida(2, "40,00")}, apagar(1)}},
+             nullptr, 3, false},
+            {"30 + 30 + 50, o segundo recebimento apagado, lido de novo",
+             {{tres, recebidosTres, {p, p, p}, {}},
+              {tres, QStringLiteral("%1 | %2 | %1").arg(r30, r40), {e, p, e},
+               {recebida(0, "30,00"), recebida(2, "40,00")}, apagar(2)}}},
+            {"30 + 30 + 50, o terceiro recebimento apagado, lido de novo",
+             {{tres, recebidosTres, {p, p, p}, {}},
+              {tres, recebidosTres, {e, e, p}, {recebida(0, "30,00"), repete(2, 0, "40,00", "40,00", "10,00")},
+               apagar(3)}},
+             nullptr, 3, false},
+            // Nor the value of the title corrected, nor the date of the run
+            // makes a line stored before a new one.
+            {"30 + 30 + 50, o valor do título corrigido, lido de novo",
+             {{tres, recebidosTres, {p, p, p}, {}},
+              {tres, recebidosTres, {e, e, e}, {recebida(0, "30,00"), recebida(1, "30,00"), recebida(2, "40,00")},
+               corrigir}},
+             nullptr, 2, false},
+            {"lido com uma data de baixa, com outra e sem nenhuma",
+             {{Bytes(a.Inteiro({pago(40)})), QStringLiteral("40.00 0.00 0.00 0.00 20/03/2024"), {p}, {}, {},
+               {{"pDataBaixa", QDate(2024, 3, 20)}}},
+              {Bytes(a.Inteiro({pago(40)})), QStringLiteral("40.00 0.00 0.00 0.00 20/03/2024"), {e}, {recebidaEm}, {},
+               {{"pDataBaixa", QDate(2024, 3, 21)}}},
+              {Bytes(a.Inteiro({pago(40)})), QStringLiteral("40.00 0.00 0.00 0.00 20/03/2024"), {e}, {recebidaEm}}},
+             nullptr, 2, false},
+            // Received in full at the counter, then liquidated by the bank
+            // with a fee on the same day: listed, nothing booked.
+            {"recebido no balcão e liquidado pelo banco com tarifa",
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {n}, {naoAberto}, {},
+               {{"pImportarTarifa", "1"}}}},
+             "100.00 15/03/2024", 3, false},
         };
         for (const TCaso& c : casos) {
             for (const int porLote : {5000, 1}) {
+                if (porLote == 1 && !c.tambemPorLinha) continue;
                 SCOPED_TRACE(QStringLiteral("leiaute %1: %2, %3 por lote")
                                  .arg(l.Leiaute)
                                  .arg(QString::fromUtf8(c.nome))
@@ -675,8 +756,10 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                     if (auto* d400 = dynamic_cast<TTarvoRemDestCNAB400*>(d.get())) d400->LinhasPorLote = porLote;
                     TnDestinoRem* destino = d.get();
                     const QString caminho = GravarBytes(nome, t.bytes);
-                    EXPECT_EQ(MensagemDe([&] { Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}}); }),
-                              "<nada foi lançado>");
+                    if (t.antes) t.antes();
+                    QVariantMap parametros{{"pTipoCobranca", "1"}};
+                    parametros.insert(t.extra);
+                    EXPECT_EQ(MensagemDe([&] { Ler(std::move(d), caminho, parametros); }), "<nada foi lançado>");
                     EXPECT_EQ(Recebimentos("401"), t.recebimentos.toStdString()) << m_mensagens.join("\n").toStdString();
                     EXPECT_EQ(Status(*destino), t.status) << m_mensagens.join("\n").toStdString();
                     for (const QString& m : t.mensagens)
@@ -690,6 +773,48 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                 nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
             }
         }
+    }
+}
+
+// Receipts of returns read before the bank lines were kept, in every
+// layout: the database as that version left it (the receipts of a file
+// read, no line stored beside them), then brought up to date by its schema
+// step. The same file read again posts nothing; a new file posts once, and
+// read again nothing more.
+TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
+{
+    QFile arquivo(QStringLiteral(":/schema/suite/060_linha_retorno_anterior.sql"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList passo =
+        TnSchema::Comandos(QString::fromUtf8(arquivo.readAll()), nDMConexao().TipoBanco());
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        SCOPED_TRACE(l.Leiaute);
+        const TnArquivoRetornoTeste a{l};
+        const QString dia20 = a.Lotes() ? QStringLiteral("20032024") : QStringLiteral("200324");
+        const QString primeiro = Gravar(QStringLiteral("anterior.ret"),
+                                        a.Inteiro({a.Titulo(401, a.Pago(30), a.Liquidacao()),
+                                                   a.Titulo(401, a.Pago(30), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        const std::string dois = "30.00 0.00 0.00 0.00 15/03/2024 | 30.00 0.00 0.00 0.00 15/03/2024";
+        LerLeiaute(l.Leiaute, primeiro);
+        ASSERT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        // As the earlier version left it, then the step.
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        for (const QString& c : passo) nDMConexao().Executar(c);
+        EXPECT_EQ(Contar("LINHARETORNO", "ORDEMLINHA is null and NOSSONUMERO = 401"), 2);
+
+        LerLeiaute(l.Leiaute, primeiro);
+        EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        const QString novo =
+            Gravar(QStringLiteral("novo.ret"), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao(), dia20)}));
+        for (int vez = 0; vez < 2; ++vez) {
+            LerLeiaute(l.Leiaute, novo);
+            EXPECT_EQ(Recebimentos("401"), dois + " | 40.00 0.00 0.00 0.00 20/03/2024") << m_mensagens.join("\n").toStdString();
+        }
+        LerLeiaute(l.Leiaute, primeiro);
+        EXPECT_EQ(Recebimentos("401"), dois + " | 40.00 0.00 0.00 0.00 20/03/2024") << m_mensagens.join("\n").toStdString();
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
     }
 }
 
@@ -770,8 +895,8 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
 {
     // BB 240, titles of 100,00: a payment of 9.999.999.999.999,99 (the
     // excess booked as interest, and said); the same title liquidated
-    // twice (the second said to repeat the first, and what it pays beyond
-    // the title booked as interest); a file without titles.
+    // twice (the second, on a title with nothing open, listed and said,
+    // never booked as interest); a file without titles.
     Conta(40, 1, 328, 7536);
     const TnArquivoRetornoTeste a{Leiautes()[19]};
     ASSERT_EQ(a.L.Leiaute, 1);
@@ -784,12 +909,11 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
     EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 4: o valor pago 9.999.999.999.999,99 passa o valor 100,00 do documento "
                                      "401 em mais que o próprio valor do título; verifique."))
         << m_mensagens.join("\n").toStdString();
-    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 7: a liquidação do documento 402 repete a da linha 5; o título "
-                                     "tinha 0,00 em aberto, e esta linha recebe 0,00 e 100,00 de juros."))
+    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 7: o documento 402 não está em aberto (já recebido: o "
+                                     "recebimento de 100,00 em 15/03/2024 está gravado); a liquidação de 100,00 não "
+                                     "foi baixada."))
         << m_mensagens.join("\n").toStdString();
-    EXPECT_EQ(Recebido("402", 1).value("VALOR").toString(), "100.00");
-    EXPECT_EQ(Recebido("402", 2).value("VALOR").toString(), "0.00");
-    EXPECT_EQ(Recebido("402", 2).value("JURO").toString(), "100.00");
+    EXPECT_EQ(Recebidos("402").size(), 1);
 
     LerLeiaute(1, Gravar("vazio.ret", a.Inteiro({})));
     EXPECT_EQ(m_mensagens, QStringList{"vazio.ret: o arquivo não traz nenhum título; nada foi baixado."});
