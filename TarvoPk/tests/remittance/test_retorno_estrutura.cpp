@@ -624,6 +624,9 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                                                      "NUMERODCTOCR = '401' and SEQCR = ?"),
                                       {seq});
                 nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 2 where NUMERODCTOCR = '401'"));
+                // Its bank line went with it.
+                EXPECT_EQ(Contar("LINHARETORNO", "NUMERODCTOCR = '401'"), 2);
+                EXPECT_EQ(Contar("LINHARETORNO", "NUMERODCTOCR = '401' and SEQCR = ?", {seq}), 0);
             };
         };
         auto corrigir = [] {
