@@ -1,4 +1,5 @@
 #include "registration/nDMPowerParam.h"
+#include "core/nMensagensContagem.h"
 #include <QScopeGuard>
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -193,6 +194,7 @@ bool TnDMPowerParam::ExecutarProcesso()
     });
     const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
     m_motivoSemAlteracao.clear();
+    const quint64 ditas = nMensagensAdicionadas();
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -216,10 +218,14 @@ bool TnDMPowerParam::ExecutarProcesso()
         throw;
     }
     if (!alterou && !SomenteConsulta()) {
-        // The run's own reason, or the plain fact.
-        const QString nada = m_motivoSemAlteracao.isEmpty() ? QStringLiteral("Nenhum registro alterado.") : m_motivoSemAlteracao;
-        if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
-        else m_msgs.Add(ntMsgInformacao, nada);
+        // The run's own reason beneath what it said; the plain fact only for
+        // a run that said nothing (its own texts tell what happened).
+        if (!m_motivoSemAlteracao.isEmpty()) {
+            if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, m_motivoSemAlteracao);
+            else m_msgs.Add(ntMsgInformacao, m_motivoSemAlteracao);
+        } else if (nMensagensAdicionadas() == ditas) {
+            m_msgs.Add(ntMsgInformacao, QStringLiteral("Nenhum registro alterado."));
+        }
     }
     if (m_form) m_form->AtualizarMensagens();
     return true;

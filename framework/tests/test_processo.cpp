@@ -201,20 +201,24 @@ N_REGISTRAR_CLASSE(TTesteDPHonesto);
 
 }
 
-// A run that wrote nothing says so beneath its closing text; one that wrote
-// keeps its text alone.
+// A run that wrote nothing and said nothing gets the framework's line; a run
+// that said what it did keeps its own texts alone, whether it wrote or not
+// (the plain fact beside a success text would contradict it).
 TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
 {
     const QString nada = QStringLiteral("Nenhum registro alterado.");
     struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; };
     const Caso casos[] = {
-        {false, true, false, false, {QStringLiteral("Concluído!"), nada}},
+        {false, true, false, false, {QStringLiteral("Concluído!")}},
         {true, true, false, false, {QStringLiteral("Concluído!")}},
         {false, false, false, false, {nada}},
-        {false, true, true, false, {QStringLiteral("Concluído!"), nada}},
+        {true, false, false, false, {}},
+        {false, true, true, false, {QStringLiteral("Concluído!")}},
+        {false, false, true, false, {nada}},
         {true, true, true, false, {QStringLiteral("Concluído!")}},
         // run inside a transaction of its caller: its own level tells
-        {false, true, false, true, {QStringLiteral("Concluído!"), nada}},
+        {false, false, false, true, {nada}},
+        {true, false, false, true, {}},
         {true, true, false, true, {QStringLiteral("Concluído!")}},
     };
     for (const Caso& c : casos) {
@@ -234,7 +238,5 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         ASSERT_TRUE(p->ExecutarProcesso());
         if (c.transacaoDeFora) nDMConexao().RollBack();
         EXPECT_EQ(p->MsgTree().TodosTextos(), c.textos);
-        // beneath the closing text: a line under it, not a message of its own
-        EXPECT_EQ(p->MsgTree().Count(), 1);
     }
 }
