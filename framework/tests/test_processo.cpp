@@ -201,24 +201,20 @@ N_REGISTRAR_CLASSE(TTesteDPHonesto);
 
 }
 
-// A run that wrote nothing and said nothing gets the framework's line; a run
-// that said what it did keeps its own texts alone, whether it wrote or not
-// (the plain fact beside a success text would contradict it).
+// A run that wrote nothing says so beneath its closing text; one that wrote
+// keeps its text alone.
 TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
 {
     const QString nada = QStringLiteral("Nenhum registro alterado.");
     struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; };
     const Caso casos[] = {
-        {false, true, false, false, {QStringLiteral("Concluído!")}},
+        {false, true, false, false, {QStringLiteral("Concluído!"), nada}},
         {true, true, false, false, {QStringLiteral("Concluído!")}},
         {false, false, false, false, {nada}},
-        {true, false, false, false, {}},
-        {false, true, true, false, {QStringLiteral("Concluído!")}},
-        {false, false, true, false, {nada}},
+        {false, true, true, false, {QStringLiteral("Concluído!"), nada}},
         {true, true, true, false, {QStringLiteral("Concluído!")}},
         // run inside a transaction of its caller: its own level tells
-        {false, false, false, true, {nada}},
-        {true, false, false, true, {}},
+        {false, true, false, true, {QStringLiteral("Concluído!"), nada}},
         {true, true, false, true, {QStringLiteral("Concluído!")}},
     };
     for (const Caso& c : casos) {
@@ -238,5 +234,26 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         ASSERT_TRUE(p->ExecutarProcesso());
         if (c.transacaoDeFora) nDMConexao().RollBack();
         EXPECT_EQ(p->MsgTree().TodosTextos(), c.textos);
+        // beneath the closing text: a line under it, not a message of its own
+        EXPECT_EQ(p->MsgTree().Count(), 1);
     }
+}
+
+// A process whose first run wrote nothing (a listing) and whose next run
+// stores: the tree it keeps shows what the second did, without the first
+// run's "Nenhum registro alterado." beside it.
+TEST_F(Processo, RunQueGravaTiraONenhumRegistroAlteradoDeAntes)
+{
+    ExecutarOutroDesktop(QStringLiteral("delete from VERSAO where CHAVE = 'H'"));
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDPHonesto")));
+    auto* p = dynamic_cast<TTesteDPHonesto*>(g.get());
+    ASSERT_TRUE(p);
+    p->mensagem = false;
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Nenhum registro alterado.")});
+    p->gravar = true;
+    p->mensagem = true;
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Concluído!")});
+    ExecutarOutroDesktop(QStringLiteral("delete from VERSAO where CHAVE = 'H'"));
 }
