@@ -54,7 +54,7 @@ struct TCasoListado {
     QStringList esperado;
     // The row A's save names.
     QString linha;
-    // Part of what A is told besides the refusal (empty: nothing required).
+    // A text A is also told besides the refusal (empty: nothing required).
     QString tambem;
     // A text A must not be told.
     QString nunca;
