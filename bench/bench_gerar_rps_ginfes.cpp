@@ -3,7 +3,8 @@
 // over the invoices, complements and items, the checks, texts and values of
 // each RPS, the lot document and the ISO-8859-1 lot file. Beside it, the
 // floor: the range's invoices, complements and items read by three plain
-// forward-only queries and a file of the same bytes written. Prints, at each
+// forward-only queries, a file of the same bytes written and validated once
+// by the lot's published schema (libxml2). Prints, at each
 // size, the medians and their ratio.
 #include "nBenchNotasRps.h"
 
@@ -20,6 +21,8 @@ TnLoteExecutado UmLote()
         CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSGinfesGissOnline")));
     if (!p) return {0, {}, "no Ginfes generator"};
     TnDMGuard guarda(p);
+    // As the menu's dialog runs it: the office's system set on the generator.
+    p->SetSistemaNFSe(6);
     p->SetIgnorarEnvio(true);
     Parametros(*p);
     const double s = nbench::Cronometrar([p] { p->Executar(); });
@@ -30,6 +33,8 @@ TnLoteExecutado UmLote()
 
 int main(int argc, char** argv)
 {
+    // The floor validates the lot once by the schema the run holds each RPS to.
+    g_esquemaPiso = TnValidadorXsd::Esquema(QStringLiteral("nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd"));
     return Principal(
         argc, argv, {1000, 10000},
         [](int notas) {

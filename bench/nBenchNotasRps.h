@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include "xml/nValidadorXsd.h"
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -287,6 +288,10 @@ inline long long LerPiso(const char* sql)
     return valores;
 }
 
+// The published schema the floor validates the lot's bytes by once (the
+// XML library's validation of the whole document); empty: none.
+inline QString g_esquemaPiso;
+
 // One run of the floor: its seconds.
 inline double UmPiso()
 {
@@ -295,6 +300,7 @@ inline double UmPiso()
         for (const char* sql : {kPisoNotas, kPisoComplementos, kPisoItens}) valores += LerPiso(sql);
         QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.txt")));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);
+        if (!g_esquemaPiso.isEmpty()) valores += TnValidadorXsd::ValidarBytes(g_bytesLote, g_esquemaPiso).size();
     });
     benchmark::DoNotOptimize(valores);
     return s;
@@ -405,8 +411,12 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
         std::printf("peak RSS of the first lot run, before the harness read a lot file: %ld KiB\n", g_picoAntesDoLote);
     if (g_picoPiso > 0) std::printf("peak RSS of the floor's first repetition: %ld KiB\n", g_picoPiso);
     nbench::ImprimirRazoes(titulo, "invoices", "RPS lot run", g_tempoRun,
-                           "the range's invoices (with their clients), complements and items read by three "
-                           "forward-only Qt SQL queries, every value taken, and a file of the lot's bytes written",
+                           g_esquemaPiso.isEmpty()
+                               ? "the range's invoices (with their clients), complements and items read by three "
+                                 "forward-only Qt SQL queries, every value taken, and a file of the lot's bytes written"
+                               : "the range's invoices (with their clients), complements and items read by three "
+                                 "forward-only Qt SQL queries, every value taken, a file of the lot's bytes written "
+                                 "and the lot validated once by its published schema (libxml2)",
                            g_tempoPiso, tamanhos);
     return 0;
 }

@@ -442,8 +442,10 @@ bool TnArvoreXmlLeve::escrever(TNo no, Saida& saida, bool limpar)
     // (No element is added while the tree is written: `e` stays.)
     TElemento& e = m_elementos[size_t(no)];
     const bool folha = e.primeiro < 0;
+    e.escrito = false;
     // A leaf is decided before it is written; the root is always written.
     if (folha && limpar && !manter(e) && no != Raiz) return false;
+    e.escrito = true;
     const auto inicio = saida.Posicao();
     saida.Marcacao(m_prefixo, e.nome, e.tamanho, "<", "");
     for (int a = e.atributos; a >= 0; a = m_atributos[size_t(a)].proximo) {
@@ -469,6 +471,7 @@ bool TnArvoreXmlLeve::escrever(TNo no, Saida& saida, bool limpar)
             // (its marks taken out) written again in place of what was.
             if (limpar && !manter(e) && no != Raiz) {
                 saida.Voltar(inicio);
+                e.escrito = false;
                 return false;
             }
             saida.Voltar(aposAtributos);

@@ -71,6 +71,15 @@ public:
     // The tree's text.
     QString XML();
 
+    // Calls f(name, parent's name, text) for every element the last writing
+    // wrote with no element inside it, its text as it stood (its marks taken
+    // out), in document order; the parent's name of the root is null.
+    template <class F>
+    void ParaCadaTexto(F&& f) const
+    {
+        if (!m_elementos.empty()) paraCadaTexto(Raiz, nullptr, f);
+    }
+
 private:
     struct TElemento {
         TElemento(const char* n, int t) : nome(n), tamanho(t) {}
@@ -81,7 +90,18 @@ private:
         int atributos = -1;     // the first in m_atributos
         bool chave = false;     // the text holds a "{" (it may hold a mark)
         bool mantido = false;   // written whatever its text (DefinirTextoMantido)
+        bool escrito = false;   // written by the last writing
     };
+    template <class F>
+    bool paraCadaTexto(TNo no, const char* pai, F& f) const
+    {
+        const TElemento& e = m_elementos[size_t(no)];
+        if (!e.escrito) return false;
+        bool filhos = false;
+        for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo) filhos = paraCadaTexto(c, e.nome, f) || filhos;
+        if (!filhos) f(e.nome, pai, e.texto);
+        return true;
+    }
     struct TAtributo {
         const char* nome;
         int tamanho;

@@ -14,8 +14,37 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlschemastypes.h>
 #include <libxml/xmlstring.h>
+#include <libxml/xmlregexp.h>
 
 using namespace nxml;
+
+// A schema's pattern, compiled once by the XML library's engine of schema
+// regular expressions (the one its validation matches with).
+class TnPadraoXsd {
+public:
+    // Null when the engine cannot compile it.
+    static std::shared_ptr<const TnPadraoXsd> Compilar(const QString& texto)
+    {
+        const QByteArray utf8 = texto.toUtf8();
+        xmlRegexpPtr r = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(utf8.constData()));
+        if (!r) return nullptr;
+        return std::shared_ptr<const TnPadraoXsd>(new TnPadraoXsd(texto, r));
+    }
+    ~TnPadraoXsd() { xmlRegFreeRegexp(m_regex); }
+    TnPadraoXsd(const TnPadraoXsd&) = delete;
+    TnPadraoXsd& operator=(const TnPadraoXsd&) = delete;
+    // Whether the whole of `utf8` matches.
+    bool Aceita(const QByteArray& utf8) const
+    {
+        return xmlRegexpExec(m_regex, reinterpret_cast<const xmlChar*>(utf8.constData())) == 1;
+    }
+    const QString& Texto() const { return m_texto; }
+
+private:
+    TnPadraoXsd(const QString& texto, xmlRegexpPtr r) : m_texto(texto), m_regex(r) {}
+    QString m_texto;
+    xmlRegexpPtr m_regex;
+};
 
 namespace {
 
@@ -69,20 +98,27 @@ xmlSchemaPtr esquemaDe(const QString& arquivoXsd)
     return esquema;
 }
 
-// The text lengths a schema's declarations allow, by local names (the
+// The facets of one step of a simple type's derivation (its restriction).
+struct TnFacetasPasso {
+    int Maximo = -1, Minimo = -1, Exato = -1, TotalDigitos = -1, DigitosFracao = -1;
+    QStringList Padroes;      // one of them must match
+    QStringList Enumeracao;
+    std::optional<TnEspacosXsd> Espacos;
+    bool Ignorar = false;     // a list or a union: its facets are not followed
+};
+
+// The text facets a schema's declarations give, by local names (the
 // namespaces of its files are not told apart).
 struct TnTamanhosXsd {
     struct Declaracao {
         QString Contexto;     // the complex type holding it ("@element" for an anonymous one; empty: global)
         QString Tipo;         // its named type (local name); empty when declared inline
-        int MaximoProprio = -1;
         bool Complexo = false; // an inline complex type
         QString BaseProprio;   // the type its inline simple type restricts
-        std::optional<TnEspacosXsd> EspacosProprio;  // its inline simple type's whiteSpace
+        TnFacetasPasso Proprias;  // its inline simple type's facets
     };
     QHash<QString, QString> BaseSimples;  // simple type -> the type it restricts
-    QHash<QString, int> MaximoSimples;    // simple type -> its own maxLength
-    QHash<QString, TnEspacosXsd> EspacosSimples;  // simple type -> its own whiteSpace
+    QHash<QString, TnFacetasPasso> FacetasSimples;  // simple type -> its own facets
     QHash<QString, QString> BaseComplexa; // complex type -> the type it extends
     QSet<QString> Complexos;              // named complex types
     QHash<QString, QList<Declaracao>> Elementos;
@@ -109,14 +145,30 @@ struct TnTamanhosXsd {
         QStringList simples;       // the named simple types being read (empty: anonymous)
         QList<std::pair<QString, qsizetype>> atuais; // the declaration of each element being read (name, index)
         QStringList inclusoes;
+        int atributos = 0;         // attribute declarations open: their types are not the element's
+        // The facets of the simple type being read: a named one's, or the
+        // inline one of the element being read.
+        const auto facetas = [&]() -> TnFacetasPasso* {
+            if (simples.isEmpty() || atributos > 0) return nullptr;
+            if (!simples.last().isEmpty()) return &FacetasSimples[simples.last()];
+            Declaracao* d = atual(atuais);
+            return d ? &d->Proprias : nullptr;
+        };
         while (!x.atEnd()) {
             x.readNext();
             const QStringView nome = x.name();
             if (x.isStartElement()) {
                 const auto atributo = [&x](const char* a) { return x.attributes().value(QLatin1String(a)).toString(); };
+                const auto inteiro = [&atributo] {
+                    bool ok = false;
+                    const int v = atributo("value").trimmed().toInt(&ok);
+                    return ok ? v : -1;
+                };
                 if (nome == u"import" || nome == u"include") {
                     const QString local = atributo("schemaLocation");
                     if (!local.isEmpty()) inclusoes << QFileInfo(caminho).dir().filePath(local);
+                } else if (nome == u"attribute") {
+                    ++atributos;
                 } else if (nome == u"complexType") {
                     const QString n = atributo("name");
                     if (!n.isEmpty()) Complexos.insert(n);
@@ -127,30 +179,40 @@ struct TnTamanhosXsd {
                 } else if (nome == u"simpleType") {
                     simples << atributo("name");
                 } else if (nome == u"restriction") {
-                    if (!simples.isEmpty() && !simples.last().isEmpty()) BaseSimples.insert(simples.last(), local(atributo("base")));
-                    else if (Declaracao* d = simples.isEmpty() ? nullptr : atual(atuais)) d->BaseProprio = local(atributo("base"));
+                    if (atributos > 0 || simples.isEmpty()) continue;
+                    if (!simples.last().isEmpty()) BaseSimples.insert(simples.last(), local(atributo("base")));
+                    else if (Declaracao* d = atual(atuais)) d->BaseProprio = local(atributo("base"));
+                } else if (nome == u"list" || nome == u"union") {
+                    if (TnFacetasPasso* p = facetas()) p->Ignorar = true;
                 } else if (nome == u"whiteSpace") {
                     const QString v = atributo("value");
-                    const TnEspacosXsd e = v == u"collapse" ? TnEspacosXsd::Colapsar
-                                           : v == u"replace" ? TnEspacosXsd::Substituir
-                                                             : TnEspacosXsd::Preservar;
-                    if (!simples.isEmpty()) {
-                        if (!simples.last().isEmpty()) EspacosSimples.insert(simples.last(), e);
-                        else if (Declaracao* d = atual(atuais)) d->EspacosProprio = e;
-                    }
+                    if (TnFacetasPasso* p = facetas())
+                        p->Espacos = v == u"collapse" ? TnEspacosXsd::Colapsar
+                                     : v == u"replace" ? TnEspacosXsd::Substituir
+                                                       : TnEspacosXsd::Preservar;
                 } else if (nome == u"maxLength") {
-                    bool ok = false;
-                    const int v = atributo("value").toInt(&ok);
-                    if (ok && !simples.isEmpty()) {
-                        if (!simples.last().isEmpty()) MaximoSimples.insert(simples.last(), v);
-                        else if (Declaracao* d = atual(atuais)) d->MaximoProprio = v;
-                    }
+                    if (TnFacetasPasso* p = facetas()) p->Maximo = inteiro();
+                } else if (nome == u"minLength") {
+                    if (TnFacetasPasso* p = facetas()) p->Minimo = inteiro();
+                } else if (nome == u"length") {
+                    if (TnFacetasPasso* p = facetas()) p->Exato = inteiro();
+                } else if (nome == u"totalDigits") {
+                    if (TnFacetasPasso* p = facetas()) p->TotalDigitos = inteiro();
+                } else if (nome == u"fractionDigits") {
+                    if (TnFacetasPasso* p = facetas()) p->DigitosFracao = inteiro();
+                } else if (nome == u"pattern") {
+                    if (TnFacetasPasso* p = facetas()) p->Padroes << atributo("value");
+                } else if (nome == u"enumeration") {
+                    if (TnFacetasPasso* p = facetas()) p->Enumeracao << atributo("value");
                 } else if (nome == u"element") {
                     const QString n = atributo("name");
                     qsizetype i = -1;
                     if (!n.isEmpty()) {
                         QList<Declaracao>& lista = Elementos[n];
-                        lista.append({contextos.isEmpty() ? QString() : contextos.last(), local(atributo("type")), -1, false, {}, {}});
+                        Declaracao d;
+                        d.Contexto = contextos.isEmpty() ? QString() : contextos.last();
+                        d.Tipo = local(atributo("type"));
+                        lista.append(d);
                         i = lista.size() - 1;
                     }
                     elementos << n;
@@ -159,6 +221,7 @@ struct TnTamanhosXsd {
             } else if (x.isEndElement()) {
                 if (nome == u"complexType" && !contextos.isEmpty()) contextos.removeLast();
                 else if (nome == u"simpleType" && !simples.isEmpty()) simples.removeLast();
+                else if (nome == u"attribute" && atributos > 0) --atributos;
                 else if (nome == u"element" && !elementos.isEmpty()) {
                     elementos.removeLast();
                     atuais.removeLast();
@@ -170,17 +233,6 @@ struct TnTamanhosXsd {
         f.close();
         for (const QString& i : std::as_const(inclusoes))
             if (QFileInfo::exists(i)) ler(i, lidos);
-    }
-
-    // The maxLength of a simple type, along the types it restricts (-1: none).
-    int maximoDoTipo(QString tipo) const
-    {
-        for (int passos = 0; passos < 32 && !tipo.isEmpty(); ++passos) {
-            const auto m = MaximoSimples.constFind(tipo);
-            if (m != MaximoSimples.constEnd()) return *m;
-            tipo = BaseSimples.value(tipo);
-        }
-        return -1;
     }
 
     // The blanks handling of a built-in type by its local name: xs:string
@@ -206,17 +258,48 @@ struct TnTamanhosXsd {
         return colapsados.contains(tipo) ? TnEspacosXsd::Colapsar : TnEspacosXsd::Preservar;
     }
 
-    // The whiteSpace of a simple type, along the types it restricts.
-    TnEspacosXsd espacosDoTipo(QString tipo) const
+    // The rule of a simple type given by its own facets (`proprias`, with
+    // `base` the type they restrict), followed along the types it restricts:
+    // the most derived step's length, enumeration, digits and whiteSpace,
+    // every step's patterns; the built-in type the chain starts from gives
+    // the blanks when no step does.
+    TnLimiteTextoXsd regra(const TnFacetasPasso* proprias, QString base) const
     {
-        for (int passos = 0; passos < 32 && !tipo.isEmpty(); ++passos) {
-            const auto e = EspacosSimples.constFind(tipo);
-            if (e != EspacosSimples.constEnd()) return *e;
-            const auto b = BaseSimples.constFind(tipo);
-            if (b == BaseSimples.constEnd()) return espacosEmbutido(tipo);
-            tipo = *b;
+        TnLimiteTextoXsd r;
+        std::optional<TnEspacosXsd> espacos;
+        QString ultimo;
+        const auto passo = [&](const TnFacetasPasso& p) {
+            if (p.Ignorar) return false;
+            if (r.Maximo < 0) r.Maximo = p.Maximo;
+            if (r.Minimo < 0) r.Minimo = p.Minimo;
+            if (r.Exato < 0) r.Exato = p.Exato;
+            if (r.TotalDigitos < 0) r.TotalDigitos = p.TotalDigitos;
+            if (r.DigitosFracao < 0) r.DigitosFracao = p.DigitosFracao;
+            if (r.Enumeracao.isEmpty()) r.Enumeracao = p.Enumeracao;
+            if (!espacos) espacos = p.Espacos;
+            if (!p.Padroes.isEmpty()) {
+                QList<std::shared_ptr<const TnPadraoXsd>> lista;
+                for (const QString& t : p.Padroes) {
+                    std::shared_ptr<const TnPadraoXsd> c = TnPadraoXsd::Compilar(t);
+                    // A pattern the engine cannot compile is not held.
+                    if (!c) return true;
+                    lista << c;
+                }
+                r.Padroes << lista;
+            }
+            return true;
+        };
+        if (proprias && !passo(*proprias)) return {};
+        for (int passos = 0; passos < 32 && !base.isEmpty(); ++passos) {
+            ultimo = base;
+            const auto f = FacetasSimples.constFind(base);
+            if (f != FacetasSimples.constEnd() && !passo(*f)) return {};
+            const auto b = BaseSimples.constFind(base);
+            if (b == BaseSimples.constEnd()) break;
+            base = *b;
         }
-        return TnEspacosXsd::Preservar;
+        r.Espacos = espacos ? *espacos : ultimo.isEmpty() ? TnEspacosXsd::Preservar : espacosEmbutido(ultimo);
+        return r;
     }
 
     // The complex types an element named `pai` takes, with those they extend.
@@ -233,26 +316,34 @@ struct TnTamanhosXsd {
         return r;
     }
 
+    // Two rules made one: what both agree on (the length kept only when
+    // they agree on it; the blanks counted kept when they differ).
+    static TnLimiteTextoXsd comum(const TnLimiteTextoXsd& a, const TnLimiteTextoXsd& b)
+    {
+        TnLimiteTextoXsd r;
+        r.Maximo = a.Maximo == b.Maximo ? a.Maximo : -1;
+        r.Minimo = a.Minimo == b.Minimo ? a.Minimo : -1;
+        r.Exato = a.Exato == b.Exato ? a.Exato : -1;
+        r.TotalDigitos = a.TotalDigitos == b.TotalDigitos ? a.TotalDigitos : -1;
+        r.DigitosFracao = a.DigitosFracao == b.DigitosFracao ? a.DigitosFracao : -1;
+        if (a.Enumeracao == b.Enumeracao) r.Enumeracao = a.Enumeracao;
+        if (a.TextosPadroes() == b.TextosPadroes()) r.Padroes = a.Padroes;
+        r.Espacos = a.Espacos == b.Espacos ? a.Espacos : TnEspacosXsd::Preservar;
+        return r;
+    }
+
     TnLimiteTextoXsd limite(const QString& elemento, const QString& pai) const
     {
         const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
-        int r = -2;
-        std::optional<TnEspacosXsd> espacos;
+        std::optional<TnLimiteTextoXsd> r;
         for (const Declaracao& d : Elementos.value(elemento)) {
             if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
             if (d.Complexo || Complexos.contains(d.Tipo)) continue;
             const bool embutido = d.Tipo.isEmpty();
-            const int m = !embutido ? maximoDoTipo(d.Tipo) : d.MaximoProprio >= 0 ? d.MaximoProprio : maximoDoTipo(d.BaseProprio);
-            const TnEspacosXsd e = !embutido ? espacosDoTipo(d.Tipo)
-                                   : d.EspacosProprio ? *d.EspacosProprio
-                                   : d.BaseProprio.isEmpty() ? TnEspacosXsd::Preservar
-                                                             : espacosDoTipo(d.BaseProprio);
-            if (r == -2) r = m;
-            else if (r != m) return {};
-            espacos = !espacos || *espacos == e ? e : TnEspacosXsd::Preservar;
+            const TnLimiteTextoXsd e = embutido ? regra(&d.Proprias, d.BaseProprio) : regra(nullptr, d.Tipo);
+            r = r ? comum(*r, e) : e;
         }
-        if (r < 0) return {};
-        return {r, espacos.value_or(TnEspacosXsd::Preservar)};
+        return r.value_or(TnLimiteTextoXsd{});
     }
 };
 
@@ -271,6 +362,94 @@ qsizetype TnLimiteTextoXsd::Tamanho(const QString& texto) const
     return n;
 }
 
+QString TnLimiteTextoXsd::Normalizado(const QString& texto) const
+{
+    if (Espacos == TnEspacosXsd::Preservar) return texto;
+    QString r = texto;
+    for (QChar& c : r)
+        if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
+    if (Espacos == TnEspacosXsd::Colapsar) r = r.simplified();
+    return r;
+}
+
+QStringList TnLimiteTextoXsd::TextosPadroes() const
+{
+    QStringList r;
+    for (const auto& passo : Padroes)
+        for (const auto& p : passo) r << p->Texto();
+    return r;
+}
+
+namespace {
+
+// The digits of a decimal's text as the schema counts them (its total
+// digits without leading zeros and its fraction digits without trailing
+// ones); false when the text is no decimal.
+bool digitosDecimal(const QString& texto, qsizetype& total, qsizetype& fracao)
+{
+    QStringView t(texto);
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) t = t.mid(1);
+    const qsizetype ponto = t.indexOf(u'.');
+    QStringView inteira = ponto >= 0 ? t.left(ponto) : t;
+    QStringView fra = ponto >= 0 ? t.mid(ponto + 1) : QStringView();
+    if (inteira.isEmpty() && fra.isEmpty()) return false;
+    for (const QChar c : inteira)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    for (const QChar c : fra)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    while (!inteira.isEmpty() && inteira.front() == u'0') inteira = inteira.mid(1);
+    while (!fra.isEmpty() && fra.back() == u'0') fra.chop(1);
+    fracao = fra.size();
+    total = inteira.size() + fra.size();
+    return true;
+}
+
+} // namespace
+
+TnViolacaoXsd TnLimiteTextoXsd::Violacao(const QString& texto) const
+{
+    if (!TemFacetas()) return {};
+    const QString valor = Normalizado(texto);
+    if (Maximo >= 0 || Minimo >= 0 || Exato >= 0) {
+        const qsizetype n = Tamanho(texto);
+        if (Maximo >= 0 && n > Maximo) return {TnFacetaXsd::TamanhoMaximo, Maximo, n};
+        if (Exato >= 0 && n != Exato) return {TnFacetaXsd::Tamanho, Exato, n};
+        if (Minimo >= 0 && n < Minimo) return {TnFacetaXsd::TamanhoMinimo, Minimo, n};
+    }
+    if (!Padroes.isEmpty()) {
+        const QByteArray utf8 = valor.toUtf8();
+        for (const auto& passo : Padroes) {
+            bool aceito = false;
+            for (const auto& p : passo)
+                if (p->Aceita(utf8)) {
+                    aceito = true;
+                    break;
+                }
+            if (!aceito) return {TnFacetaXsd::Padrao};
+        }
+    }
+    if (!Enumeracao.isEmpty() && !Enumeracao.contains(valor)) {
+        // A number is compared by its value ("1.0" is "1").
+        bool ok = false;
+        const double v = valor.toDouble(&ok);
+        bool achado = false;
+        for (const QString& e : Enumeracao) {
+            bool okE = false;
+            const double ve = e.toDouble(&okE);
+            if (ok && okE && ve == v) achado = true;
+        }
+        if (!achado) return {TnFacetaXsd::Enumeracao};
+    }
+    if (TotalDigitos >= 0 || DigitosFracao >= 0) {
+        qsizetype total = 0, fracao = 0;
+        if (digitosDecimal(valor, total, fracao)) {
+            if (TotalDigitos >= 0 && total > TotalDigitos) return {TnFacetaXsd::Digitos, TotalDigitos, total};
+            if (DigitosFracao >= 0 && fracao > DigitosFracao) return {TnFacetaXsd::Decimais, DigitosFracao, fracao};
+        }
+    }
+    return {};
+}
+
 TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai)
 {
     static QHash<QString, std::shared_ptr<const TnTamanhosXsd>> cache;
@@ -286,6 +465,28 @@ TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QS
         cache.insert(chave, t);
     }
     return t->limite(elemento, pai);
+}
+
+namespace {
+
+QStringList validarDocumento(xmlSchemaPtr esquema, xmlDocPtr doc)
+{
+    QStringList erros;
+    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(esquema);
+    xmlSchemaSetValidStructuredErrors(vctx, coletar, &erros);
+    const int r = xmlSchemaValidateDoc(vctx, doc);
+    xmlSchemaFreeValidCtxt(vctx);
+    xmlFreeDoc(doc);
+    if (r != 0 && erros.isEmpty()) erros.append(QStringLiteral("documento não confere com o esquema"));
+    return erros;
+}
+
+} // namespace
+
+QStringList TnValidadorXsd::ValidarBytes(const QByteArray& bytes, const QString& arquivoXsd, const QString& nome)
+{
+    xmlSchemaPtr esquema = esquemaDe(arquivoXsd);
+    return validarDocumento(esquema, LerBytes(bytes, nome));
 }
 
 QStringList TnValidadorXsd::Validar(const QString& xml, const QString& arquivoXsd, const QString& nome)

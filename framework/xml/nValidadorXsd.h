@@ -5,6 +5,8 @@
 #include "xml/nXmlGlobal.h"
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <memory>
 
 // How a schema's simple type treats the blanks of a text (its whiteSpace
 // facet, or that of the type it restricts, down to the built-in type):
@@ -12,12 +14,41 @@
 // taken out and every run of blanks made one.
 enum class TnEspacosXsd { Preservar, Substituir, Colapsar };
 
+// The rule of a simple type's facet a text breaks.
+enum class TnFacetaXsd { Nenhuma, TamanhoMaximo, TamanhoMinimo, Tamanho, Padrao, Enumeracao, Digitos, Decimais };
+
+// A pattern of a schema compiled by the XML library's own engine of schema
+// regular expressions (shared by the copies of the rule that holds it).
+class TnPadraoXsd;
+
+// What a text breaks of its rule: the facet and, for the lengths and
+// digits, the limit and what the text has.
+struct TnViolacaoXsd {
+    TnFacetaXsd Faceta = TnFacetaXsd::Nenhuma;
+    qsizetype Limite = -1;
+    qsizetype Informado = -1;
+    explicit operator bool() const { return Faceta != TnFacetaXsd::Nenhuma; }
+};
+
 // What a schema allows the text of an element: its greatest length (-1:
 // none) and the handling of blanks its type applies before the length is
-// counted.
+// counted; and the other facets of its simple type, along the types it
+// restricts (-1 or empty: none): its least and exact lengths, its patterns
+// (each step of the derivation a list of which one must match, every step
+// matched), its enumeration, and its total and fraction digits.
 struct NXML_EXPORT TnLimiteTextoXsd {
+    TnLimiteTextoXsd() = default;
+    // A greatest length alone.
+    TnLimiteTextoXsd(int maximo, TnEspacosXsd espacos) : Maximo(maximo), Espacos(espacos) {}
+
     int Maximo = -1;
     TnEspacosXsd Espacos = TnEspacosXsd::Preservar;
+    int Minimo = -1;
+    int Exato = -1;
+    QList<QList<std::shared_ptr<const TnPadraoXsd>>> Padroes;
+    QStringList Enumeracao;
+    int TotalDigitos = -1;
+    int DigitosFracao = -1;
 
     // The length of `texto` as the schema counts it: its characters (code
     // points, a character beyond the basic plane once) after the blanks
@@ -25,6 +56,19 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     qsizetype Tamanho(const QString& texto) const;
     // Whether `texto` is longer than the schema allows.
     bool Excede(const QString& texto) const { return Maximo >= 0 && Tamanho(texto) > Maximo; }
+    // The first facet `texto` breaks, its blanks handled as the type says:
+    // the lengths first, then the patterns (by the XML library's engine),
+    // the enumeration and the digits; none when it keeps them all.
+    TnViolacaoXsd Violacao(const QString& texto) const;
+    // The text as the type reads it (its blanks handled).
+    QString Normalizado(const QString& texto) const;
+    // The patterns' own texts, for a message.
+    QStringList TextosPadroes() const;
+    bool TemFacetas() const
+    {
+        return Maximo >= 0 || Minimo >= 0 || Exato >= 0 || !Padroes.isEmpty() || !Enumeracao.isEmpty() || TotalDigitos >= 0
+               || DigitosFracao >= 0;
+    }
 };
 
 class NXML_EXPORT TnValidadorXsd {
@@ -34,6 +78,9 @@ public:
     // Text that is not well-formed, or a schema that cannot be read, raises
     // EnException naming it. Schemas are compiled once per file and kept.
     static QStringList Validar(const QString& xml, const QString& arquivoXsd, const QString& nome = QString());
+    // The same for the bytes of a document (a file's), decoded as their
+    // mark or declaration says.
+    static QStringList ValidarBytes(const QByteArray& bytes, const QString& arquivoXsd, const QString& nome = QString());
     // Validar, raising EnException that names the document, the schema and
     // the problems when there are any.
     static void ValidarOuFalhar(const QString& xml, const QString& arquivoXsd, const QString& nome = QString());

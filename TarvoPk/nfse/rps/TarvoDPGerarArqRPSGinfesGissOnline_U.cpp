@@ -193,12 +193,10 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         rps.Iniciar("Rps");
         ColetarValores(v);
         GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
-        const qsizetype inicioRps = bloco.size();
         rps.EscreverLatin1(bloco);
-        // Every text of the RPS, as written, within the length the schema
-        // of the lot allows it.
-        if (TemEsquemaLote())
-            VerificarTextosNoEsquema(QString::fromLatin1(bloco.constData() + inicioRps, bloco.size() - inicioRps));
+        // Every text of the RPS, as written, within what the schema of the
+        // lot allows it.
+        VerificarTextosNoEsquema(rps);
         ++quantidade;
         if (bloco.size() >= kBlocoArquivoGinfes) {
             arquivo.Escrever(bloco);

@@ -567,11 +567,13 @@ int TTarvoGerarArqRPS::SistemaNfseDoEscritorio()
 
 int TTarvoGerarArqRPS::PegarSistemaNFSe() const
 {
-    return TnSistemasNfse::TemSistema(FSistemaNFSe) ? FSistemaNFSe : TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
+    // The office's, read once per run (per office).
+    return TnSistemasNfse::TemSistema(FSistemaNFSe) ? FSistemaNFSe : const_cast<TTarvoGerarArqRPS*>(this)->SistemaNfseDoEscritorio();
 }
 
 void TTarvoGerarArqRPS::ValidarCarregarParametros()
 {
+    FProblemasRelatados.clear();
     const QString pasta = Param(QStringLiteral("pPath")).GetAsString().trimmed();
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
         nMessageDlg(MsgPastaInexistente(), mtError, {QStringLiteral("OK")});
@@ -678,9 +680,12 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed())
-                        .arg(Nota().Numero.Valor)
-                        + AMensagem);
+    const QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
+    // A problem found twice for one RPS (by its frame and by the schema) is told once.
+    if (!FProblemasRelatados.contains(linha)) {
+        FProblemasRelatados.insert(linha);
+        Msg(ntMsgAviso, linha);
+    }
     if (AMarcarComoErro) FOcorreramErros = true;
 }
 
@@ -733,7 +738,7 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
                 const bool mantido = valor.contains(QStringLiteral("{exc}"));
                 if (mantido) valor.remove(QStringLiteral("{exc}")).remove(QStringLiteral("{/exc}"));
                 if (mantido || (!aparado.isEmpty() && aparado != QStringLiteral("{sub}")))
-                    VerificarTamanho(nome, valor, LimiteNoEsquema(nome, caminho.isEmpty() ? QString() : caminho.last()));
+                    VerificarNoEsquema(nome, valor, LimiteNoEsquema(nome, caminho.isEmpty() ? QString() : caminho.last()));
             }
             texto.clear();
             // The element closed was a child of the one now innermost.
@@ -752,6 +757,67 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
                                       .arg(x.columnNumber())
                                       .arg(x.errorString()),
                                   true);
+}
+
+void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
+{
+    if (!TemEsquemaLote()) return;
+    const int sistema = PegarSistemaNFSe();
+    if (sistema != FSistemaLimites) {
+        FLimitesEsquema.clear();
+        FLimitesArvore.clear();
+        FSistemaLimites = sistema;
+    }
+    ARps.ParaCadaTexto([this](const char* nome, const char* pai, const QString& texto) {
+        const std::pair<const void*, const void*> chave{nome, pai};
+        auto i = FLimitesArvore.constFind(chave);
+        if (i == FLimitesArvore.constEnd())
+            i = FLimitesArvore.insert(chave, LimiteNoEsquema(QString::fromLatin1(nome), pai ? QString::fromLatin1(pai) : QString()));
+        if (!i->TemFacetas()) return;
+        const TnViolacaoXsd v = i->Violacao(texto);
+        if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v), true);
+    });
+}
+
+const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra)
+{
+    if (!ARegra.TemFacetas()) return ATexto;
+    const TnViolacaoXsd v = ARegra.Violacao(ATexto);
+    if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(ACampo, ATexto, ARegra, v), true);
+    return ATexto;
+}
+
+QString TTarvoGerarArqRPS::ProblemaNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra,
+                                             const TnViolacaoXsd& AViolacao)
+{
+    // The value as the provider reads it, a long one shown by its start.
+    QString valor = ARegra.Normalizado(ATexto);
+    if (valor.size() > 60) valor = valor.left(57) + QStringLiteral("...");
+    switch (AViolacao.Faceta) {
+    case TnFacetaXsd::TamanhoMaximo:
+        return QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+            .arg(ACampo).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::TamanhoMinimo:
+        return QStringLiteral("O valor do campo '%1' tem menos que o tamanho mínimo de %2 caracteres (%3 informados)")
+            .arg(ACampo).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::Tamanho:
+        return QStringLiteral("O valor do campo '%1' deve ter exatamente %2 caracteres (%3 informados)")
+            .arg(ACampo).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::Padrao:
+        return QStringLiteral("O valor do campo '%1' (\"%2\") não está no formato aceito pela prefeitura").arg(ACampo, valor);
+    case TnFacetaXsd::Enumeracao:
+        return QStringLiteral("O valor do campo '%1' (\"%2\") não é um dos aceitos pela prefeitura (%3)")
+            .arg(ACampo, valor, ARegra.Enumeracao.join(QStringLiteral(", ")));
+    case TnFacetaXsd::Digitos:
+        return QStringLiteral("O valor do campo '%1' (%2) tem mais dígitos que os %3 aceitos pela prefeitura (%4 informados)")
+            .arg(ACampo, valor).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::Decimais:
+        return QStringLiteral("O valor do campo '%1' (%2) tem mais casas decimais que as %3 aceitas pela prefeitura (%4 informadas)")
+            .arg(ACampo, valor).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::Nenhuma:
+        break;
+    }
+    return QString();
 }
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
@@ -2163,11 +2229,17 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
     acrescentarDdd(t.Ddd, ddd, fone);
     t.Numero.reserve(fone.size());
     acrescentarDigitos(t.Numero, numeroDoTelefone(fone));
-    // 55, the area code and 8 or 9 digits.
-    const qsizetype todos = t.Ddd.size() + t.Numero.size();
-    if (todos != 12 && todos != 13) return t;
-    if (t.Ddd.startsWith(QLatin1String("55"))) t.Ddd.remove(0, 2);
-    else if (t.Ddd.isEmpty() && t.Numero.startsWith(QLatin1String("55"))) t.Numero.remove(0, 2);
+    // 55, the area code and 8 or 9 digits, after the international prefix
+    // 00 when it was typed ("+55", "0055" or "55" in front of the area code).
+    const QString todos = t.Ddd + t.Numero;
+    qsizetype prefixo = 0;
+    if ((todos.size() == 14 || todos.size() == 15) && todos.startsWith(QLatin1String("0055"))) prefixo = 4;
+    else if ((todos.size() == 12 || todos.size() == 13) && todos.startsWith(QLatin1String("55"))) prefixo = 2;
+    if (prefixo == 0) return t;
+    // Left out of the area code first, the rest of it of the number.
+    const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
+    t.Ddd.remove(0, doDdd);
+    t.Numero.remove(0, prefixo - doDdd);
     return t;
 }
 

@@ -27,6 +27,7 @@
 #include "nfse/nRetornoWS.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nValidadorXsd.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "nfse/rps/TarvoLinhasRps_U.h"
 #include <QDate>
 #include <QHash>
@@ -226,6 +227,19 @@ public:
     // without its marks. Nothing when the row names no schema. An RPS whose
     // XML cannot be read is a problem of that RPS, the reader's error named.
     void VerificarTextosNoEsquema(const QString& AXml);
+    // The same for the RPS of the tree ARps as its last writing wrote it:
+    // each text held where the tree holds it, by its element's name and
+    // its parent's.
+    void VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps);
+    // ATexto held to every facet of ARegra (its lengths, patterns,
+    // enumeration and digits, by the schema's rules): a text that breaks
+    // one is a problem of the current RPS naming the field and, in the
+    // user's words, the rule ("O valor do campo '<field>' ..."), which keeps
+    // the lot from being written or sent.
+    const QString& VerificarNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra);
+    // The words of the problem a text that breaks ARegra as AViolacao says makes.
+    static QString ProblemaNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra,
+                                     const TnViolacaoXsd& AViolacao);
     // Whether the run's row names the schema of its lot.
     bool TemEsquemaLote();
     // The problem VerificarTamanho reports.
@@ -367,10 +381,11 @@ public:
     // Phones as the documents take them, digits only. A phone is its area
     // code (ADdd, else the digits typed between parentheses in front of the
     // number) and its number (the digits of AFone after the first ")"). A
-    // phone typed with Brazil's country code goes without it: when the area
-    // code and the number make 12 or 13 digits beginning with 55 (55, the
-    // area code and 8 or 9 digits), the 55 is left out, from the area code
-    // when it begins with it, else from the number.
+    // phone typed with Brazil's country code ("+55", "0055" or "55") goes
+    // without it: when the area code and the number make 12 or 13 digits
+    // beginning with 55 (55, the area code and 8 or 9 digits), or 14 or 15
+    // beginning with 0055, those first digits are left out, from the area
+    // code as far as it holds them, the rest from the number.
     // The number alone (an area code typed in front of it is left out).
     static QString LimparTelefone(const QString& AFone);
     // The area code and the number as one run of digits.
@@ -471,6 +486,10 @@ private:
     // The schema lengths read in the run (LimiteNoEsquema), by "parent/field",
     // and the system they were read for.
     QHash<QString, TnLimiteTextoXsd> FLimitesEsquema;
+    // The same by the names of a light tree's elements (literals: kept by address).
+    QHash<std::pair<const void*, const void*>, TnLimiteTextoXsd> FLimitesArvore;
+    // The problems of RPS reported in the run: one is reported once.
+    QSet<QString> FProblemasRelatados;
     int FSistemaLimites = -1;
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
 
 namespace {
 
@@ -503,4 +505,96 @@ TEST(TabelaSistemasNfse, SuiteNaoNomeiaClassesDosPlugIns)
     EXPECT_TRUE(achados.isEmpty()) << "classes of the plug-ins named in the suite (the rows and their classes live in "
                                       "the plug-in that holds them):\n"
                                    << achados.join(u'\n').toStdString();
+}
+
+// Every schema family the table's rows name holds a text to each facet it
+// gives (pattern, enumeration, length, digits), as the published schema
+// states it: one value per facet kind keeps it, another breaks it, and the
+// problem the generator reports names the field and the rule. A family a
+// row names and the table below does not list fails.
+TEST(TabelaSistemasNfse, CadaFacetaDoEsquemaRecusadaPeloNomeECampo)
+{
+    struct TnCasoFaceta {
+        const char* campo;
+        const char* pai;
+        const char* bom;
+        QString ruim;
+        TnFacetaXsd faceta;
+        const char* palavras;  // what the problem says of the rule
+    };
+    const QString longo2000 = QString(2001, u'x');
+    const std::map<QString, std::vector<TnCasoFaceta>> casos = {
+        {QStringLiteral("nfse/ABRASF/1.00/nfse.xsd"),
+         {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
+          {"Aliquota", "Valores", "0.05", QStringLiteral("12.3456"), TnFacetaXsd::Digitos, "mais dígitos que os 5"}}},
+        {QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"),
+         {{"Status", "", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
+          {"Aliquota", "", "5.00", QStringLiteral("5.00001"), TnFacetaXsd::Decimais, "mais casas decimais que as 4"}}},
+        {QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"),
+         {{"Status", "", "2", QStringLiteral("0"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
+          {"Aliquota", "", "5.00", QStringLiteral("5.00001"), TnFacetaXsd::Decimais, "mais casas decimais que as 4"}}},
+        {QStringLiteral("nfse/ABase/2.01/nfse.xsd"),
+         {{"Status", "", "1", QStringLiteral("12"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/Coplan/2.01/nfse.xsd"),
+         {{"Status", "", "1", QStringLiteral("9"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/DBSeller/1.00/nfse.xsd"),
+         {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/FissLex/1.00/nfse.xsd"),
+         {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/SimplISS/1.00/nfse_3.xsd"),
+         {{"Status", "", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/Betha/2.02/nfse_v202.xsd"),
+         {{"Status", "", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
+          {"Aliquota", "", "5.00", QStringLiteral("5.00001"), TnFacetaXsd::Decimais, "mais casas decimais que as 4"}}},
+        {QStringLiteral("nfse/ISSGoiania/2.00/nfse_gyn_v02.xsd"),
+         {{"Status", "", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"}}},
+        {QStringLiteral("nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd"),
+         {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
+        {QStringLiteral("nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd"),
+         {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
+          {"Aliquota", "Valores", "0.05", QStringLiteral("12.3456"), TnFacetaXsd::Digitos, "mais dígitos que os 5"}}},
+        {QStringLiteral("nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd"),
+         {{"TipoRPS", "", "RPS", QStringLiteral("NFS"), TnFacetaXsd::Enumeracao, "não é um dos aceitos pela prefeitura (RPS)"},
+          {"SituacaoRPS", "", "N", QStringLiteral("X"), TnFacetaXsd::Enumeracao, "não é um dos aceitos pela prefeitura (N, C)"},
+          {"CPFCNPJTomador", "", "12345678909", QStringLiteral("1234567890"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"DiscriminacaoServico", "", "Serviços", QString(251, u'x'), TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 250"},
+          {"AliquotaPIS", "", "0.65", QStringLiteral("12345.67"), TnFacetaXsd::Digitos, "mais dígitos que os 6"}}},
+        {QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"),
+         {{"nrCnpj", "", "12345678000199", QStringLiteral("12.345.678/0001-99"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"dsDiscriminacaoServico", "", "Serviços", QString(1025, u'x'), TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 1024"},
+          {"vlAliquotaPis", "", "0.65", QStringLiteral("123456"), TnFacetaXsd::Padrao, "não está no formato aceito"}}},
+    };
+    QSet<QString> nomeados;
+    for (const TnLinha& s : TnSistemasNfse::Tabela())
+        if (s.EsquemaLote) nomeados.insert(QString::fromLatin1(s.EsquemaLote));
+    for (const QString& esquema : nomeados) {
+        SCOPED_TRACE(esquema.toStdString());
+        const auto c = casos.find(esquema);
+        if (c == casos.end()) {
+            ADD_FAILURE() << "a schema a row names without its facets' cases";
+            continue;
+        }
+        for (const TnCasoFaceta& k : c->second) {
+            SCOPED_TRACE(k.campo);
+            const TnLimiteTextoXsd regra = TnValidadorXsd::LimiteTexto(TnValidadorXsd::Esquema(esquema), QString::fromLatin1(k.campo),
+                                                                      QString::fromLatin1(k.pai));
+            EXPECT_FALSE(regra.Violacao(QString::fromUtf8(k.bom))) << k.bom;
+            const TnViolacaoXsd v = regra.Violacao(k.ruim);
+            EXPECT_EQ(v.Faceta, k.faceta) << k.ruim.left(40).toStdString();
+            const QString problema = TTarvoGerarArqRPS::ProblemaNoEsquema(QString::fromLatin1(k.campo), k.ruim, regra, v);
+            EXPECT_TRUE(problema.contains(QStringLiteral("campo '%1'").arg(QLatin1String(k.campo)))) << problema.toStdString();
+            EXPECT_TRUE(problema.contains(QString::fromUtf8(k.palavras))) << problema.toStdString();
+        }
+    }
 }

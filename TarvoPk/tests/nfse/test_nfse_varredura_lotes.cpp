@@ -15,7 +15,10 @@
 #include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
 #include "net/nMascaraLog.h"
 #include "data/nConexao.h"
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -65,6 +68,13 @@ const std::set<int> kSoArquivoVarredura = {1, 4, 5, 8, 10, 14, 20, 21, 28, 32, 7
 struct TnEsquemaVarredura {
     const char* Raiz;
     const char* Namespace;
+    // The schema's root the lot element is put in (in the schema's
+    // namespace) when what is sent carries the lot inside the service's own
+    // message: the root the schema declares around it.
+    const char* Envolver = nullptr;
+    // The schema's namespace when the lot's is the provider's setting: the
+    // lot read in it.
+    const char* NamespaceEsquema = nullptr;
 };
 const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
     {2, {"EnviarLoteRpsEnvio", "http://www.betha.com.br/e-nota-contribuinte-ws"}},
@@ -87,6 +97,10 @@ const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
     {122, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {126, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {152, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {38, {"LoteRps", "http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd", "EnviarLoteRpsEnvio"}},
+    {80, {"LoteRps", "http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd", "EnviarLoteRpsEnvio"}},
+    {82, {"EnviarLoteRpsEnvio", "http://www.betha2.invalid/e-nota-contribuinte-ws", nullptr,
+          "http://www.betha.com.br/e-nota-contribuinte-ws"}},
 };
 
 // Systems whose lot has no schema the tree holds that libxml2 compiles.
@@ -106,7 +120,6 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {32, "the provider's own layout; no published schema"},
     {34, "a lot in no namespace; no published schema declares one"},
     {35, "the provider's own namespace; no published schema"},
-    {38, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
     {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none (its texts are held to "
          "the lengths of the published ABRASF 1.00 schema its row names, which declares another namespace)"},
     {51, "the municipality's own namespace; no published schema"},
@@ -115,8 +128,6 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {62, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {66, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {69, "the municipality's own layout; no published schema"},
-    {80, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
-    {82, "its namespace is the provider's setting, not the one the published 2.02 schema declares"},
     {95, "a lot in no namespace; no published schema declares one"},
     {96, "a lot in no namespace; no published schema declares one"},
     {97, "the provider's own layout; no published schema"},
@@ -573,6 +584,72 @@ QStringList EmailsCortadosVarredura(const QString& xml, const QSet<QString>& end
     return r;
 }
 
+// The elements every schema of the tree declares, by their namespace and
+// local name ("{ns}name"): its global elements, and the local ones of a
+// schema whose local elements are qualified; each with the first schema
+// that declares it (its path below the schemas' folder).
+const QHash<QString, QString>& DeclaracoesDosEsquemasVarredura()
+{
+    static const QHash<QString, QString> r = [] {
+        QHash<QString, QString> d;
+        const QDir pasta(TnValidadorXsd::PastaEsquemas());
+        QStringList arquivos;
+        QDirIterator it(pasta.path(), {QStringLiteral("*.xsd")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) arquivos << it.next();
+        arquivos.sort();
+        for (const QString& arquivo : arquivos) {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            QXmlStreamReader x(&f);
+            QString ns;
+            bool qualificado = false;
+            int profundidade = 0;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isEndElement()) --profundidade;
+                if (!x.isStartElement()) continue;
+                ++profundidade;
+                const auto atributo = [&x](const char* a) { return x.attributes().value(QLatin1String(a)).toString(); };
+                if (profundidade == 1) {
+                    ns = atributo("targetNamespace");
+                    qualificado = atributo("elementFormDefault") == u"qualified";
+                    continue;
+                }
+                if (x.name() != u"element") continue;
+                const QString nome = atributo("name");
+                if (nome.isEmpty()) continue;
+                const bool global = profundidade == 2;
+                if (!global && !qualificado && atributo("form") != u"qualified") continue;
+                const QString chave = u'{' + ns + u'}' + nome;
+                if (!d.contains(chave)) d.insert(chave, pasta.relativeFilePath(arquivo));
+            }
+        }
+        return d;
+    }();
+    return r;
+}
+
+// The schema of the tree that declares the lot of a document sent: its
+// root element, or the lot (LoteRps) inside the service's own message, in
+// its namespace; empty when none does.
+QString EsquemaQueDeclaraLoteVarredura(const QString& documento)
+{
+    const QHash<QString, QString>& declaracoes = DeclaracoesDosEsquemasVarredura();
+    QXmlStreamReader x(documento);
+    bool raiz = true;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement()) continue;
+        const bool lote = x.name() == u"LoteRps";
+        if (raiz || lote) {
+            const QString achado = declaracoes.value(u'{' + x.namespaceUri().toString() + u'}' + x.name().toString());
+            if (!achado.isEmpty()) return achado;
+        }
+        raiz = false;
+    }
+    return QString();
+}
+
 // What one run of a system's lot gave, held against the checks.
 struct TnAvaliacaoVarredura {
     std::map<VerificacaoVarredura, QStringList> Problemas;
@@ -610,6 +687,16 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
         ADD_FAILURE() << "validated by the sweep, yet its row names no schema in EsquemaLote";
     if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
         ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
+    // A lot whose element a schema of the tree declares is validated by it,
+    // the schema its row names: a row is listed without one only where the
+    // search finds none.
+    if (esquema == kEsquemaVarredura.end())
+        for (const TnEnvioVarredura& e : envios)
+            for (const QString& d : e.Documentos) {
+                const QString declara = EsquemaQueDeclaraLoteVarredura(d);
+                if (!declara.isEmpty())
+                    ADD_FAILURE() << "its lot is declared by " << declara.toStdString() << (s.EsquemaLote ? ", yet the sweep does not validate by it" : ", yet its row names no schema");
+            }
     QStringList lotes;  // the lots sent, standing alone
     for (const TnEnvioVarredura& e : envios) {
         // A document a request carries declares the encoding its bytes travel in.
@@ -635,8 +722,14 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
                     problemas[VerificacaoVarredura::Assinatura] << QStringLiteral("%1 of %2 (%3): %4").arg(i).arg(n).arg(v.Referencia, v.Erro);
             }
             if (esquema == kEsquemaVarredura.end() || arquivoEsquema.isEmpty()) continue;
-            const QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
+            QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
             if (lote.isEmpty()) continue;
+            if (esquema->second.NamespaceEsquema)
+                lote.replace(u'"' + QLatin1String(esquema->second.Namespace) + u'"', u'"' + QLatin1String(esquema->second.NamespaceEsquema) + u'"');
+            if (esquema->second.Envolver)
+                lote = QStringLiteral("<%1 xmlns=\"%2\">%3</%1>")
+                           .arg(QLatin1String(esquema->second.Envolver),
+                                QLatin1String(esquema->second.NamespaceEsquema ? esquema->second.NamespaceEsquema : esquema->second.Namespace), lote);
             lotes << lote;
             const QStringList p = TnValidadorXsd::Validar(lote, arquivoEsquema);
             if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
@@ -1047,6 +1140,8 @@ const std::map<QString, TnDiscriminacaoEsquemaVarredura> kDiscriminacaoPorEsquem
     {QStringLiteral("nfse/FissLex/1.00/nfse.xsd"), {"Discriminacao", 2000, true}},
     {QStringLiteral("nfse/ABase/2.01/nfse.xsd"), {"Discriminacao", 2000, true}},
     {QStringLiteral("nfse/Coplan/2.01/nfse.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/SimplISS/1.00/nfse_3.xsd"), {"Discriminacao", 2000, true}},
+    {QStringLiteral("nfse/Betha/2.02/nfse_v202.xsd"), {"Discriminacao", 2000, true}},
     {QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"), {"dsDiscriminacaoServico", 1024, false}},
 };
 
