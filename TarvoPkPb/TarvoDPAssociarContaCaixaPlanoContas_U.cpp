@@ -6,6 +6,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "campos/CAIXACONTA.h"
@@ -196,10 +197,15 @@ void TTarvoDPAssociarContaCaixaPlanoContas::Executar()
                 TnField* conta = m_tabela->FieldByName(kConta);
                 if (conta->IsNull())
                     throw EnException(QStringLiteral("Você deve informar um plano de conta para a conta caixa %1").arg(caixa));
-                con.Executar(QStringLiteral("UPDATE CAIXACONTA SET CODIGOCAIXAPLANO = :pCODIGOCAIXAPLANO "
-                                                 "WHERE CODIGOCAIXACONTA = :pCODIGOCAIXACONTA"),
-                             QVariantMap{{QStringLiteral("pCODIGOCAIXAPLANO"), conta->AsInteger()},
-                                         {QStringLiteral("pCODIGOCAIXACONTA"), caixa}});
+                // Listed as still without a chart account: one another
+                // desktop associated meanwhile refuses the whole update.
+                TnLinhaLida lida;
+                lida.Tabela = campos::CAIXACONTA::Tabela;
+                lida.Chave = TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {caixa});
+                lida.Colunas = QStringList{campos::CAIXACONTA::CODIGOCAIXAPLANO};
+                lida.Valores = QVariantList{QVariant()};
+                lida.Nome = QStringLiteral("Conta caixa %1").arg(caixa);
+                nAtualizarLinhaLida(lida, {campos::CAIXACONTA::CODIGOCAIXAPLANO}, {conta->AsInteger()});
                 m_tabela->Next();
             }
             con.Commit();

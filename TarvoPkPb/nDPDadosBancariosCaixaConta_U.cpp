@@ -1,4 +1,5 @@
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "data/nLinhaLida.h"
 #include "nPesquisaGrade.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -114,7 +115,17 @@ void TnDPDadosBancariosCaixaConta::Executar()
                 "order by CC.CodigoCaixaConta"));
             while (q.next()) linhas.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
         }
+        m_lidas.clear();
         for (const auto& l : linhas) {
+            // The cash account's bank data as listed.
+            TnLinhaLida lida;
+            lida.Tabela = QStringLiteral("CAIXACONTA");
+            lida.Chave = TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {l[0]});
+            lida.Colunas = QStringList{QStringLiteral("CODIGOBANCO"), QStringLiteral("NUMEROAGENCIA"), QStringLiteral("NUMEROCONTA"),
+                                       QStringLiteral("DIGITOCONTA")};
+            lida.Valores = QVariantList{l[1], l[2], l[3], l[4]};
+            lida.Nome = QStringLiteral("Conta caixa %1").arg(l[0].toInt());
+            m_lidas.insert(l[0].toInt(), lida);
             m_tabela->Append();
             m_tabela->FieldByName(kAtualizar)->SetValue(0);
             m_tabela->FieldByName(kCaixa)->SetValue(l[0]);
@@ -147,14 +158,16 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
             if (m_tabela->FieldByName(kAtualizar)->AsInteger() == 0)
                 throw EnException(QStringLiteral("Faltou informar os dados bancários da conta caixa ") +
                                   m_tabela->FieldByName(kCaixa)->AsString());
-            con.Executar(QStringLiteral("update CAIXACONTA set CODIGOBANCO = :pCODIGOBANCO, NUMEROAGENCIA = :pNUMEROAGENCIA, "
-                                        "NUMEROCONTA = :pNUMEROCONTA, DIGITOCONTA = :pDIGITOCONTA "
-                                        "where CODIGOCAIXACONTA = :pCODIGOCAIXACONTA"),
-                         QVariantMap{{QStringLiteral("pCODIGOBANCO"), m_tabela->FieldByName(kBanco)->Value()},
-                                     {QStringLiteral("pNUMEROAGENCIA"), m_tabela->FieldByName(kAgencia)->Value()},
-                                     {QStringLiteral("pNUMEROCONTA"), m_tabela->FieldByName(kContaCaixaConta)->Value()},
-                                     {QStringLiteral("pDIGITOCONTA"), m_tabela->FieldByName(kDigito)->Value()},
-                                     {QStringLiteral("pCODIGOCAIXACONTA"), m_tabela->FieldByName(kCaixa)->AsInteger()}});
+            // Only a cash account still as listed: one another desktop
+            // completed or changed meanwhile refuses the whole save.
+            const int caixa = m_tabela->FieldByName(kCaixa)->AsInteger();
+            const auto lida = m_lidas.constFind(caixa);
+            if (lida == m_lidas.cend()) throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Conta caixa %1").arg(caixa)));
+            nAtualizarLinhaLida(*lida,
+                                {QStringLiteral("CODIGOBANCO"), QStringLiteral("NUMEROAGENCIA"), QStringLiteral("NUMEROCONTA"),
+                                 QStringLiteral("DIGITOCONTA")},
+                                {m_tabela->FieldByName(kBanco)->Value(), m_tabela->FieldByName(kAgencia)->Value(),
+                                 m_tabela->FieldByName(kContaCaixaConta)->Value(), m_tabela->FieldByName(kDigito)->Value()});
             ++contas;
             m_tabela->Next();
         }

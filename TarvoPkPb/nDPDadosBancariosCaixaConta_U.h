@@ -3,6 +3,8 @@
 // that lack bank, branch or account number, lets the user complete them and
 // writes them to CAIXACONTA in one transaction, so that the cheques can be
 // converted with their bank data.
+#include "data/nLinhaLida.h"
+#include <QHash>
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -41,4 +43,6 @@ public:
 private:
     std::unique_ptr<TnClientDataSet> m_tabela;
     bool m_temAlteracao = false;
+    // Each listed cash account's bank data as read, by code.
+    QHash<int, TnLinhaLida> m_lidas;
 };

@@ -5,6 +5,7 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include "campos/CAIXAITEM.h"
 #include "campos/SERVICOESCRIT.h"
 #include "campos/SERVICOVARIAVEL.h"
@@ -52,7 +53,7 @@ void TTarvoDPCaixaItemPgtoAntecip::Executar()
     if (Form()) Form()->SetCaption(Caption);
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select sv.CodigoServicoEscrit, se.DescrServicoEscrit, sv.DataServVar, sv.SeqServVar, "
-                       "sv.ValorTotalServVar, sv.ObservServVar from ServicoVariavel sv, ServicoEscrit se "
+                       "sv.ValorTotalServVar, sv.ObservServVar, sv.SitAntecipacao from ServicoVariavel sv, ServicoEscrit se "
                        "where sv.CodigoEscrit = ? and sv.CodigoCliente = ? and sv.SitAntecipacao <> 1 "
                        "and sv.SerieNS is null and sv.NumeroNS is null and sv.SitAntecipacao <> ? "
                        "and sv.ChavePgtoAntecip is null and sv.CodigoServicoEscrit = se.CodigoServicoEscrit "
@@ -61,6 +62,7 @@ void TTarvoDPCaixaItemPgtoAntecip::Executar()
     TnClientDataSet* ds = cdsImpressao;
     ds->Close();
     ds->CreateDataSet();
+    m_lidas.clear();
     while (q.next()) {
         ds->Append();
         ds->FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->SetValue(q.value(0).toInt());
@@ -70,6 +72,22 @@ void TTarvoDPCaixaItemPgtoAntecip::Executar()
         ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(Decimal::fromVariant(q.value(4), 2).round(2));
         ds->FieldByName(campos::SERVICOVARIAVEL::OBSERVSERVVAR)->SetValue(q.value(5).toString());
         ds->Post();
+        // The advance as listed: not invoiced, not paid back, of this value
+        // and situation.
+        TnLinhaLida l;
+        l.Tabela = campos::SERVICOVARIAVEL::Tabela;
+        l.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? "
+                                            "and DATASERVVAR = ? and SEQSERVVAR = ?"),
+                             {escrit, cliente, q.value(0).toInt(), q.value(2).toDate(), q.value(3).toInt()});
+        l.Colunas = QStringList{campos::SERVICOVARIAVEL::SERIENS, campos::SERVICOVARIAVEL::NUMERONS,
+                                campos::SERVICOVARIAVEL::CHAVEPGTOANTECIP, campos::SERVICOVARIAVEL::VALORTOTALSERVVAR,
+                                campos::SERVICOVARIAVEL::SITANTECIPACAO};
+        l.Valores = QVariantList{QVariant(), QVariant(), QVariant(), q.value(4), q.value(6)};
+        l.Nome = QStringLiteral("Antecipação do serviço %1 de %2, seqüência %3")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")))
+                     .arg(q.value(3).toInt());
+        m_lidas.insert(chaveLida(q.value(0).toInt(), q.value(2).toDate(), q.value(3).toInt()), l);
     }
     ds->First();
 }
@@ -90,8 +108,14 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
     const Decimal valor = lista->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
     caixa->SetChamarAcaoALT_I(false);
     try {
-        // The cash item and the advance's mark are saved together or not at all.
+        // The cash item and the advance's mark are saved together or not at
+        // all, and only for the advance as it was listed: one another
+        // desktop paid back, invoiced or changed since is refused (locked
+        // until the commit).
         TnTransacaoScope transacao;
+        const auto lida = m_lidas.constFind(chaveLida(servico, data, seqServVar));
+        if (lida == m_lidas.cend()) throw EnException(QStringLiteral("Antecipação não listada"));
+        nConferirLinhaLida(*lida);
         TnClientDataSet* itens = caixa->nClientDataSet;
         itens->Append();
         itens->FieldByName(campos::CAIXAITEM::CODIGOESCRIT)->SetValue(escrit);
@@ -114,8 +138,11 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
             ds->FieldByName(campos::SERVICOVARIAVEL::CHAVEPGTOANTECIP)
                 ->SetValue(TTarvoDMCaixaItem::ChavePgtoAntecip(escrit, seq, servico));
             sv->Gravar();
+        } else {
+            throw EnRegistroAlterado(nMsgRegistroAlterado(lida->Nome));
         }
         transacao.Commit();
+        m_lidas.erase(lida);
         lista->Delete();
     } catch (...) {
         try {

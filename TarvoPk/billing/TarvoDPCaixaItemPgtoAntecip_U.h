@@ -7,6 +7,8 @@
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
+#include "data/nLinhaLida.h"
+#include <QHash>
 #include <memory>
 
 class TTarvoDPCaixaItemPgtoAntecip : public TnDMPowerParam {
@@ -20,12 +22,20 @@ public:
     bool UsaTransacao() const override { return false; }
     TnClientDataSet* FindDataSet(const QString& nome) override;
 
-    // Picks the current row: the cash item and the advance's mark are each
-    // saved at once; the row leaves the list. Nothing when the list is empty.
+    // Picks the current row: the cash item and the advance's mark are saved
+    // together; the row leaves the list. Nothing when the list is empty. An
+    // advance another desktop paid back, invoiced or changed since it was
+    // listed is refused (EnRegistroAlterado naming it) and nothing is saved.
     void PagarAntecipacao();
 
 private:
     int ParamInteiro(const QString& nome);
+    static QString chaveLida(int servico, const QDate& data, int seq)
+    {
+        return QStringLiteral("%1|%2|%3").arg(servico).arg(data.toString(Qt::ISODate)).arg(seq);
+    }
+    // Each listed advance as it was read, by service, date and sequence.
+    QHash<QString, TnLinhaLida> m_lidas;
     std::unique_ptr<TnClientDataSet> m_lista;
 };
 

@@ -6,6 +6,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,6 +122,7 @@ void TnGradeServicosCliente::carregar()
     auto reativar = qScopeGuard([&g] { g.EnableControls(); });
     if (g.Active()) g.Close();
     g.CreateDataSet();
+    m_lidas.clear();
     const auto por = [&](const QVariant& v) { return Decimal::fromVariant(v, 6).round(c.Casas); };
     QSqlQuery q = nDMConexao().Executar(c.SqlCliente, {FCodigoCliente});
     while (q.next()) {
@@ -132,6 +134,11 @@ void TnGradeServicosCliente::carregar()
         g.FieldByName(kCarregado)->SetAsDecimal(v);
         g.FieldByName(kAnterior)->SetAsDecimal(q.record().count() > 2 ? Decimal::fromVariant(q.value(2), 6) : Decimal(0));
         g.Post();
+        // The client's row as listed: its stored values as read.
+        TnLinhaLida l = linhaLida(q.value(0).toInt());
+        l.Existia = true;
+        for (int i = 1; i < q.record().count(); ++i) l.Valores << q.value(i);
+        m_lidas.insert(q.value(0).toInt(), l);
     }
     QSqlQuery r = nDMConexao().Executar(QStringLiteral("select CodigoServicoEscrit, DescrServicoEscrit from ServicoEscrit order by 1"));
     while (r.next()) {
@@ -145,6 +152,11 @@ void TnGradeServicosCliente::carregar()
             else g.FieldByName(c.CampoValor)->SetAsDecimal(Decimal(0));
             g.FieldByName(kCarregado)->SetAsDecimal(Decimal(0));
             g.FieldByName(kAnterior)->SetAsDecimal(Decimal(0));
+            // Listed without a row of the client.
+            TnLinhaLida l = linhaLida(codigo);
+            l.Existia = false;
+            for (int i = 0; i < l.Colunas.size(); ++i) l.Valores << QVariant();
+            m_lidas.insert(codigo, l);
         }
         g.FieldByName(kDescricao)->SetValue(r.value(1).toString().left(c.TamanhoDescricao));
         g.Post();
@@ -169,6 +181,17 @@ void TnGradeServicosCliente::actGravarExecute()
     Gravar();
 }
 
+TnLinhaLida TnGradeServicosCliente::linhaLida(int servico) const
+{
+    const TnConfig c = Config();
+    TnLinhaLida l;
+    l.Tabela = c.Tabela;
+    l.Chave = TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ?"), {FCodigoCliente, servico});
+    l.Colunas = c.ColunasValor;
+    l.Nome = QStringLiteral("Serviço %1 do cliente %2").arg(servico).arg(FCodigoCliente);
+    return l;
+}
+
 void TnGradeServicosCliente::Gravar()
 {
     const TnConfig c = Config();
@@ -176,9 +199,26 @@ void TnGradeServicosCliente::Gravar()
     if (!g.Active()) return;
     g.CheckBrowseMode();
     g.DisableControls();
+    // The rows the user changed: after the save (or its refusal) the grid is
+    // loaded again, and the changes of rows no other desktop changed
+    // meanwhile are kept pending; a row another desktop changed shows what
+    // is stored now.
+    struct TnPendente {
+        int servico;
+        Decimal valor, carregado, anterior;
+    };
+    QList<TnPendente> pendentes;
     auto fim = qScopeGuard([&] {
         try {
             carregar();
+            for (const TnPendente& p : pendentes) {
+                if (!g.Locate(kCodigo, {p.servico}) || ValorCarregado() != p.carregado) continue;
+                SetValor(p.valor);
+                g.Edit();
+                g.FieldByName(kAnterior)->SetAsDecimal(p.anterior);
+                g.Post();
+            }
+            g.First();
         } catch (const std::exception& e) {
             Msg(ntMsgErro, nTextoErro(e));
         }
@@ -187,6 +227,7 @@ void TnGradeServicosCliente::Gravar()
     struct TnComando {
         QString sql;
         QVariantList valores;
+        TnLinhaLida lida;
     };
     QList<TnComando> inserts, deletes, updates;
     const int cliente = FCodigoCliente;
@@ -195,22 +236,39 @@ void TnGradeServicosCliente::Gravar()
         const Decimal carregado = ValorCarregado();
         if (valor == carregado) continue;
         const int servico = g.FieldByName(kCodigo)->AsInteger();
+        pendentes << TnPendente{servico, valor, carregado, g.FieldByName(kAnterior)->AsDecimal()};
+        const TnLinhaLida lida = m_lidas.value(servico, linhaLida(servico));
         if (c.Inteiro) {
-            if (carregado.isZero()) inserts << TnComando{c.SqlInsert, ValoresInsert(cliente, servico)};
-            else deletes << TnComando{c.SqlDelete, {cliente, servico}};
+            if (carregado.isZero()) inserts << TnComando{c.SqlInsert, ValoresInsert(cliente, servico), lida};
+            else deletes << TnComando{c.SqlDelete, {cliente, servico}, lida};
         } else if (valor.isZero()) {
-            deletes << TnComando{c.SqlDelete, {cliente, servico}};
+            deletes << TnComando{c.SqlDelete, {cliente, servico}, lida};
         } else if (carregado.isZero()) {
-            inserts << TnComando{c.SqlInsert, ValoresInsert(cliente, servico)};
+            inserts << TnComando{c.SqlInsert, ValoresInsert(cliente, servico), lida};
         } else {
-            updates << TnComando{c.SqlUpdate, ValoresUpdate(cliente, servico)};
+            updates << TnComando{c.SqlUpdate, ValoresUpdate(cliente, servico), lida};
         }
     }
     try {
+        // Each row written only while it is as listed (another desktop's
+        // change or removal refuses the whole save, naming the row), and
+        // each statement touching its row.
         TnTransacaoScope transacao;
         for (const QList<TnComando>* lista : {&inserts, &deletes, &updates})
-            for (const TnComando& k : *lista) nDMConexao().ExecuteDirect(k.sql, k.valores);
+            for (const TnComando& k : *lista) {
+                nConferirLinhaLida(k.lida);
+                if (lista == &inserts) {
+                    try {
+                        nDMConexao().Executar(k.sql, k.valores);
+                    } catch (const EnChaveDuplicada&) {
+                        throw EnRegistroAlterado(nMsgRegistroAlterado(k.lida.Nome));
+                    }
+                } else {
+                    nExecutarUmaLinha(k.sql, k.valores, k.lida.Nome);
+                }
+            }
         transacao.Commit();
+        pendentes.clear();
         Msg(ntMsgConfirmacao, MsgConcluido());
     } catch (const std::exception& e) {
         Msg(ntMsgErro, nTextoErro(e));
@@ -237,6 +295,8 @@ TnGradeServicosCliente::TnConfig TTarvoDPServicoDiferenciado::Config() const
     c.CampoValor = QStringLiteral("VALORSERVICO");
     c.RotuloValor = QStringLiteral("Valor");
     c.Casas = 6;
+    c.Tabela = QStringLiteral("SERVICODIFERENCIADO");
+    c.ColunasValor = QStringList{QStringLiteral("VALORSERVICODIFEREN"), QStringLiteral("VALORANTERIORDIFEREN")};
     c.SqlCliente = QStringLiteral("select CodigoServicoEscrit, ValorServicoDiferen, ValorAnteriorDiferen from ServicoDiferenciado "
                                   "where CodigoCliente = ? order by 1");
     c.SqlInsert = QStringLiteral("insert into SERVICODIFERENCIADO(CODIGOCLIENTE, CODIGOSERVICOESCRIT, VALORSERVICODIFEREN, "
@@ -281,6 +341,8 @@ TnGradeServicosCliente::TnConfig TTarvoDPClienteServicoDesconsiderar::Config() c
     c.RotuloValor = QStringLiteral("Quantidade Desconsiderar");
     // Whole numbers: a typed fraction is rounded.
     c.Casas = 0;
+    c.Tabela = QStringLiteral("CLISERVDESCONS");
+    c.ColunasValor = QStringList{QStringLiteral("QUANTIDADEDESCONSIDERAR")};
     c.SqlCliente = QStringLiteral("select CodigoServicoEscrit, QuantidadeDesconsiderar from CliServDescons "
                                   "where CodigoCliente = ? order by 1");
     c.SqlInsert = QStringLiteral("insert into CLISERVDESCONS(CODIGOCLIENTE, CODIGOSERVICOESCRIT, QUANTIDADEDESCONSIDERAR) "
@@ -310,6 +372,7 @@ TnGradeServicosCliente::TnConfig TTarvoDPClienteServicoEscrit::Config() const
     c.Inteiro = true;
     c.Casas = 0;
     c.Editavel = false;
+    c.Tabela = QStringLiteral("CLIENTESERVICOESCRIT");
     c.SqlCliente = QStringLiteral("select CodigoServicoEscrit from ClienteServicoEscrit where CodigoCliente = ? order by 1");
     c.SqlInsert = QStringLiteral("insert into CLIENTESERVICOESCRIT(CODIGOCLIENTE, CODIGOSERVICOESCRIT) values(?, ?)");
     c.SqlDelete = QStringLiteral("delete from CLIENTESERVICOESCRIT where CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ?");

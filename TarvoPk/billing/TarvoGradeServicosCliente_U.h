@@ -8,6 +8,8 @@
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
+#include "data/nLinhaLida.h"
+#include <QHash>
 #include <memory>
 
 class TnGradeServicosCliente : public TnDMPowerParam {
@@ -20,7 +22,10 @@ public:
     TnClientDataSet* nClientDataSet() const { return m_grade.get(); }
 
     // Writes the changed rows (one transaction), reports "Concluído!" or the
-    // error (rolled back), and loads the grid again in every case.
+    // error (rolled back), and loads the grid again in every case. A row
+    // another desktop changed, removed or created since the load refuses the
+    // save, naming it; after a refusal the other changed rows keep the
+    // user's values, pending.
     void Gravar();
     // Drops unsaved changes and loads the grid again; nothing without changes.
     void Cancelar();
@@ -45,6 +50,10 @@ protected:
         int Casas = 2;              // decimals of the value kept in the grid
         QString SqlCliente;         // the client's rows: code, value[, previous price]
         QString SqlInsert, SqlDelete, SqlUpdate;  // bound: client, code[, value[, previous]]
+        // The client's table and its value columns as SqlCliente reads them
+        // after the code: what a save compares with the listing.
+        QString Tabela;
+        QStringList ColunasValor;
         bool Editavel = true;       // typed in the grid (else keys and actions only)
     };
     virtual TnConfig Config() const = 0;
@@ -64,6 +73,9 @@ protected:
 
 private:
     void carregar();
+    TnLinhaLida linhaLida(int servico) const;
+    // Each service's row of the client as listed (absent ones too).
+    QHash<int, TnLinhaLida> m_lidas;
 };
 
 // Differentiated prices of a client.

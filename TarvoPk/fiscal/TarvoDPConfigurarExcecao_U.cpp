@@ -1,4 +1,5 @@
 #include "TarvoDPConfigurarExcecao_U.h"
+#include "data/nLinhaLida.h"
 #include "billing/TarvoGradeMarcacao_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -144,6 +145,7 @@ void TTarvoDPConfigurarExcecao::carregar()
         g.Close();
         g.CreateDataSet();
         m_carregado.clear();
+        m_listados.clear();
         for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
             g.Append();
             g.FieldByName(kCeCodigo)->SetValue(it.key());
@@ -151,6 +153,7 @@ void TTarvoDPConfigurarExcecao::carregar()
             g.FieldByName(m_def.ColunaBase)->SetValue(it->base);
             g.Post();
             m_carregado.push_back(it->base);
+            m_listados.insert(it.key(), it->base);
         }
         g.First();
     } catch (...) {
@@ -273,22 +276,28 @@ void TTarvoDPConfigurarExcecao::actGravarExecute()
         else if (!agora.isNull() && antes.isNull())
             inclusoes.emplace_back(servico, agora.toInt());
     }
-    auto& con = nDMConexao();
     const QString tabela = m_def.TabelaServico;
-    const QString onde = QStringLiteral(" where ") + m_def.ColunaExcecao + QStringLiteral(" = ? and CODIGOSERVICOESCRIT = ?");
+    // Each service's row as listed (none where the grid showed no base).
+    auto lida = [&](int servico) {
+        TnLinhaLida l;
+        l.Tabela = tabela;
+        l.Chave = TnCondicao(m_def.ColunaExcecao + QStringLiteral(" = ? and CODIGOSERVICOESCRIT = ?"), {FCodigoExcecao, servico});
+        l.Colunas = QStringList{m_def.ColunaBase};
+        const QVariant antes = m_listados.value(servico);
+        l.Valores = QVariantList{antes};
+        l.Existia = !antes.isNull();
+        l.Nome = QStringLiteral("Serviço %1 da exceção %2").arg(servico).arg(FCodigoExcecao);
+        return l;
+    };
     try {
+        // Only rows still as listed: another desktop's change refuses the
+        // whole save, naming the row.
         TnTransacaoScope transacao;
-        for (int servico : exclusoes)
-            con.Executar(QStringLiteral("delete from ") + tabela + onde, {FCodigoExcecao, servico});
-        for (const auto& [servico, b] : alteracoes)
-            con.Executar(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + m_def.ColunaBase
-                             + QStringLiteral(" = ?") + onde,
-                         {b, FCodigoExcecao, servico});
+        for (int servico : exclusoes) nExcluirLinhaLida(lida(servico));
+        for (const auto& [servico, b] : alteracoes) nAtualizarLinhaLida(lida(servico), {m_def.ColunaBase}, {b});
         for (const auto& [servico, b] : inclusoes)
-            con.Executar(QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + m_def.ColunaExcecao
-                             + QStringLiteral(", CODIGOSERVICOESCRIT, ") + m_def.ColunaBase
-                             + QStringLiteral(") values (?, ?, ?)"),
-                         {FCodigoExcecao, servico, b});
+            nInserirLinhaLida(lida(servico), {m_def.ColunaExcecao, QStringLiteral("CODIGOSERVICOESCRIT"), m_def.ColunaBase},
+                              {FCodigoExcecao, servico, b});
         transacao.Commit();
         Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
     } catch (const EnException& e) {

@@ -6,6 +6,7 @@
 // once or clears them, and saving writes only what differs from what was
 // loaded: deletions, then updates, then insertions, in one transaction.
 // One implementation; each tax is a class of its own below.
+#include <QHash>
 #include "registration/nDMPowerParam.h"
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<TnClientDataSet> m_grade;
     // The base each row (0-based) had when loaded (null: not configured).
     std::vector<QVariant> m_carregado;
+    // The base each service was listed with (null: no row), by service.
+    QHash<int, QVariant> m_listados;
     int FCodigoExcecao = -1;
     bool m_temAlteracao = false;
     bool m_editando = false;

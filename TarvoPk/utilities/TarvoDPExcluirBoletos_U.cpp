@@ -8,6 +8,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include "campos/CONTARECEBER.h"
 #include <QSqlQuery>
 #include <QPair>
@@ -142,21 +143,21 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
     }
     QString sql = QStringLiteral(
         "select CR.CODIGOESCRIT, CR.NUMERODCTOCR, CR.CODIGOCLIENTE, CR.SERIENS, CR.NUMERONS, CR.DATAEMISSAOCR, "
-        "CR.DATAVCTOCR, CR.VALORCR, CR.STATUSCR, CR.NOSSONUMERO, CR.CODIGOPROTOCOLO, CR.SEQITEMPRO "
+        "CR.DATAVCTOCR, CR.VALORCR, CR.STATUSCR, CR.NOSSONUMERO, CR.CODIGOPROTOCOLO, CR.SEQITEMPRO, CR.CODIGOBARRA, "
+        "CR.CODIGOCAIXACONTA "
         "from CONTARECEBER CR where CR.CODIGOESCRIT = ? and CR.NUMERODCTOCR is not null "
         "and CR.NOSSONUMERO is not null");
     sql += filtro;
     QVariantList valores{FCodigoEscrit};
     valores << valoresFiltro;
     sql += QStringLiteral(" order by CR.CODIGOESCRIT, CR.NUMERODCTOCR");
-    m_filtroListado = filtro;
-    m_valoresListados = valoresFiltro;
 
     TnClientDataSet& g = *m_grade;
     g.DisableControls();
     try {
         g.Close();
         g.CreateDataSet();
+        m_lidas.clear();
         QSqlQuery q = nDMConexao().Executar(sql, valores);
         SetProgressoVisivel(true);
         ConfigurarProgressoParcial(0, QStringLiteral("Carregando Boletos..."));
@@ -173,6 +174,22 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
             g.FieldByName(kEbSeqItem)->SetValue(q.value(11));
             g.FieldByName(kEbExcluir)->SetValue(0);
             g.Post();
+            // The whole boleto as listed: a save clears it only while it is
+            // still this one.
+            TnLinhaLida l;
+            l.Tabela = campos::CONTARECEBER::Tabela;
+            l.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {q.value(0), q.value(1)});
+            l.Colunas = QStringList{campos::CONTARECEBER::CODIGOCLIENTE, campos::CONTARECEBER::SERIENS,
+                                    campos::CONTARECEBER::NUMERONS,      campos::CONTARECEBER::DATAEMISSAOCR,
+                                    campos::CONTARECEBER::DATAVCTOCR,    campos::CONTARECEBER::VALORCR,
+                                    campos::CONTARECEBER::STATUSCR,      campos::CONTARECEBER::NOSSONUMERO,
+                                    campos::CONTARECEBER::CODIGOPROTOCOLO, campos::CONTARECEBER::SEQITEMPRO,
+                                    campos::CONTARECEBER::CODIGOBARRA,   campos::CONTARECEBER::CODIGOCAIXACONTA};
+            for (int i = 2; i < 14; ++i) l.Valores << q.value(i);
+            l.Nome = QStringLiteral("Boleto %1 do documento %2 do escritório %3")
+                         .arg(q.value(9).toString(), q.value(1).toString())
+                         .arg(q.value(0).toInt());
+            m_lidas.insert({q.value(0).toInt(), q.value(1).toString()}, l);
         }
         g.First();
     } catch (...) {
@@ -291,21 +308,15 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     TnDMPowerParam::actGravarExecute();
     TnClientDataSet& g = *m_grade;
     if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Post();
-    struct TnMarcada {
-        int escrit;
-        QString documento;
-        QVariant nossoNumero;
-        qint64 protocolo;
-        int seq;
-    };
-    std::vector<TnMarcada> marcadas;
+    QList<TnLinhaLida> marcadas;
+    QList<QPair<qint64, int>> protocolos;
     for (int i = 0; i < g.RecordCount(); ++i) {
         if (!Marcada(i)) continue;
         auto valor = [&](const QString& campo) { return g.ValorNaLinha(i, g.FieldByName(campo)->Index()); };
-        bool ok = false;
-        const qint64 nosso = valor(campos::CONTARECEBER::NOSSONUMERO).toString().trimmed().toLongLong(&ok);
-        marcadas.push_back({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString(), ok ? QVariant(nosso) : QVariant(),
-                            valor(kEbProtocolo).toLongLong(), valor(kEbSeqItem).toInt()});
+        const auto lida = m_lidas.constFind({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString()});
+        if (lida == m_lidas.cend()) continue;
+        marcadas << *lida;
+        protocolos << QPair<qint64, int>{valor(kEbProtocolo).toLongLong(), valor(kEbSeqItem).toInt()};
     }
     if (marcadas.empty()) {
         Msg(ntMsgInformacao, MsgNenhumMarcado());
@@ -314,41 +325,31 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     }
     auto& con = nDMConexao();
     QSet<QPair<int, QString>> excluidas;
-    QStringList mudaram;
     {
+        // Only the boletos the grid showed, each still as listed: one that
+        // another desktop deleted, issued again, re-printed or settled since
+        // refuses the whole save, naming it.
         TnTransacaoScope transacao;
-        for (const TnMarcada& m : marcadas) {
-            // Only the boleto the grid showed, of a receivable the listing
-            // would still show: one whose our-number changed since it was
-            // listed (another desktop deleted it or issued another) or that
-            // is no longer open (received or written off elsewhere) keeps
-            // what it has now. The row is locked by the update itself.
-            QVariantList valores{m.escrit, m.documento, m.nossoNumero};
-            valores << m_valoresListados;
-            QSqlQuery q = m.nossoNumero.isNull()
-                              ? QSqlQuery()
-                              : con.Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = null, CODIGOBARRA = null "
-                                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ? and NOSSONUMERO = ?")
-                                                 + m_filtroListado,
-                                             valores);
-            if (m.nossoNumero.isNull() || q.numRowsAffected() != 1) {
-                mudaram << MsgBoletoMudou().arg(m.documento).arg(m.escrit);
-                continue;
-            }
-            excluidas.insert({m.escrit, m.documento});
-            if (m.protocolo > 0) {
-                con.Executar(QStringLiteral("update CONTARECEBER set CODIGOPROTOCOLO = null, SEQITEMPRO = null "
-                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                             {m.escrit, m.documento});
+        for (qsizetype k = 0; k < marcadas.size(); ++k) {
+            const TnLinhaLida& l = marcadas[k];
+            const auto [protocolo, seq] = protocolos[k];
+            if (protocolo > 0) {
+                nAtualizarLinhaLida(l,
+                                    {campos::CONTARECEBER::NOSSONUMERO, campos::CONTARECEBER::CODIGOBARRA,
+                                     campos::CONTARECEBER::CODIGOPROTOCOLO, campos::CONTARECEBER::SEQITEMPRO},
+                                    {QVariant(), QVariant(), QVariant(), QVariant()});
                 con.Executar(QStringLiteral("update PROTOCOLOITEM set CANCELADO = 1 where CODIGOPROTOCOLO = ? and SEQITEMPRO = ?"),
-                             {m.protocolo, m.seq});
+                             {protocolo, seq});
+            } else {
+                nAtualizarLinhaLida(l, {campos::CONTARECEBER::NOSSONUMERO, campos::CONTARECEBER::CODIGOBARRA},
+                                    {QVariant(), QVariant()});
             }
+            excluidas.insert({l.Chave.Valores.at(0).toInt(), l.Chave.Valores.at(1).toString()});
         }
         transacao.Commit();
     }
-    // Only a committed save takes its rows out of the grid: after a failure
-    // the grid still shows every receivable whose boleto was kept, and a row
-    // whose boleto changed stays, marked, with the message.
+    // Only a committed save takes its rows out of the grid: after a refusal
+    // the grid still shows every row, marked.
     g.DisableControls();
     g.First();
     while (!g.Eof()) {
@@ -360,7 +361,6 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
     g.First();
     g.EnableControls();
     atualizarGravar();
-    for (const QString& t : mudaram) Msg(ntMsgAviso, t);
-    Msg(ntMsgConfirmacao, excluidas.isEmpty() ? MsgNenhumExcluido() : MsgExcluidos().arg(excluidas.size()));
+    Msg(ntMsgConfirmacao, MsgExcluidos().arg(excluidas.size()));
     if (Form()) Form()->AtualizarMensagens();
 }

@@ -4,8 +4,12 @@
 // marks those whose boleto goes and saves. Saving clears the our-number and
 // the bar code of each marked receivable and, when it was protocolled,
 // detaches it from its protocol item and cancels that item. The receivable
-// itself stays. One save is one transaction.
+// itself stays. One save is one transaction, and clears only boletos still
+// as they were listed.
 #include "registration/nDMPowerParam.h"
+#include "data/nLinhaLida.h"
+#include <QHash>
+#include <QPair>
 #include <functional>
 #include <memory>
 
@@ -21,18 +25,12 @@ public:
     // Lists the receivables (writes nothing).
     void Executar() override;
     bool SomenteConsulta() const override { return true; }
-    // Clears the boletos of the marked rows and says how many.
+    // Clears the boletos of the marked rows and says how many. A marked
+    // boleto that is no longer as listed (deleted, issued again, re-printed,
+    // settled) refuses the whole save (EnRegistroAlterado naming it).
     void actGravarExecute() override;
     static QString MsgExcluidos() { return QStringLiteral("%1 boleto(s) excluído(s)."); }
     static QString MsgNenhumMarcado() { return QStringLiteral("Nenhum boleto marcado para exclusão."); }
-    static QString MsgNenhumExcluido() { return QStringLiteral("Nenhum boleto excluído."); }
-    // A marked receivable whose boleto changed after it was listed: the
-    // document, the office.
-    static QString MsgBoletoMudou()
-    {
-        return QStringLiteral("O boleto do documento %1 do escritório %2 mudou depois de listado (outro usuário o excluiu, "
-                              "emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente novamente.");
-    }
     // Unmarks every row.
     void actCancelarExecute();
 
@@ -62,10 +60,8 @@ private:
     void alternar();
     void atualizarGravar();
     std::unique_ptr<TnClientDataSet> m_grade;
-    // The conditions of the last listing beyond office and document (open,
-    // account, invoice range) and their values: the save re-checks them.
-    QString m_filtroListado;
-    QVariantList m_valoresListados;
+    // Each listed receivable's boleto as it was read, by office and document.
+    QHash<QPair<int, QString>, TnLinhaLida> m_lidas;
     int FNumeroNSInicial = -1;
     int FNumeroNSFinal = -1;
     int FFiltrar = 1;

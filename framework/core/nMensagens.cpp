@@ -1,14 +1,23 @@
 #include "core/nMensagens.h"
+#include "core/nMensagensContagem.h"
 #include <QStringList>
+
+namespace {
+thread_local quint64 g_mensagensAdicionadas = 0;
+}
+
+quint64 nMensagensAdicionadas() { return g_mensagensAdicionadas; }
 
 TnMensagem& TnMsgTree::Add(TnTipoMensagem tipo, const QString& texto)
 {
+    ++g_mensagensAdicionadas;
     m_itens.append(TnMensagem{tipo, texto, {}});
     return m_itens.last();
 }
 
 TnMensagem& TnMsgTree::AddFilho(TnMensagem& pai, TnTipoMensagem tipo, const QString& texto)
 {
+    ++g_mensagensAdicionadas;
     pai.Filhos.append(TnMensagem{tipo, texto, {}});
     return pai.Filhos.last();
 }

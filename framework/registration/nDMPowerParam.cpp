@@ -1,4 +1,6 @@
 #include "registration/nDMPowerParam.h"
+#include "core/nMensagensContagem.h"
+#include <functional>
 #include <QScopeGuard>
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -166,6 +168,43 @@ void TnDMPowerParam::ValidarDado()
     }
 }
 
+namespace {
+const QString kNenhumAlterado = QStringLiteral("Nenhum registro alterado.");
+
+void tirarNenhumAlterado(QList<TnMensagem>& itens)
+{
+    for (qsizetype i = itens.size() - 1; i >= 0; --i) {
+        if (itens[i].Tipo == ntMsgInformacao && itens[i].Texto == kNenhumAlterado && itens[i].Filhos.isEmpty()) {
+            itens.removeAt(i);
+            continue;
+        }
+        tirarNenhumAlterado(itens[i].Filhos);
+    }
+}
+
+void tirarNenhumAlterado(TnMsgTree& arvore)
+{
+    // The tree's list is read-only from outside: rebuilt without the line.
+    QList<TnMensagem> itens = arvore.Itens();
+    const qsizetype antes = arvore.TodosTextos().size();
+    tirarNenhumAlterado(itens);
+    qsizetype depois = 0;
+    std::function<void(const QList<TnMensagem>&)> contar = [&](const QList<TnMensagem>& l) {
+        for (const TnMensagem& m : l) {
+            ++depois;
+            contar(m.Filhos);
+        }
+    };
+    contar(itens);
+    if (depois == antes) return;
+    arvore.Limpar();
+    std::function<void(TnMensagem&, const QList<TnMensagem>&)> copiar = [&](TnMensagem& pai, const QList<TnMensagem>& filhos) {
+        for (const TnMensagem& f : filhos) copiar(TnMsgTree::AddFilho(pai, f.Tipo, f.Texto), f.Filhos);
+    };
+    for (const TnMensagem& m : itens) copiar(arvore.Add(m.Tipo, m.Texto), m.Filhos);
+}
+} // namespace
+
 bool TnDMPowerParam::ExecutarProcesso()
 {
     auto& con = nDMConexao();
@@ -193,6 +232,7 @@ bool TnDMPowerParam::ExecutarProcesso()
     });
     const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
     m_motivoSemAlteracao.clear();
+    const quint64 ditas = nMensagensAdicionadas();
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -217,9 +257,17 @@ bool TnDMPowerParam::ExecutarProcesso()
     }
     if (!alterou && !SomenteConsulta()) {
         // The run's own reason, or the plain fact.
-        const QString nada = m_motivoSemAlteracao.isEmpty() ? QStringLiteral("Nenhum registro alterado.") : m_motivoSemAlteracao;
-        if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
-        else m_msgs.Add(ntMsgInformacao, nada);
+        const QString nada = m_motivoSemAlteracao.isEmpty() ? kNenhumAlterado : m_motivoSemAlteracao;
+        if (nMensagensAdicionadas() != ditas) {
+            if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
+            else m_msgs.Add(ntMsgInformacao, nada);
+        } else {
+            m_msgs.Add(ntMsgInformacao, nada);
+        }
+    } else if (alterou) {
+        // What an earlier run of this process (a listing, a preview) said of
+        // itself no longer stands beside what this one stored.
+        tirarNenhumAlterado(m_msgs);
     }
     if (m_form) m_form->AtualizarMensagens();
     return true;

@@ -238,3 +238,22 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         EXPECT_EQ(p->MsgTree().Count(), 1);
     }
 }
+
+// A process whose first run wrote nothing (a listing) and whose next run
+// stores: the tree it keeps shows what the second did, without the first
+// run's "Nenhum registro alterado." beside it.
+TEST_F(Processo, RunQueGravaTiraONenhumRegistroAlteradoDeAntes)
+{
+    ExecutarOutroDesktop(QStringLiteral("delete from VERSAO where CHAVE = 'H'"));
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDPHonesto")));
+    auto* p = dynamic_cast<TTesteDPHonesto*>(g.get());
+    ASSERT_TRUE(p);
+    p->mensagem = false;
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Nenhum registro alterado.")});
+    p->gravar = true;
+    p->mensagem = true;
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Concluído!")});
+    ExecutarOutroDesktop(QStringLiteral("delete from VERSAO where CHAVE = 'H'"));
+}

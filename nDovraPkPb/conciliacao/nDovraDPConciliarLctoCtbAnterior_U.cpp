@@ -1,4 +1,5 @@
 #include "nDovraDPConciliarLctoCtbAnterior_U.h"
+#include "data/nLinhaLida.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
@@ -154,8 +155,11 @@ void TnDovraDPConciliarLctoCtbAnterior::actGravarExecute()
     try {
         TnTransacaoScope transacao;
         for (const auto& [escrit, caixa] : marcados) {
-            nDMConexao().Executar(QStringLiteral("update DOVRACAIXA set LCTOCONCICAIXA = 1 where CODIGOESCRIT = ? and CODIGOCAIXA = ?"),
-                                  {escrit, caixa});
+            // Only an entry still as listed (not reconciled): one another
+            // desktop reconciled or removed since refuses the whole save.
+            nExecutarUmaLinha(QStringLiteral("update DOVRACAIXA set LCTOCONCICAIXA = 1 where CODIGOESCRIT = ? and CODIGOCAIXA = ? "
+                                             "and coalesce(LCTOCONCICAIXA, 0) = 0"),
+                              {escrit, caixa}, QStringLiteral("Lançamento %1 do escritório %2").arg(caixa).arg(escrit));
             IncProgressoParcial();
         }
         transacao.Commit();

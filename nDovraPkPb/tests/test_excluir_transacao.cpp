@@ -207,8 +207,8 @@ TEST_F(TesteExcluirTransacao, GravarExcluiMarcadasEMantemRecusadas)
     m_dp->SelecionarTodos();
     m_dp->actGravarExecute();
     EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgConfirmacao),
-              (QStringList{"A Transação Nº 57 foi removida com o cancelamento dos cheques selecionados!",
-                           "A Transação Nº 60 foi removida com o cancelamento dos cheques selecionados!"}));
+              (QStringList{"A Transação Nº 57 foi removida!", "A Transação Nº 60 foi removida!"}))
+        << "no cheque was cancelled with them";
     const QList<TnMensagem>& itens = m_dp->MsgTree().Itens();
     const auto erro = std::find_if(itens.begin(), itens.end(), [](const TnMensagem& m) { return m.Tipo == ntMsgErro; });
     ASSERT_NE(erro, itens.end());

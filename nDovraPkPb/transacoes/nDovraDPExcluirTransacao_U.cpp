@@ -7,6 +7,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMSelecao.h"
 #include <QSqlQuery>
@@ -183,6 +184,7 @@ void TnDovraDPExcluirTransacao::Executar()
         m_cds->Delete();
     }
     FCountTransSelect = 0;
+    m_lidas.clear();
     try {
         montarSql();
         QSqlQuery q = nDMConexao().Executar(m_sql, m_valores);
@@ -199,6 +201,16 @@ void TnDovraDPExcluirTransacao::Executar()
             if (!q.value(7).isNull()) set("OrigemDado", q.value(7));
             set("ExluirTransacao", 0);
             m_cds->Post();
+            // The transaction as listed, its change time first.
+            TnLinhaLida l;
+            l.Tabela = QStringLiteral("DOVRAACERTO");
+            l.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {FCodigoEscrit, q.value(0)});
+            l.Colunas = QStringList{QStringLiteral("DATAHORAALTERACAO"), QStringLiteral("DATAACERTO"), QStringLiteral("TIPOACERTO"),
+                                    QStringLiteral("FINALIDADEACERTO"), QStringLiteral("VALORACERTO"),
+                                    QStringLiteral("CODIGOUSUARIO"), QStringLiteral("ORIGEMDADO")};
+            l.Valores = QVariantList{q.value(6), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(7)};
+            l.Nome = QStringLiteral("Transação Nº %1").arg(q.value(0).toInt());
+            m_lidas.insert(q.value(0).toInt(), l);
         }
         m_cds->MergeChangeLog();
     } catch (...) {
@@ -395,16 +407,27 @@ bool TnDovraDPExcluirTransacao::excluir(int codigo, int finalidade)
     t.CodigoEscrit = FCodigoEscrit;
     t.CodigoTransacao = codigo;
     t.FinalidadeAcerto = finalidade;
+    bool cheques = false;
     try {
+        // Only the transaction as it was listed: one another desktop changed
+        // or removed since fails alone, and the others go on.
+        TnTransacaoScope transacao;
+        const auto lida = m_lidas.constFind(codigo);
+        if (lida == m_lidas.cend()) throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Transação Nº %1").arg(codigo)));
+        nConferirLinhaLida(*lida);
+        const TnCondicao doAcerto(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {FCodigoEscrit, codigo});
+        cheques = PegarTemRegistro(QStringLiteral("CHEQUEDETALHE"), doAcerto) || PegarTemRegistro(QStringLiteral("DOVRAACERTOCH"), doAcerto);
         // Its own check first: the reasons are listed under the refusal.
         t.ValidarDeletar();
         if (t.ListaMensagens.isEmpty()) t.Deletar();
+        if (t.OperacaoSucesso && t.ListaMensagens.isEmpty()) transacao.Commit();
     } catch (const std::exception& e) {
         t.ListaMensagens << TMensagem{ntMsgErro, nTextoErro(e)};
         t.OperacaoSucesso = false;
     }
     if (t.OperacaoSucesso && t.ListaMensagens.isEmpty()) {
-        Msg(ntMsgConfirmacao, nDovraSTransacaoRemovida.arg(codigo));
+        m_lidas.remove(codigo);
+        Msg(ntMsgConfirmacao, (cheques ? nDovraSTransacaoRemovida : nDovraSTransacaoRemovidaSemCheques).arg(codigo));
         return true;
     }
     TnMensagem& m = MsgTree().Add(ntMsgErro, nDovraSErroRemoverTransacao.arg(codigo));

@@ -8,6 +8,8 @@
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
+#include <QHash>
+#include "data/nLinhaLida.h"
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,8 @@ inline const QString nDovraSTransacaoIntegracao = QStringLiteral(
     "Transações de integração não podem ser excluídas, essa operação deve ser feita no módulo de origem da mesma!");
 inline const QString nDovraSTransacaoRemovida =
     QStringLiteral("A Transação Nº %1 foi removida com o cancelamento dos cheques selecionados!");
+// A transaction without cheques: nothing was cancelled with it.
+inline const QString nDovraSTransacaoRemovidaSemCheques = QStringLiteral("A Transação Nº %1 foi removida!");
 inline const QString nDovraSNenhumaTransacaoMarcada = QStringLiteral("Nenhuma transação marcada para exclusão.");
 inline const QString nDovraSErroRemoverTransacao = QStringLiteral("Erro ao tentar remover a transação Nº %1");
 
@@ -77,6 +81,8 @@ private:
     bool m_marcandoTodos = false;
     QString m_sql;
     QVariantList m_valores;
+    // Each listed transaction as it was read, by code.
+    QHash<int, TnLinhaLida> m_lidas;
 };
 
 inline const TnGancho<void(TnDovraDPExcluirTransacao& dp, TnFormProcesso* form)>

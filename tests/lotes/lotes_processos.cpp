@@ -388,8 +388,8 @@ QString listarEMarcarBoletos(TTarvoDPExcluirBoletos& dp)
 }
 
 const QString kBoletoMudou = QStringLiteral(
-    "O boleto do documento 000123 do escritório 1 mudou depois de listado (outro usuário o excluiu, emitiu outro ou "
-    "baixou o título): não foi excluído. Atualize a lista e tente novamente.");
+    "Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+    "(Boleto 1001 do documento 000123 do escritório 1)");
 
 // Another boleto of receivable 000123, as the boleto run issues it.
 void reemitirBoleto(int nossoNumero, const QString& codigoBarra)

@@ -133,7 +133,7 @@ TEST_F(GradesServicoClienteTeste, BloqueioDesfeitoAntesDeGravarNaoEscreve)
     EXPECT_EQ(Grade(p, "BLOQUEAR"), (QStringList{"1=1.00", "2=1.00", "3=0.00"}));
 }
 
-TEST_F(GradesServicoClienteTeste, ErroDesfazTudoERecarrega)
+TEST_F(GradesServicoClienteTeste, RecusaDesfazTudoEGuardaAsOutrasAlteracoes)
 {
     auto* p = Abrir<TTarvoDPClienteServicoDesconsiderar>("TTarvoDPClienteServicoDesconsiderar", "pCliente");
     ASSERT_NE(p, nullptr);
@@ -143,11 +143,15 @@ TEST_F(GradesServicoClienteTeste, ErroDesfazTudoERecarrega)
     InserirOutroDesktop(QStringLiteral("CLISERVDESCONS"),
                         {{"CODIGOCLIENTE", 10}, {"CODIGOSERVICOESCRIT", 2}, {"QUANTIDADEDESCONSIDERAR", 7}});
     p->Gravar();
-    EXPECT_EQ(p->MsgTree().Textos(ntMsgErro).size(), 1);
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgErro),
+              QStringList{QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                         "(Serviço 2 do cliente 10)")});
     EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
     EXPECT_EQ(Tabela("select CODIGOSERVICOESCRIT, QUANTIDADEDESCONSIDERAR from CLISERVDESCONS"), QStringList{"2.00|7.00"});
-    // the grid shows the database again
-    EXPECT_EQ(Grade(p, "QUANTIDADEDESCONSIDERAR"), (QStringList{"1=0.00", "2=7.00", "3=0.00"}));
+    // the grid shows the other desktop's row; the change of service 1, which
+    // no one else touched, stays pending
+    EXPECT_EQ(Grade(p, "QUANTIDADEDESCONSIDERAR"), (QStringList{"1=1.00", "2=7.00", "3=0.00"}));
+    EXPECT_TRUE(p->TemAlteracao());
 }
 
 } // namespace

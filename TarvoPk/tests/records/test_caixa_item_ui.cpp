@@ -6,6 +6,7 @@
 #include "billing/TarvoDPCaixaItemPgtoAntecip_U.h"
 #include "caixa/TarvoDMCaixa_U.h"
 #include "core/nDialogos.h"
+#include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "core/nRegistro.h"
 #include "data/nDataModel.h"
@@ -248,6 +249,45 @@ TEST_F(TelaCaixaTeste, PagamentoDeAntecipacaoNumaTransacao)
     EXPECT_EQ(Contar(QStringLiteral("CAIXAITEM"), QStringLiteral("SEQLCTO = 7 and SITANTECIPACAO = 4")), 1);
     EXPECT_TRUE(Valor(QStringLiteral("select CHAVEPGTOANTECIP from SERVICOVARIAVEL where SEQSERVVAR = 2")).isNull());
     EXPECT_EQ(dp->cdsImpressao->RecordCount(), 1);
+}
+
+// Two cashiers list client 77's advance of 40,00; the second pays it back,
+// then the first picks the row still on its list: refused, naming the
+// advance, and one cash item of 40,00 stays.
+TEST_F(TelaCaixaTeste, AntecipacaoPagaPorOutroCaixaNaoEhPagaDeNovo)
+{
+    InserirOutroDesktop(QStringLiteral("SERVICOVARIAVEL"),
+                        {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 77}, {"CODIGOSERVICOESCRIT", 5},
+                         {"DATASERVVAR", QDate(2024, 3, 1)}, {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"},
+                         {"VALORUNITSERVVAR", "40.00"}, {"VALORTOTALSERVVAR", "40.00"}, {"SITANTECIPACAO", 2},
+                         {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+    AbrirCaixa();
+    auto listar = [] {
+        auto* dp = dynamic_cast<TTarvoDPCaixaItemPgtoAntecip*>(CriarDMNovo(QStringLiteral("TTarvoDPCaixaItemPgtoAntecip")));
+        EXPECT_NE(dp, nullptr);
+        for (auto [p, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCliente", "77"}, std::pair{"pSeqLcto", "7"},
+                            std::pair{"pSitAntecipacao", "3"}})
+            dp->Param(QString::fromLatin1(p)).SetValue(QString::fromLatin1(v));
+        EXPECT_TRUE(dp->ExecutarProcesso());
+        EXPECT_EQ(dp->cdsImpressao->RecordCount(), 1);
+        dp->cdsImpressao->First();
+        return dp;
+    };
+    TnDMGuard a(listar());
+    TnDMGuard b(listar());
+    dynamic_cast<TTarvoDPCaixaItemPgtoAntecip*>(b.get())->PagarAntecipacao();
+    QString erro;
+    try {
+        dynamic_cast<TTarvoDPCaixaItemPgtoAntecip*>(a.get())->PagarAntecipacao();
+    } catch (const EnRegistroAlterado& e) {
+        erro = e.Message();
+    }
+    EXPECT_EQ(erro, QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                   "(Antecipação do serviço 5 de 01/03/2024, seqüência 1)"));
+    EXPECT_EQ(Contar(QStringLiteral("CAIXAITEM"), QStringLiteral("SEQLCTO = 7 and SITANTECIPACAO = 4")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("CAIXAITEM"), QStringLiteral("SEQLCTO = 7 and SITANTECIPACAO = 4 and VALORCAIXAITEM = 40")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select CHAVEPGTOANTECIP from SERVICOVARIAVEL where SEQSERVVAR = 1")).toString(),
+              QStringLiteral("00010000070005"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ApoioTesteFaturamento.h"
 #include "utilities/TarvoDPExcluirBoletos_U.h"
 #include "core/nDialogos.h"
+#include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
@@ -215,9 +216,9 @@ TEST_F(ExcluirBoletosTeste, FalhaNaGravacaoDesfazTudoEMantemAGrade)
 
 // The grid was listed; another desktop then received one receivable (its
 // boleto kept) and moved another to a different account than the listing
-// asked for. Saving everything clears only the one the listing would still
-// show; the others keep their boleto and protocol, are named and stay marked.
-TEST_F(ExcluirBoletosTeste, GravarNaoExcluiBoletoDeTituloQueSaiuDaListagem)
+// asked for. Saving everything is refused whole, naming the first of them:
+// every boleto and protocol stays, and the grid keeps its marks.
+TEST_F(ExcluirBoletosTeste, GravarRecusaTudoQuandoUmBoletoMudouDepoisDeListado)
 {
     Boleto("000123", 1, 900, {{"CODIGOCAIXACONTA", 5}});
     Boleto("000124", 2, QVariant(), {{"CODIGOCAIXACONTA", 5}});
@@ -232,19 +233,17 @@ TEST_F(ExcluirBoletosTeste, GravarNaoExcluiBoletoDeTituloQueSaiuDaListagem)
     TnDialogosScriptScope dialogos;
     dialogos->Responder(0);
     p->SetarFlagExcluir(1);
-    p->actGravarExecute();
-    EXPECT_EQ(Receber(), (QStringList{"000123 xx x", "000124 xx -", "000125 -- -"}));
+    QString erro;
+    try {
+        p->actGravarExecute();
+    } catch (const EnRegistroAlterado& e) {
+        erro = e.Message();
+    }
+    EXPECT_EQ(erro, QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                   "(Boleto 1001 do documento 000123 do escritório 1)"));
+    EXPECT_EQ(Receber(), (QStringList{"000123 xx x", "000124 xx -", "000125 xx -"}));
     EXPECT_TRUE(Cancelados().isEmpty());
-    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso),
-              (QStringList{QStringLiteral("O boleto do documento 000123 do escritório 1 mudou depois de listado (outro usuário o "
-                                          "excluiu, emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente "
-                                          "novamente."),
-                           QStringLiteral("O boleto do documento 000124 do escritório 1 mudou depois de listado (outro usuário o "
-                                          "excluiu, emitiu outro ou baixou o título): não foi excluído. Atualize a lista e tente "
-                                          "novamente.")}));
-    ASSERT_NE(p->MsgTree().Ultima(), nullptr);
-    EXPECT_EQ(p->MsgTree().Ultima()->Texto, QStringLiteral("1 boleto(s) excluído(s)."));
-    EXPECT_EQ(Grade(), (QStringList{"000123*", "000124*"}));
+    EXPECT_EQ(Grade(), (QStringList{"000123*", "000124*", "000125*"}));
 }
 
 } // namespace
