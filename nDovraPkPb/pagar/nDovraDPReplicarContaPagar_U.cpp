@@ -13,25 +13,44 @@ N_REGISTRAR_CLASSE(TnDovraDPReplicarContaPagar);
 namespace {
 QDate primeiroDia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
+// The first payable of the series of payable `cab`: the one its copies
+// record as their origin (a copy records the payable it was made from's own
+// origin, so that copies of copies are one series).
+QVariant origemDaSerie(int escrit, int cab)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select coalesce(CODIGOPAGARCABORIGEM, CODIGOPAGARCAB) from DOVRACONTAPAGARCAB "
+                       "where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
+        {escrit, cab});
+    return q.next() ? q.value(0) : QVariant();
+}
+
 // The payable that holds the copy of payable `cab` for the month of
-// `emissao`: another header of the office of the same person, invoice,
-// value and account issued in that month; null when there is none. The
-// month, not the exact dates, tells it: a run starting in a later month
-// takes its dates from a different first copy (a day clipped by a shorter
-// month), and the copy made by an earlier run is the same month's all the
-// same.
-QVariant copiaDoMes(int escrit, int cab, const QDate& emissao)
+// `emissao`: another header of the office in that month of the series
+// `origem` (a copy that records it as its origin, or the first payable
+// itself); or, among the copies made before copies recorded their origin
+// (no origin, and no copy recording them as theirs), one of the same
+// person, invoice, value and account. Null when there is none. The month,
+// not the exact dates, tells it: a run starting in a later month takes its
+// dates from a different first copy (a day clipped by a shorter month), and
+// the copy made by an earlier run is the same month's all the same.
+QVariant copiaDoMes(int escrit, int cab, const QVariant& origem, const QDate& emissao)
 {
     const QDate inicio = primeiroDia(emissao);
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select c.CODIGOPAGARCAB from DOVRACONTAPAGARCAB c, DOVRACONTAPAGARCAB o "
                        "where o.CODIGOESCRIT = ? and o.CODIGOPAGARCAB = ? and c.CODIGOESCRIT = o.CODIGOESCRIT "
-                       "and c.CODIGOPAGARCAB <> o.CODIGOPAGARCAB and c.CODIGOPESSOAFIN = o.CODIGOPESSOAFIN "
+                       "and c.CODIGOPAGARCAB <> o.CODIGOPAGARCAB "
+                       "and c.DATALANCAMENTOPAGCAB >= ? and c.DATALANCAMENTOPAGCAB < ? "
+                       "and (c.CODIGOPAGARCABORIGEM = ? or c.CODIGOPAGARCAB = ? "
+                       "or (c.CODIGOPAGARCABORIGEM is null and c.CODIGOPESSOAFIN = o.CODIGOPESSOAFIN "
                        "and c.VALORPAGCAB = o.VALORPAGCAB and c.CODIGOCONTA = o.CODIGOCONTA "
                        "and (c.NUMERONF = o.NUMERONF or (c.NUMERONF is null and o.NUMERONF is null)) "
                        "and (c.SERIENF = o.SERIENF or (c.SERIENF is null and o.SERIENF is null)) "
-                       "and c.DATALANCAMENTOPAGCAB >= ? and c.DATALANCAMENTOPAGCAB < ? order by c.CODIGOPAGARCAB"),
-        {escrit, cab, inicio, inicio.addMonths(1)});
+                       "and not exists (select 1 from DOVRACONTAPAGARCAB s where s.CODIGOESCRIT = c.CODIGOESCRIT "
+                       "and s.CODIGOPAGARCABORIGEM = c.CODIGOPAGARCAB))) "
+                       "order by c.CODIGOPAGARCAB"),
+        {escrit, cab, inicio, inicio.addMonths(1), origem, origem});
     return q.next() ? q.value(0) : QVariant();
 }
 } // namespace
@@ -73,11 +92,12 @@ void TnDovraDPReplicarContaPagar::Executar()
     auto& sql = nDMSQLDataSet();
     sql.BloquearNumeracao(QStringLiteral("DOVRACONTAPAGARCAB"), QStringLiteral("CODIGOPAGARCAB"), escrit);
     const TnCondicao doEscritorio(QStringLiteral("CODIGOESCRIT = ?"), {escrit});
+    const QVariant origem = origemDaSerie(escrit, cab);
     QStringList jaFeitas;
     for (int i = 0; i < n; ++i) {
         const QDate e = DeslocarMeses(primeiraEmissao, i);
         const QDate v = DeslocarMeses(primeiroVencimento, i);
-        const QVariant copia = copiaDoMes(escrit, cab, e);
+        const QVariant copia = copiaDoMes(escrit, cab, origem, e);
         if (!copia.isNull()) {
             jaFeitas << nDovraSReplicacaoJaFeita.arg(e.toString(QStringLiteral("MM/yyyy"))).arg(copia.toInt());
             continue;
@@ -90,11 +110,11 @@ void TnDovraDPReplicarContaPagar::Executar()
             QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, DATALANCAMENTOPAGCAB, "
                            "DATAENTRADAPAGCAB, NUMERONF, ESPECIENF, SERIENF, CHAVENFECAB, TIPODOCCAB, DESCRTIPODOCCAB, PARCELASCAB, "
                            "VALORPAGCAB, DATAVENCTOPAGCAB, TIPOVENCTOCAB, DIASVENCTOCAB, CODIGOCONTA, CODIGOHISTCTB, "
-                           "HISTORICOCAIXACAB, ORIGEMPAG, SITUACAOPAG) "
+                           "HISTORICOCAIXACAB, ORIGEMPAG, SITUACAOPAG, CODIGOPAGARCABORIGEM) "
                            "select CODIGOESCRIT, ?, CODIGOPESSOAFIN, ?, null, NUMERONF, ESPECIENF, SERIENF, CHAVENFECAB, TIPODOCCAB, "
                            "DESCRTIPODOCCAB, PARCELASCAB, VALORPAGCAB, ?, TIPOVENCTOCAB, DIASVENCTOCAB, CODIGOCONTA, CODIGOHISTCTB, "
-                           "HISTORICOCAIXACAB, ORIGEMPAG, 1 from DOVRACONTAPAGARCAB where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
-            {novoCab, e, v, escrit, cab});
+                           "HISTORICOCAIXACAB, ORIGEMPAG, 1, ? from DOVRACONTAPAGARCAB where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
+            {novoCab, e, v, origem, escrit, cab});
         const int parcelas = sql.ExecutarSQLDireto(
             QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, CODIGOCONTA, CODIGOPESSOAFIN, "
                            "SITUACAOPAG, DOCUMENTOPAG, HISTORICOPAG, DATALANCAMENTOPAG, DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, "

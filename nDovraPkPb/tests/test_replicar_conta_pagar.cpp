@@ -30,17 +30,19 @@ protected:
                                     {"DOCUMENTOPAG", "NF/1/55"}, {"HISTORICOPAG", "Aluguel"}});
     }
 
-    // Runs the replication of payable 1 over the months of `inicial` to `final`.
-    void Replicar(const QDate& inicial, const QDate& final)
+    // Runs the replication of payable `cab` (issued and due as given) over
+    // the months of `inicial` to `final`.
+    void Replicar(const QDate& inicial, const QDate& final, int cab = 1, const QDate& emissao = QDate(2025, 1, 31),
+                  const QDate& vencimento = QDate(2025, 2, 28))
     {
         auto* dp = CriarDMNovoComo<TnDovraDPReplicarContaPagar>(QStringLiteral("TnDovraDPReplicarContaPagar"));
         ASSERT_NE(dp, nullptr);
         TnDMGuard guarda(dp);
         dp->Param("pCodigoEscrit").SetAsInteger(1);
-        dp->Param("pCodigoPagarCab").SetAsInteger(1);
-        dp->Param("pCODIGOPAGAR").SetAsInteger(1);
-        dp->Param("pDataEmissaoContaPagar").SetAsDate(QDate(2025, 1, 31));
-        dp->Param("pDataVencimentoContaPagar").SetAsDate(QDate(2025, 2, 28));
+        dp->Param("pCodigoPagarCab").SetAsInteger(cab);
+        dp->Param("pCODIGOPAGAR").SetAsInteger(Valor("select CODIGOPAGAR from DOVRACONTAPAGAR where CODIGOPAGARCAB = ?", {cab}).toInt());
+        dp->Param("pDataEmissaoContaPagar").SetAsDate(emissao);
+        dp->Param("pDataVencimentoContaPagar").SetAsDate(vencimento);
         dp->Param("pPeriodoInicial").SetAsDate(inicial);
         dp->Param("pPeriodoFinal").SetAsDate(final);
         dp->ExecutarProcesso();
@@ -126,6 +128,72 @@ TEST_F(TesteReplicarContaPagar, MesJaReplicadoComOutraDataNaoECopiadoDeNovo)
                                                 q.value(2).toDate().toString(Qt::ISODate));
     EXPECT_EQ(copias, (QStringList{"2 2025-02-28 2025-03-28", "3 2025-03-28 2025-04-28", "4 2025-04-30 2025-05-28"}));
     EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 4);
+}
+
+// Two rents of one landlord: the same person, value and account, no
+// invoice number. Each replicated over February to April makes its own
+// three copies: a month's copy is one that records the payable it was made
+// from, not any payable of that person and value.
+TEST_F(TesteReplicarContaPagar, DuasContasIguaisDoMesmoFornecedorTemCadaUmaSuasCopias)
+{
+    TnDialogosScriptScope dlg;
+    nDMConexao().Executar("update DOVRACONTAPAGARCAB set NUMERONF = null, SERIENF = null where CODIGOPAGARCAB = 1");
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPESSOAFIN", 7},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                   {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 1, 20)}, {"VALORPAGCAB", "100.00"},
+                                   {"SITUACAOPAG", 1}});
+    Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPAGAR", 2}, {"PARCELAPAG", 1},
+                                {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 1, 20)},
+                                {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
+                                {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"HISTORICOPAG", "Aluguel da sala"}});
+    Replicar(QDate(2025, 2, 1), QDate(2025, 4, 1));
+    Replicar(QDate(2025, 2, 1), QDate(2025, 4, 1), 2, QDate(2025, 1, 10), QDate(2025, 1, 20));
+    Replicar(QDate(2025, 2, 1), QDate(2025, 4, 1), 2, QDate(2025, 1, 10), QDate(2025, 1, 20));
+    EXPECT_EQ(dlg->Mensagens.value(0), QStringLiteral("3 conta(s) a pagar criada(s) com sucesso"));
+    EXPECT_EQ(dlg->Mensagens.value(1), QStringLiteral("3 conta(s) a pagar criada(s) com sucesso"));
+    EXPECT_TRUE(dlg->Mensagens.value(2).endsWith(
+        QStringLiteral("Nenhuma conta a pagar criada: todos os meses escolhidos já foram replicados.")))
+        << dlg->Mensagens.value(2).toStdString();
+    QSqlQuery q = nDMConexao().Executar(
+        "select C.DATALANCAMENTOPAGCAB, P.HISTORICOPAG from DOVRACONTAPAGARCAB C join DOVRACONTAPAGAR P "
+        "on P.CODIGOESCRIT = C.CODIGOESCRIT and P.CODIGOPAGARCAB = C.CODIGOPAGARCAB order by 1");
+    QStringList contas;
+    while (q.next()) contas << q.value(0).toDate().toString(Qt::ISODate) + u' ' + q.value(1).toString();
+    EXPECT_EQ(contas.join(u'\n').toStdString(),
+              QStringList({"2025-01-10 Aluguel da sala", "2025-01-31 Aluguel", "2025-02-10 Aluguel da sala", "2025-02-28 Aluguel",
+                           "2025-03-10 Aluguel da sala", "2025-03-28 Aluguel", "2025-04-10 Aluguel da sala", "2025-04-28 Aluguel"})
+                  .join(u'\n')
+                  .toStdString());
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 8);
+}
+
+// A copy made before copies recorded their origin (no origin: a payable of
+// the same person, invoice, value and account in the month) still holds its
+// month; a copy of a copy belongs to the first payable's series.
+TEST_F(TesteReplicarContaPagar, CopiaSemOrigemECopiaDeCopiaContamComoFeitas)
+{
+    TnDialogosScriptScope dlg;
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPESSOAFIN", 7},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2025, 2, 28)}, {"NUMERONF", 55}, {"SERIENF", "1"},
+                                   {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1},
+                                   {"DATAVENCTOPAGCAB", QDate(2025, 3, 28)}, {"VALORPAGCAB", "100.00"}, {"SITUACAOPAG", 1}});
+    Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPAGAR", 2}, {"PARCELAPAG", 1},
+                                {"DATALANCAMENTOPAG", QDate(2025, 2, 28)}, {"DATAVENCIMENTOPAG", QDate(2025, 3, 28)},
+                                {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
+                                {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"}});
+    Replicar(QDate(2025, 2, 1), QDate(2025, 3, 1));
+    // March's copy (3) replicated over March and April: March is its own
+    // month, April is new; then payable 1 over April: done by the copy's copy.
+    Replicar(QDate(2025, 4, 1), QDate(2025, 4, 1), 3, QDate(2025, 3, 31), QDate(2025, 4, 28));
+    Replicar(QDate(2025, 4, 1), QDate(2025, 4, 1));
+    EXPECT_EQ(dlg->Mensagens,
+              (QStringList{QStringLiteral("A conta a pagar de 02/2025 já foi replicada (conta 2): não foi criada de novo.\n"
+                                          "1 conta(s) a pagar criada(s) com sucesso"),
+                           QStringLiteral("1 conta(s) a pagar criada(s) com sucesso"),
+                           QStringLiteral("A conta a pagar de 04/2025 já foi replicada (conta 4): não foi criada de novo.\n"
+                                          "Nenhuma conta a pagar criada: todos os meses escolhidos já foram replicados.")}));
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 4);
+    EXPECT_EQ(Valor("select CODIGOPAGARCABORIGEM from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 4").toInt(), 1);
 }
 
 TEST_F(TesteReplicarContaPagar, DeslocamentoDeMeses)

@@ -102,9 +102,21 @@ int TTarvoMigracaoContasPagar::Migrar()
         if (c.Plano.isNull() || c.Plano.toInt() <= 0)
             throw EnException(ref + QStringLiteral(": sem conta do plano de despesas e receitas."));
 
-        const TnCondicao condJaMigrada(QStringLiteral("CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? and DOCUMENTOPAG = ? and ORIGEMPAG = ?"),
-                                       {c.Escrit, pessoaFin, c.Documento, kOrigemImportado});
-        const QVariant jaMigrada = PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela, campos::DOVRACONTAPAGAR::CODIGOPAGARCAB, condJaMigrada);
+        // Whether this old payable was brought in already is asked under the
+        // office's lock of the payable numbers, the one its header's number
+        // is taken under: a conversion running at the same time on another
+        // desktop waits here until this one commits, then finds it. The old
+        // payable is recognised by its own key: the office, a financial
+        // person of its supplier and its document, brought in by a
+        // conversion.
+        nDMSQLDataSet().BloquearNumeracao(campos::DOVRACONTAPAGARCAB::Tabela, campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB,
+                                          c.Escrit);
+        const TnCondicao condJaMigrada(
+            QStringLiteral("CODIGOESCRIT = ? and DOCUMENTOPAG = ? and ORIGEMPAG = ? and CODIGOPESSOAFIN in "
+                           "(select P.CODIGOPESSOAFIN from PESSOAFINANCEIRO P where P.CODIGOPESSOA = ?)"),
+            {c.Escrit, c.Documento, kOrigemImportado, c.Pessoa});
+        const QVariant jaMigrada = PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela,
+                                                   QStringLiteral("min(CODIGOPAGARCAB)"), condJaMigrada);
         if (!jaMigrada.isNull() && !FAjustarDados) continue;
 
         std::vector<TPagamento> pagamentos;

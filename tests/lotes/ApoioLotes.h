@@ -66,6 +66,18 @@ struct TnLinhaLote {
     // different things): what is wrong with the texts of the two runs
     // (empty when nothing), `aoMesmoTempo` false for the runs in a row.
     std::function<QString(const QStringList& textos, bool aoMesmoTempo)> Conferir;
+    // The stale mode: desktop A runs alone and, at the first point where it
+    // would meet the other desktop (a screen listed before its save),
+    // desktop B changes or removes what A listed, as the program's own
+    // screens would (Desatualizar); then A saves. A's save is refused naming
+    // the row, or redone on what is stored: the rows after it are one of
+    // EsperadoDesatualizado (B's change kept, nothing twice) and A says one
+    // of DitoDesatualizado. A row whose run meets no point (one action of
+    // the user, reading and writing in one step) has none of these: its
+    // stale run shows that no listing comes before its save.
+    std::function<void()> Desatualizar;
+    QList<QStringList> EsperadoDesatualizado;
+    QStringList DitoDesatualizado;
 };
 
 // Registers a row (by a static object in the file of its fixture).

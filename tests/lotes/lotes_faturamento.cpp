@@ -11,6 +11,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
 #include "data/nField.h"
 #include "registration/nProjeto.h"
 
@@ -180,6 +181,19 @@ const TnRegistroLote kRecebimentoColetivo({
     .Nada = {QStringLiteral("listadas: 0"),
              QStringLiteral("O saldo em aberto do documento 42 do escritório 1 mudou depois de listado (outro usuário o "
                             "recebeu). Atualize a lista e tente novamente.")},
+    // Stale: after A listed receivable 42, B receives 30,00 of it on the
+    // receipts' screen; A's receipt of the listed balance is refused naming
+    // the document, and B's receipt stays alone.
+    .Desatualizar =
+        [] {
+            InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1},
+                                           {"DATARCTOCR", QDate(2024, 3, 15)}, {"VALORRCTOCR", "30.00"}, {"CODIGOCAIXACONTA", 3},
+                                           {"CODIGOCAIXAPLANOCR", 30}, {"CODIGOUSUARIO", 1},
+                                           {"DATAHORALCTO", QDateTime(QDate(2024, 3, 15), QTime(9, 0))}, {"ORIGEMDADO", 2}});
+            nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 2 where CODIGOESCRIT = 1 and NUMERODCTOCR = '42'"));
+        },
+    .EsperadoDesatualizado = {{"42|100|2", "42|1|2024-03-15|30|3|30"}},
+    .DitoDesatualizado = {QStringLiteral("O saldo em aberto do documento 42 do escritório 1 mudou depois de listado")},
 });
 
 // The receivable 42 of 100,00 of office 1 and its receipt.
@@ -266,6 +280,23 @@ const TnRegistroLote kRecebimentoDeContaExcluida({
                                  estado == kContaRecebida;
             return contaFoi || recebeu ? QString() : QStringLiteral("nem a exclusão nem o recebimento ficaram sozinhos");
         },
+    // Stale: while A's receivables' screen shows receivable 42, B saves a
+    // receipt of it on the receipts' screen; A's deletion is refused naming
+    // the receivable, and the receivable keeps its receipt.
+    .Desatualizar =
+        [] {
+            TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+            auto& recebimentos = dynamic_cast<TTarvoDMContaRecebida&>(*guarda.get());
+            recebimentos.Abrir();
+            recebimentos.nClientDataSet->Append();
+            recebimentos.Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+            recebimentos.Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(QStringLiteral("42"));
+            recebimentos.Campo(QStringLiteral("SEQCR"))->SetValue(1);
+            recebimentos.SairCampo(*recebimentos.Campo(QStringLiteral("NUMERODCTOCR")));
+            recebimentos.Gravar();
+        },
+    .EsperadoDesatualizado = {kContaRecebida},
+    .DitoDesatualizado = {QStringLiteral("42")},
 });
 
 } // namespace lotes_faturamento

@@ -119,6 +119,17 @@ const TnRegistroLote kJurosNotasAberto({
     .Esperado = {{"1|10|7|2024-02-15|1|1|20|20|2"}},
     .Feito = QStringLiteral("1 serviços variáveis gerados com sucesso."),
     .Nada = {QStringLiteral("Os juros do cliente 10 em 15/02/2024 já foram gerados neste serviço: não foram gerados de novo.")},
+    // Stale: after A's grid computed the interest, B corrects receivable 1
+    // to 500,00 on the receivables' screen; A's save is refused naming the
+    // receivable, or computes again on what is stored (10,00).
+    .Desatualizar =
+        [] {
+            nDMConexao().Executar(QStringLiteral("update CONTARECEBER set VALORCR = ? where CODIGOESCRIT = 1 and NUMERODCTOCR = '1'"),
+                                  {QStringLiteral("500.00")});
+        },
+    .EsperadoDesatualizado = {{}, {"1|10|7|2024-02-15|1|1|10|10|2"}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"),
+                          QStringLiteral("1 serviços variáveis gerados com sucesso.")},
 });
 
 // ------------------------------------------------------ presumed billing
@@ -188,6 +199,17 @@ const TnRegistroLote kFatPresumido({
     // billed meanwhile, or was refused while the first billed.
     .Nada = {QStringLiteral("listados: 0"), QStringLiteral("não foi faturado de novo"),
              QStringLiteral("está gerando as notas fiscais do escritório 1 neste momento")},
+    // Stale: after A listed and ticked the service, B changes its value to
+    // 200,00 on the variable services' screen; A's billing is refused naming
+    // the service, or bills what is stored now.
+    .Desatualizar =
+        [] {
+            nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set VALORUNITSERVVAR = ?, VALORTOTALSERVVAR = ? "
+                                                 "where CODIGOESCRIT = 1 and CODIGOCLIENTE = 10 and SEQSERVVAR = 1"),
+                                  {QStringLiteral("200.00"), QStringLiteral("200.00")});
+        },
+    .EsperadoDesatualizado = {{"10|1|2024-03-05|1|-|-"}, {"1|A|1|10|200", "A|1|10|200", "10|1|2024-03-05|1|A|1"}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"), QStringLiteral("Foram geradas 1 nota(s)")},
 });
 
 // ------------------------------------- variable services to other offices
@@ -242,6 +264,19 @@ const TnRegistroLote kDuplicarServicoVariavel({
     .Esperado = {{"1|10|7|2024-01-10|1|2|100|200|2", "2|10|7|2024-02-10|1|2|100|200|4"}},
     .Feito = QStringLiteral("Serviços variáveis duplicados com sucesso."),
     .Nada = {QStringLiteral("Nenhum serviço variável duplicado: as cópias marcadas já estavam gravadas.")},
+    // Stale: after A listed and marked January's service, B changes its
+    // quantity to 3 on the variable services' screen; A's copy is refused
+    // naming the service, or made of what is stored now (3 × 100,00).
+    .Desatualizar =
+        [] {
+            nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set QTDADESERVVAR = ?, VALORTOTALSERVVAR = ? "
+                                                 "where CODIGOESCRIT = ? and SEQSERVVAR = ?"),
+                                  {QStringLiteral("3"), QStringLiteral("300.00"), 1, 1});
+        },
+    .EsperadoDesatualizado = {{"1|10|7|2024-01-10|1|3|100|300|2"},
+                              {"1|10|7|2024-01-10|1|3|100|300|2", "2|10|7|2024-02-10|1|3|100|300|4"}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"),
+                          QStringLiteral("Serviços variáveis duplicados com sucesso.")},
 });
 
 // --------------------------------------------- prices by a percentage
@@ -305,6 +340,16 @@ const TnRegistroLote kReajustePercentual({
                 return QStringLiteral("dois desktops ao mesmo tempo não reajustaram uma vez só");
             return QString();
         },
+    // Stale: after A checked its panel, B changes service 1 to 150,00 on the
+    // registry's screen; A's run is refused naming the price, and B's price
+    // stays.
+    .Desatualizar =
+        [] {
+            nDMConexao().Executar(QStringLiteral("update SERVICOESCRIT set VALORSERVICOESCRIT = ? where CODIGOSERVICOESCRIT = ?"),
+                                  {QStringLiteral("150.00"), 1});
+        },
+    .EsperadoDesatualizado = {{"1|150|-"}},
+    .DitoDesatualizado = {kRecusado},
 });
 
 // ------------------------------------------------- deletion of boletos
@@ -346,6 +391,15 @@ const QString kBoletoMudou = QStringLiteral(
     "Registro alterado por outro usuário. Atualize os dados e tente novamente. "
     "(Boleto 1001 do documento 000123 do escritório 1)");
 
+// Another boleto of receivable 000123, as the boleto run issues it.
+void reemitirBoleto(int nossoNumero, const QString& codigoBarra)
+{
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOBARRA = ? where CODIGOESCRIT = ? and "
+                                         "NUMERODCTOCR = ?"),
+                          {nossoNumero, codigoBarra, 1, QStringLiteral("000123")});
+}
+const QString kCodigoBarraReemitido(44, u'3');
+
 const TnRegistroLote kExcluirBoletos({
     .Nome = QStringLiteral("ExcluirBoletos"),
     .Classe = QStringLiteral("TTarvoDPExcluirBoletos"),
@@ -363,6 +417,12 @@ const TnRegistroLote kExcluirBoletos({
     .Feito = QStringLiteral("1 boleto(s) excluído(s)."),
     // The other listed none, or found the boleto it listed gone.
     .Nada = {QStringLiteral("Nenhum boleto marcado para exclusão."), kBoletoMudou},
+    // Stale: after A listed the boletos, B deletes boleto 1001 and the
+    // boleto run issues the receivable's boleto again as 1001, with another
+    // bar code; A's deletion is refused and the new boleto stays.
+    .Desatualizar = [] { reemitirBoleto(1001, kCodigoBarraReemitido); },
+    .EsperadoDesatualizado = {{QStringLiteral("000123|1001|") + kCodigoBarraReemitido}},
+    .DitoDesatualizado = {kBoletoMudou},
 });
 
 const QString kEmitido = QStringLiteral("boleto 1099 emitido");
@@ -380,9 +440,7 @@ const TnRegistroLote kExcluirBoletosDeGradeAntiga({
         [](TnDesktopLote& d) {
             if (d.Numero == 2) {
                 d.Encontro(QStringLiteral("listados"));
-                nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOBARRA = ? where "
-                                                     "CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                                      {1099, QString(44, u'2'), 1, QStringLiteral("000123")});
+                reemitirBoleto(1099, QString(44, u'2'));
                 return kEmitido;
             }
             auto& dp = Objeto<TTarvoDPExcluirBoletos>(d);
@@ -402,6 +460,10 @@ const TnRegistroLote kExcluirBoletosDeGradeAntiga({
                        ? QString()
                        : QStringLiteral("a exclusão não excluiu só o boleto listado, ou não disse que ele mudou");
         },
+    // Stale: desktop 2's boleto issued between A's list and A's save.
+    .Desatualizar = [] { reemitirBoleto(1099, QString(44, u'2')); },
+    .EsperadoDesatualizado = {{kBoletoNovo}},
+    .DitoDesatualizado = {kBoletoMudou},
 });
 
 // ----------------------------------------------- a client's new code

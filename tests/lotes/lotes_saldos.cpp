@@ -221,6 +221,25 @@ const TnRegistroLote kImplantarSaldo({
     .Nada = {QStringLiteral("Nenhum saldo alterado a gravar."),
              QStringLiteral("O saldo de implantação da conta 101 foi alterado por outro usuário. Atualize os dados e tente "
                             "novamente.")},
+    // Stale: while A's screen shows no balance, B types 1.000,00 on its own
+    // screen and saves; A's save is refused naming the account, B's balance
+    // stays.
+    .Desatualizar =
+        [] {
+            TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPImplantarSaldo")));
+            auto& b = dynamic_cast<TnDovraDPImplantarSaldo&>(*guarda.get());
+            b.Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(1);
+            b.Executar();
+            TnClientDataSet& g = *b.nCdsConta;
+            if (!g.Locate(QStringLiteral("Codigo"), QVariantList{101})) throw EnException(QStringLiteral("conta 101 fora da grade"));
+            g.Edit();
+            g.FieldByName(QStringLiteral("SaldoIncial"))->SetAsDecimal(D("1000.00"));
+            g.FieldByName(QStringLiteral("TipoMovimento"))->SetValue(1);
+            g.Post();
+            b.actGravarExecute();
+        },
+    .EsperadoDesatualizado = {{"41|2024-02-29|101|1|1000|Implantação de Saldo"}},
+    .DitoDesatualizado = {QStringLiteral("O saldo de implantação da conta 101 foi alterado por outro usuário.")},
 });
 
 } // namespace lotes_saldos

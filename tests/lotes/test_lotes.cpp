@@ -1,9 +1,15 @@
 // The table of the program's batches under several desktops: each row run
-// by one desktop twice in a row, by two threads at once and by two copies
-// of this program at once; and the menu's processes, each a row of the
-// table or named below with the reason it is none. A process named below is
-// run the same three ways over one fixture, and the database compared as a
-// whole: it stays out only while its comparison holds.
+// by one desktop twice in a row, by two threads at once, by two copies of
+// this program at once and stale (desktop A lists, desktop B changes what A
+// listed, A saves); and the menu's processes, each a row of the table or
+// named below with the reason it is none. A process named below is run the
+// same three ways over one fixture, as a user fills its panel and grid, and
+// the database compared as a whole: it stays out only while its comparison
+// holds. A run whose first execution wrote nothing fails, whatever the
+// process's reason to be kept out: the fixture gave it nothing to do; only a
+// process that writes no table by design (a report, a file export) shows,
+// run, that it writes no row. The count of processes that did work in each
+// mode is printed at the end of the run.
 #include "ApoioLotes.h"
 #include "ApoioTesteDesktops.h"
 #include "core/nDialogos.h"
@@ -13,6 +19,11 @@
 #include "registration/nAction.h"
 #include "fiscal/TarvoDPConfigurarExcecao_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "billing/TarvoGradeServicosCliente_U.h"
+#include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
+#include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,8 +34,10 @@
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
+#include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 
 extern "C" const char* nPacote_TarvoPkPb();
 extern "C" const char* nPacote_TarvoPk();
@@ -170,7 +183,110 @@ void encontroProgramas(const QString& marca)
     }
 }
 
-enum class TModo { DuasVezes, Threads, Programas };
+// ------------------------------------------ the database before and after
+
+// Tables whose rows say who runs or how the database was made, not what a
+// process did: the holder of a run's lock while it runs, and the schema
+// steps applied (stamped when a fresh database is made).
+const QStringList kTabelasDaExecucao = {QStringLiteral("TRAVAEXECUCAO"), QStringLiteral("SCHEMA_VERSAO"),
+                                        QStringLiteral("SCHEMA_REFERENCIAS")};
+
+QString textoValor(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("-");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+// Every row of every table of the database (its own catalog's list), as
+// text, sorted, by table; a table without rows is left out.
+using TFoto = std::map<QString, QStringList>;
+TFoto fotografar()
+{
+    TFoto foto;
+    auto& con = nDMConexao();
+    for (const QString& nome : con.Database().tables(QSql::Tables)) {
+        const QString tabela = nome.toUpper();
+        if (kTabelasDaExecucao.contains(tabela)) continue;
+        // The name is the catalog's, never outside input.
+        QSqlQuery q = con.Executar(QStringLiteral("select * from ") + nome);
+        QStringList linhas;
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i) valores << textoValor(q.value(i));
+            linhas << valores.join(u'|');
+        }
+        if (linhas.isEmpty()) continue;
+        linhas.sort();
+        foto[tabela] = linhas;
+    }
+    return foto;
+}
+
+// What `depois` holds that `antes` does not and the other way round, table
+// by table ("TABELA: +linha", "TABELA: -linha"); empty when equal.
+QStringList diferenca(const TFoto& antes, const TFoto& depois)
+{
+    QStringList r;
+    QSet<QString> tabelas;
+    for (const auto& [t, _] : antes) tabelas.insert(t);
+    for (const auto& [t, _] : depois) tabelas.insert(t);
+    QStringList ordem(tabelas.cbegin(), tabelas.cend());
+    ordem.sort();
+    for (const QString& t : ordem) {
+        const auto a = antes.find(t), d = depois.find(t);
+        const QStringList& la = a == antes.end() ? QStringList() : a->second;
+        const QStringList& ld = d == depois.end() ? QStringList() : d->second;
+        if (la == ld) continue;
+        QStringList mais, menos;
+        std::set_difference(ld.cbegin(), ld.cend(), la.cbegin(), la.cend(), std::back_inserter(mais));
+        std::set_difference(la.cbegin(), la.cend(), ld.cbegin(), ld.cend(), std::back_inserter(menos));
+        for (const QString& l : mais) r << t + QStringLiteral(": +") + l;
+        for (const QString& l : menos) r << t + QStringLiteral(": -") + l;
+    }
+    return r;
+}
+
+enum class TModo { DuasVezes, Threads, Programas, Desatualizado };
+
+const char* const kNomesModos[] = {"duas vezes", "threads", "programas", "desatualizado"};
+
+// The processes whose runs did work (wrote a row) in each mode, counted
+// over the whole run and printed at its end; a process whose first
+// execution wrote nothing fails its row: the fixture gave it nothing to do.
+std::map<int, std::set<QString>>& trabalharam()
+{
+    static std::map<int, std::set<QString>> t;
+    return t;
+}
+
+class TContagemDoTrabalho : public testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (desktops::EhDesktop() || trabalharam().empty()) return;
+        std::cout << "[ lotes    ] processos que gravaram na primeira execução:";
+        for (int m = 0; m < 4; ++m) std::cout << ' ' << kNomesModos[m] << ' ' << trabalharam()[m].size() << ';';
+        std::cout << std::endl;
+    }
+};
+testing::Environment* const kContagemDoTrabalho = testing::AddGlobalTestEnvironment(new TContagemDoTrabalho);
+
+const char kNadaAFazer[] = "a primeira execução não gravou nada: o fixture não lhe deu nada a fazer";
+
+// Whether the run wrote a row (`antes` and `depois` differ); counted for the
+// mode when it did.
+bool gravou(const QString& processo, TModo modo, const QStringList& diferencas)
+{
+    if (diferencas.isEmpty()) return false;
+    trabalharam()[int(modo)].insert(processo);
+    return true;
+}
+
 
 struct TCaso {
     QString Linha;
@@ -179,8 +295,7 @@ struct TCaso {
 
 void PrintTo(const TCaso& c, std::ostream* os)
 {
-    static const char* const modos[] = {"duas vezes", "threads", "programas"};
-    *os << c.Linha.toStdString() << " (" << modos[int(c.Modo)] << ")";
+    *os << c.Linha.toStdString() << " (" << kNomesModos[int(c.Modo)] << ")";
 }
 
 std::vector<TCaso> casos()
@@ -188,13 +303,13 @@ std::vector<TCaso> casos()
     // The registry is filled before main: every row, in every mode.
     std::vector<TCaso> r;
     for (const TnLinhaLote* l : Tabela())
-        for (TModo m : {TModo::DuasVezes, TModo::Threads, TModo::Programas}) r.push_back({l->Nome, m});
+        for (TModo m : {TModo::DuasVezes, TModo::Threads, TModo::Programas, TModo::Desatualizado}) r.push_back({l->Nome, m});
     return r;
 }
 
 std::string nomeCaso(const testing::TestParamInfo<TCaso>& i)
 {
-    static const char* const modos[] = {"DuasVezes", "Threads", "Programas"};
+    static const char* const modos[] = {"DuasVezes", "Threads", "Programas", "Desatualizado"};
     return (i.param.Linha + u'_' + QString::fromLatin1(modos[int(i.param.Modo)])).toStdString();
 }
 
@@ -289,6 +404,7 @@ TEST_P(Lotes, UmaVezSo)
     TDialogosSim dialogos;
     if (l.Ambiente) l.Ambiente();
     l.Preparar();
+    const TFoto antes = fotografar();
     QStringList textos;
     switch (GetParam().Modo) {
     case TModo::DuasVezes:
@@ -302,10 +418,44 @@ TEST_P(Lotes, UmaVezSo)
             }
             destruir(d.Objetos);
             textos << r;
+            if (vez == 1) {
+                EXPECT_TRUE(gravou(l.Nome, TModo::DuasVezes, diferenca(antes, fotografar()))) << kNadaAFazer << ": " << r.toStdString();
+            }
             conferirEstado(l, vez == 1 ? "depois da primeira" : "depois da segunda");
         }
         EXPECT_EQ(conferirTextos(l, textos, false).toStdString(), "") << textos.join(QStringLiteral("  ||  ")).toStdString();
         return;
+    case TModo::Desatualizado: {
+        // Desktop A alone; desktop B acts at A's first meeting point.
+        bool encontrou = false;
+        TnDesktopLote d{1, [&](const QString&) {
+                            if (encontrou) return;
+                            encontrou = true;
+                            if (l.Desatualizar) l.Desatualizar();
+                        },
+                        criar(l)};
+        QString r;
+        try {
+            r = l.Executar(d);
+        } catch (const std::exception& e) {
+            r = QStringLiteral("<exceção> ") + nTextoErro(e);
+        }
+        destruir(d.Objetos);
+        if (!l.Desatualizar) {
+            EXPECT_FALSE(encontrou) << "a execução lista antes de gravar (chega a um ponto de encontro): falta a mudança do "
+                                       "desktop B (Desatualizar)";
+            EXPECT_FALSE(diferenca(antes, fotografar()).isEmpty()) << kNadaAFazer << ": " << r.toStdString();
+            return;
+        }
+        ASSERT_TRUE(encontrou) << "a execução não chegou ao ponto em que o desktop B muda o que ela listou: " << r.toStdString();
+        trabalharam()[int(TModo::Desatualizado)].insert(l.Nome);
+        const QStringList estado = l.Estado();
+        EXPECT_TRUE(l.EsperadoDesatualizado.contains(estado)) << "depois do desktop A:\n  " << estado.join(QStringLiteral("\n  ")).toStdString()
+                                                              << "\n  disse: " << r.toStdString();
+        EXPECT_TRUE(std::any_of(l.DitoDesatualizado.cbegin(), l.DitoDesatualizado.cend(), [&](const QString& t) { return r.contains(t); }))
+            << "o desktop A não disse que a linha mudou nem que refez: " << r.toStdString();
+        return;
+    }
     case TModo::Threads: {
         std::vector<TnDataModule*> objetos[2] = {criar(l), criar(l)};
         TEncontroThreads encontro;
@@ -328,6 +478,8 @@ TEST_P(Lotes, UmaVezSo)
         break;
     }
     }
+    EXPECT_TRUE(gravou(l.Nome, GetParam().Modo, diferenca(antes, fotografar())))
+        << kNadaAFazer << ": " << textos.join(QStringLiteral("  ||  ")).toStdString();
     conferirEstado(l, "depois dos dois desktops");
     EXPECT_EQ(conferirTextos(l, textos, true).toStdString(), "") << textos.join(QStringLiteral("  ||  ")).toStdString();
 }
@@ -341,11 +493,12 @@ namespace {
 // What keeps a process out of the table: the comparison of the database
 // that the table makes of its runs (see ForaDaTabela below).
 enum class TComparacao {
-    // A run alone writes nothing: the database after it is the one before.
+    // Writes no table by design (a consultation, a report, a file export):
+    // a run alone writes nothing, the database after it is the one before.
     NaoGrava,
-    // A second run writes nothing: the database after it is the one the
-    // first left, and after two desktops at once it is the one a lone run
-    // leaves.
+    // The first run writes (the fixture gives it work), a second run writes
+    // nothing: the database after it is the one the first left, and after
+    // two desktops at once it is the one a lone run leaves.
     NaoGravaDeNovo,
 };
 
@@ -381,7 +534,7 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoDPConverterFinanceiro", {kConversao, TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPDadosImpNotaFiscal", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPDefLctoUsu", {"grava o período de lançamentos dos usuários nos escritórios escolhidos: o mesmo valor de novo", TComparacao::NaoGravaDeNovo}},
-    {"TTarvoDPEmitirDarfCodigoBarras", {"escreve o PDF dos DARF marcados; não grava no banco", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPEmitirDarfCodigoBarras", {"escreve o PDF dos DARF marcados; não grava no banco", TComparacao::NaoGrava}},
     {"TTarvoDPEscritorioCliente", {kConversao, TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPExibirParcelaNotaFiscal", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPGerarArqRPSBase",
@@ -396,19 +549,19 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoDPGerarCodigoTributMunicRps",
      {"grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor",
       TComparacao::NaoGravaDeNovo}},
-    {"TTarvoDPGerarDadosReajuste", {"escolhe os serviços do reajuste num conjunto em memória; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPGerarDadosReajuste", {"escolhe os serviços do reajuste num conjunto em memória; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPGerarReciboDuplicata", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPGerarRemessa",
      {"numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)",
       TComparacao::NaoGravaDeNovo}},
-    {"TTarvoDPPeriodoMovimento", {"escolhe o período de trabalho da seleção; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TTarvoDPPeriodoMovimento", {"escolhe o período de trabalho da seleção; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPPreviaCliente", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPServicoDiferenciado", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TTarvoRRBoletoGrafico", {"relatório que roda TTarvoDPGerarBoletoGrafico", TComparacao::NaoGravaDeNovo}},
     {"TnDPDadosBancariosCaixaConta", {kGrade, TComparacao::NaoGravaDeNovo}},
-    {"TnDPDadosBancariosPessoaContaBanc", {"monta a lista que a conversão lê; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TnDPDadosBancariosPessoaContaBanc", {"monta a lista que a conversão lê; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPAgendaFinanceira", {"baixa os títulos marcados pela transação, documento a documento; não é lote", TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
@@ -455,73 +608,11 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
       TComparacao::NaoGravaDeNovo}},
 };
 
-// ------------------------------------------ the database before and after
-
-// Tables whose rows say who runs or how the database was made, not what a
-// process did: the holder of a run's lock while it runs, and the schema
-// steps applied (stamped when a fresh database is made).
-const QStringList kTabelasDaExecucao = {QStringLiteral("TRAVAEXECUCAO"), QStringLiteral("SCHEMA_VERSAO"),
-                                        QStringLiteral("SCHEMA_REFERENCIAS")};
-
-QString textoValor(const QVariant& v)
-{
-    if (v.isNull()) return QStringLiteral("-");
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-    default: return v.toString();
-    }
-}
-
-// Every row of every table of the database (its own catalog's list), as
-// text, sorted, by table; a table without rows is left out.
-using TFoto = std::map<QString, QStringList>;
-TFoto fotografar()
-{
-    TFoto foto;
-    auto& con = nDMConexao();
-    for (const QString& nome : con.Database().tables(QSql::Tables)) {
-        const QString tabela = nome.toUpper();
-        if (kTabelasDaExecucao.contains(tabela)) continue;
-        // The name is the catalog's, never outside input.
-        QSqlQuery q = con.Executar(QStringLiteral("select * from ") + nome);
-        QStringList linhas;
-        while (q.next()) {
-            QStringList valores;
-            for (int i = 0; i < q.record().count(); ++i) valores << textoValor(q.value(i));
-            linhas << valores.join(u'|');
-        }
-        if (linhas.isEmpty()) continue;
-        linhas.sort();
-        foto[tabela] = linhas;
-    }
-    return foto;
-}
-
-// What `depois` holds that `antes` does not and the other way round, table
-// by table ("TABELA: +linha", "TABELA: -linha"); empty when equal.
-QStringList diferenca(const TFoto& antes, const TFoto& depois)
-{
-    QStringList r;
-    QSet<QString> tabelas;
-    for (const auto& [t, _] : antes) tabelas.insert(t);
-    for (const auto& [t, _] : depois) tabelas.insert(t);
-    QStringList ordem(tabelas.cbegin(), tabelas.cend());
-    ordem.sort();
-    for (const QString& t : ordem) {
-        const auto a = antes.find(t), d = depois.find(t);
-        const QStringList& la = a == antes.end() ? QStringList() : a->second;
-        const QStringList& ld = d == depois.end() ? QStringList() : d->second;
-        if (la == ld) continue;
-        QStringList mais, menos;
-        std::set_difference(ld.cbegin(), ld.cend(), la.cbegin(), la.cend(), std::back_inserter(mais));
-        std::set_difference(la.cbegin(), la.cend(), ld.cbegin(), ld.cend(), std::back_inserter(menos));
-        for (const QString& l : mais) r << t + QStringLiteral(": +") + l;
-        for (const QString& l : menos) r << t + QStringLiteral(": -") + l;
-    }
-    return r;
-}
+// Processes outside the table that the fixture below does not give work
+// yet: their runs write nothing, so the table proves nothing of them (a run
+// of one of them that writes fails, to take it out of this list).
+const std::set<QString> kSemTrabalhoNoFixture = {
+};
 
 // ------------------------------------- the processes outside the table run
 
@@ -565,6 +656,31 @@ void prepararForaDaTabela()
                                      {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
                                      {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"},
                                      {"HISTORICOPAG", "Aluguel"}});
+    // Cash account 1 without its chart account yet; the chart has the
+    // analytic asset account 500 ("Caixa") and its masks.
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Caixa"}, {"TAXAMULTACONTA", "0"},
+                                {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    QVariantMap cfgConta{{"CODIGOCFGCONTA", "1"}};
+    for (int g = 1; g <= 9; ++g) {
+        cfgConta[QStringLiteral("MASCGRUPO%1").arg(g)] = QStringLiteral("9.9.99");
+        cfgConta[QStringLiteral("NATURGRUPO%1").arg(g)] = 1;
+        cfgConta[QStringLiteral("TIPOGRUPO%1").arg(g)] = g == 1 ? 1 : 3;
+    }
+    InserirLinha("DOVRACFGCONTA", cfgConta);
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 500}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.01"}, {"DESCRCONTA", "Caixa"},
+                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 1}});
+    // A payable of the old tables, partly paid, not yet brought in: NF1 of
+    // supplier 77 (financial person 500).
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 500}, {"CODIGOPESSOA", 77}, {"NOME", "Fornecedor 77"}});
+    InserirLinha("CONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF1"},
+                                {"DATAEMISSAOCP", QDate(2024, 2, 1)}, {"DATAVCTOCP", QDate(2024, 3, 1)}, {"VALORCP", "100.00"},
+                                {"CODIGOCAIXAPLANO", 30}});
+    InserirLinha("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF1"}, {"SEQCP", 1},
+                               {"DATAPGTOCP", QDate(2024, 3, 1)}, {"VALORPGTOCP", "40.00"}});
+    // A cash movement of 40,00 of office 1 typed on 14/03/2024
+    // (transaction 64).
+    InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"DATAACERTO", QDate(2024, 3, 14)}, {"TIPOACERTO", 1},
+                                 {"FINALIDADEACERTO", 3}, {"VALORACERTO", "40.00"}, {"ORIGEMDADO", 2}, {"CODIGOUSUARIO", 1}});
 }
 
 // The panel as a user fills what the fixture offers: the office 1, client
@@ -595,14 +711,76 @@ void preencherParametros(TnDMPowerParam& dp)
 // panel filled, the process run, and what its grid then shows saved, when
 // it has a save action. What it said. (The form is not built: a dialog of a
 // document needs the document's screen around it.)
-QString executarForaDaTabela(TnDataModule* dm)
+// What a user does on the screen of a process outside the table beyond the
+// panel filled by preencherParametros: the panel's own choices before the
+// run, and the edits of its grid after it, before the save.
+struct TComoUsuario {
+    std::function<void(TnDMPowerParam&)> Painel;
+    std::function<void(TnDMPowerParam&)> Grade;
+};
+const std::map<QString, TComoUsuario>& comoUsuario();
+
+QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
 {
     auto* dp = dynamic_cast<TnDMPowerParam*>(dm);
     if (!dp) throw EnException(QStringLiteral("não é um processo"));
+    const auto it = comoUsuario().find(classe);
+    const TComoUsuario* usuario = it == comoUsuario().end() ? nullptr : &it->second;
+    if (usuario && usuario->Painel) usuario->Painel(*dp);
     preencherParametros(*dp);
     QString r = Rodar(*dp);
+    if (usuario && usuario->Grade) r += QStringLiteral(" || ") + Textos(*dp, [&] { usuario->Grade(*dp); });
     if (dp->ActionGravar()) r += QStringLiteral(" || ") + Textos(*dp, [dp] { dp->actGravarExecute(); });
     return r;
+}
+
+const std::map<QString, TComoUsuario>& comoUsuario()
+{
+    // The row of service 1 in a grid of the services of client 10, set to
+    // `valor` as the user types it.
+    const auto servico1 = [](const char* campo, int valor) {
+        return [campo, valor](TnDMPowerParam& p) {
+            TnClientDataSet* g = p.FindDataSet(QStringLiteral("nClientDataSet"));
+            if (!g || !g->Locate(QStringLiteral("CodigoServicoEscrit"), {1})) throw EnException(QStringLiteral("serviço 1 não listado"));
+            g->Edit();
+            g->FieldByName(QString::fromLatin1(campo))->SetValue(valor);
+            g->Post();
+        };
+    };
+    static const std::map<QString, TComoUsuario> m = {
+        // The screen lists the cash accounts without a chart account; the
+        // user types account 500 on each and confirms.
+        {"TTarvoDPAssociarContaCaixaPlanoContas",
+         {[](TnDMPowerParam& p) {
+              auto& a = dynamic_cast<TTarvoDPAssociarContaCaixaPlanoContas&>(p);
+              a.DepoisConfigurar(nullptr);
+              TnClientDataSet* t = a.FMemTable();
+              for (t->First(); !t->Eof(); t->Next()) {
+                  t->Edit();
+                  t->FieldByName(QStringLiteral("CodigoConta"))->SetValue(500);
+                  t->Post();
+              }
+          },
+          {}}},
+        // Client 10 pays 180,00 for service 1; disregards 2 of its
+        // quantities; has it blocked ("Marcar todas para Sim").
+        {"TTarvoDPServicoDiferenciado", {{}, servico1("VALORSERVICO", 180)}},
+        {"TTarvoDPClienteServicoDesconsiderar",
+         {[](TnDMPowerParam& p) { p.Param(QStringLiteral("pCliente")).SetAsString(QStringLiteral("10")); },
+          servico1("QUANTIDADEDESCONSIDERAR", 2)}},
+        // The deletion lists the movements of March and the user selects
+        // them all.
+        {"TnDovraDPExcluirTransacao",
+         {[](TnDMPowerParam& p) {
+              p.AntesConfigurar(nullptr);
+              p.DepoisConfigurar(nullptr);
+              p.Param(QStringLiteral("pOperacao")).SetAsString(QStringLiteral("3"));
+          },
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPExcluirTransacao&>(p).SelecionarTodos(); }}},
+        {"TTarvoDPClienteServicoEscrit",
+         {{}, [](TnDMPowerParam& p) { dynamic_cast<TTarvoDPClienteServicoEscrit&>(p).actMarcarTodasSimExecuteClick(); }}},
+    };
+    return m;
 }
 
 const char kForaAmbiente[] = "TARVO_LOTE_FORA";
@@ -736,7 +914,7 @@ protected:
         if (!dm) return QStringLiteral("<classe não registrada>");
         QString r;
         try {
-            r = executarForaDaTabela(dm);
+            r = executarForaDaTabela(classe, dm);
         } catch (const std::exception& e) {
             r = QStringLiteral("<exceção> ") + nTextoErro(e);
         }
@@ -750,7 +928,7 @@ protected:
         if (modo == TModo::Threads) {
             TnDataModule* objetos[2] = {CriarDMNovo(classe), CriarDMNovo(classe)};
             const QList<QStringList> r = desktops::EmConexoes(UrlBanco(), 2, 1, [&](int desktop, int) {
-                return executarForaDaTabela(objetos[desktop - 1]);
+                return executarForaDaTabela(classe, objetos[desktop - 1]);
             });
             for (TnDataModule* o : objetos) DestruirDMDefinitivo(o);
             for (const QStringList& t : r) textos << t.value(0, QStringLiteral("<sem resultado>"));
@@ -808,7 +986,7 @@ TEST(LotesOutroPrograma, ExecutaOProcessoForaDaTabela)
         if (!dm) throw EnException(QStringLiteral("Classe %1 não registrada.").arg(classe));
         QString r;
         try {
-            r = executarForaDaTabela(dm);
+            r = executarForaDaTabela(classe, dm);
         } catch (...) {
             DestruirDMDefinitivo(dm);
             throw;
@@ -822,13 +1000,14 @@ TEST(LotesOutroPrograma, ExecutaOProcessoForaDaTabela)
 
 // Each process outside the table (each member of a family outside it) is run
 // by the table as one desktop does it, over the rows of
-// prepararForaDaTabela, and the database is compared: a process kept out
-// because it writes nothing leaves the database as it found it, run twice
-// or by two desktops at once; one kept out because a second run writes
-// nothing leaves, after its second run, the database its first left, and
-// after two desktops at once (threads of this program, copies of it) the
-// database one lone run leaves. A process that writes again is no longer
-// kept out by its reason: it becomes a row of the table.
+// prepararForaDaTabela, and the database is compared: a process that writes
+// no table by design leaves the database as it found it, run twice or by
+// two desktops at once; one kept out because a second run writes nothing
+// writes on its first run (else the fixture gave it nothing to do), leaves,
+// after its second run, the database its first left, and after two desktops
+// at once (threads of this program, copies of it) the database one lone run
+// leaves. A process that writes again is no longer kept out by its reason:
+// it becomes a row of the table.
 TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
 {
     carregarBibliotecas();
@@ -841,6 +1020,7 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
     bool primeiro = true;
     for (const QString& classe : membros) {
         SCOPED_TRACE(classe.toStdString());
+        const bool semTrabalho = kSemTrabalhoNoFixture.count(classe) > 0;
         if (!primeiro) recomecar();
         primeiro = false;
         prepararForaDaTabela();
@@ -851,16 +1031,24 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
             const QString t2 = sozinho(classe);
             const TFoto segunda = fotografar();
             const std::string textos = (t1 + QStringLiteral("\n  ||||  ") + t2).toStdString();
-            if (fora.Comparacao == TComparacao::NaoGrava) {
-                EXPECT_EQ(diferenca(antes, primeira).join(u'\n').toStdString(), "") << "a primeira gravou: " << textos;
+            if (fora.Comparacao == TComparacao::NaoGrava || semTrabalho) {
+                EXPECT_EQ(diferenca(antes, primeira).join(u'\n').toStdString(), "")
+                    << (semTrabalho ? "listado sem trabalho no fixture, mas gravou (tire-o de kSemTrabalhoNoFixture): "
+                                    : "a primeira gravou: ")
+                    << textos;
+            } else {
+                EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, primeira))) << kNadaAFazer << ": " << textos;
             }
             EXPECT_EQ(diferenca(primeira, segunda).join(u'\n').toStdString(), "") << "a segunda gravou: " << textos;
             continue;
         }
         TFoto sozinha = antes;
         if (fora.Comparacao == TComparacao::NaoGravaDeNovo) {
-            sozinho(classe);
+            const QString t = sozinho(classe);
             sozinha = fotografar();
+            if (!semTrabalho) {
+                EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, sozinha))) << kNadaAFazer << ": " << t.toStdString();
+            }
             recomecar();
             prepararForaDaTabela();
         }
