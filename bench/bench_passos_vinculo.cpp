@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -47,6 +48,8 @@ void criarDados(int n)
     auto& con = nDMConexao();
     con.StartTransaction();
     con.Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    con.Executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO) values "
+                                "(1, 1, '1', 'Fornecedores', 1)"));
     QSqlQuery pessoa = preparar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL, SIGLAESTADO) values (?, ?, ?, 'SP')"));
     QSqlQuery fin = preparar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL) values (?, ?, ?)"));
     QSqlQuery cab = preparar(QStringLiteral(
@@ -63,7 +66,8 @@ void criarDados(int n)
         "CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, SITUACAO) values (1, ?, 1, '01', ?, 1, ?, ?, ?, 1)"));
     QSqlQuery cliente = preparar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, INSCRFEDERAL) values (?, ?, '')"));
     QSqlQuery nota = preparar(QStringLiteral(
-        "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, VALORBRUTO) values (1, 'A', ?, ?, ?, 10)"));
+        "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, DATAHORALCTO, VALORBRUTO, "
+        "VALORSERVICO, VALORBONIF, VALORLIQUIDO, BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, VALORPIS, VALORCOFINS, VALORISS, VALORINSS, VALORISSRETIDO, CODIGOUSUARIO, ORIGEMDADO, ALIQIRRF, ALIQCSLL, ALIQPIS, ALIQCOFINS, ALIQISS, ALIQINSS) values (1, 'A', ?, ?, ?, ?, ?, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
     QSqlQuery saida = preparar(QStringLiteral(
         "insert into LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, CODIGOPESSOA, NUMERONF, DATALCTOFIS, CHAVEORIGEM) "
         "values (1, ?, 1, ?, ?, ?, ?)"));
@@ -83,7 +87,7 @@ void criarDados(int n)
         executar(pessoa, {c, QStringLiteral("Cliente %1").arg(i), QVariant()});
         executar(fin, {c, QStringLiteral("Cliente %1").arg(i), QString()});
         executar(cliente, {c, QStringLiteral("Cliente %1").arg(i)});
-        executar(nota, {i, c, dia});
+        executar(nota, {i, c, dia, dia, QDateTime(dia, QTime(12, 0))});
         executar(saida, {i, c, i, dia, QStringLiteral("FN|1|A|%1|").arg(i)});
         // a person with a registration
         executar(pessoa, {2 * n + i, QStringLiteral("Registrada %1").arg(i), QStringLiteral("%1").arg(10000000000000LL + i)});
