@@ -8,25 +8,29 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "contabil/nContabilizacaoDovra.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarContabilizacao);
 
 namespace {
 
+using tarvo_datas::dataOuNulo;
+
 // The earlier integration of a period by this process: the office's 'FN'
-// postings whose key is the start date or whose date lies inside the
-// period, less those the transactions module's integration wrote (they
-// carry the same origin and key, and are recorded as its own): another
-// module's postings are neither counted nor deleted. Those an earlier
-// version wrote unrecorded (recorded as such by the update, kind -1) may be
-// this process's and are taken as before.
+// postings it recorded as its own whose key is the period's (its start
+// date) or whose date lies inside the period. Another module's posting is
+// neither counted nor deleted, recorded or not. Those an earlier version
+// wrote unrecorded (recorded as such by the update, kind -1) may be either
+// module's: they are counted, and only those that match one this run
+// writes are deleted (TnContabilizacaoDovra::ExcluirVersaoAnterior).
+// Values: company, establishment, key, start, end, kind.
 const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
-    "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and not exists (select 1 from LCTOCTBINTEGRADODOVRA I "
-    "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO >= 0)");
-
-using tarvo_datas::dataOuNulo;
+    "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and exists (select 1 from LCTOCTBINTEGRADODOVRA I "
+    "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO ");
+const QString kProprios = kLancamentosIntegrados + QStringLiteral("= ?)");
+const QString kPropriosOuAnteriores = kLancamentosIntegrados + QStringLiteral("in (?, ?))");
 
 // Integration that replaces the earlier one of the period: the earlier
 // postings are deleted and the new ones written in one transaction, only
@@ -38,8 +42,8 @@ using tarvo_datas::dataOuNulo;
 // leave one integration.
 class TDestinoSubstituirIntegracao : public TnDestinoContab {
 public:
-    TDestinoSubstituirIntegracao(TnMsgTree* mensagem, std::unique_ptr<TnDestinoContab> interno, QVariantList chave)
-        : TnDestinoContab(mensagem), m_interno(std::move(interno)), m_chave(std::move(chave))
+    TDestinoSubstituirIntegracao(TnMsgTree* mensagem, std::unique_ptr<TnDestinoContab> interno, QVariantList chave, int escrit)
+        : TnDestinoContab(mensagem), m_interno(std::move(interno)), m_chave(std::move(chave)), m_escrit(escrit)
     {
     }
     void Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros) override
@@ -47,23 +51,33 @@ public:
         TnTransacaoScope transacao;
         try {
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
-            nDMConexao().Executar(QStringLiteral("delete ") + kLancamentosIntegrados, m_chave);
-            // the records of the earlier version's postings it deleted
-            nDMConexao().Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where TIPOGERACAO < 0 and not exists "
+            nDMConexao().Executar(QStringLiteral("delete ") + kProprios, m_chave + QVariantList{TnContabilizacaoDovra::kTipoFaturamento});
+            nDMConexao().Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where TIPOGERACAO = ? and not exists "
                                                  "(select 1 from LCTOCTB L where L.CODIGOEMPRESA = "
                                                  "LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA and L.CHAVELCTOCTB = "
-                                                 "LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"));
+                                                 "LCTOCTBINTEGRADODOVRA.CHAVELCTOCTB)"),
+                                  {TnContabilizacaoDovra::kTipoFaturamento});
+            // an earlier version's that this run writes again
+            TnContabilizacaoDovra::ExcluirVersaoAnterior(origem, QStringLiteral("CHAVEORIGEM = ? or DATALCTOCTB between ? and ?"),
+                                                         m_chave.mid(2, 3));
         } catch (const std::exception& e) {
             Msg(ntMsgAviso, nTextoErro(e));
             return;
         }
         m_interno->Gerar(origem, parametros);
+        // recorded as this process's own
+        if (const auto* integra = dynamic_cast<const TnDestinoContabIntegra*>(m_interno.get()))
+            for (const auto& [empresa, chave] : integra->ChavesGravadas())
+                nDMConexao().Executar(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, "
+                                                     "CODIGOESCRIT, TIPOGERACAO) values (?, ?, ?, ?)"),
+                                      {empresa, chave, m_escrit, TnContabilizacaoDovra::kTipoFaturamento});
         transacao.Commit();
     }
 
 private:
     std::unique_ptr<TnDestinoContab> m_interno;
     QVariantList m_chave;
+    int m_escrit;
 };
 
 } // namespace
@@ -179,13 +193,14 @@ std::unique_ptr<TnDestinoContab> TTarvoDPGerarContabilizacao::CriarDestinoIntegr
     else interno = std::make_unique<TnDestinoContabIntegra>(&MsgTree());
     return std::make_unique<TDestinoSubstituirIntegracao>(
         &MsgTree(), std::move(interno),
-        QVariantList{FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)});
+        QVariantList{FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)}, FCodigoEscrit);
 }
 
 int TTarvoDPGerarContabilizacao::ValidarLancamentosExistentes()
 {
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) ") + kLancamentosIntegrados,
-                                        {FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)});
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) ") + kPropriosOuAnteriores,
+                                        {FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim),
+                                         TnContabilizacaoDovra::kTipoFaturamento, TnContabilizacaoDovra::kTipoVersaoAnterior});
     const int existentes = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (existentes == 0) return 0;

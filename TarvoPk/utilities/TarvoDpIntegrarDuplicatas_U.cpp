@@ -1382,6 +1382,54 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
     }
 }
 
+namespace {
+
+// The incoming duplicates already integrated of the payables of supplier
+// `fin` that stand under person `de`, moved under person `para` with their
+// instalments and payments (each header a key of its own under `para`), so
+// that the integration finds each again under the supplier's person and
+// never writes it a second time. A header stands for one of the supplier's
+// payables by the document itself: company of the payable's office, the
+// document's number and posting date, and an instalment of the payable's
+// value and due date. The number of headers moved.
+int moverDuplicatasEnt(int fin, int de, int para)
+{
+    auto& con = nDMConexao();
+    QList<std::pair<int, int>> cabecalhos;
+    {
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select distinct D.CODIGOEMPRESA, D.CHAVEDUPLICATAENT from DUPLICATAENT D join DUPLICATAENTPARCELA DP "
+                           "on DP.CODIGOEMPRESA = D.CODIGOEMPRESA and DP.CODIGOPESSOA = D.CODIGOPESSOA and "
+                           "DP.CHAVEDUPLICATAENT = D.CHAVEDUPLICATAENT where D.CODIGOPESSOA = ? and D.ORIGEMDADO = 3 and "
+                           "D.SERIEDUPLICATAENT is null and exists (select 1 from DOVRACONTAPAGAR PG join DOVRACONTAPAGARCAB PC "
+                           "on PC.CODIGOESCRIT = PG.CODIGOESCRIT and PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB join ESCRITORIO ES "
+                           "on ES.CODIGOESCRIT = PG.CODIGOESCRIT where PG.CODIGOPESSOAFIN = ? and ES.CODIGOEMPRESA = "
+                           "D.CODIGOEMPRESA and PG.DATALANCAMENTOPAG = D.DATALCTOFIS and round(PG.VALORPAG, 2) = "
+                           "round(DP.VALORPARCELA, 2) and PG.DATAVENCIMENTOPAG = DP.DATAVENCIMENTO and trim(D.NUMERODUPLICATAENT) "
+                           "= trim(case when (PC.NUMERONF is not null) and (PC.NUMERONF <> 0) then cast(PC.NUMERONF as "
+                           "varchar(25)) when (PC.DESCRTIPODOCCAB is not null) and (trim(PC.DESCRTIPODOCCAB) <> '') then "
+                           "substr(PC.DESCRTIPODOCCAB, 1, 25) else cast(PC.CODIGOPAGARCAB as varchar(25)) end)) "
+                           "order by D.CODIGOEMPRESA, D.CHAVEDUPLICATAENT"),
+            {de, fin});
+        while (q.next()) cabecalhos.append({q.value(0).toInt(), q.value(1).toInt()});
+    }
+    for (const auto& [empresa, chave] : cabecalhos) {
+        QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
+                                                  "CODIGOEMPRESA = ? and CODIGOPESSOA = ?"),
+                                   {empresa, para});
+        const int nova = q.next() ? q.value(0).toInt() : 1;
+        q.finish();
+        for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
+            con.Executar(QStringLiteral("update %1 set CODIGOPESSOA = ?, CHAVEDUPLICATAENT = ? where CODIGOEMPRESA = ? and "
+                                        "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
+                             .arg(QLatin1String(tabela)),
+                         {para, nova, empresa, de, chave});
+    }
+    return int(cabecalhos.size());
+}
+
+} // namespace
+
 int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado)
 {
     // A blank registration, or one of zeros, is nobody's: never looked up,
@@ -1393,12 +1441,33 @@ int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QStrin
         return it->first;
     // The person of the registration in the supplier's or client's state is
     // found in the database alone, as every integration finds it.
-    int deixada = 0;
-    const int codigo = nServicosFiscais::PessoaDaPessoaFinanceira(
-        codigoPessoaFin, inscFederal, siglaEstado, [&] { return InserirPessoa(codigoPessoaFin); }, &deixada);
+    // A supplier moved to another person takes its integrated duplicates
+    // with it, in the transaction of the link (an outgoing duplicate is
+    // found without its person, and follows at its next integration).
+    int deixada = 0, movidas = 0;
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    int codigo = 0;
+    try {
+        codigo = nServicosFiscais::PessoaDaPessoaFinanceira(
+            codigoPessoaFin, inscFederal, siglaEstado, [&] { return InserirPessoa(codigoPessoaFin); }, &deixada);
+        if (deixada != 0 && codigo != 0 && codigo != deixada && !FReceber)
+            movidas = moverDuplicatasEnt(codigoPessoaFin, deixada, codigo);
+        con.Commit();
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
     if (deixada != 0)
         Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(FReceber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"),
                                                            codigoPessoaFin, inscFederal, deixada, codigo));
+    if (movidas > 0)
+        Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: %2 duplicata(s) já integrada(s) passada(s) da pessoa nº %3 para a "
+                                       "pessoa nº %4.")
+                            .arg(codigoPessoaFin)
+                            .arg(movidas)
+                            .arg(deixada)
+                            .arg(codigo));
     if (codigo != 0) m_pessoaPorFin.insert(codigoPessoaFin, {codigo, digitos});
     return codigo;
 }

@@ -100,10 +100,10 @@ void RegistrarFuncoesSQLite(const QSqlDatabase& db)
 #else
 
 // Qt's driver carries a SQLite of its own here: its functions cannot be
-// reached from the program.
-void RegistrarFuncoesSQLite(const QSqlDatabase&)
-{
-    throw EnDatabaseError(QStringLiteral("Esta versão do programa não registra funções no SQLite."));
-}
+// reached from the program. Nothing the database holds or the program asks
+// needs them (an index of an earlier version that called regexp_replace is
+// replaced by a schema step), so the database opens with the engine's own:
+// upper and lower then change A to Z alone.
+void RegistrarFuncoesSQLite(const QSqlDatabase&) {}
 
 #endif

@@ -243,6 +243,57 @@ QString TnSQLTexto::TrocarPalavra(const QString& sql, QLatin1String palavra, con
     return out;
 }
 
+QString TnSQLTexto::DigitosSQL(const QString& expressao, bool semZeros)
+{
+    // Character by character, each kept when it is one of the digits: a flat
+    // chain of '||' that the engines' parsers take at any length (a nesting
+    // of replace() calls overflows SQLite's). The index built on this text
+    // and the lookups that use it read alike.
+    const QString digitos = semZeros ? QStringLiteral("'1', '2', '3', '4', '5', '6', '7', '8', '9'")
+                                     : QStringLiteral("'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'");
+    QStringList partes;
+    for (int i = 1; i <= kCaracteresDigitosSQL; ++i) {
+        const QString c = QStringLiteral("substr(%1, %2, 1)").arg(expressao).arg(i);
+        partes << QStringLiteral("CASE WHEN %1 IN (%2) THEN %1 ELSE '' END").arg(c, digitos);
+    }
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(expressao, partes.join(QStringLiteral(" || ")));
+}
+
+QString TnSQLTexto::SemRegexpDigitos(const QString& sql)
+{
+    QString out;
+    qsizetype copiado = 0;
+    TnSQLTexto l(sql);
+    while (l.Proxima() != Peca::Fim) {
+        if (!l.EhPalavra(QLatin1String("regexp_replace"))) continue;
+        const qsizetype inicio = l.Inicio();
+        if (l.ProximaSignificativa() != Peca::Outro || l.Trecho() != u"(") continue;
+        const int nivel = l.Profundidade() + 1;
+        const qsizetype deExpressao = l.Fim();
+        // the first argument: up to the comma of this call's own level
+        qsizetype ateExpressao = -1;
+        for (Peca p = l.Proxima(); p != Peca::Fim; p = l.Proxima())
+            if (p == Peca::Outro && l.Trecho() == u"," && l.Profundidade() == nivel) {
+                ateExpressao = l.Inicio();
+                break;
+            }
+        if (ateExpressao < 0) break;
+        // then '[^0-9]' or '[^1-9]', '', 'g' and the closing parenthesis
+        const auto literal = [&l](QStringView v) { return l.ProximaSignificativa() == Peca::Literal && l.Trecho() == v; };
+        const auto sinal = [&l](QStringView v) { return l.ProximaSignificativa() == Peca::Outro && l.Trecho() == v; };
+        if (l.ProximaSignificativa() != Peca::Literal) continue;
+        const bool zeros = l.Trecho() == u"'[^1-9]'";
+        if (!zeros && l.Trecho() != u"'[^0-9]'") continue;
+        if (!sinal(u",") || !literal(u"''") || !sinal(u",") || !literal(u"'g'") || !sinal(u")")) continue;
+        out += QStringView(sql).mid(copiado, inicio - copiado);
+        // the expression may itself hold such a call
+        out += u'(' + DigitosSQL(SemRegexpDigitos(sql.mid(deExpressao, ateExpressao - deExpressao).trimmed()), zeros) + u')';
+        copiado = l.Fim();
+    }
+    out += QStringView(sql).mid(copiado);
+    return out;
+}
+
 QString TnSQLTexto::SemConectivoInicial(const QString& condicao)
 {
     TnSQLTexto l(condicao);

@@ -113,6 +113,19 @@ public:
     // The table a write statement writes and the rows it names (see
     // TnEscritaSQL).
     static TnEscritaSQL LerEscrita(const QString& sql);
+    // The digits 0 to 9 of the text `expressao` gives, in SQL that both
+    // engines and any tool of theirs run with their own substr() alone (no
+    // function a program registers, so an index may be built on it): every
+    // other character taken out, of the first kCaracteresDigitosSQL
+    // characters of the text (a registration is 18 at most). Null for null.
+    // With `semZeros`, the zeros are taken out too.
+    static constexpr int kCaracteresDigitosSQL = 30;
+    static QString DigitosSQL(const QString& expressao, bool semZeros = false);
+    // The text with every regexp_replace(<expression>, '[^0-9]', '', 'g')
+    // (and '[^1-9]') outside quotes and comments written as DigitosSQL of
+    // the expression: statements of a schema written for PostgreSQL's
+    // function, run on SQLite, which has none.
+    static QString SemRegexpDigitos(const QString& sql);
     // A table name reduced to its last dotted part, without quotes, in upper
     // case (public."ContaReceber" gives CONTARECEBER).
     static QString NomeTabela(const QString& nome);

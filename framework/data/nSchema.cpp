@@ -18,6 +18,10 @@ QStringList TnSchema::Comandos(const QString& texto, TnTipoBanco tipo)
     QStringList comandos = TnSQLTexto::Comandos(texto);
     if (tipo == TnTipoBanco::PostgreSQL)
         for (QString& c : comandos) c = TnSQLTexto::TrocarPalavra(c, QLatin1String("BLOB"), QStringLiteral("BYTEA"));
+    else
+        // SQLite has no regexp_replace of its own: the steps that took a
+        // registration's digits with it run with the engine's substr().
+        for (QString& c : comandos) c = TnSQLTexto::SemRegexpDigitos(c);
     return comandos;
 }
 

@@ -34,6 +34,8 @@ public:
 
     // Statements of a DDL text (TnSQLTexto::Comandos): split at a ';' that
     // ends a line outside quotes and comments, '--' comments removed, empty
-    // statements dropped. For PostgreSQL the type BLOB becomes BYTEA.
+    // statements dropped. For PostgreSQL the type BLOB becomes BYTEA; for
+    // SQLite a registration's digits taken with regexp_replace are taken
+    // with substr() (TnSQLTexto::SemRegexpDigitos).
     static QStringList Comandos(const QString& texto, TnTipoBanco tipo);
 };

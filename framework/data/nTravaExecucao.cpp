@@ -217,9 +217,12 @@ void destravarBanco(qintptr, qint64) {}
 // never followed, and a directory, a fifo, a device, a file with another
 // name besides or the database's own file (or its -wal or -shm) is refused
 // with what it is; nothing is written to it before these checks. A lock file
-// made here may be opened by whoever may write the database. Raises
-// EnException naming the file.
-void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QString& nome, const QString& banco)
+// made here may be opened by whoever may write the database. A plain file
+// there that this user may not open (another user's, made with other
+// permissions) sets `semPermissao` when given, `arquivo` left closed.
+// Raises EnException naming the file.
+void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QString& nome, const QString& banco,
+                       bool* semPermissao = nullptr)
 {
     const auto recusar = [&nome](const QString& motivo) {
         throw EnException(QStringLiteral("O arquivo de trava %1 não é um arquivo comum (%2): a trava não foi tomada por ele. "
@@ -233,6 +236,7 @@ void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QStri
     // A handle's locks are its own: closing one never gives back SQLite's.
     Q_UNUSED(programa);
     Q_UNUSED(banco);
+    Q_UNUSED(semPermissao);
     // The name itself, never what a reparse point (a symbolic link, a
     // junction) at it leads to; a directory opens only with backup
     // semantics, so it fails here and is told apart below.
@@ -318,6 +322,10 @@ void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QStri
             if (S_ISDIR(st.st_mode)) recusar(QStringLiteral("é uma pasta"));
         }
         if (e == ELOOP) recusar(QStringLiteral("é um link simbólico"));
+        if (semPermissao && (e == EACCES || e == EPERM) && S_ISREG(st.st_mode)) {
+            *semPermissao = true;
+            return;
+        }
         falhar(QString::fromLocal8Bit(std::strerror(e)));
     }
     struct stat st {};
@@ -357,6 +365,69 @@ void abrirArquivoTrava(TnTravasDoPrograma& programa, QFile& arquivo, const QStri
     }
 #endif
 }
+
+#ifndef Q_OS_WIN
+// A lock file this user may not open (left by a desktop of another user, or
+// by an earlier version, with permissions of its own): whether a process
+// holds the lock of its byte, read through a descriptor for reading where
+// this user may read it (the holder's name then in `detentor`). A file
+// that cannot be read at all is not held as far as this desktop can tell.
+bool arquivoSemPermissaoTravado(const QString& nome, const QString& banco, TnDetentorTrava& detentor)
+{
+    const int fd = ::open(QFile::encodeName(nome).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {}, doBanco {};
+    // never a descriptor of a file SQLite has open: it is not closed then
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1
+        || (::stat(QFile::encodeName(banco).constData(), &doBanco) == 0 && st.st_dev == doBanco.st_dev
+            && st.st_ino == doBanco.st_ino)) {
+        ::close(fd);
+        return false;
+    }
+    struct flock f {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = kByteTrava;
+    f.l_len = 1;
+    const bool travado = ::fcntl(fd, F_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+    if (travado) {
+        QFile leitura;
+        if (leitura.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            detentor = TnDetentorTrava::DoArquivo(leitura.read(4096));
+    }
+    ::close(fd);
+    return travado;
+}
+
+// Puts at the name `nome` a new empty lock file with the database file's
+// permissions and group (the group where this user may give it), in one
+// step: a file made beside it and renamed over it. Raises EnException
+// naming the file.
+void substituirArquivoTrava(const QString& nome, const QString& banco)
+{
+    const auto falhar = [&nome](int e) {
+        throw EnException(QStringLiteral("Não foi possível substituir o arquivo de trava %1, que este usuário não pode abrir: "
+                                         "%2. Remova-o da pasta do banco de dados.")
+                              .arg(QDir::toNativeSeparators(nome), QString::fromLocal8Bit(std::strerror(e))));
+    };
+    struct stat doBanco {};
+    if (::stat(QFile::encodeName(banco).constData(), &doBanco) != 0) falhar(errno);
+    const QByteArray novo = QFile::encodeName(nome + QStringLiteral(".novo-%1").arg(qint64(::getpid())));
+    ::unlink(novo.constData());
+    const int fd = ::open(novo.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) falhar(errno);
+    if (::fchown(fd, uid_t(-1), doBanco.st_gid) != 0) {
+        // not a group of this user: the folder's stays
+    }
+    ::fchmod(fd, doBanco.st_mode & 0666);
+    ::close(fd);
+    if (::rename(novo.constData(), QFile::encodeName(nome).constData()) != 0) {
+        const int e = errno;
+        ::unlink(novo.constData());
+        falhar(e);
+    }
+}
+#endif
 
 // A lock held by another is tried again for a moment while its holder
 // cannot be told: one that has only just taken it may not have written its
@@ -510,12 +581,47 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
             if (emArquivo) {
                 auto arquivo = std::make_unique<TnArquivo>(nome);
                 QFile& f = arquivo->Arquivo;
-                abrirArquivoTrava(programa, f, nome, banco);
+                bool semPermissao = false;
+                abrirArquivoTrava(programa, f, nome, banco, &semPermissao);
                 QString erro;
-                TnResultadoTrava r = travar(f, erro);
-                if (r == TnResultadoTrava::Falhou)
+                TnResultadoTrava r = TnResultadoTrava::Tomada;
+#ifndef Q_OS_WIN
+                if (semPermissao) {
+                    // A file this user may not open: replaced, unless a
+                    // process holds its lock, while the database's own
+                    // lock of the key keeps every desktop of this version
+                    // out; then opened and locked as any.
+                    if (arquivoSemPermissaoTravado(nome, banco, m_detentor)) {
+                        r = TnResultadoTrava::Ocupada;
+                    } else {
+                        arquivo->Banco = abrirBanco(programa, banco);
+                        arquivo->ByteBanco = byteDoBanco(m_chave);
+                        if (arquivo->Banco == -1)
+                            throw EnException(QStringLiteral("Não foi possível abrir o arquivo de trava %1: %2.")
+                                                  .arg(QDir::toNativeSeparators(nome), QString::fromLocal8Bit(std::strerror(EACCES))));
+                        r = travarBanco(arquivo->Banco, arquivo->ByteBanco, erro);
+                        if (r == TnResultadoTrava::Falhou)
+                            throw EnException(QStringLiteral("O sistema não travou o banco de dados %1: %2.")
+                                                  .arg(QDir::toNativeSeparators(banco), erro));
+                        if (r == TnResultadoTrava::Tomada) {
+                            try {
+                                substituirArquivoTrava(nome, banco);
+                                abrirArquivoTrava(programa, f, nome, banco);
+                            } catch (...) {
+                                destravarBanco(arquivo->Banco, arquivo->ByteBanco);
+                                throw;
+                            }
+                        }
+                        if (r != TnResultadoTrava::Tomada) arquivo->Banco = -1;
+                    }
+                }
+#endif
+                if (f.isOpen()) r = travar(f, erro);
+                if (r == TnResultadoTrava::Falhou) {
+                    if (arquivo->Banco != -1) destravarBanco(arquivo->Banco, arquivo->ByteBanco);
                     throw EnException(QStringLiteral("O sistema não travou o arquivo de trava %1: %2.")
                                           .arg(QDir::toNativeSeparators(nome), erro));
+                }
                 if (r == TnResultadoTrava::Tomada) {
                     // The database's byte of the key too: held by another
                     // whose lock file is no longer at the name.
@@ -539,7 +645,8 @@ void TnTravaExecucao::tomarArquivo(const QString& nome)
                                               .arg(QDir::toNativeSeparators(banco), erro));
                 }
                 if (r == TnResultadoTrava::Ocupada) {
-                    m_detentor = TnDetentorTrava::DoArquivo(f.read(4096));
+                    if (arquivo->Banco != -1) destravarBanco(arquivo->Banco, arquivo->ByteBanco);
+                    if (f.isOpen()) m_detentor = TnDetentorTrava::DoArquivo(f.read(4096));
                 } else {
                     // Whatever the file held (a holder gone, a write cut
                     // short) gives way to this holder's name.

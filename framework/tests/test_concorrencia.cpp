@@ -532,6 +532,85 @@ TEST(TravaExecucaoArquivo, ArquivoDeTravaDeOutroUsuarioNaoORecusa)
     ASSERT_TRUE(QFileInfo::exists(arquivoTravaTst(banco)));
     EXPECT_EQ(outroProgramaTomaATrava(banco, true).toStdString(), "tomada");
 }
+
+// A lock file left with 0644 by another user (an earlier version made it so)
+// cannot be opened by a desktop of another user of the database's group:
+// that desktop replaces it, while the database's own lock of the key guards
+// the run, by one with the database's permissions and group, and runs. A
+// process that holds the lock of such a file still refuses it, and the file
+// stays.
+TEST(TravaExecucaoArquivo, ArquivoDeTravaQueODesktopNaoAbreESubstituido)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "runs the other desktop as another user: only as root";
+    for (QString d = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(); !d.isEmpty() && d != QStringLiteral("/");
+         d = QFileInfo(d).absolutePath()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            GTEST_SKIP() << "o programa de teste está numa pasta fechada a outros usuários: " << d.toStdString();
+    }
+    QTemporaryDir publica(QStringLiteral("/tmp/tarvo-trava-XXXXXX"));
+    ASSERT_TRUE(publica.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(publica.path()).constData(), 0777), 0);
+    const QString banco = publica.filePath(QStringLiteral("escritorio.db"));
+    {
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        con.Executar(QStringLiteral("create table T (A integer)"));
+        con.Desconectar();
+    }
+    // the database: this user's, writable by the group of the other desktop's user
+    const QByteArray caminhoBanco = QFile::encodeName(banco);
+    ASSERT_EQ(::chown(caminhoBanco.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(caminhoBanco.constData(), 0660), 0);
+    const QString trava = arquivoTravaTst(banco);
+    const QByteArray caminhoTrava = QFile::encodeName(trava);
+    const auto deixarArquivo0644 = [&] {
+        QFile::remove(trava);
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"desktop\":\"estacao-antiga\",\"usuario\":\"root\",\"desde\":\"2024-03-06T14:32:05\"}");
+        f.close();
+        ASSERT_EQ(::chmod(caminhoTrava.constData(), 0644), 0);
+    };
+
+    // held by a process through the old file (an earlier version's desktop):
+    // refused, naming it, and the file left as it is
+    deixarArquivo0644();
+    {
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = qint64(1) << 30;
+        fl.l_len = 1;
+        ASSERT_EQ(::fcntl(f.handle(), F_SETLK, &fl), 0);
+        const QString r = outroProgramaTomaATrava(banco, true);
+        EXPECT_EQ(r.toStdString(), "recusada");
+        struct stat st {};
+        ASSERT_EQ(::stat(caminhoTrava.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+    }
+
+    // not held: replaced, and the other desktop runs
+    deixarArquivo0644();
+    EXPECT_EQ(outroProgramaTomaATrava(banco, true).toStdString(), "tomada");
+    struct stat st {};
+    ASSERT_EQ(::stat(caminhoTrava.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(QDir(publica.path()).entryList({QStringLiteral("*.novo-*")}, QDir::Files | QDir::Hidden), QStringList());
+    // and this user takes it after it, through the new file
+    {
+        TnDMConexao con;
+        con.Conectar(QStringLiteral("sqlite:") + banco);
+        {
+            TnConexaoAtual atual(con);
+            EXPECT_TRUE(TnTravaExecucao(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1).Tomada());
+        }
+        con.Desconectar();
+    }
+}
 #endif
 
 // On PostgreSQL the session that holds a run's lock gives up a desktop

@@ -7,6 +7,7 @@
 #include "data/nLinhasConsulta.h"
 #include "core/nExceptions.h"
 #include "data/nSchema.h"
+#include "data/nSQLTexto.h"
 #include "core/Decimal.h"
 #include <QDateTime>
 #include <QDir>
@@ -1095,6 +1096,46 @@ TEST(TesteSchema, ComandosSeparadosNoFimDaLinhaSemComentarios)
     QStringList pg = esperado;
     pg[0] = criar.arg(QStringLiteral("BYTEA"));
     EXPECT_EQ(TnSchema::Comandos(texto, TnTipoBanco::PostgreSQL), pg);
+}
+
+// A step that takes a registration's digits with PostgreSQL's regexp_replace
+// runs on SQLite with the engine's substr() alone: the call and the
+// '[^1-9]' form rewritten, a literal that only reads like one left
+// as it is; the result runs on a connection that registers no function and
+// gives the digits.
+TEST(TesteSchema, DigitosDeRegexpReplaceNoSQLiteSemFuncao)
+{
+    const QString texto = QStringLiteral(
+        "SELECT regexp_replace(coalesce(T.A, ''), '[^0-9]', '', 'g'), regexp_replace(T.A, '[^1-9]', '', 'g'), "
+        "'regexp_replace(x, ''[^0-9]'', '''', ''g'')', regexp_replace(T.A, '[a-z]', '', 'g') FROM T");
+    const QStringList pg = TnSchema::Comandos(texto, TnTipoBanco::PostgreSQL);
+    EXPECT_EQ(pg, QStringList{texto});
+    const QStringList sqlite = TnSchema::Comandos(texto, TnTipoBanco::SQLite);
+    ASSERT_EQ(sqlite.size(), 1);
+    const QString esperado =
+        QStringLiteral("SELECT (%1), (%2), 'regexp_replace(x, ''[^0-9]'', '''', ''g'')', regexp_replace(T.A, '[a-z]', '', 'g') FROM T")
+            .arg(TnSQLTexto::DigitosSQL(QStringLiteral("coalesce(T.A, '')")),
+                 TnSQLTexto::DigitosSQL(QStringLiteral("T.A"), true));
+    EXPECT_EQ(sqlite.first(), esperado);
+
+    const QString nome = QStringLiteral("schema_sem_funcoes");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table T (A varchar(40))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into T values ('N. 10.203/0-4\t')")));
+        const QString sem = TnSchema::Comandos(QStringLiteral("select regexp_replace(coalesce(T.A, ''), '[^0-9]', '', 'g'), "
+                                                              "regexp_replace(T.A, '[^1-9]', '', 'g') from T"),
+                                               TnTipoBanco::SQLite)
+                                .first();
+        ASSERT_TRUE(q.exec(sem)) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("1020304"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("1234"));
+    }
+    QSqlDatabase::removeDatabase(nome);
 }
 
 class TesteSchemaPasta : public TnTesteBanco {

@@ -1,5 +1,6 @@
 #include "nDocumentoFederal.h"
 #include "core/nExceptions.h"
+#include "data/nSQLTexto.h"
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -78,8 +79,9 @@ QString SqlInscricaoSemMascara(const QString& coluna)
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     if (!identificador.match(coluna).hasMatch())
         throw EnException(QStringLiteral("Nome de coluna inválido: \"%1\"").arg(coluna));
-    // SQLite has the function from the connection (data/nFuncoesSQLite.h).
-    return QStringLiteral("regexp_replace(%1, '[^0-9]', '', 'g')").arg(coluna);
+    // The engines' own substr(): what the indexes of the registrations are
+    // built on, read by any tool of the database.
+    return TnSQLTexto::DigitosSQL(coluna);
 }
 
 TnCondicao CondicaoMesmaInscricao(const QString& coluna, const QString& inscricao)

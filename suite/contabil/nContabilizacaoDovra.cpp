@@ -379,94 +379,10 @@ public:
     }
 
 private:
-    // A period integrated before the postings of each integration were
-    // recorded has its postings unrecorded, under whatever origin key that
-    // run had, and the documents may have been corrected since (a person's
-    // name, a rule's history). Those postings were recorded as an earlier
-    // version's when the database was brought up to date (kind
-    // kTipoVersaoAnterior); an unrecorded posting written since (the
-    // billing module's) is never one of them. Such a
-    // posting of the module's origin, of the run's company and
-    // establishment and dated in the period, that matches one the run
-    // writes on company, establishment, date, accounts and amount is this
-    // integration's own from before the record, and is deleted as the
-    // recorded ones are: each stored posting stands for one of the run's at
-    // most, those identical also in history and complement taken first. Any
-    // other unrecorded posting is left alone. The number deleted.
     int ExcluirAnterioresAoRegistro(const TnOrigemContab& origem)
     {
-        struct TChaves {
-            QString Lancamento, Texto;
-        };
-        const auto chaves = [](int empresa, int estab, const QDate& data, qint64 debito, qint64 credito, const Decimal& valor,
-                               int historico, const QString& complemento) {
-            const QString lancamento = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                           .arg(empresa)
-                                           .arg(estab)
-                                           .arg(data.toString(Qt::ISODate))
-                                           .arg(debito)
-                                           .arg(credito)
-                                           .arg(valor.round(2).toString(2));
-            return TChaves{lancamento, lancamento + QStringLiteral("|%1|%2").arg(historico).arg(complemento.trimmed())};
-        };
-        QHash<QString, int> novos, novosIguais;
-        QSet<std::pair<int, int>> empresas;
-        const auto& itens = origem.Lancamentos.Itens();
-        for (const TnPartidaDobrada& p : origem.Lancamentos.Partidas()) {
-            const TnLancamentoContab& l = itens[p.IxPrincipal];
-            const TChaves c = chaves(l.CodigoEmpresa, l.CodigoEstab, l.Data, p.ContaDebito, p.ContaCredito, p.Valor, l.Historico,
-                                     l.Complemento.left(300));
-            ++novos[c.Lancamento];
-            ++novosIguais[c.Texto];
-            empresas.insert({l.CodigoEmpresa, l.CodigoEstab});
-        }
-        if (novos.isEmpty()) return 0;
-        struct TArmazenado {
-            int Empresa;
-            qint64 Chave;
-            TChaves Chaves;
-        };
-        QList<TArmazenado> armazenados;
-        auto& con = nDMConexao();
-        for (const auto& [empresa, estab] : empresas) {
-            QSqlQuery q = con.Executar(
-                QStringLiteral("select CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
-                               "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
-                               "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOCTB between ? and ? and exists "
-                               "(select 1 from LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and "
-                               "I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?) order by CHAVELCTOCTB"),
-                {empresa, estab, m_inicio, m_fim, TnContabilizacaoDovra::kTipoVersaoAnterior});
-            while (q.next())
-                armazenados.append({q.value(0).toInt(), q.value(1).toLongLong(),
-                                    chaves(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(), q.value(4).toLongLong(),
-                                           q.value(5).toLongLong(), Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(),
-                                           q.value(8).toString())});
-        }
-        // The identical ones first, then those corrected since.
-        QList<bool> tomado(armazenados.size(), false);
-        QList<QPair<int, qint64>> excluir;
-        const auto tomar = [&](const TArmazenado& a, qsizetype i) {
-            tomado[i] = true;
-            --novos[a.Chaves.Lancamento];
-            excluir.append({a.Empresa, a.Chave});
-        };
-        for (qsizetype i = 0; i < armazenados.size(); ++i) {
-            const TArmazenado& a = armazenados[i];
-            auto it = novosIguais.find(a.Chaves.Texto);
-            if (it == novosIguais.end() || *it == 0) continue;
-            --*it;
-            tomar(a, i);
-        }
-        for (qsizetype i = 0; i < armazenados.size(); ++i) {
-            const TArmazenado& a = armazenados[i];
-            if (tomado[i] || novos.value(a.Chaves.Lancamento) <= 0) continue;
-            tomar(a, i);
-        }
-        for (const auto& [empresa, chaveLcto] : excluir)
-            for (const char* tabela : {"LCTOCTB", "LCTOCTBINTEGRADODOVRA"})
-                con.Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?").arg(QLatin1String(tabela)),
-                             {empresa, chaveLcto});
-        return int(excluir.size());
+        return TnContabilizacaoDovra::ExcluirVersaoAnterior(origem, QStringLiteral("DATALCTOCTB between ? and ?"),
+                                                            {m_inicio, m_fim});
     }
 
     int m_escrit, m_tipo;
@@ -474,6 +390,86 @@ private:
 };
 
 } // namespace
+
+int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, const QString& condicao,
+                                            const QVariantList& valores)
+{
+    struct TChaves {
+        QString Lancamento, Texto;
+    };
+    // kTipoVersaoAnterior is odr-used by the list below
+    const int versaoAnterior = kTipoVersaoAnterior;
+    const auto chaves = [](int empresa, int estab, const QDate& data, qint64 debito, qint64 credito, const Decimal& valor,
+                           int historico, const QString& complemento) {
+        const QString lancamento = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                       .arg(empresa)
+                                       .arg(estab)
+                                       .arg(data.toString(Qt::ISODate))
+                                       .arg(debito)
+                                       .arg(credito)
+                                       .arg(valor.round(2).toString(2));
+        return TChaves{lancamento, lancamento + QStringLiteral("|%1|%2").arg(historico).arg(complemento.trimmed())};
+    };
+    QHash<QString, int> novos, novosIguais;
+    QSet<std::pair<int, int>> empresas;
+    const auto& itens = origem.Lancamentos.Itens();
+    for (const TnPartidaDobrada& p : origem.Lancamentos.Partidas()) {
+        const TnLancamentoContab& l = itens[p.IxPrincipal];
+        const TChaves c = chaves(l.CodigoEmpresa, l.CodigoEstab, l.Data, p.ContaDebito, p.ContaCredito, p.Valor, l.Historico,
+                                 l.Complemento.left(300));
+        ++novos[c.Lancamento];
+        ++novosIguais[c.Texto];
+        empresas.insert({l.CodigoEmpresa, l.CodigoEstab});
+    }
+    if (novos.isEmpty()) return 0;
+    struct TArmazenado {
+        int Empresa;
+        qint64 Chave;
+        TChaves Chaves;
+    };
+    QList<TArmazenado> armazenados;
+    auto& con = nDMConexao();
+    for (const auto& [empresa, estab] : empresas) {
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                           "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
+                           "CODIGOEMPRESA = ? and CODIGOESTAB = ? and (")
+                + condicao
+                + QStringLiteral(") and exists (select 1 from LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and "
+                           "I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?) order by CHAVELCTOCTB"),
+            QVariantList{empresa, estab} + valores + QVariantList{versaoAnterior});
+        while (q.next())
+            armazenados.append({q.value(0).toInt(), q.value(1).toLongLong(),
+                                chaves(q.value(0).toInt(), q.value(2).toInt(), q.value(3).toDate(), q.value(4).toLongLong(),
+                                       q.value(5).toLongLong(), Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(),
+                                       q.value(8).toString())});
+    }
+    // The identical ones first, then those corrected since.
+    QList<bool> tomado(armazenados.size(), false);
+    QList<QPair<int, qint64>> excluir;
+    const auto tomar = [&](const TArmazenado& a, qsizetype i) {
+        tomado[i] = true;
+        --novos[a.Chaves.Lancamento];
+        excluir.append({a.Empresa, a.Chave});
+    };
+    for (qsizetype i = 0; i < armazenados.size(); ++i) {
+        const TArmazenado& a = armazenados[i];
+        auto it = novosIguais.find(a.Chaves.Texto);
+        if (it == novosIguais.end() || *it == 0) continue;
+        --*it;
+        tomar(a, i);
+    }
+    for (qsizetype i = 0; i < armazenados.size(); ++i) {
+        const TArmazenado& a = armazenados[i];
+        if (tomado[i] || novos.value(a.Chaves.Lancamento) <= 0) continue;
+        tomar(a, i);
+    }
+    for (const auto& [empresa, chaveLcto] : excluir)
+        for (const char* tabela : {"LCTOCTB", "LCTOCTBINTEGRADODOVRA"})
+            con.Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?").arg(QLatin1String(tabela)),
+                         {empresa, chaveLcto});
+    return int(excluir.size());
+}
 
 void TnContabilizacaoDovra::TravarPrevia(int escrit)
 {

@@ -68,6 +68,20 @@ public:
     // wrote unrecorded, found when the database was brought up to date
     // (office 0): neither module's own for certain.
     static constexpr int kTipoVersaoAnterior = -1;
+    // The kind under which the billing module's integration records the
+    // postings it writes (office: the run's; 0 for those it wrote before it
+    // recorded them, recorded so when the database was brought up to date).
+    static constexpr int kTipoFaturamento = 10;
+    // The postings an earlier version wrote unrecorded (kind
+    // kTipoVersaoAnterior) that an integration now writes again: of origin
+    // 'FN', of the run's companies and establishments and under `condicao`
+    // (a condition on LCTOCTB, with `valores` for its '?'), each matching
+    // one the run writes on company, establishment, date, accounts and
+    // amount (those identical also in history and complement taken first;
+    // each stored posting stands for one of the run's at most). They are
+    // deleted with their records, inside the caller's transaction; any
+    // other posting is left alone. The number deleted.
+    static int ExcluirVersaoAnterior(const TnOrigemContab& origem, const QString& condicao, const QVariantList& valores);
 
 private:
     void gerarTipo(int tipo);

@@ -101,27 +101,30 @@ TEST_F(PessoaDocumento, InscricaoComparadaPelosDigitos)
 }
 
 // The digits of a text in SQL as SoDigitos gives them in the program, on
-// both engines (SQLite has regexp_replace from the connection): every
-// character that is not 0 to 9 out, the first only without 'g', null for
-// null.
+// both engines, with their own substr() alone: every character that is not
+// 0 to 9 out, null for null.
 TEST_F(PessoaDocumento, DigitosNoSQLComoNoPrograma)
 {
     const struct Caso { const char* texto; const char* digitos; } casos[] = {
         {"529.982.247,25", "52998224725"}, {"52998224725_", "52998224725"}, {"33.333.333/0001-33\t", "33333333000133"},
-        {" 1a2-b3 ", "123"}, {"", ""}, {"abc", ""}, {"1٢3", "13"},
+        {" 1a2-b3 ", "123"}, {"", ""}, {"abc", ""},
+        {"(11) 222'333\"/0001\\81;|~", "11222333000181"}, {"\xc2\xa0" "1 2", "12"}, {"1\xd9\xa2" "3", "13"},
     };
     for (const Caso& c : casos) {
         const QString texto = QString::fromUtf8(c.texto);
-        EXPECT_EQ(Valor(QStringLiteral("select ") + SqlInscricaoSemMascara(QStringLiteral("T.X")) + QStringLiteral(" from (select cast(? as varchar(40)) X) T"),
+        const QString digitos = QString::fromLatin1(c.digitos);
+        EXPECT_EQ(Valor(QStringLiteral("select ") + SqlInscricaoSemMascara(QStringLiteral("T.X"))
+                            + QStringLiteral(" from (select cast(? as varchar(40)) X) T"),
                         {texto})
                       .toString(),
-                  QString::fromLatin1(c.digitos))
+                  digitos)
             << c.texto;
-        EXPECT_EQ(SoDigitos(texto), QString::fromLatin1(c.digitos)) << c.texto;
+        EXPECT_EQ(SoDigitos(texto), digitos) << c.texto;
     }
-    EXPECT_EQ(Valor(QStringLiteral("select regexp_replace(cast(? as varchar(10)), '[^0-9]', '', 'g')"), {QVariant(QMetaType::fromType<QString>())}).isNull(), true);
-    EXPECT_EQ(Valor(QStringLiteral("select regexp_replace(cast(? as varchar(10)), '[^0-9]', '')"), {QStringLiteral("a1b2")}).toString(),
-              QStringLiteral("1b2"));
+    EXPECT_TRUE(Valor(QStringLiteral("select ") + SqlInscricaoSemMascara(QStringLiteral("T.X"))
+                          + QStringLiteral(" from (select cast(? as varchar(10)) X) T"),
+                      {QVariant(QMetaType::fromType<QString>())})
+                    .isNull());
 }
 
 // Names compared in SQL by their capitals alike on both engines: upper and

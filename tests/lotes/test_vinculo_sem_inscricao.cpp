@@ -84,4 +84,57 @@ TEST_F(VinculoSemInscricao, VinculoAnteriorFicaODosDocumentosDeOutroVai)
     EXPECT_TRUE(Vinculo(2).isNull()) << Vinculo(2).toString().toStdString();
 }
 
+// Two suppliers without a registration with payables of one number and day,
+// each integrated under a person of its own by the earlier version; the
+// first renamed since. The number and day alone point each at both persons,
+// so no link is made or one is undone; the update gives each back the
+// person whose duplicate holds an instalment of its payable's value and due
+// date. A supplier that has a registration now is left without one.
+TEST_F(VinculoSemInscricao, DocumentoComValorEVencimentoDevolveOVinculo)
+{
+    const QDate dia(2024, 3, 5), vencimento(2024, 4, 5);
+    Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    struct Fornecedor { int fin; const char* nome; const char* inscricao; int pessoa; const char* nomePessoa; int valor; };
+    const Fornecedor fornecedores[] = {
+        {1, "Fornecedor Um Ltda", "", 20, "Fornecedor Um", 100},
+        {2, "Fornecedor Dois", "00.000.000/0000-00", 21, "Fornecedor Dois", 250},
+        {3, "Fornecedor Tres", "11.222.333/0001-81", 22, "Fornecedor Tres", 80},
+    };
+    for (const Fornecedor& f : fornecedores) {
+        Executar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL, SIGLAESTADO) values (?, ?, null, 'SP')"),
+                 {f.pessoa, QString::fromLatin1(f.nomePessoa)});
+        Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL) values (?, ?, ?)"),
+                 {f.fin, QString::fromLatin1(f.nome), QString::fromLatin1(f.inscricao)});
+        Executar(QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, DATALANCAMENTOPAGCAB, "
+                                "NUMERONF, CODIGOCONTA, TIPOVENCTOCAB, PARCELASCAB, DATAVENCTOPAGCAB, VALORPAGCAB) values "
+                                "(1, ?, ?, ?, 700, 1, 1, 1, ?, ?)"),
+                 {f.fin, f.fin, dia, vencimento, f.valor});
+        Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, DATALANCAMENTOPAG, "
+                                "DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, CODIGOPESSOAFIN) values "
+                                "(1, ?, 1, 1, ?, ?, ?, ?, 1, 1, ?)"),
+                 {f.fin, dia, vencimento, f.valor, f.valor, f.fin});
+        const QString numero = QStringLiteral("700").rightJustified(25, u' ');
+        Executar(QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                                "DATALCTOFIS, CODIGOESTAB, ORIGEMDADO) values (1, ?, 1, ?, ?, 1, 3)"),
+                 {f.pessoa, numero, dia});
+        Executar(QStringLiteral("insert into DUPLICATAENTPARCELA (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, "
+                                "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, SITUACAO) values "
+                                "(1, ?, 1, '01', ?, 1, ?, ?, ?, 1)"),
+                 {f.pessoa, numero, dia, vencimento, f.valor});
+    }
+    {
+        TnConexaoAtual atual(m_con);
+        TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true, QStringLiteral("suite/058"));
+    }
+    // number and day alone: each supplier's payable stands for all three
+    for (int fin : {1, 2, 3}) EXPECT_TRUE(Vinculo(fin).isNull()) << fin;
+    {
+        TnConexaoAtual atual(m_con);
+        TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true);
+    }
+    EXPECT_EQ(Vinculo(1).toInt(), 20);
+    EXPECT_EQ(Vinculo(2).toInt(), 21);
+    EXPECT_TRUE(Vinculo(3).isNull()) << Vinculo(3).toString().toStdString();
+}
+
 } // namespace

@@ -214,6 +214,8 @@ TEST_F(GerarContabilizacaoTeste, IntegracaoDeOutroDesktopDepoisDaContagemSubstit
                                             "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM) "
                                             "values (3, 9, 4, ?, 113, 31101, 1000, 'FN', '01/03/2024')"),
                              {QDate(2024, 3, 5)});
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
+                                            "TIPOGERACAO) values (3, 9, 1, 10)"));
         return std::make_unique<TnDestinoContabIntegra>(mensagens);
     };
     ASSERT_TRUE(dp->ExecutarProcesso());
@@ -267,6 +269,42 @@ TEST_F(GerarContabilizacaoTeste, LancamentosDaIntegracaoDasTransacoesNaoSaoDoFat
     EXPECT_EQ(doFaturamento(), 1);
     EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB in (1, 50) and VALORLCTOCTB = 500"), 2);
     EXPECT_EQ(Contar("LCTOCTB"), 3);
+}
+
+// Postings an earlier version wrote before either module recorded its own
+// (recorded by the update as an earlier version's, kind -1), under the
+// period's key: the billing's integration replaces the one it writes again
+// and leaves the transactions module's movement, and records what it writes
+// as its own.
+TEST_F(GerarContabilizacaoTeste, LancamentosDaVersaoAnteriorSoOsQueOFaturamentoGeraDeNovo)
+{
+    Nota(15, QDate(2024, 3, 5));
+    const auto anterior = [](int chave, const QDate& data, qint64 debito, qint64 credito, int valor) {
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, CHAVEORIGEM) "
+                                            "values (3, ?, 4, ?, ?, ?, ?, 'FN', '01/03/2024')"),
+                             {chave, data, debito, credito, valor});
+        ExecutarOutroDesktop(QStringLiteral("insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, "
+                                            "TIPOGERACAO) values (3, ?, 0, -1)"),
+                             {chave});
+    };
+    anterior(7, QDate(2024, 3, 5), 113, 31101, 1000);  // the invoice's, as this run writes it
+    anterior(8, QDate(2024, 3, 10), 11101, 21101, 500); // a movement of the transactions module
+    Dlg().Responder(0);
+    ASSERT_TRUE(Processo(QStringLiteral("2"))->ExecutarProcesso());
+    EXPECT_EQ(Dlg().Perguntas.size(), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "VALORLCTOCTB = 1000"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 7"), 0);
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 8 and VALORLCTOCTB = 500"), 1);
+    EXPECT_EQ(Contar("LCTOCTBINTEGRADODOVRA", "TIPOGERACAO = 10 and CODIGOESCRIT = 1 and CHAVELCTOCTB in "
+                                              "(select CHAVELCTOCTB from LCTOCTB where VALORLCTOCTB = 1000)"),
+              1);
+    // run again over a period that starts later: its own posting found by its date
+    Dlg().Responder(0);
+    ASSERT_TRUE(Processo(QStringLiteral("2"), QDate(2024, 3, 2))->ExecutarProcesso());
+    EXPECT_EQ(Dlg().Perguntas.size(), 2);
+    EXPECT_EQ(Contar("LCTOCTB", "VALORLCTOCTB = 1000"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "CHAVELCTOCTB = 8 and VALORLCTOCTB = 500"), 1);
 }
 
 TEST_F(GerarContabilizacaoTeste, FalhaDepoisDoSimMantemAIntegracaoAnterior)

@@ -646,10 +646,24 @@ TEST_F(IntegrarDuplicatasTeste, InscricaoCorrigidaLevaAsContasSeguintesAPessoaCe
         EXPECT_EQ(Mensagens().filter(QStringLiteral("não é a da pessoa")),
                   c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
             << Mensagens().join(u'\n').toStdString();
-        EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"),
-                  (QStringList{QStringLiteral("%1|301").arg(c.pessoaMarco), QStringLiteral("%1|302").arg(c.pessoaAbril)}));
+        // March's duplicate, integrated under the person left, went with the
+        // supplier: integrated again, nothing is written twice
+        const QStringList movida = c.pessoaMarco != c.pessoaAbril
+                                       ? QStringList{QStringLiteral("Fornecedor nº 30: 1 duplicata(s) já integrada(s) passada(s) da "
+                                                                    "pessoa nº %1 para a pessoa nº %2.")
+                                                         .arg(c.pessoaMarco)
+                                                         .arg(c.pessoaAbril)}
+                                       : QStringList();
+        EXPECT_EQ(Mensagens().filter(QStringLiteral("já integrada")), movida) << Mensagens().join(u'\n').toStdString();
+        const QStringList esperadas{QStringLiteral("%1|301").arg(c.pessoaAbril), QStringLiteral("%1|302").arg(c.pessoaAbril)};
+        EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), esperadas);
         EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 30")).toInt(),
                   c.pessoaAbril);
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+        ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+        EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), esperadas);
+        EXPECT_EQ(Linhas("DUPLICATAENTPARCELA", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), esperadas);
     }
 }
 
