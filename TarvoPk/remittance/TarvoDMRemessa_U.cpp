@@ -472,7 +472,8 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             const QVariant planoConta = conta.Plano;
 
             if (cfg.Integrar && !deNota && planoOuNulo(planoConta).isNull()) {
-                SetMensagem(FormatarTexto(MsgSemPlano(), {QString::number(escrit), dcto}));
+                SetMensagem(FormatarTexto(MsgSemPlano(), {QString::number(escrit), dcto}) +
+                            FormatarTexto(MsgInformarPlano(), {dcto}));
                 status(stNaoPostar);
                 continue;
             }

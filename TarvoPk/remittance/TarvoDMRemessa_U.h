@@ -129,6 +129,12 @@ public:
     {
         return QStringLiteral("A Conta Receber com Escritório = %s e Documento = %s, não possui Plano Despesa/Receita informado!");
     }
+    // What to do about it: the document, the field and the window.
+    static QString MsgInformarPlano()
+    {
+        return QStringLiteral(" Informe o campo \"Plano Caixa\" do documento %s na janela \"Contas a Receber\" "
+                              "(Movimentos > Financeiro) e leia o arquivo de retorno de novo.");
+    }
 
     // The state of a reading (the posting's own).
     struct TnLeitura;

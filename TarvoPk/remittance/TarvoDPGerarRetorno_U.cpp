@@ -106,10 +106,19 @@ void TTarvoDPGerarRetorno::Executar()
     bool silencioso = false;
     const int relatorio = Param(QStringLiteral("pRelatorioProcesso")).GetAsString().trimmed().toInt(&silencioso);
     silencioso = silencioso && relatorio != 0;
-    // The rows read: the listing a return leaves, or the data set's.
-    const bool temLinhas = (dm && dm->Listagem().Quantidade() > 0) || destino->DMRemessa()->nClientDataSet->RecordCount() > 0;
+    // The rows read: the listing a return leaves, or the data set's; and
+    // whether any of them was posted.
+    const bool daListagem = dm && dm->Listagem().Quantidade() > 0;
+    TnClientDataSet* linhas = destino->DMRemessa()->nClientDataSet;
+    const bool temLinhas = daListagem || linhas->RecordCount() > 0;
     if (!temLinhas || silencioso) return;
-    Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
+    bool postou = daListagem && dm->Listagem().Quantidade(TTarvoDMRemessa::stPostar) > 0;
+    if (!daListagem)
+        if (TnField* status = linhas->FindField(campos::Remessa::TipoInscr))
+            for (linhas->First(); !linhas->Eof() && !postou; linhas->Next())
+                postou = !status->IsNull() && status->AsInteger() == TTarvoDMRemessa::stPostar;
+    // A return that posted nothing is no success: its lists stand alone.
+    if (postou) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
     if (nMessageDlg(MsgRelatorio(), mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) return;
     // The listing of the return is a report module of its own, created by
     // name; without it nothing more happens.

@@ -93,7 +93,9 @@ const TnRegistroFixo& headerRetornoBancoob()
                                       Texto("forma do arquivo", 32, 7),
                                       Texto("dados da empresa", 39, 38),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      Texto("nome do banco", 80, 15).Opcional(),
+                                      Data(TTarvoRemDestRetorno::CampoDataGeracao(), 95, TnFormatoData::DDMMAA).Opcional(),
+                                      Texto("dados do banco", 101, 294).Opcional(),
                                       SequenciaRetornoCnab400(),
                                   });
     return r;

@@ -87,7 +87,9 @@ const TnRegistroFixo& headerRetornoCef()
                                       Texto("dígito da conta", 36, 1),
                                       Texto("dados da empresa", 37, 40),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      Texto("nome do banco", 80, 15).Opcional(),
+                                      Data(TTarvoRemDestRetorno::CampoDataGeracao(), 95, TnFormatoData::DDMMAA).Opcional(),
+                                      Texto("dados do banco", 101, 294).Opcional(),
                                       SequenciaRetornoCnab400(),
                                   });
     return r;

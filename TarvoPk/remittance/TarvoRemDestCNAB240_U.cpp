@@ -37,7 +37,9 @@ const TnRegistroFixo& cabecalhoRetorno()
                                       Numero(QStringLiteral("código do banco"), 1, 3),
                                       Constante(QStringLiteral("lote"), 4, QStringLiteral("0000")),
                                       Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("0")),
-                                      Texto(QStringLiteral("dados"), 9, 232).Opcional(),
+                                      Texto(QStringLiteral("dados"), 9, 135).Opcional(),
+                                      Data(TTarvoRemDestRetorno::CampoDataGeracao(), 144, TnFormatoData::DDMMAAAA).Opcional(),
+                                      Texto(QStringLiteral("dados do arquivo"), 152, 89).Opcional(),
                                   });
     return r;
 }
@@ -102,7 +104,16 @@ const TnRegistroFixo& SegmentoURetornoCnab240()
                                       Valor(QStringLiteral("outros créditos"), 123, 15),
                                       Data(QStringLiteral("data da ocorrência"), 138, TnFormatoData::DDMMAAAA),
                                       Data(QStringLiteral("data do crédito"), 146, TnFormatoData::DDMMAAAA).Opcional(),
-                                      Texto(QStringLiteral("dados do pagador"), 154, 80).Opcional(),
+                                      // The payer's occurrence and the correspondent bank, each
+                                      // field of the kind FEBRABAN gives it: a date shifted by a
+                                      // character lost before them breaks one.
+                                      Numero(QStringLiteral("código da ocorrência do pagador"), 154, 4).Opcional(),
+                                      Data(QStringLiteral("data da ocorrência do pagador"), 158, TnFormatoData::DDMMAAAA)
+                                          .Opcional(),
+                                      Valor(QStringLiteral("valor da ocorrência do pagador"), 166, 15).Opcional(),
+                                      Texto(QStringLiteral("complemento da ocorrência do pagador"), 181, 30).Opcional(),
+                                      Numero(QStringLiteral("banco correspondente"), 211, 3).Opcional(),
+                                      Texto(QStringLiteral("nosso número no banco correspondente"), 214, 20).Opcional(),
                                       Brancos(234, 7),
                                   });
     return r;
@@ -373,6 +384,7 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
     VerificarBancoRetorno(FBancoRetorno, cabecalho.Texto(QStringLiteral("código do banco")), {FBancoRetorno});
     LerCabecalho240(cabecalho);
     TomarOcorrenciasLiquidacao();
+    TomarDataGeracao(cabecalho);
     const TnRegistroFixo& tabelaTrailer = trailerArquivoRetorno();
 
     // 2. The titles, T then U, in chunks, in one transaction: a line that

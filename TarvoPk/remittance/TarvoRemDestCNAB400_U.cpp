@@ -19,7 +19,9 @@ const TnRegistroFixo& CabecalhoRetornoCnab400()
                                   {
                                       Texto(QStringLiteral("identificação do arquivo"), 1, 76),
                                       Texto(QStringLiteral("código do banco"), 77, 3),
-                                      Texto(QStringLiteral("dados do banco"), 80, 315).Opcional(),
+                                      Texto(QStringLiteral("nome do banco"), 80, 15).Opcional(),
+                                      Data(TTarvoRemDestRetorno::CampoDataGeracao(), 95, TnFormatoData::DDMMAA).Opcional(),
+                                      Texto(QStringLiteral("dados do banco"), 101, 294).Opcional(),
                                       SequenciaRetornoCnab400(),
                                   });
     return r;
@@ -227,6 +229,23 @@ void verificarSequencia(const QString& arquivo, int numero, int registro, const 
                 .arg(registro));
 }
 
+// The table `t` as a file that does not number its records reads it: its
+// sequence (395-400) may be left out by a line trimmed of its blank end.
+// Null when `t` lets it be left out already.
+std::unique_ptr<TnRegistroFixo> semSequenciaExigida(const TnRegistroFixo& t)
+{
+    const TnCampoFixo seq = SequenciaRetornoCnab400();
+    QList<TnCampoFixo> campos = t.Campos();
+    bool mudou = false;
+    for (TnCampoFixo& c : campos)
+        if (c.Nome == seq.Nome && c.Inicio == seq.Inicio && !c.PodeFaltar) {
+            c.PodeFaltar = true;
+            mudou = true;
+        }
+    if (!mudou) return nullptr;
+    return std::make_unique<TnRegistroFixo>(t.Leiaute(), t.Nome(), t.Tamanho(), campos);
+}
+
 } // namespace
 
 struct TTarvoRemDestCNAB400::TnLeituraRetorno {
@@ -290,17 +309,28 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
     for (const QChar c : bancoTexto) bancoOk = bancoOk && c >= u'0' && c <= u'9';
     VerificarBancoRetorno(bancoOk ? bancoTexto.toInt() : -1, bancoTexto, {PegarCodigoBanco()});
     // Each record's sequence against its place, when the layout's bank
-    // numbers them so and the file does (its header carries one).
+    // numbers them so and the file does (its header carries one). A file
+    // that does not may have its lines trimmed of their blank end, the
+    // sequence's positions with them: its tables let them be left out.
     const bool numerado = NumeraRegistros400 && !texto.mid(394, 6).trimmed().isEmpty();
-    const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
+    std::vector<std::unique_ptr<TnRegistroFixo>> semSequencia;
+    const auto tabelaDoArquivo = [&](const TnRegistroFixo& t) -> const TnRegistroFixo& {
+        if (numerado) return t;
+        auto copia = semSequenciaExigida(t);
+        if (!copia) return t;
+        semSequencia.push_back(std::move(copia));
+        return *semSequencia.back();
+    };
+    const TnLinhaFixa cabecalho = tabelaDoArquivo(tabelaCabecalho).Ler(texto, FArquivoRetorno, numero, seculo);
     if (NumeraRegistros400) verificarSequencia(FArquivoRetorno, numero, 1, texto, tabelaCabecalho, numerado);
     estrutura.Campos(cabecalho, TnTipoRegistroRetorno::Cabecalho);
     LerCabecalhoRetorno(cabecalho);
+    TomarDataGeracao(cabecalho);
     // The detail's table, which the arguments or the header may choose.
-    tabelaDetalhe = DetalheRetorno();
+    tabelaDetalhe = &tabelaDoArquivo(*DetalheRetorno());
     const TnLeituraRetorno leitura{ACodigoEscrit, ADataBaixa};
     TomarOcorrenciasLiquidacao();
-    const TnRegistroFixo& tabelaOutro = OutroRegistroRetorno();
+    const TnRegistroFixo& tabelaOutro = tabelaDoArquivo(OutroRegistroRetorno());
 
     // 2. Line by line, the details in chunks, all in one transaction: a
     // refusal anywhere, the trailer's included, undoes what the chunks

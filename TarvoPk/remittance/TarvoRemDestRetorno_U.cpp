@@ -155,6 +155,13 @@ void TnEstruturaRetorno::Campos(const TnLinhaFixa& linha, TnTipoRegistroRetorno 
 
 bool TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
 {
+    // The end-of-file mark ends a file only after its trailer (where the
+    // reader already took it for the end): records after it are no file.
+    if (!m_linhaTrailer && texto == u"\x1A")
+        recusarLinha(numero,
+                     QStringLiteral("a marca de fim de arquivo (Ctrl-Z) antes do trailer, com registros depois dela: o "
+                                    "arquivo foi juntado a outro ou gravado pela metade."),
+                     tabela);
     if (m_linhaTrailer) {
         // Lines of blanks after the trailer are no record; NUL bytes are
         // not blanks.
@@ -269,6 +276,7 @@ void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho, const QDate& d
     m_iguais.clear();
     m_primeiras.clear();
     m_anterioresTomados.clear();
+    m_dataGeracao = QDate();
     m_titulos = 0;
     m_ocorrenciasLiquidacao.clear();
     DMRetorno()->Listagem().Limpar();
@@ -314,6 +322,79 @@ void TTarvoRemDestRetorno::VerificarDetalhe(const TnDetalheRetorno& d) const
     if (!m_dataBaixa.isValid() && !d.Data.isValid() && !d.CampoData.isEmpty() &&
         (d.Pago.sign() > 0 || d.LinhaTarifa) && LiquidaTitulo(d))
         recusar(d.CampoData, QStringLiteral("sem data"), QString());
+    verificarDatas(d);
+}
+
+bool TTarvoRemDestRetorno::CampoDataCredito(const QString& nome)
+{
+    return nome == u"data do crédito" || nome == u"data de crédito";
+}
+
+void TTarvoRemDestRetorno::TomarDataGeracao(const TnLinhaFixa& cabecalho)
+{
+    const TnRegistroFixo* t = cabecalho.Registro();
+    m_dataGeracao = t && t->TemCampo(CampoDataGeracao()) && t->Campo(CampoDataGeracao()).Tipo == TnTipoCampo::Data
+                        ? cabecalho.Data(CampoDataGeracao())
+                        : QDate();
+}
+
+void TTarvoRemDestRetorno::verificarDatas(const TnDetalheRetorno& d) const
+{
+    if (!m_dataGeracao.isValid()) return;
+    const TnLinhaFixa& l = LinhaValorPago(d);
+    const TnRegistroFixo* t = l.Registro();
+    if (!t) return;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const auto verificar = [&](const QString& nome, const QDate& data) {
+        if (!data.isValid()) return;
+        const bool credito = CampoDataCredito(nome);
+        const QDate limite = credito ? m_dataGeracao.addDays(DiasCreditoAposGeracao) : m_dataGeracao;
+        if (data <= limite) return;
+        const TnCampoFixo* c = t->TemCampo(nome) ? &t->Campo(nome) : nullptr;
+        throw EnLarguraFixa(
+            QStringLiteral("%1, linha %2: campo %3%4 traz %5, %6a data de geração do arquivo (%7, no header): um "
+                           "caractere perdido ou a mais antes dele desloca a data.")
+                .arg(FArquivoRetorno)
+                .arg(l.Numero())
+                .arg(nome, c ? QStringLiteral(" (posições %1-%2)").arg(c->Inicio).arg(c->Fim()) : QString(),
+                     data.toString(formato),
+                     credito ? QStringLiteral("mais de %1 dias depois d").arg(DiasCreditoAposGeracao)
+                             : QStringLiteral("depois d"),
+                     m_dataGeracao.toString(formato)),
+            t->Leiaute(), t->Nome(), nome);
+    };
+    // The payment date the layout reads, the line's occurrence date and
+    // its credit date, each once.
+    QStringList vistos;
+    if (!d.CampoData.isEmpty()) {
+        vistos << d.CampoData;
+        verificar(d.CampoData, d.Data);
+    }
+    for (const TnCampoFixo& c : t->Campos()) {
+        if (c.Tipo != TnTipoCampo::Data || vistos.contains(c.Nome)) continue;
+        if (c.Nome != u"data da ocorrência" && !CampoDataCredito(c.Nome)) continue;
+        vistos << c.Nome;
+        verificar(c.Nome, l.Data(c.Nome));
+    }
+}
+
+void TTarvoRemDestRetorno::VerificarEmissao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c) const
+{
+    if (!d.Data.isValid() || !c.DataEmissaoCR.isValid() || d.Data >= c.DataEmissaoCR) return;
+    const TnLinhaFixa& l = LinhaValorPago(d);
+    const TnRegistroFixo* t = l.Registro();
+    const TnCampoFixo* campo = t && t->TemCampo(d.CampoData) ? &t->Campo(d.CampoData) : nullptr;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3%4 traz %5, antes da emissão do documento %6 (%7): a data "
+                                       "não é a de um pagamento dele; um caractere perdido ou a mais antes dela desloca "
+                                       "a data.")
+                            .arg(FArquivoRetorno)
+                            .arg(l.Numero())
+                            .arg(d.CampoData,
+                                 campo ? QStringLiteral(" (posições %1-%2)").arg(campo->Inicio).arg(campo->Fim())
+                                       : QString(),
+                                 d.Data.toString(formato), c.NumeroDctoCR, c.DataEmissaoCR.toString(formato)),
+                        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), d.CampoData);
 }
 
 void TTarvoRemDestRetorno::ConcluirRetorno()
@@ -512,6 +593,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             continue;
         }
         const TnMapperContaReceberRetorno& c = escolha.Conta;
+        if (LiquidaTitulo(d)) VerificarEmissao(d, c);
         r.TipoInscr = TTarvoDMRemessa::stPostar;
         AtribuirContaReceber(r, c);
         if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
@@ -740,7 +822,7 @@ void TTarvoRemDestRetorno::LerContasReceber(
     QString sql = QStringLiteral("select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, "
                                  "cr.CODIGOCAIXACONTA, c.RAZAOSOCIALCLIENTE, pf.NOME, cr.STATUSCR, ") +
                   colunaChave +
-                  QStringLiteral(" from CONTARECEBER cr "
+                  QStringLiteral(", cr.DATAEMISSAOCR from CONTARECEBER cr "
                                  "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
                                  "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
                                  "where ") +
@@ -762,6 +844,7 @@ void TTarvoRemDestRetorno::LerContasReceber(
         c.RazaoSocialCliente = q.value(5).toString();
         c.NomeEscrit = q.value(6).toString();
         c.StatusCR = q.value(7).isNull() ? -1 : q.value(7).toInt();
+        c.DataEmissaoCR = q.value(9).toDate();
         tomar(q.value(8), std::move(c));
     }
 }

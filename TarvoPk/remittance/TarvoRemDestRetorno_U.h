@@ -3,7 +3,8 @@
 //
 // The structure of the file (TnEstruturaRetorno): a header first, the
 // trailer last and no record after it (only lines of blanks; NUL bytes are
-// no blanks), no line of blanks where a record belongs, no record shorter
+// no blanks), no end-of-file mark (Ctrl-Z) before the trailer, no line of
+// blanks where a record belongs, no record shorter
 // than its table that lost positions before its end, every field the
 // tables give a kind (number, amount, date, fixed text) of its kind, so
 // that a character lost or gained before one shows where it shifts it
@@ -53,6 +54,7 @@ struct TnMapperContaReceberRetorno {
     int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
     int StatusCR = -1;  // 1 open, 2 partly received, 3 received; -1 none stored
     Decimal ValorCR;
+    QDate DataEmissaoCR;
     QString NumeroDctoCR, RazaoSocialCliente, NomeEscrit;
     // Something of it is still to be received.
     bool Aberta() const { return StatusCR == 1 || StatusCR == 2; }
@@ -209,6 +211,19 @@ public:
     // Fills the row's receivable fields (client, office, document, cash
     // account) from the receivable a line matched.
     static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
+    // The field of a return header that carries the date the bank
+    // generated the file.
+    static QString CampoDataGeracao() { return QStringLiteral("data de geração"); }
+    // Whether a date field of a return line is the date the bank credits
+    // the payment (which may follow the file's generation by its float);
+    // by the names the tables give it.
+    static bool CampoDataCredito(const QString& nome);
+    // The days a credit date may follow the file's generation date: the
+    // float a bank holds a paid title before crediting it is agreed in
+    // days (D+1 to D+5 in the manuals); a month beyond the file is no
+    // float, it is a date shifted by a character lost or gained.
+    static constexpr int DiasCreditoAposGeracao = 30;
+
     // The payment date of a line, from its field `campo` of `l` (a date
     // field, or eight digits day first): zeros or blanks give none, which a
     // liquidation may not lack unless the run gives the date (the frame
@@ -298,10 +313,20 @@ protected:
     // Once the header was read: the layout's liquidation occurrences for
     // the whole file.
     void TomarOcorrenciasLiquidacao() { m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno(); }
+    // Once the header was read: the file's generation date, from its field
+    // CampoDataGeracao() (a header without one, or with no date there,
+    // gives none: the dates of the lines are then not held to it).
+    void TomarDataGeracao(const larguraFixa::TnLinhaFixa& cabecalho);
     // The refusals of a title the frame makes for every layout: a
     // liquidation that pays nothing or no number, or that has no payment
-    // date while the run gives none.
+    // date while the run gives none; a payment or occurrence date after
+    // the file's generation date, or a credit date more than
+    // DiasCreditoAposGeracao days after it (a date shifted by a character
+    // lost or gained reads years away).
     void VerificarDetalhe(const TnDetalheRetorno& d) const;
+    // A liquidation matched to receivable `c` paid before `c` was issued:
+    // refused naming the line and the field of its payment date.
+    void VerificarEmissao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c) const;
     // Posts a chunk of titles: matched, rows built, posted, listed.
     template <class D>
     void PostarLote(std::vector<D>& lote, const QString& codigoEscrit, const QDate& dataBaixa)
@@ -322,6 +347,8 @@ protected:
     QString FArquivoRetorno;
 
 private:
+    // The dates of detail `d` against the file's generation date.
+    void verificarDatas(const TnDetalheRetorno& d) const;
     // The amounts of liquidation `d` of title `c` that has `aberto` open.
     void ValoresDaLiquidacao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const Decimal& aberto,
                              TnRegistroRemessa& r);
@@ -341,5 +368,6 @@ private:
     // of the file was taken for (title and sequence, by digest).
     QSet<quint64> m_anterioresTomados;
     QDate m_dataBaixa;
+    QDate m_dataGeracao;  // the file header's (invalid: none)
     int m_titulos = 0;
 };

@@ -74,7 +74,8 @@ const TnRegistroFixo& headerRetorno()
                                   {
                                       Texto("identificação do arquivo", 1, 76),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 21),
+                                      Texto("dados do banco", 80, 15),
+                                      Data(TTarvoRemDestRetorno::CampoDataGeracao(), 95, TnFormatoData::DDMMAA),
                                       Numero("agência", 101, 4),
                                       Texto("dígito da agência", 105, 1),
                                       Numero("conta", 106, 7),

@@ -272,6 +272,8 @@ void TnDovraDPConciliacaoBancaria::Executar()
     e.DataFinal = FDataFinal;
     e.LerArquivo();
     e.CarregarExtrato();
+    // What the reading of the lines told (an id the bank used again).
+    for (const TMensagem& m : e.ListaMensagens) Msg(m.Tipo, m.Texto);
     e.CarregarCaixa();
     ConfigurarProgressoParcial(1, MsgConciliacaoAutomatica());
     e.ConciliarAutomaticamente();

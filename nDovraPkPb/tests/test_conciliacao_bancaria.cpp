@@ -467,3 +467,103 @@ TEST_F(ConciliacaoEntidadeTeste, ContaSemPlanoEArquivoMalFormadoParamAntesDeCarr
 }
 
 } // namespace
+
+// A bank that writes FITID 0 on every line: three daily downloads, each one
+// fee of 9,90 (the complement "TARIFA" gives each its cash entry). Each
+// line is a transaction of its own, known by its date, value and document:
+// each is offered and reconciled once, and no download read again offers
+// anything. A line stored under the id alone by an earlier reading is the
+// one whose date, sense and value the stored line holds, and no other.
+TEST_F(ConciliacaoComplementoTeste, IdZeroDoBancoNaoEscondeAsLinhasDosOutrosDias)
+{
+    m_ent.TipoArquivo = 2;
+    const auto tarifa = [](const char* dia) {
+        return QByteArray("<STMTTRN>\r\n<DTPOSTED>202403") + dia +
+               "\r\n<TRNAMT>-9.90\r\n<FITID>0\r\n<MEMO>TARIFA PACOTE\r\n</STMTTRN>\r\n";
+    };
+    const QByteArray d5 = tarifa("05"), d6 = tarifa("06"), d7 = tarifa("07");
+    const QString dia5 = ofx55::Arquivo(QStringLiteral("dia5.ofx"), {d5.constData()});
+    const QString dia6 = ofx55::Arquivo(QStringLiteral("dia6.ofx"), {d6.constData()});
+    const QString dia7 = ofx55::Arquivo(QStringLiteral("dia7.ofx"), {d7.constData()});
+    for (const QString& arquivo : {dia5, dia6, dia7}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        ASSERT_EQ(Rodar(arquivo).size(), 1);
+        m_ent.SalvarConciliacao();
+        ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    }
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 3);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and TIPOMOVCAIXA = -1 and LCTOCONCICAIXA = 1"), 3);
+    for (const QString& arquivo : {dia5, dia6, dia7}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        EXPECT_TRUE(Rodar(arquivo).isEmpty());
+        EXPECT_TRUE(m_ent.Extratos().isEmpty());
+    }
+
+    // Stored by an earlier reading under the id alone, for the fee of 06/03:
+    // the download of that day offers nothing, the others their fee.
+    nDMConexao().Executar(QStringLiteral("delete from DOVRAEXTRATO"));
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACONCILIACAOEX"));
+    const QString doId = IdentidadeLinhaExtrato(10, QStringLiteral("OFX|0341|777|0"));
+    Inserir("DOVRAEXTRATO", {{"HASHCODE", doId}});
+    Inserir("DOVRACONCILIACAOEX", {{"HASHCODE", doId}, {"CODIGOCONCILIACAO", 1}, {"DATAEXTRATO", QDate(2024, 3, 6)},
+                                   {"TIPOMOVEXTRATO", 1}, {"VALOREXTRATO", QVariant::fromValue(D("9.90"))}});
+    Rodar(dia6);
+    EXPECT_TRUE(m_ent.Extratos().isEmpty());
+    for (const QString& arquivo : {dia5, dia7}) {
+        Rodar(arquivo);
+        ASSERT_EQ(m_ent.Extratos().size(), 1);
+        EXPECT_EQ(m_ent.Extratos().first()->ValorExtrato, D("9.90"));
+    }
+}
+
+// A proper id (56) reconciled for a credit of 20,00 on 07/03: a later
+// statement's line under it of the same value and document is that line,
+// whatever its date (posted later by the bank), and is not offered; one of
+// another value, or another document, is another transaction under an id
+// the bank used again: offered, and told naming the stored line.
+TEST_F(ConciliacaoComplementoTeste, IdReusadoPeloBancoOfereceALinhaEAvisa)
+{
+    m_ent.TipoArquivo = 2;
+    Caixa(1, QDate(2024, 3, 7), 1, "20.00");
+    ASSERT_EQ(Rodar(ofx55::Arquivo(QStringLiteral("novo.ofx"), {ofx55::kNovo})).size(), 1);
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+
+    const char* adiado = "<STMTTRN>\r\n<DTPOSTED>20240308\r\n<TRNAMT>20.00\r\n<FITID>56\r\n<MEMO>TED NOVA\r\n</STMTTRN>\r\n";
+    Rodar(ofx55::Arquivo(QStringLiteral("adiado.ofx"), {adiado}));
+    EXPECT_TRUE(m_ent.Extratos().isEmpty());
+    EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+
+    struct TCaso {
+        const char* nome;
+        const char* transacao;
+        const char* lancamento;
+    };
+    const TCaso casos[] = {
+        {"outro valor", "<STMTTRN>\r\n<DTPOSTED>20240309\r\n<TRNAMT>35.00\r\n<FITID>56\r\n<MEMO>TED OUTRA\r\n</STMTTRN>\r\n",
+         "de 09/03/2024 (crédito de 35,00)"},
+        {"outro documento",
+         "<STMTTRN>\r\n<DTPOSTED>20240307\r\n<TRNAMT>20.00\r\n<FITID>56\r\n<CHECKNUM>12\r\n<MEMO>TED OUTRA\r\n</STMTTRN>\r\n",
+         "de 07/03/2024 (crédito de 20,00, documento 12)"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = ofx55::Arquivo(QStringLiteral("reusado.ofx"), {c.transacao});
+        Rodar(arquivo);
+        ASSERT_EQ(m_ent.Extratos().size(), 1);
+        EXPECT_EQ(m_ent.Extratos().first()->Descricao, QStringLiteral("TED OUTRA"));
+        EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Extrato reusado.ofx, linha 9: o banco repetiu o identificador "
+                                                          "(FITID) 56, já conciliado no lançamento de 07/03/2024 "
+                                                          "(crédito de 20,00); o lançamento %1 é outro e fica para "
+                                                          "conciliar.")
+                                               .arg(QString::fromUtf8(c.lancamento))});
+    }
+    // Reconciled in its turn, it is not offered again.
+    Caixa(2, QDate(2024, 3, 9), 1, "35.00");
+    const QString outro = ofx55::Arquivo(QStringLiteral("reusado.ofx"), {casos[0].transacao});
+    ASSERT_EQ(Rodar(outro).size(), 1);
+    m_ent.SalvarConciliacao();
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCAIXA = 2 and LCTOCONCICAIXA = 1"), 1);
+    Rodar(outro);
+    EXPECT_TRUE(m_ent.Extratos().isEmpty());
+}

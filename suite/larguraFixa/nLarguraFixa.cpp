@@ -698,6 +698,22 @@ bool TnLeitorArquivoFixo::encher()
     return lidos > 0;
 }
 
+bool TnLeitorArquivoFixo::soFimDepois()
+{
+    for (qsizetype i = d->ini;;) {
+        for (; i < d->buf.size(); ++i) {
+            const char c = d->buf.at(i);
+            if (c != '\r' && c != '\n' && c != ' ' && c != '\x1A') return false;
+        }
+        if (d->fim) return true;
+        // What was searched stays searched: encher drops the bytes before
+        // d->ini.
+        const qsizetype visto = i - d->ini;
+        encher();
+        i = d->ini + visto;
+    }
+}
+
 void TnLeitorArquivoFixo::recusarUtf8(const char* linha, qsizetype n) const
 {
     int bytes = 0;
@@ -767,8 +783,14 @@ bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
         // The DOS end-of-file mark ending the file.
         if (comoOBanco && fimLinha == n && fimLinha > inicio && p[fimLinha - 1] == '\x1A') --fimLinha;
         if (fimLinha == inicio) continue;  // an empty line
-        // The end-of-file mark on a line of its own, line end after it.
-        if (comoOBanco && fimLinha - inicio == 1 && p[inicio] == '\x1A') continue;
+        // The end-of-file mark on a line of its own: the end of the file
+        // when nothing but line ends and blanks follow it; else a line.
+        if (comoOBanco && fimLinha - inicio == 1 && p[inicio] == '\x1A') {
+            if (soFimDepois()) return false;
+            numero = d->numero;
+            texto = QStringLiteral("\x1A");
+            return true;
+        }
         if (comoOBanco) recusarUtf8(p + inicio, fimLinha - inicio);
         if (fimLinha - inicio > d->maximo)
             throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")

@@ -290,7 +290,11 @@ public:
     // UTF-8 sequence of two, three or four bytes (the file saved again by an
     // editor, which stretches every line that holds one) is refused
     // naming the file and the line, rather than read shifted; and a Ctrl-Z
-    // byte ending the file (the DOS end-of-file mark) is no part of it.
+    // byte ending the file (the DOS end-of-file mark: glued to the last
+    // line, or on a line of its own after which the file holds only line
+    // ends, blanks or Ctrl-Z) is no part of it. A Ctrl-Z on a line of its
+    // own with a record after it is handed over as the line it is, for the
+    // reader of the records to refuse.
     bool ComoOBancoGrava = false;
 
     // Adds a record told by `marcas` (none: any line); its length must be the
@@ -342,6 +346,9 @@ public:
 private:
     struct Dados;
     bool encher();
+    // True when the bytes from the next line on are only line ends,
+    // blanks and Ctrl-Z (the file ends there).
+    bool soFimDepois();
     // Refuses the line (its `n` bytes) when it holds UTF-8.
     void recusarUtf8(const char* linha, qsizetype n) const;
     std::unique_ptr<Dados> d;

@@ -503,6 +503,7 @@ void TnListagemRemessa::Limpar()
 {
     m_arquivo.reset();
     m_quantidade = 0;
+    m_porTipo.clear();
 }
 
 void TnListagemRemessa::Acrescentar(const TnRegistroRemessa& r)
@@ -528,6 +529,7 @@ void TnListagemRemessa::Acrescentar(const TnRegistroRemessa& r)
     listagemCampos(g, r);
     if (b.size() >= kBlocoListagem) m_arquivo->Gravar();
     ++m_quantidade;
+    ++m_porTipo[r.TipoInscr];
 }
 
 void TnListagemRemessa::Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const

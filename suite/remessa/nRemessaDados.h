@@ -116,6 +116,8 @@ public:
     void Limpar();
     void Acrescentar(const TnRegistroRemessa& r);
     qint64 Quantidade() const { return m_quantidade; }
+    // The rows appended with status (TipoInscr) `tipoInscr`.
+    qint64 Quantidade(int tipoInscr) const { return m_porTipo.value(tipoInscr); }
     // Each row, in the order appended.
     void Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const;
 
@@ -123,6 +125,7 @@ private:
     struct Arquivo;
     std::unique_ptr<Arquivo> m_arquivo;
     qint64 m_quantidade = 0;
+    QHash<int, qint64> m_porTipo;
 };
 
 // A message of a run with its level (ntMsgAviso for data problems).

@@ -527,6 +527,15 @@ TEST(LarguraFixa, LeitorComoOBancoGravaRecusaUtf8ETiraOCtrlZDoFim)
         {"Ctrl-Z e fim de linha depois da última linha", QByteArray("0abc\r\n9xyz\r\n\x1A\r\n"),
          {QStringLiteral("0abc"), QStringLiteral("9xyz")}, QString(),
          {QStringLiteral("0abc"), QStringLiteral("9xyz"), QStringLiteral("\x1A")}},
+        {"Ctrl-Z, fim de linha e brancos depois da última linha", QByteArray("0abc\r\n9xyz\r\n\x1A\r\n    \r\n\x1A"),
+         {QStringLiteral("0abc"), QStringLiteral("9xyz")}, QString(),
+         {QStringLiteral("0abc"), QStringLiteral("9xyz"), QStringLiteral("\x1A"), QStringLiteral("    "),
+          QStringLiteral("\x1A")}},
+        // A Ctrl-Z with a record after it is no end: a line, for the
+        // reader of the records to refuse.
+        {"Ctrl-Z numa linha no meio", QByteArray("0abc\r\n\x1A\r\n9xyz\r\n"),
+         {QStringLiteral("0abc"), QStringLiteral("\x1A"), QStringLiteral("9xyz")}, QString(),
+         {QStringLiteral("0abc"), QStringLiteral("\x1A"), QStringLiteral("9xyz")}},
         {"Ctrl-Z colado à última linha", QByteArray("0abc\r\n9xyz\x1A"), {QStringLiteral("0abc"), QStringLiteral("9xyz")},
          QString(), {QStringLiteral("0abc"), QStringLiteral("9xyz\x1A")}},
         {"marca de ordem de bytes", QByteArray("\xEF\xBB\xBF" "0abc\r\n9xyz\r\n"), {},

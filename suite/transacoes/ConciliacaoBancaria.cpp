@@ -8,6 +8,7 @@
 #include "campos/DOVRACONCILIACAOCX.h"
 #include "campos/DOVRACONTA.h"
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -178,11 +179,18 @@ void TnConciliacaoBancaria::CarregarExtrato()
     // Lines of a transaction id the file repeats: the identity of the id
     // alone, under which one of them may have been reconciled.
     QHash<QString, QList<qsizetype>> doBanco;
+    // Lines whose id identifies nothing ("0" on every line): the identity
+    // of the id alone, under which an earlier reading stored one line of
+    // some day, which only a line holding what it holds may take.
+    QHash<QString, QList<qsizetype>> degenerados;
     for (qsizetype i = 0; i < m_linhas.size(); ++i)
         if (!m_linhas.at(i).ChaveDoBanco.isEmpty())
-            doBanco[IdentidadeLinhaExtrato(CodigoConta, m_linhas.at(i).ChaveDoBanco)] << i;
+            (m_linhas.at(i).IdDegenerado ? degenerados : doBanco)[IdentidadeLinhaExtrato(
+                CodigoConta, m_linhas.at(i).ChaveDoBanco)]
+                << i;
     QStringList procuradas = ids;
     for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it) procuradas << it.key();
+    for (auto it = degenerados.cbegin(); it != degenerados.cend(); ++it) procuradas << it.key();
     // Lines of a transaction id the file holds once: the identity each takes
     // in a file that repeats the id, under which a statement of an
     // overlapping period may have reconciled it.
@@ -234,8 +242,88 @@ void TnConciliacaoBancaria::CarregarExtrato()
         }
         ids[escolhida] = it.key();
     }
+    // What a stored line holds (date, sense, value, document), looked up
+    // in lots as the identities were.
+    struct TnGuardada {
+        QDate Data;
+        int Mov = 0;
+        Decimal Valor;
+        QString Documento;
+        bool Igual(const TnLinhaExtratoLida& l) const
+        {
+            return l.Data == Data && l.TipoMov == Mov && l.Valor == Valor && l.Documento.left(40) == Documento;
+        }
+    };
+    const auto lerGuardadas = [&](const QStringList& chaves) {
+        QHash<QString, TnGuardada> guardadas;
+        const QString sqlEx =
+            pg ? QStringLiteral("select HASHCODE, DATAEXTRATO, TIPOMOVEXTRATO, VALOREXTRATO, NUMERODOC from "
+                                "DOVRACONCILIACAOEX where HASHCODE = any(cast(? as varchar[]))")
+               : QStringLiteral("select E.HASHCODE, E.DATAEXTRATO, E.TIPOMOVEXTRATO, E.VALOREXTRATO, E.NUMERODOC from "
+                                "json_each(?) J join DOVRACONCILIACAOEX E on E.HASHCODE = J.value");
+        for (qsizetype i = 0; i < chaves.size(); i += kLote) {
+            const QStringList parte = chaves.mid(i, kLote);
+            const QString lista = pg ? QLatin1Char('{') + parte.join(QLatin1Char(',')) + QLatin1Char('}')
+                                     : QStringLiteral("[\"") + parte.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
+            QSqlQuery q = con.Executar(sqlEx, {lista});
+            while (q.next())
+                guardadas.insert(q.value(0).toString(), {q.value(1).toDate(), q.value(2).toInt(), decimalDe(q.value(3)),
+                                                         q.value(4).toString()});
+        }
+        return guardadas;
+    };
+    // A degenerate id stored alone: the first line of the file holding
+    // what the stored line holds takes it; none does, none takes it (the
+    // stored line is another day's).
+    {
+        QStringList chaves;
+        for (auto it = degenerados.cbegin(); it != degenerados.cend(); ++it)
+            if (conciliadas.contains(it.key())) chaves << it.key();
+        const QHash<QString, TnGuardada> guardadas = lerGuardadas(chaves);
+        for (const QString& chave : std::as_const(chaves)) {
+            const auto g = guardadas.constFind(chave);
+            if (g == guardadas.constEnd()) continue;
+            for (const qsizetype i : degenerados.value(chave))
+                if (g->Igual(m_linhas.at(i))) {
+                    ids[i] = chave;
+                    break;
+                }
+        }
+    }
     for (auto it = comoRepetidas.cbegin(); it != comoRepetidas.cend(); ++it)
         if (conciliadas.contains(it.value())) ids[it.key()] = it.value();
+    // A proper id stored before hides a line under it whatever its date (a
+    // pending line the bank posts later); one whose sense, value or
+    // document differs is another transaction under an id the bank used
+    // again: offered, under what it holds, and told.
+    {
+        QStringList chaves;
+        for (const auto& [i, id] : comoRepetidas.asKeyValueRange())
+            if (!m_linhas.at(i).IdDegenerado && ids.at(i) != id && conciliadas.contains(ids.at(i))) chaves << ids.at(i);
+        const QHash<QString, TnGuardada> guardadas = lerGuardadas(chaves);
+        for (const auto& [i, id] : comoRepetidas.asKeyValueRange()) {
+            const TnLinhaExtratoLida& l = m_linhas.at(i);
+            const auto g = l.IdDegenerado ? guardadas.constEnd() : guardadas.constFind(ids.at(i));
+            if (g == guardadas.constEnd()) continue;
+            if (l.TipoMov == g->Mov && l.Valor == g->Valor && l.Documento.left(40) == g->Documento) continue;
+            ids[i] = id;
+            if (conciliadas.contains(id)) continue;
+            const auto descrever = [](const QDate& data, int mov, const Decimal& valor, const QString& documento) {
+                return QStringLiteral("de %1 (%2 de %3%4)")
+                    .arg(data.toString(QStringLiteral("dd/MM/yyyy")),
+                         mov < 0 ? QStringLiteral("crédito") : QStringLiteral("débito"), valor.toStringBR(2),
+                         documento.isEmpty() ? QString() : QStringLiteral(", documento ") + documento);
+            };
+            ListaMensagens << TMensagem{
+                ntMsgAviso,
+                QStringLiteral("Extrato %1, linha %2: o banco repetiu o identificador (FITID) %3, já conciliado no "
+                               "lançamento %4; o lançamento %5 é outro e fica para conciliar.")
+                    .arg(QFileInfo(CaminhoArquivo).fileName())
+                    .arg(l.Linha)
+                    .arg(l.IdBanco, descrever(g->Data, g->Mov, g->Valor, g->Documento),
+                         descrever(l.Data, l.TipoMov, l.Valor, l.Documento))};
+        }
+    }
     m_extratos.reserve(size_t(m_linhas.size()));
     int codigo = 0;
     for (qsizetype i = 0; i < m_linhas.size(); ++i) {
@@ -255,11 +343,16 @@ void TnConciliacaoBancaria::CarregarExtrato()
         e->Descricao = l.Descricao;
         e->ValorExtrato = l.Valor;
         e->Identidade = id;
-        if (!l.ChaveDoBanco.isEmpty()) {
+        if (l.IdDegenerado) {
+            // Saved under the lock of its id; stored meanwhile under what it
+            // holds by a desktop of the earlier version, the save is refused.
+            e->IdentidadeDoId = IdentidadeLinhaExtrato(CodigoConta, l.ChaveDoBanco);
+            e->OutrasIdentidades << comoRepetidas.value(i);
+        } else if (!l.ChaveDoBanco.isEmpty()) {
             e->IdentidadeDoId = IdentidadeLinhaExtrato(CodigoConta, l.ChaveDoBanco);
             if (!conciliadas.contains(e->IdentidadeDoId)) e->OutrasIdentidades << e->IdentidadeDoId;
         } else if (!l.ChaveDasRepetidas.isEmpty()) {
-            e->IdentidadeDoId = id;
+            e->IdentidadeDoId = IdentidadeLinhaExtrato(CodigoConta, l.Chave);
             e->OutrasIdentidades << comoRepetidas.value(i);
         }
     }

@@ -163,7 +163,7 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
     QHash<QString, int> porId;
     for (const TnTransacaoOfx& t : transacoes) {
         const QString fitid = t.Campos.value(QStringLiteral("FITID")).first.trimmed();
-        if (!fitid.isEmpty()) ++porId[fitid];
+        if (!IdExtratoDegenerado(fitid)) ++porId[fitid];
     }
     QHash<QString, int> vistas; // lines of an id, by id and contents
     for (const TnTransacaoOfx& t : transacoes) {
@@ -190,12 +190,19 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
         if (l.Documento.isEmpty()) l.Documento = campo("REFNUM");
         const QString fitid = campo("FITID");
         if (!fitid.isEmpty()) {
+            l.IdBanco = fitid;
             const QString chave = QStringLiteral("OFX|%1|%2|%3").arg(banco, conta, fitid);
             // The lines of a repeated id apart by what they hold.
             QString porConteudo = chave + u'|' + QString::number(l.Data.toJulianDay()) + u'|' + l.Valor.toString(2) +
                                   (l.TipoMov < 0 ? QStringLiteral("|C|") : QStringLiteral("|D|")) + l.Documento;
             porConteudo += u'|' + QString::number(++vistas[porConteudo]);
-            if (porId.value(fitid) == 1) {
+            if (IdExtratoDegenerado(fitid)) {
+                // Known by what it holds, as a line without id; the keys an
+                // earlier reading may have stored it under beside it.
+                l.IdDegenerado = true;
+                l.ChaveDoBanco = chave;
+                l.ChaveDasRepetidas = std::move(porConteudo);
+            } else if (porId.value(fitid) == 1) {
                 l.Chave = chave;
                 l.ChaveDasRepetidas = std::move(porConteudo);
             } else {
@@ -474,6 +481,13 @@ QStringList TnLeitorExtrato::NomesValoresTipos()
     QStringList l;
     for (const auto& t : kTipos) l << QStringLiteral("%1=%2").arg(QString::fromUtf8(t.Nome)).arg(t.Tipo);
     return l;
+}
+
+bool IdExtratoDegenerado(const QString& id)
+{
+    for (const QChar c : id)
+        if (c.isLetter() || (c.isDigit() && c != u'0')) return false;
+    return true;
 }
 
 QString IdentidadeLinhaExtrato(int codigoConta, const QString& chave)

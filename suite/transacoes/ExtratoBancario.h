@@ -51,7 +51,20 @@ struct NSUITE_EXPORT TnLinhaExtratoLida {
     // document and occurrence), under which a statement of an overlapping
     // period that repeated the id may have reconciled it. Empty else.
     QString ChaveDasRepetidas;
+    // The line's transaction id as the file gives it (empty: none).
+    QString IdBanco;
+    // The id is no identity: "0", blank or the like, which a bank writes on
+    // every line. The line's key is then that of a line without id; its
+    // ChaveDoBanco (the id alone) and ChaveDasRepetidas (the id and what
+    // the line holds) are the keys an earlier version stored it under, the
+    // first of them taken only by the line whose date, sense, value and
+    // document the stored line holds.
+    bool IdDegenerado = false;
 };
+
+// Whether a transaction id identifies nothing: blank, or no letter and no
+// digit but zeros ("0", "000", "0-0").
+NSUITE_EXPORT bool IdExtratoDegenerado(const QString& id);
 
 class NSUITE_EXPORT TnLeitorExtrato {
 public:

@@ -70,6 +70,12 @@ protected:
     }
     // An open receivable of client 10, due 01/03/2024, with its our-number
     // and cash account.
+    // The receivables issued on `data`: before the payments of a bank's
+    // sample file, whose dates are the file's.
+    static void EmitidasEm(const QDate& data)
+    {
+        nDMConexao().Executar(QStringLiteral("update CONTARECEBER set DATAEMISSAOCR = ?"), {data});
+    }
     static void InserirReceber(const QString& dcto, const QString& valor, qint64 nosso, int conta)
     {
         Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", dcto}, {"CODIGOCLIENTE", 10},

@@ -85,6 +85,7 @@ protected:
         const std::pair<qint64, const char*> titulos[] = {
             {196, "40.00"}, {236, "30.00"}, {244, "15.00"}, {249, "15.00"}, {5048, "28.80"}};
         for (const auto& [nosso, valor] : titulos) Receber(QString::number(nosso), valor, nosso, 40);
+        EmitidasEm(QDate(2011, 3, 1));
         LerRetorno(exemplo, tarifa);
         for (const auto& [nosso, valor] : titulos)
             EXPECT_EQ(Recebidos(QString::number(nosso)),

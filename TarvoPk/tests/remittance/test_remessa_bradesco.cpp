@@ -170,6 +170,7 @@ TEST_F(RetornoBradesco400Teste, ArquivoDeExemploDoBradesco)
     Receber("A09", "5.00", {{"NOSSONUMERO", 9}, {"CODIGOCAIXACONTA", 9}});
     for (int n = 18; n <= 22; ++n)
         Receber(QStringLiteral("A%1").arg(n), "0.02", {{"NOSSONUMERO", n}, {"CODIGOCAIXACONTA", 9}});
+    EmitidasEm(QDate(2012, 1, 2));
     const QString exemplo = Exemplo("bradesco.ret");
     ASSERT_TRUE(QFileInfo::exists(exemplo)) << exemplo.toStdString();
     auto& d = Ler(std::make_unique<TTarvoRemDestBRADESCO>(), exemplo);

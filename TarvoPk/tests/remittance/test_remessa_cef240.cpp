@@ -189,6 +189,7 @@ TEST_F(Cnab240CefTeste, ArquivoDeExemploSigcb)
         {11136898, "80.00", "80.00", "0.00"}, {31999, "480.00", "420.00", "60.00"}, {30572, "80.00", "70.00", "10.00"},
     };
     for (const auto& [nosso, valor, pago, desconto] : titulos) Receber(QString::number(nosso), valor, nosso, 52);
+    EmitidasEm(QDate(2013, 12, 2));
     auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(3);
     LerRetornoPor(std::move(d), exemplo);
     for (const auto& [nosso, valor, pago, desconto] : titulos)

@@ -117,6 +117,7 @@ TEST_F(RetornoItau400Teste, ArquivoDeExemploDoItauComTarifa)
 {
     Receber("B1", "395.41", {{"NOSSONUMERO", 211842}, {"CODIGOCAIXACONTA", 7}});
     Receber("B2", "565.00", {{"NOSSONUMERO", 123442}, {"CODIGOCAIXACONTA", 7}});
+    EmitidasEm(QDate(2013, 6, 3));
     auto& d = Ler(std::make_unique<TTarvoRemDestITAU400>(), Exemplo("itau.ret"), {{"pImportarTarifa", "1"}});
     // 231327 and 237636 have no receivable; 123442 (occurrence 25) is not a
     // liquidation.
@@ -164,6 +165,7 @@ TEST_F(RetornoItau400Teste, OcorrenciasPuladasTarifaEContasDoBanco)
 TEST_F(RetornoItau400Teste, LeituraPeloProcessoDeRetorno)
 {
     Receber("B1", "395.41", {{"NOSSONUMERO", 211842}, {"CODIGOCAIXACONTA", 7}});
+    EmitidasEm(QDate(2013, 6, 3));
     auto* dp = CriarDMNovoComo<TTarvoDPGerarRetorno>("TTarvoDPGerarRetorno");
     ASSERT_NE(dp, nullptr);
     TnDMGuard guarda(dp);

@@ -390,6 +390,7 @@ TEST_F(PadraoCnab400Teste, ArquivoDeExemploDoNordeste)
     // our-number on another account of the bank is not this file's.
     Receber("990871", "442.81", 990871, 30);
     Receber("X990798", "2345.25", 990798, 35);
+    EmitidasEm(QDate(2017, 2, 1));
     LerRetorno(std::make_unique<TTarvoRemDestNORDESTE400>(), exemplo);
     for (const auto& [nosso, valor] : pagos)
         EXPECT_EQ(Recebidos(QString::number(nosso)),

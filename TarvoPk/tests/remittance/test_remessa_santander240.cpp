@@ -195,6 +195,7 @@ TEST_F(Cnab240SantanderTeste, ArquivoDeExemplo)
     const QString exemplo = QStringLiteral(TARVO_DADOS_TESTE_TARVOPK) + "/cnab240/santander.ret";
     ASSERT_TRUE(QFileInfo::exists(exemplo));
     Receber("104", "10.00", 104, 41);
+    EmitidasEm(QDate(2014, 5, 2));
     LerRetorno(exemplo);
     EXPECT_EQ(Recebidos("104"), QStringList{"10.00 1.00 0.00 3.24 04/06/2014 41"}) << m_mensagens.join("\n").toStdString();
 }

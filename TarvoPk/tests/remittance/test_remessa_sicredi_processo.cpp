@@ -128,3 +128,43 @@ TEST_F(ProcessoRetornoSicrediTeste, ListagemDaRemessaPeloProcessoSilencioso)
                       lista.FieldByName("ValorCR")->AsDecimal().toString(2);
     EXPECT_EQ(linhas, (QStringList{"101|Cliente Ação Ltda|2024-03-01|300.00", "102|Cliente Ação Ltda|2024-03-20|150.00"}));
 }
+
+// A receivable of no invoice without "Plano Caixa", its office integrating
+// receipts: the return posts nothing and says which document, field and
+// window; the run is no success ("Concluído!" is not written) and still
+// offers its report. The plan filled on the receivable, the file read
+// again posts it.
+TEST_F(ProcessoRetornoSicrediTeste, RetornoQueNaoBaixouNadaNaoConcluiENomeiaOCampo)
+{
+    ExecutarOutroDesktop("update CFGESCRITORIO set INTEGRARRCTOCAIXA = '1'");
+    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}});
+    const QString c = Gravar("semplano.ret", {Header(), Detalhe("00007", "06", "0000000010000"), Trailer()});
+    auto* dp = Processo();
+    dp->Param("pCaminhoArquivo").SetValue(c);
+    dp->Param("pLayout").SetValue("7");
+    dp->Param("pImportarTarifa").SetValue("0");
+    Dlg().Responder(1);  // "Não"
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+    EXPECT_EQ(dp->MsgTree().Textos(ntMsgAviso),
+              QStringList{"A Conta Receber com Escritório = 1 e Documento = 101, não possui Plano Despesa/Receita "
+                          "informado! Informe o campo \"Plano Caixa\" do documento 101 na janela \"Contas a Receber\" "
+                          "(Movimentos > Financeiro) e leia o arquivo de retorno de novo."});
+    EXPECT_FALSE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
+    EXPECT_EQ(Dlg().Perguntas, QStringList{TTarvoDPGerarRetorno::MsgRelatorio()});
+
+    // The plan filled, and the cash account's.
+    for (const auto& [codigo, tipo] : {std::pair{20, 2}, std::pair{30, 2}})
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", codigo}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(codigo)},
+                               {"DESCRCONTA", QStringLiteral("Conta %1").arg(codigo)}, {"NATURSALDO", 1}});
+    ExecutarOutroDesktop("update CAIXACONTA set CODIGOCAIXAPLANO = 20 where CODIGOCAIXACONTA = 7");
+    ExecutarOutroDesktop("update CONTARECEBER set CODIGOCAIXAPLANO = 30 where NUMERODCTOCR = '101'");
+
+    Dlg().Perguntas.clear();
+    dp->LimparMsgLista();
+    Dlg().Responder(1);
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "100.00") << dp->MsgTree().Textos(ntMsgAviso).join("\n").toStdString();
+    EXPECT_TRUE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
+    EXPECT_EQ(Dlg().Perguntas, QStringList{TTarvoDPGerarRetorno::MsgRelatorio()});
+}

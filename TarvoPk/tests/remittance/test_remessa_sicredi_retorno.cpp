@@ -133,7 +133,9 @@ TEST_F(RetornoSicrediTeste, ContaSemPlanoComIntegracaoNaoBaixa)
     EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
     QStringList textos;
     for (const auto& m : m_mensagens) textos << m.Texto;
-    EXPECT_EQ(textos, QStringList{"A Conta Receber com Escritório = 1 e Documento = 101, não possui Plano Despesa/Receita informado!"});
+    EXPECT_EQ(textos, QStringList{"A Conta Receber com Escritório = 1 e Documento = 101, não possui Plano Despesa/Receita "
+                                  "informado! Informe o campo \"Plano Caixa\" do documento 101 na janela \"Contas a "
+                                  "Receber\" (Movimentos > Financeiro) e leia o arquivo de retorno de novo."});
 }
 
 TEST_F(RetornoSicrediTeste, ByteForaDaFaixaDeixaALinhaSemTitulo)

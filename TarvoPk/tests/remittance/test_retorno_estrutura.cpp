@@ -499,7 +499,22 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
             semNumeros[primeiro - 1] += QStringLiteral("  ");
             casos.push_back({"linha mais longa só por brancos num arquivo sem sequência", Bytes(semNumeros),
                              TEsperado::Controle});
+            // Its lines trimmed of their blank end, the sequence's
+            // positions with it (what precedes them ends in what the
+            // bank wrote at 394).
+            QStringList aparadasSemNumeros = a.Inteiro({bom});
+            for (QString& linhaSemNumero : aparadasSemNumeros) {
+                linhaSemNumero.replace(393, 7, QStringLiteral("0      "));
+                while (linhaSemNumero.endsWith(u' ')) linhaSemNumero.chop(1);
+            }
+            casos.push_back({"linhas aparadas num arquivo sem sequência", Bytes(aparadasSemNumeros), TEsperado::Controle});
         }
+        // A Ctrl-Z on a line of its own before the records: no end of the
+        // file, a line where a record belongs.
+        QStringList ctrlZ = a.Inteiro({bom});
+        ctrlZ.insert(primeiro - 1, QStringLiteral("\x1A"));
+        casos.push_back({"Ctrl-Z numa linha no meio", ctrlZ, primeiro,
+                         "a marca de fim de arquivo (Ctrl-Z) antes do trailer"});
         // NUL bytes after the trailer are no blanks: a record after it.
         const int aposTrailer = int(a.Inteiro({bom}).size()) + 1;
         const QString depoisDoTrailer = QStringLiteral("depois do trailer");
@@ -530,12 +545,12 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
                 EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
                 break;
             case TEsperado::Controle:
-                EXPECT_EQ(mensagem, "<nada foi lançado>");
+                EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
                 EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024")
                     << m_mensagens.join("\n").toStdString();
                 break;
             case TEsperado::ParcialETotal:
-                EXPECT_EQ(mensagem, "<nada foi lançado>");
+                EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
                 EXPECT_EQ(Recebimentos("401"), "50.00 0.00 0.00 0.00 15/03/2024 | 50.00 50.00 0.00 0.00 15/03/2024")
                     << m_mensagens.join("\n").toStdString();
                 EXPECT_TRUE(m_mensagens.contains(
@@ -818,6 +833,120 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
         EXPECT_EQ(Recebimentos("401"), dois + " | 40.00 0.00 0.00 0.00 20/03/2024") << m_mensagens.join("\n").toStdString();
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+}
+
+// The dates of a line against the file's own: a payment (or occurrence)
+// date after the header's generation date, a credit date more than 30
+// days after it, or a payment date before the title's issue date is
+// refused naming file, line and field, in every layout whose header
+// carries the date; a credit within the float is taken.
+TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        // Sicredi 400 writes its header's date in a form of its own
+        // (AAAAMMDD by its manual, DDMMAA in the public sample): not read.
+        if (l.Leiaute == 7) continue;
+        const TnArquivoRetornoTeste a{l};
+        const bool lotes = a.Lotes();
+        // The header generated on 15/03/2024.
+        auto arquivo = [&](const QStringList& titulo) {
+            QStringList linhas = a.Inteiro({titulo});
+            if (lotes) linhas[0].replace(143, 8, QStringLiteral("15032024"));
+            else linhas[0].replace(94, 6, QStringLiteral("150324"));
+            return Bytes(linhas);
+        };
+        auto data = [&](const QDate& d) { return d.toString(lotes ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")); };
+        const int linhaValor = lotes ? 4 : 2;
+        const QString campo = QStringLiteral("(posições %1-%2) traz ").arg(l.Data).arg(l.Data + (lotes ? 7 : 5));
+        struct TCaso {
+            const char* nome;
+            QByteArray bytes;
+            QString trecho;  // empty: posted on `recebido`
+            QDate recebido;
+        };
+        std::vector<TCaso> casos{
+            {"pago no dia da geração", arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao())), QString(), QDate(2024, 3, 15)},
+            {"pago um ano depois da geração",
+             arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao(), data(QDate(2025, 3, 15)))),
+             campo + QStringLiteral("15/03/2025, "), {}},
+            {"pago antes da emissão do título",
+             arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao(), data(QDate(2024, 1, 31)))),
+             campo + QStringLiteral("31/01/2024, antes da emissão do documento 401 (01/02/2024)"), {}},
+        };
+        if (lotes) {
+            // The credit date at 146 of segment U, the payment's at 138.
+            auto credito = [&](const QDate& d) {
+                QStringList t = a.Titulo(401, a.Pago(100), a.Liquidacao());
+                t[1].replace(145, 8, d.toString(QStringLiteral("ddMMyyyy")));
+                if (l.Data == 138) t[1].replace(137, 8, QStringLiteral("15032024"));
+                return arquivo(t);
+            };
+            casos.push_back({"crédito 30 dias depois da geração", credito(QDate(2024, 4, 14)), QString(),
+                             l.Data == 146 ? QDate(2024, 4, 14) : QDate(2024, 3, 15)});
+            casos.push_back({"crédito 31 dias depois da geração", credito(QDate(2024, 4, 15)),
+                             QStringLiteral("campo data do crédito (posições 146-153) traz 15/04/2024, mais de 30 dias "
+                                            "depois da data de geração do arquivo (15/03/2024, no header)"),
+                             {}});
+        }
+        for (const TCaso& c : casos) {
+            SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(l.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+            const QString nome = QStringLiteral("datas_%1.ret").arg(l.Leiaute);
+            const QString mensagem = MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(nome, c.bytes)); });
+            if (c.trecho.isEmpty()) {
+                EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
+                EXPECT_EQ(Recebimentos("401"),
+                          QStringLiteral("100.00 0.00 0.00 0.00 %1").arg(c.recebido.toString("dd/MM/yyyy")).toStdString())
+                    << m_mensagens.join("\n").toStdString();
+            } else {
+                EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha %2: campo ").arg(nome).arg(linhaValor)))
+                    << mensagem.toStdString();
+                EXPECT_TRUE(mensagem.contains(c.trecho)) << mensagem.toStdString();
+                EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+            }
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+        }
+    }
+}
+
+// A segment U that lost a character inside its payment date, in every
+// CNAB 240 layout, followed by what the public samples carry after their
+// dates (the payer's occurrence code, date and amount zero-filled, its
+// complement blank, the correspondent bank "000"): whether the line keeps
+// its blank end or not, the shifted date, or a field after it, breaks and
+// the file is refused naming its line; nothing is posted.
+TEST_F(EstruturaRetornoTeste, DataDoSegmentoUComUmCaracterePerdidoRecusadaEmTodoLeiaute240)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        if (l.Tamanho != 240) continue;
+        const TnArquivoRetornoTeste a{l};
+        for (int k = 0; k < 8; ++k)
+            for (const bool aparar : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("leiaute %1: posição %2 da data%3")
+                                 .arg(l.Leiaute)
+                                 .arg(l.Data + k)
+                                 .arg(aparar ? QStringLiteral(", linha aparada") : QString())
+                                 .toStdString());
+                QStringList linhas = a.Inteiro({a.Titulo(401, a.Pago(100), a.Liquidacao())});
+                linhas[0].replace(143, 8, QStringLiteral("15032024"));
+                QString& u = linhas[3];
+                u.replace(153, 27, QString(27, u'0'));
+                u.replace(210, 3, QStringLiteral("000"));
+                u.remove(l.Data - 1 + k, 1);
+                if (aparar)
+                    while (u.endsWith(u' ')) u.chop(1);
+                else
+                    u += u' ';
+                Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+                const QString nome = QStringLiteral("perdido_%1.ret").arg(l.Leiaute);
+                const QString mensagem = MensagemDe([&] { LerLeiaute(l.Leiaute, Gravar(nome, linhas)); });
+                EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha 4: ").arg(nome))) << mensagem.toStdString();
+                EXPECT_EQ(Contar("CONTARECEBIDA"), 0) << mensagem.toStdString();
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+            }
     }
 }
 
