@@ -685,6 +685,14 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         // open takes no amount (listed, never booked as interest), save a
         // line that pays nothing but a fee.
         const Decimal aberto = t ? t->Aberto : c.ValorCR;
+        if (inteiro.TipoInscr != TTarvoDMRemessa::stPostar) {
+            // The layout's own rule leaves the line unposted.
+            const TnLinhaBanco linha = r.LinhaBanco;
+            r = inteiro;
+            r.LinhaBanco = linha;
+            adicionar();
+            continue;
+        }
         if (!soTarifa && aberto.sign() <= 0) {
             const TnLinhaBanco linha = r.LinhaBanco;
             r = inteiro;
