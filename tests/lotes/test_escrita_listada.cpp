@@ -54,7 +54,7 @@ struct TCasoListado {
     QStringList esperado;
     // The row A's save names.
     QString linha;
-    // Part of what A is told besides the refusal (empty: nothing required).
+    // A text A is also told besides the refusal (empty: nothing required).
     QString tambem;
     // A text A must not be told.
     QString nunca;
@@ -103,6 +103,14 @@ void prepararPrecos()
 TTarvoDPServicoDiferenciado& listarPrecos(TDesktopsListados& d)
 {
     auto& dp = d.Novo<TTarvoDPServicoDiferenciado>("TTarvoDPServicoDiferenciado");
+    dp.Param(QStringLiteral("pCodigoCliente")).SetAsString(QStringLiteral("10"));
+    dp.ExecutarProcesso();
+    return dp;
+}
+
+TTarvoDPClienteServicoEscrit& listarBloqueios(TDesktopsListados& d)
+{
+    auto& dp = d.Novo<TTarvoDPClienteServicoEscrit>("TTarvoDPClienteServicoEscrit");
     dp.Param(QStringLiteral("pCodigoCliente")).SetAsString(QStringLiteral("10"));
     dp.ExecutarProcesso();
     return dp;
@@ -250,6 +258,25 @@ const TCasoListado kCasos[] = {  // NOLINT
                        QStringLiteral("order by 1, 2"));
      },
      {"10|5|150", "10|6|70"}, QStringLiteral("Serviço 6 do cliente 10"), QString(), QStringLiteral("Concluído!")},
+
+    {"bloqueio incluido por outro", prepararPrecos,
+     [](TDesktopsListados& d) -> std::function<QString()> {
+         auto& a = listarBloqueios(d);
+         a.nClientDataSet()->Locate(QStringLiteral("CodigoServicoEscrit"), {6});
+         a.TeclaGrade(u'S');
+         return [&a] { return lotes::Textos(a, [&a] { a.actGravarExecute(); }); };
+     },
+     [](TDesktopsListados& d) {
+         auto& b = listarBloqueios(d);
+         b.nClientDataSet()->Locate(QStringLiteral("CodigoServicoEscrit"), {6});
+         b.TeclaGrade(u'S');
+         b.actGravarExecute();
+     },
+     [] {
+         return Linhas(QStringLiteral("CLIENTESERVICOESCRIT"), QStringLiteral("CODIGOCLIENTE,CODIGOSERVICOESCRIT"),
+                       QStringLiteral("order by 1, 2"));
+     },
+     {"10|6"}, QStringLiteral("Serviço 6 do cliente 10"), QString(), QStringLiteral("Concluído!")},
 
     {"conta caixa associada por outro", prepararContaCaixa,
      [](TDesktopsListados& d) -> std::function<QString()> {
