@@ -1,4 +1,5 @@
 #include "TarvoDPGerarNotaFiscal_U.h"
+#include "data/nLinhaLida.h"
 #include "TarvoOrigemContab_U.h"
 #include "campos/CAIXACONTA.h"
 #include "campos/DOVRACFGFINANCEIRO.h"
@@ -1285,6 +1286,18 @@ void TTarvoDPGerarNotaFiscal::GerarItensFatPresumido()
             ds.Next();
             continue;
         }
+        // What is billed is what the list showed: a service another desktop
+        // changed or removed since stops the run whole, naming it.
+        TnLinhaLida listado;
+        listado.Tabela = campos::SERVICOVARIAVEL::Tabela;
+        listado.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and "
+                                                  "DATASERVVAR = ? and SEQSERVVAR = ?"),
+                                   {FCodigoEscrit, cliente, servico, dataVar, seq});
+        listado.Colunas = {campos::SERVICOVARIAVEL::QTDADESERVVAR, campos::SERVICOVARIAVEL::VALORUNITSERVVAR,
+                           campos::SERVICOVARIAVEL::VALORTOTALSERVVAR};
+        listado.Valores = {f("QTDADESERVVAR"), f("VALORUNITSERVVAR"), f("VALORTOTALSERVVAR")};
+        listado.Nome = QStringLiteral("Serviço variável %1 de %2 do cliente %3").arg(servico).arg(FormatarData(dataVar)).arg(cliente);
+        nConferirLinhaLida(listado);
         int faturado = servico;
         int multiplicador = 1;
         const TServico* s = Servico(servico);

@@ -120,16 +120,16 @@ const TnRegistroLote kJurosNotasAberto({
     .Feito = QStringLiteral("1 serviços variáveis gerados com sucesso."),
     .Nada = {QStringLiteral("Os juros do cliente 10 em 15/02/2024 já foram gerados neste serviço: não foram gerados de novo.")},
     // Stale: after A's grid computed the interest, B corrects receivable 1
-    // to 500,00 on the receivables' screen; A's save is refused naming the
-    // receivable, or computes again on what is stored (10,00).
+    // to 500,00 on the receivables' screen; A's save writes the interest its
+    // grid showed and the user approved (a new variable service; the
+    // receivable, B's, is not written).
     .Desatualizar =
         [] {
             nDMConexao().Executar(QStringLiteral("update CONTARECEBER set VALORCR = ? where CODIGOESCRIT = 1 and NUMERODCTOCR = '1'"),
                                   {QStringLiteral("500.00")});
         },
-    .EsperadoDesatualizado = {{}, {"1|10|7|2024-02-15|1|1|10|10|2"}},
-    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"),
-                          QStringLiteral("1 serviços variáveis gerados com sucesso.")},
+    .EsperadoDesatualizado = {{"1|10|7|2024-02-15|1|1|20|20|2"}},
+    .DitoDesatualizado = {QStringLiteral("1 serviços variáveis gerados com sucesso.")},
 });
 
 // ------------------------------------------------------ presumed billing
@@ -200,16 +200,18 @@ const TnRegistroLote kFatPresumido({
     .Nada = {QStringLiteral("listados: 0"), QStringLiteral("não foi faturado de novo"),
              QStringLiteral("está gerando as notas fiscais do escritório 1 neste momento")},
     // Stale: after A listed and ticked the service, B changes its value to
-    // 200,00 on the variable services' screen; A's billing is refused naming
-    // the service, or bills what is stored now.
+    // 200,00 on the variable services' screen; A's billing, which marks the
+    // listed service billed, is refused whole naming the service: no
+    // invoice, B's value kept.
     .Desatualizar =
         [] {
             nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set VALORUNITSERVVAR = ?, VALORTOTALSERVVAR = ? "
                                                  "where CODIGOESCRIT = 1 and CODIGOCLIENTE = 10 and SEQSERVVAR = 1"),
                                   {QStringLiteral("200.00"), QStringLiteral("200.00")});
         },
-    .EsperadoDesatualizado = {{"10|1|2024-03-05|1|-|-"}, {"1|A|1|10|200", "A|1|10|200", "10|1|2024-03-05|1|A|1"}},
-    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"), QStringLiteral("Foram geradas 1 nota(s)")},
+    .EsperadoDesatualizado = {{"10|1|2024-03-05|1|-|-"}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                         "(Serviço variável 1 de 05/03/2024 do cliente 10)")},
 });
 
 // ------------------------------------- variable services to other offices
@@ -265,18 +267,17 @@ const TnRegistroLote kDuplicarServicoVariavel({
     .Feito = QStringLiteral("Serviços variáveis duplicados com sucesso."),
     .Nada = {QStringLiteral("Nenhum serviço variável duplicado: as cópias marcadas já estavam gravadas.")},
     // Stale: after A listed and marked January's service, B changes its
-    // quantity to 3 on the variable services' screen; A's copy is refused
-    // naming the service, or made of what is stored now (3 × 100,00).
+    // quantity to 3 on the variable services' screen; A's save writes the
+    // copies A's grid proposed and the user approved (2 × 100,00): new rows
+    // of the other office, no listed row updated, B's change kept.
     .Desatualizar =
         [] {
             nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set QTDADESERVVAR = ?, VALORTOTALSERVVAR = ? "
                                                  "where CODIGOESCRIT = ? and SEQSERVVAR = ?"),
                                   {QStringLiteral("3"), QStringLiteral("300.00"), 1, 1});
         },
-    .EsperadoDesatualizado = {{"1|10|7|2024-01-10|1|3|100|300|2"},
-                              {"1|10|7|2024-01-10|1|3|100|300|2", "2|10|7|2024-02-10|1|3|100|300|4"}},
-    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário"),
-                          QStringLiteral("Serviços variáveis duplicados com sucesso.")},
+    .EsperadoDesatualizado = {{"1|10|7|2024-01-10|1|3|100|300|2", "2|10|7|2024-02-10|1|2|100|200|4"}},
+    .DitoDesatualizado = {QStringLiteral("Serviços variáveis duplicados com sucesso.")},
 });
 
 // --------------------------------------------- prices by a percentage

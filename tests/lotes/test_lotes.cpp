@@ -264,6 +264,14 @@ std::map<int, std::set<QString>>& trabalharam()
     return t;
 }
 
+// The processes outside the table whose runs the fixture gives no work yet
+// (kSemTrabalhoNoFixture) that the run reached.
+std::set<QString>& semTrabalhoNoFixture()
+{
+    static std::set<QString> s;
+    return s;
+}
+
 class TContagemDoTrabalho : public testing::Environment {
 public:
     void TearDown() override
@@ -271,6 +279,8 @@ public:
         if (desktops::EhDesktop() || trabalharam().empty()) return;
         std::cout << "[ lotes    ] processos que gravaram na primeira execução:";
         for (int m = 0; m < 4; ++m) std::cout << ' ' << kNomesModos[m] << ' ' << trabalharam()[m].size() << ';';
+        if (!semTrabalhoNoFixture().empty())
+            std::cout << " fora da tabela e ainda sem trabalho no fixture: " << semTrabalhoNoFixture().size();
         std::cout << std::endl;
     }
 };
@@ -612,6 +622,20 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
+    // Dialogs of a document open on another screen: they write through the
+    // document, which the table does not open.
+    "TnDovraDPCompensacaoCheque", "TnDovraDPCompensacaoChequeDetalhamento", "TnDovraDPConciliacaoBancaria",
+    "TnDovraDPConciliacaoBancariaDetalhe", "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
+    "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
+    "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
+    // A cash entry open on another screen; the boleto and RPS runs under
+    // their reports and the municipal services; the remittance (its own
+    // two-desktop test); grids and conversions whose rows the fixture lacks.
+    "TTarvoDPCaixaItemPgtoAntecip", "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPEscritorioCliente",
+    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoleto", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarCodigoTributMunicRps",
+    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDPDadosBancariosCaixaConta", "TnDovraDPAgendaFinanceira",
+    "TnDovraDPBuscarDadosCadastraisExtrato", "TnDovraDPConciliarLctoCtbAnterior", "TnDovraDPConfigurarTabelasContabeis",
+    "TTarvoDPConfigurarExcecao", "TTarvoGerarArqRPS",
 };
 
 // ------------------------------------- the processes outside the table run
@@ -1020,7 +1044,8 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
     bool primeiro = true;
     for (const QString& classe : membros) {
         SCOPED_TRACE(classe.toStdString());
-        const bool semTrabalho = kSemTrabalhoNoFixture.count(classe) > 0;
+        const bool semTrabalho = kSemTrabalhoNoFixture.count(classe) > 0 || kSemTrabalhoNoFixture.count(c.Nome) > 0;
+        if (semTrabalho) semTrabalhoNoFixture().insert(c.Nome);
         if (!primeiro) recomecar();
         primeiro = false;
         prepararForaDaTabela();
