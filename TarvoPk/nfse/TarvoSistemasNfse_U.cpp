@@ -198,7 +198,7 @@ const TnEntradaSistemaNfse kTabela[] = {
      .PedidoCancelamento = {.Modelo = "ErechimRS", .CertificadoNoCliente = true, .InscricaoNoPedido = true}},
     {.Codigo = 51, .Nome = "RS0399",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSRS0399", .Consulta = Q::Processo,
-     .ClasseConsulta = "TTarvoDPConsultarLoteRPSAbrasf",
+     .ClasseConsulta = "TTarvoDPConsultarLoteRPSAbrasf", .EsquemaLote = "nfse/DBSeller/1.00/nfse.xsd",
      .RotinaCancelamento = C::Abrasf, .ClienteCancelamento = "TWsdlServicoCancelarNFSeRS0399", .PedidoCancelamento = {.Codigo = "E506"},
      .NaturezaOperacaoPeloLocal = true},
     {.Codigo = 56, .Nome = "GO0095",

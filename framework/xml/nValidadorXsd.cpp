@@ -413,9 +413,13 @@ TnViolacaoXsd TnLimiteTextoXsd::Violacao(const QString& texto) const
     if (Maximo >= 0 || Minimo >= 0 || Exato >= 0) {
         const qsizetype n = Tamanho(texto);
         if (Maximo >= 0 && n > Maximo) return {TnFacetaXsd::TamanhoMaximo, Maximo, n};
+        // An element its frame keeps empty on purpose is held to its
+        // greatest length only.
+        if (valor.isEmpty()) return {};
         if (Exato >= 0 && n != Exato) return {TnFacetaXsd::Tamanho, Exato, n};
         if (Minimo >= 0 && n < Minimo) return {TnFacetaXsd::TamanhoMinimo, Minimo, n};
     }
+    if (valor.isEmpty()) return {};
     if (!Padroes.isEmpty()) {
         const QByteArray utf8 = valor.toUtf8();
         for (const auto& passo : Padroes) {

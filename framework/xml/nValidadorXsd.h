@@ -58,7 +58,8 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     bool Excede(const QString& texto) const { return Maximo >= 0 && Tamanho(texto) > Maximo; }
     // The first facet `texto` breaks, its blanks handled as the type says:
     // the lengths first, then the patterns (by the XML library's engine),
-    // the enumeration and the digits; none when it keeps them all.
+    // the enumeration and the digits; none when it keeps them all. An
+    // empty text is held to the greatest length alone.
     TnViolacaoXsd Violacao(const QString& texto) const;
     // The text as the type reads it (its blanks handled).
     QString Normalizado(const QString& texto) const;

@@ -573,7 +573,6 @@ int TTarvoGerarArqRPS::PegarSistemaNFSe() const
 
 void TTarvoGerarArqRPS::ValidarCarregarParametros()
 {
-    FProblemasRelatados.clear();
     const QString pasta = Param(QStringLiteral("pPath")).GetAsString().trimmed();
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
         nMessageDlg(MsgPastaInexistente(), mtError, {QStringLiteral("OK")});
@@ -680,12 +679,7 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    const QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
-    // A problem found twice for one RPS (by its frame and by the schema) is told once.
-    if (!FProblemasRelatados.contains(linha)) {
-        FProblemasRelatados.insert(linha);
-        Msg(ntMsgAviso, linha);
-    }
+    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem);
     if (AMarcarComoErro) FOcorreramErros = true;
 }
 

@@ -488,8 +488,6 @@ private:
     QHash<QString, TnLimiteTextoXsd> FLimitesEsquema;
     // The same by the names of a light tree's elements (literals: kept by address).
     QHash<std::pair<const void*, const void*>, TnLimiteTextoXsd> FLimitesArvore;
-    // The problems of RPS reported in the run: one is reported once.
-    QSet<QString> FProblemasRelatados;
     int FSistemaLimites = -1;
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;

@@ -604,7 +604,11 @@ TEST_F(GerarRpsGinfesTeste, ProblemasDeDuasNotas)
               (QStringList{QStringLiteral("Cliente 12 com CPF/CNPJ invalidos :123"),
                            QStringLiteral("Cliente 12 com LOGRADOURO incorreto :"),
                            QStringLiteral("Cliente 12 com BAIRRO incorreto :"),
-                           QStringLiteral("Serviço 10 sem código municipal"), SnGinfesLoteNaoGerado}));
+                           QStringLiteral("Serviço 10 sem código municipal"),
+                           // The schema's exact length of a CNPJ.
+                           QStringLiteral("RPS \"A 5\": O valor do campo 'Cnpj' deve ter exatamente 14 caracteres (3 informados)"),
+                           SnGinfesLoteNaoGerado}))
+        << g->MsgTree().Textos(ntMsgAviso).join(u'\n').toStdString();
 }
 
 // No invoice in the range, or a provider without municipal registration:

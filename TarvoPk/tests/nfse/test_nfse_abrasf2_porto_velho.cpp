@@ -186,6 +186,8 @@ TEST_F(Abrasf2Teste, PortoVelhoRecusaCodigoLongoERegimeForaDaLista)
           QStringLiteral("Lote RPS não gerado.")}},
         {"1701", 7,
          {QStringLiteral("RPS \"A 5\": \"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."),
+          // The schema's pattern of the regime (1 to 6).
+          QStringLiteral("RPS \"A 5\": O valor do campo 'RegimeEspecialTributacao' (\"7\") não está no formato aceito pela prefeitura"),
           QStringLiteral("Lote RPS não gerado.")}},
         {"1701", 5, {}},
     };
@@ -199,7 +201,7 @@ TEST_F(Abrasf2Teste, PortoVelhoRecusaCodigoLongoERegimeForaDaLista)
         auto g = NovoNivelAbrasf<GeradorPortoVelho>("TGeradorPortoVelhoTeste");
         Preparar(*g, 5, 5);
         g->TTarvoDPGerarArqRPSAbrasf::Executar();
-        EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'), c.avisos.join(u'\n'));
+        EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'), c.avisos.join(u'\n')) << AvisosAbrasf(*g).join(u'\n').toStdString();
         EXPECT_EQ(QFile::exists(Arquivo(10)), c.avisos.isEmpty());
     }
 }

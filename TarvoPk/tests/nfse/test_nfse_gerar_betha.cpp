@@ -320,7 +320,10 @@ TEST_F(GerarBethaTeste, ProblemasSaoTodosRelatados)
                            QStringLiteral("Nota Fiscal5 com Valor Total = 0,00"),
                            QStringLiteral("Serviço 10 sem código municipal"),
                            QStringLiteral("Prestador dos servicos sem INSCRIÇÃO MUNICIPAL."),
-                           QStringLiteral("Lote RPS não gerado")}));
+                           // A negative net value the schema's pattern refuses.
+                           QStringLiteral("RPS \"A 5\": O valor do campo 'ValorLiquidoNfse' (\"-61.50\") não está no formato aceito pela prefeitura"),
+                           QStringLiteral("Lote RPS não gerado")}))
+        << g->MsgTree().Textos(ntMsgAviso).join(u'\n').toStdString();
     EXPECT_TRUE(Arquivos(QStringLiteral("LOTE_RPS_BETHA_")).isEmpty());
     EXPECT_EQ(BethaSemEnvio::Transmissoes(), 0);
     EXPECT_EQ(NumeroLoteGravado(), 10);

@@ -97,6 +97,7 @@ const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
     {122, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {126, {"EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
     {152, {"GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {51, {"EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
     {38, {"LoteRps", "http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd", "EnviarLoteRpsEnvio"}},
     {80, {"LoteRps", "http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd", "EnviarLoteRpsEnvio"}},
     {82, {"EnviarLoteRpsEnvio", "http://www.betha2.invalid/e-nota-contribuinte-ws", nullptr,
@@ -120,13 +121,8 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {32, "the provider's own layout; no published schema"},
     {34, "a lot in no namespace; no published schema declares one"},
     {35, "the provider's own namespace; no published schema"},
-    {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none (its texts are held to "
-         "the lengths of the published ABRASF 1.00 schema its row names, which declares another namespace)"},
-    {51, "the municipality's own namespace; no published schema"},
     {56, "the run stops before its lot for the municipality's own service code (above); its texts are held to the "
          "published schema its row names"},
-    {62, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
-    {66, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
     {69, "the municipality's own layout; no published schema"},
     {95, "a lot in no namespace; no published schema declares one"},
     {96, "a lot in no namespace; no published schema declares one"},
@@ -137,6 +133,15 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {137, "a lot in no namespace; no published schema declares one"},
     {148, "its Rps go in the service's own message element; the published schema's root is not what is sent"},
     {153, "the provider's namespace is a setting; no schema the tree holds declares it"},
+};
+
+// Rows whose lot element a schema of the tree declares in their namespace
+// while the shape they send is another one, with the reason: the search
+// finds that schema, and the sweep does not validate them by it.
+const std::map<int, const char*> kDeclaradoEmOutraFormaVarredura = {
+    {42, "ABRASF 1 shape in the 2.0x namespace, whose published 2.00 schema declares EnviarLoteRpsEnvio in the 2.0x shape"},
+    {62, "ABRASF 1 shape in the 2.0x namespace, whose published 2.00 schema declares EnviarLoteRpsEnvio in the 2.0x shape"},
+    {66, "ABRASF 1 shape in the 2.0x namespace, whose published 2.00 schema declares EnviarLoteRpsEnvio in the 2.0x shape"},
 };
 
 // The checks a row does not pass yet, each with its reason. A check listed
@@ -156,6 +161,9 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
      "purpose in place of the long form the rest of its family writes; the published 1.00 schema the tree holds declares "
      "the long form"},
     {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
+    {51, VerificacaoVarredura::Esquema,
+     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
+     "lot element names it \"Id\""},
 };
 
 // The same for the lot of the data offices type.
@@ -165,7 +173,9 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
-    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
+    {51, VerificacaoVarredura::Esquema,
+     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
+     "lot element names it \"Id\""},
 };
 
 // Systems whose saved lot is another document than the one sent, as their
@@ -642,8 +652,9 @@ QString EsquemaQueDeclaraLoteVarredura(const QString& documento)
         if (!x.isStartElement()) continue;
         const bool lote = x.name() == u"LoteRps";
         if (raiz || lote) {
-            const QString achado = declaracoes.value(u'{' + x.namespaceUri().toString() + u'}' + x.name().toString());
-            if (!achado.isEmpty()) return achado;
+            const QString elemento = u'{' + x.namespaceUri().toString() + u'}' + x.name().toString();
+            const QString achado = declaracoes.value(elemento);
+            if (!achado.isEmpty()) return achado + QStringLiteral(" (") + elemento + u')';
         }
         raiz = false;
     }
@@ -685,18 +696,28 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
     const QString arquivoEsquema = s.EsquemaLote ? TnValidadorXsd::Esquema(QString::fromLatin1(s.EsquemaLote)) : QString();
     if (esquema != kEsquemaVarredura.end() && arquivoEsquema.isEmpty())
         ADD_FAILURE() << "validated by the sweep, yet its row names no schema in EsquemaLote";
-    if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
+    if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !kDeclaradoEmOutraFormaVarredura.count(s.Codigo)
+        && !envios.isEmpty())
         ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
     // A lot whose element a schema of the tree declares is validated by it,
     // the schema its row names: a row is listed without one only where the
     // search finds none.
-    if (esquema == kEsquemaVarredura.end())
+    if (esquema == kEsquemaVarredura.end()) {
+        const bool outraForma = kDeclaradoEmOutraFormaVarredura.count(s.Codigo) > 0;
+        bool achado = false;
         for (const TnEnvioVarredura& e : envios)
             for (const QString& d : e.Documentos) {
                 const QString declara = EsquemaQueDeclaraLoteVarredura(d);
-                if (!declara.isEmpty())
-                    ADD_FAILURE() << "its lot is declared by " << declara.toStdString() << (s.EsquemaLote ? ", yet the sweep does not validate by it" : ", yet its row names no schema");
+                achado = achado || !declara.isEmpty();
+                if (!declara.isEmpty() && !outraForma) {
+                    ADD_FAILURE() << "its lot is declared by " << declara.toStdString()
+                                  << (s.EsquemaLote ? ", yet the sweep does not validate by it" : ", yet its row names no schema");
+                }
             }
+        if (outraForma && !envios.isEmpty()) {
+            EXPECT_TRUE(achado) << "listed as declared by a schema of another shape, yet no schema declares its lot";
+        }
+    }
     QStringList lotes;  // the lots sent, standing alone
     for (const TnEnvioVarredura& e : envios) {
         // A document a request carries declares the encoding its bytes travel in.
@@ -886,6 +907,7 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
     for (const auto& [codigo, _] : kSemEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kParamAntesDeEnviarVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kDeclaradoEmOutraFormaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     // A row the sweep validates against a published schema names it in
     // EsquemaLote, the one its generator holds its texts to; a row that
     // names one the sweep cannot validate by says why.
@@ -894,7 +916,7 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
             EXPECT_NE(s.EsquemaLote, nullptr) << s.Codigo << ": validated, yet names no schema";
         }
         if (s.EsquemaLote && !kEsquemaVarredura.count(s.Codigo)) {
-            EXPECT_TRUE(kSemEsquemaVarredura.count(s.Codigo)) << s.Codigo << ": names " << s.EsquemaLote
+            EXPECT_TRUE(kSemEsquemaVarredura.count(s.Codigo) || kDeclaradoEmOutraFormaVarredura.count(s.Codigo)) << s.Codigo << ": names " << s.EsquemaLote
                                                              << ", yet the sweep neither validates by it nor says why";
         }
     }
