@@ -644,8 +644,25 @@ const std::set<QString> kSemTrabalhoNoFixture = {
 // and 11 a fixed fee of 100,00 a month; client 10 has an unbilled variable
 // service of 50,00 in March 2024 and an open receivable of 100,00 with a
 // boleto; the office owes 100,00 to person 7 (payable 1, one instalment).
+// The old tables a conversion set aside (X renamed XBACKUP) back where the
+// schema has them: on PostgreSQL the schema outlives each test.
+void restaurarTabelasAntigas()
+{
+    auto& con = nDMConexao();
+    while (con.InTransaction()) con.RollBack();
+    QSet<QString> tabelas;
+    for (const QString& t : con.Database().tables(QSql::Tables)) tabelas.insert(t.toUpper());
+    for (const QString& t : std::as_const(tabelas)) {
+        if (!t.endsWith(QStringLiteral("BACKUP"))) continue;
+        const QString original = t.chopped(6);
+        // The names are the catalog's, never outside input.
+        if (!tabelas.contains(original)) con.Executar(QStringLiteral("alter table %1 rename to %2").arg(t, original));
+    }
+}
+
 void prepararForaDaTabela()
 {
+    restaurarTabelasAntigas();
     InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"SISTEMANFSE", 0},
                                 {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
     InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
@@ -922,12 +939,14 @@ protected:
     {
         DestruirTodosDM();
         SetRelogio(nullptr);
+        restaurarTabelasAntigas();
         TnTesteBanco::TearDown();
     }
     // A fresh database for the next run, with nothing of this one.
     void recomecar()
     {
         DestruirTodosDM();
+        restaurarTabelasAntigas();
         TnTesteBanco::TearDown();
         TnTesteBanco::SetUp();
     }

@@ -23,7 +23,10 @@ TEST_F(GerarNotaTeste, FaturamentoPresumidoUsaOsServicosDoChamadorEEsvaziaOsDado
     ds.AddField(QStringLiteral("DATASERVVAR"), TnFieldType::Date);
     ds.AddField(QStringLiteral("SEQSERVVAR"), TnFieldType::Integer);
     ds.CreateDataSet();
+    // The services the caller listed, as stored.
+    int seq = 0;
     for (const char* valor : {"120.00", "80.00"}) {
+        Variavel(1, 10, 1, QDate(2024, 3, 15), ++seq, "1", valor);
         ds.Append();
         ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
         ds.FieldByName(QStringLiteral("CODIGOCLIENTE"))->SetValue(10);
@@ -33,7 +36,7 @@ TEST_F(GerarNotaTeste, FaturamentoPresumidoUsaOsServicosDoChamadorEEsvaziaOsDado
         ds.FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->SetValue(QVariant::fromValue(D(valor)));
         ds.FieldByName(QStringLiteral("NOMECLIENTE"))->SetValue(QStringLiteral("Alfa"));
         ds.FieldByName(QStringLiteral("DATASERVVAR"))->SetValue(QDate(2024, 3, 15));
-        ds.FieldByName(QStringLiteral("SEQSERVVAR"))->SetValue(1);
+        ds.FieldByName(QStringLiteral("SEQSERVVAR"))->SetValue(seq);
         ds.Post();
     }
     TDP* dp = Processo();
