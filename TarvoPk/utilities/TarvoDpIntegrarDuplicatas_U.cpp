@@ -924,6 +924,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
     ValidarPessoas(linhas);
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Contas a Pagar..."));
     QList<TnInsDuplicataEnt> lista;
+    QList<TnIdDocEnt> documentos;
     for (const TnLinha l : linhas) {
         TnInsDuplicataEnt r;
         TnRecLctoFis k;
@@ -944,7 +945,9 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
         r.DATAHORALCTOFIS = m_agora;
         r.NUMEROPARCELA = NumeroParcela(idI(l, "FORMADUPLICATAPARCELA"), idI(l, "NUMEROPARCELA"));
         lista.append(r);
+        documentos.append({r.CODIGOEMPRESA, r.CODIGOPESSOA, idI(l, "CODIGOPESSOAFIN"), r.NUMERODUPLICATA});
     }
+    if (!documentos.isEmpty()) MoverJaIntegradas(documentos);
     if (!lista.isEmpty()) {
         IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Contas a Pagar..."));
         ValidarManuaisEnt(lista, QStringLiteral("Pagar"));
@@ -1428,6 +1431,100 @@ int moverDuplicatasEnt(int fin, int de, int para)
     return int(cabecalhos.size());
 }
 
+// A header already integrated that was moved to the supplier's person.
+struct TnIdMovida {
+    int Fin = 0;
+    int De = 0;
+    int Para = 0;
+    QString Numero;
+};
+
+// The integrated header (company, key) under person `de` given to person
+// `para` with its instalments and payments, under a key of its own there.
+void moverCabecalhoEnt(int empresa, int de, int chave, int para)
+{
+    auto& con = nDMConexao();
+    QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
+                                              "CODIGOEMPRESA = ? and CODIGOPESSOA = ?"),
+                               {empresa, para});
+    const int nova = q.next() ? q.value(0).toInt() : 1;
+    q.finish();
+    for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
+        con.Executar(QStringLiteral("update %1 set CODIGOPESSOA = ?, CHAVEDUPLICATAENT = ? where CODIGOEMPRESA = ? and "
+                                    "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
+                         .arg(QLatin1String(tabela)),
+                     {para, nova, empresa, de, chave});
+}
+
+// The payables of `docs` already integrated under another person, whatever
+// changed the supplier's link since (a corrected registration, the
+// receivables or fiscal integration that linked it first), moved under the
+// supplier's person, so that the integration updates them instead of
+// writing them again. A header is the supplier's document by what the
+// integration records of it, never by what the user may edit afterwards
+// (value, due date): the company and the document's number, under a person
+// that has none of that number yet, when no other supplier standing for
+// that person has a payable of that number in that company. Runs in the
+// caller's transaction, under the lock of the headers' keys.
+QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
+{
+    auto& con = nDMConexao();
+    using TnChave = QPair<int, QString>; // company, number as stored
+    QHash<int, QStringList> numerosPorEmpresa;
+    QSet<TnChave> vistos;
+    for (const TnIdDocEnt& d : docs)
+        if (d.Pessoa > 0 && !vistos.contains({d.Empresa, d.Numero})) {
+            vistos.insert({d.Empresa, d.Numero});
+            numerosPorEmpresa[d.Empresa] << d.Numero;
+        }
+    // the integrated headers of those numbers, under any person
+    struct TnCab {
+        int Pessoa = 0;
+        int Chave = 0;
+    };
+    QHash<TnChave, QList<TnCab>> cabecalhos;
+    for (auto it = numerosPorEmpresa.cbegin(); it != numerosPorEmpresa.cend(); ++it)
+        for (qsizetype de = 0; de < it.value().size(); de += 500) {
+            const TnCondicao porNumero = CondicaoEmLista(QStringLiteral("NUMERODUPLICATAENT"), it.value().mid(de, 500));
+            QSqlQuery q = con.Executar(QStringLiteral("select CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT from "
+                                                      "DUPLICATAENT where CODIGOEMPRESA = ? and SERIEDUPLICATAENT is null and "
+                                                      "ORIGEMDADO = 3 and ")
+                                           + porNumero.Sql + QStringLiteral(" order by CODIGOPESSOA, CHAVEDUPLICATAENT"),
+                                       QVariantList{it.key()} + porNumero.Valores);
+            while (q.next())
+                cabecalhos[{it.key(), q.value(2).toString()}].append({q.value(0).toInt(), q.value(1).toInt()});
+        }
+    const QString outroFornecedor =
+        QStringLiteral("select 1 from PESSOAFINANCEIRO F join DOVRACONTAPAGAR PG on PG.CODIGOPESSOAFIN = F.CODIGOPESSOAFIN "
+                       "join DOVRACONTAPAGARCAB PC on PC.CODIGOESCRIT = PG.CODIGOESCRIT and PC.CODIGOPAGARCAB = "
+                       "PG.CODIGOPAGARCAB join ESCRITORIO ES on ES.CODIGOESCRIT = PG.CODIGOESCRIT where F.CODIGOPESSOA = ? "
+                       "and F.CODIGOPESSOAFIN <> ? and ES.CODIGOEMPRESA = ? and trim(case when (PC.NUMERONF is not null) "
+                       "and (PC.NUMERONF <> 0) then cast(PC.NUMERONF as varchar(25)) when (PC.DESCRTIPODOCCAB is not null) "
+                       "and (trim(PC.DESCRTIPODOCCAB) <> '') then substr(PC.DESCRTIPODOCCAB, 1, 25) else "
+                       "cast(PC.CODIGOPAGARCAB as varchar(25)) end) = ? limit 1");
+    QList<TnIdMovida> movidas;
+    QSet<QString> feitos;
+    for (const TnIdDocEnt& d : docs) {
+        const QString chave = idChave({idN(d.Empresa), idN(d.Pessoa), d.Numero});
+        if (d.Pessoa <= 0 || feitos.contains(chave)) continue;
+        feitos.insert(chave);
+        QList<TnCab>& lista = cabecalhos[{d.Empresa, d.Numero}];
+        if (lista.isEmpty()) continue;
+        if (std::any_of(lista.cbegin(), lista.cend(), [&d](const TnCab& c) { return c.Pessoa == d.Pessoa; })) continue;
+        for (TnCab& c : lista) {
+            QSqlQuery q = con.Executar(outroFornecedor, {c.Pessoa, d.Fin, d.Empresa, d.Numero.trimmed()});
+            const bool deOutro = q.next();
+            q.finish();
+            if (deOutro) continue;
+            moverCabecalhoEnt(d.Empresa, c.Pessoa, c.Chave, d.Pessoa);
+            movidas.append({d.Fin, c.Pessoa, d.Pessoa, d.Numero.trimmed()});
+            c.Pessoa = d.Pessoa;
+            break;
+        }
+    }
+    return movidas;
+}
+
 } // namespace
 
 int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado)
@@ -1470,6 +1567,27 @@ int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QStrin
                             .arg(codigo));
     if (codigo != 0) m_pessoaPorFin.insert(codigoPessoaFin, {codigo, digitos});
     return codigo;
+}
+
+void TTarvoDpIntegrarDuplicatas::MoverJaIntegradas(const QList<TnIdDocEnt>& documentos)
+{
+    auto& con = nDMConexao();
+    QList<TnIdMovida> movidas;
+    con.StartTransaction();
+    try {
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
+        movidas = recolherDuplicatasEnt(documentos);
+        con.Commit();
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
+    for (const TnIdMovida& m : movidas)
+        Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: duplicata nº %2 já integrada passada da pessoa nº %3 para a pessoa nº %4.")
+                            .arg(m.Fin)
+                            .arg(m.Numero)
+                            .arg(m.De)
+                            .arg(m.Para));
 }
 
 int TTarvoDpIntegrarDuplicatas::ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado)

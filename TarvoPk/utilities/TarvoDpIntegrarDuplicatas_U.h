@@ -72,6 +72,15 @@ struct TnInsDuplicataSaiPgto : TnInsDuplicataPgto {
 };
 
 // The key by which a document is matched with its fiscal posting.
+// A payable about to be integrated: its company, the person its supplier
+// stands for now, the supplier and the number as stored.
+struct TnIdDocEnt {
+    int Empresa = 0;
+    int Pessoa = 0;
+    int Fin = 0;
+    QString Numero;
+};
+
 struct TnRecLctoFis {
     int CodigoEmpresa = 0, CodigoPessoa = 0, CodigoEstab = 0, NumeroNF = 0;
     QString SerieNF;
@@ -111,6 +120,10 @@ public:
     // left for another person is said in the run's messages.
     int VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado);
     int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
+    // The payables of `documentos` already integrated under another person
+    // than their supplier's now, moved under it in a transaction of their
+    // own, each said in the run's messages.
+    void MoverJaIntegradas(const QList<TnIdDocEnt>& documentos);
     int InserirPessoa(int codigoPessoaFin);
 
     // The rows of a selection, each the list of its values in the order of

@@ -8,6 +8,7 @@
 #include "ApoioTesteDesktops.h"
 #include "ApoioTesteInscricoes.h"
 #include "utilities/TarvoDpIntegrarDuplicatas_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include <QDir>
@@ -665,6 +666,92 @@ TEST_F(IntegrarDuplicatasTeste, InscricaoCorrigidaLevaAsContasSeguintesAPessoaCe
         EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), esperadas);
         EXPECT_EQ(Linhas("DUPLICATAENTPARCELA", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), esperadas);
     }
+}
+
+// A supplier's registration corrected after its payable, instalment and
+// payment were integrated, the payable's due date changed since, then the
+// integrations run in any order: the receivables first (the supplier is a
+// client too, so that phase gives it its new person), both in one run, or
+// after the fiscal integration gave it its new person. Whatever moved the
+// link, the payable already integrated is found again: one header, one
+// instalment and one payment, under the person of the corrected
+// registration.
+TEST_F(IntegrarDuplicatasTeste, CorrecaoEmQualquerOrdemNuncaIntegraAContaDuasVezes)
+{
+    auto& con = nDMConexao();
+    for (const char* t : {"DOVRACONTAPAGARBAIXA", "DOVRACONTAPAGAR", "DOVRACONTAPAGARCAB"})
+        con.Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+    Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 30}, {"NOME", "Fornecedor Trinta"}, {"TIPOINSCFEDERAL", 2}});
+    Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 30}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+    Pagar(30, 30, 301, " ", {{1, "2024-03-05", "2024-04-05", "10.00"}});
+    Baixa(30, 1, 1, "2024-03-20", "4.00", QVariant());
+    InserirNota(12, QStringLiteral("A"), 347, {{"CODIGOCLIENTE", 30}, {"VALORBRUTO", "10.00"}});
+    InserirContaReceber(12, QStringLiteral("347"), {{"SERIENS", "A"}, {"NUMERONS", 347}, {"CODIGOCLIENTE", 30}, {"VALORCR", "10.00"}});
+    const QString certa = QStringLiteral("45.997.418/0001-53");
+    const struct {
+        const char *nome, *antes;
+    } correcoes[] = {
+        {"CNPJ de outra empresa", "22.222.222/0001-22"},
+        {"dígito verificador errado", "45.997.418/0001-54"},
+        {"em branco, depois digitada", ""},
+    };
+    const struct {
+        const char* nome;
+        QStringList passos; // runs of the process, or "fiscal": the link the fiscal integration makes
+    } ordens[] = {
+        {"2, depois 1", {"2", "1"}},
+        {"1;2", {"1;2"}},
+        {"2;1", {"2;1"}},
+        {"fiscal, depois 1", {"fiscal", "1"}},
+        {"fiscal, depois 2, depois 1", {"fiscal", "2", "1"}},
+    };
+    for (const auto& c : correcoes)
+        for (const auto& o : ordens) {
+            SCOPED_TRACE(std::string(c.nome) + " / " + o.nome);
+            for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT", "LCTOFISSAIRETIDOPAGAMENTO",
+                                  "DUPLICATASAIPGTO", "DUPLICATASAIPARCELA", "DUPLICATASAI"})
+                con.Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+            con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOA > 950"));
+            con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
+            con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null, INSCFEDERAL = ? where CODIGOPESSOAFIN = 30"),
+                         {QString::fromUtf8(c.antes)});
+            con.Executar(QStringLiteral("update DOVRACONTAPAGAR set DATAVENCIMENTOPAG = ? where CODIGOPAGARCAB = 30"),
+                         {QDate(2024, 4, 5)});
+            m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+            p = dynamic_cast<TTarvoDpIntegrarDuplicatas*>(m_dm->get());
+            ASSERT_NE(p, nullptr);
+            p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+            p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+            p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+            ASSERT_TRUE(Executar("1;3")) << Mensagens().join(u'\n').toStdString();
+            ASSERT_EQ(Contar(QStringLiteral("DUPLICATAENTPGTO")), 1);
+
+            con.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = ? where CODIGOPESSOAFIN = 30"), {certa});
+            con.Executar(QStringLiteral("update DOVRACONTAPAGAR set DATAVENCIMENTOPAG = ? where CODIGOPAGARCAB = 30"),
+                         {QDate(2024, 4, 20)});
+            for (const QString& passo : o.passos) {
+                if (passo == u"fiscal") {
+                    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 990}, {"NOMEPESSOA", "Fornecedor Trinta"},
+                                                       {"INSCRFEDERAL", certa}, {"SIGLAESTADO", "SC"}});
+                    con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = 990 where CODIGOPESSOAFIN = 30"));
+                } else {
+                    ASSERT_TRUE(Executar(passo.toLatin1().constData())) << Mensagens().join(u'\n').toStdString();
+                }
+            }
+            ASSERT_TRUE(Executar("3")) << Mensagens().join(u'\n').toStdString();
+
+            const int pessoa = Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 30")).toInt();
+            EXPECT_EQ(SoDigitos(Valor(QStringLiteral("select INSCRFEDERAL from PESSOA where CODIGOPESSOA = ?"), {pessoa}).toString()),
+                      QStringLiteral("45997418000153"));
+            const QString numero = QString::number(pessoa) + QStringLiteral("|301");
+            EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"), QStringList{numero});
+            EXPECT_EQ(Linhas("DUPLICATAENTPARCELA", "CODIGOPESSOA,NUMERODUPLICATAENT,NUMEROPARCELA,DATAVENCIMENTO,#VALORPARCELA,SITUACAO",
+                             "where CODIGOEMPRESA = 1"),
+                      QStringList{numero + QStringLiteral("|01|2024-04-20|10|2")});
+            EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "CODIGOPESSOA,NUMERODUPLICATAENT,NUMEROPARCELA,SEQ,#VALORPAGO",
+                             "where CODIGOEMPRESA = 1"),
+                      QStringList{numero + QStringLiteral("|01|1|4")});
+        }
 }
 
 // Suppliers 5 and 6 share a registration, in two states. Met in one run, or
