@@ -244,9 +244,17 @@ protected:
         const QString dump = QDir(kPastaAnterior).filePath(EhPostgres() ? QStringLiteral("anterior.pg.sql")
                                                                         : QStringLiteral("anterior.sqlite.sql"));
         {
+            // The SQLite dump is one transaction of its own; the server's in
+            // one as well.
             QSqlQuery q(c.Database());
+            if (EhPostgres()) {
+                ASSERT_TRUE(q.exec(QStringLiteral("begin")));
+            }
             for (const QString& i : instrucoesDoDump(dump))
                 ASSERT_TRUE(q.exec(i)) << i.left(200).toStdString() << ": " << q.lastError().text().toStdString();
+            if (EhPostgres()) {
+                ASSERT_TRUE(q.exec(QStringLiteral("commit")));
+            }
         }
         if (!EhPostgres()) {
             const QString arquivo = m_url.mid(QStringLiteral("sqlite:").size());
@@ -405,9 +413,6 @@ TEST_P(ContabilizacoesDeNovo, CadaLancamentoUmaVez)
     if (GetParam()) t << contabilizarFaturamentoUm() << contabilizarPagamentosUm();
     else t << contabilizarPagamentosUm() << contabilizarFaturamentoUm();
     const QStringList l = lancamentosUm();
-    if (!l.contains(kLancamentosUm[1]) && !GetParam())
-        GTEST_SKIP() << "falha conhecida: a integração do faturamento exclui, no seu período, os lançamentos da integração das "
-                        "transações que ela não gravou (" << t.join(u' ').toStdString() << ")";
     EXPECT_EQ(texto(l), texto(kLancamentosUm)) << t.join(u' ').toStdString();
     // No record is left of a posting deleted.
     QSqlQuery orfaos = nDMConexao().Executar(QStringLiteral("select count(*) from LCTOCTBINTEGRADODOVRA I where not exists (select 1 "
