@@ -56,6 +56,13 @@ endfunction()
 set(TARVO_UNITY_NEGOCIO 24)
 set(TARVO_UNITY_TESTES 16)
 set(TARVO_OPCOES_TESTES -O0)
+# - the longest test programs start first (ctest runs a fresh tree's tests
+#   in the order of their COST, highest first; without it a long program
+#   that starts last leaves the other cores idle at the end): seconds of
+#   one run, for the order only.
+set(TARVO_CUSTO_TESTES Tarvo_telas_tests=300 lotes_tests=280 TarvoPk_nfse_tests=210 Tarvo_percurso_tests=125
+    TarvoPk_remittance_tests=95 TarvoPk_utilities_tests=70 nDovraPkPb_ui_tests=35 Tarvo_tests=35
+    TarvoPk_billing_tests=30 nDovraPkPb_tests=25 TarvoPk_ui_tests=17)
 if(NOT MSVC)
   include(CheckLinkerFlag)
   foreach(ligador mold lld)
@@ -326,6 +333,11 @@ function(tarvo_test_programa name visual srcs jsons)
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  foreach(c ${TARVO_CUSTO_TESTES})
+    if(c MATCHES "^${name}=(.*)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   if(visual)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()

@@ -570,7 +570,7 @@ void TTarvoDPGerarNotaFiscal::LiberarCursores()
     curServContrExcecaoINSS.clear();
     FCdsALiquotaIbpt.clear();
     m_itensPorClienteServico.clear();
-    m_clientesComNotas.clear();
+    m_basesPorJanela.clear();
 }
 
 void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
@@ -1793,25 +1793,92 @@ QDate TTarvoDPGerarNotaFiscal::CalcularVencimento(const TNota& nota)
     return vcto;
 }
 
-bool TTarvoDPGerarNotaFiscal::ClienteTemNotasAnteriores(int opcao, const QDate& dataRef, int cliente, bool pcc)
+const TTarvoDPGerarNotaFiscal::TBasesJanela& TTarvoDPGerarNotaFiscal::BasesDaJanela(int opcao, const QDate& dataRef, bool pcc)
 {
-    // One query per window gives the clients that have invoices in it, so
-    // the cumulative queries run only for them.
+    // The earlier invoices of a window (an issue date, or a due date for
+    // invoices on credit) are read once per run for every client, grouped
+    // by client: each invoice then looks its client up, so the run costs
+    // what the window holds, not the window once per invoice. The invoices
+    // of this run are not stored yet; they are added from memory.
     const QString chave = QStringLiteral("%1|%2|%3").arg(opcao).arg(dataRef.toString(Qt::ISODate)).arg(pcc);
-    auto it = m_clientesComNotas.find(chave);
-    if (it == m_clientesComNotas.end()) {
-        QSet<int> s;
-        QSqlQuery q = nDMConexao().Executar(
-            opcao == 1 ? QStringLiteral("select distinct CODIGOCLIENTE from SERVICONOTA where CODIGOESCRIT = ? and DATAEMISSAONS = ?")
-                       : QStringLiteral("select distinct sn.CODIGOCLIENTE from SERVICONOTA sn join CONTARECEBER cr on sn.CODIGOESCRIT = "
-                                        "cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and sn.NUMERONS = cr.NUMERONS where "
-                                        "sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 union select distinct "
-                                        "CODIGOCLIENTE from SERVICONOTA where CODIGOESCRIT = ? and DATAEMISSAONS = ? and VISTAPRAZO = 1"),
-            opcao == 1 ? QVariantList{FCodigoEscrit, dataRef} : QVariantList{FCodigoEscrit, dataRef, FCodigoEscrit, dataRef});
-        while (q.next()) s.insert(q.value(0).toInt());
-        it = m_clientesComNotas.insert(chave, s);
+    auto it = m_basesPorJanela.find(chave);
+    if (it != m_basesPorJanela.end()) return *it;
+    TBasesJanela j;
+    auto& con = nDMConexao();
+    if (!pcc) {
+        const QString juncao = QStringLiteral(" from SERVICONOTA sn join SERVICONOTAIMPOSTO sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT and "
+                                              "sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS ");
+        const QString cr = QStringLiteral(" join CONTARECEBER cr on sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and "
+                                          "sn.NUMERONS = cr.NUMERONS ");
+        const QString grupo = QStringLiteral(" group by sn.CODIGOCLIENTE, sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO");
+        const QString sel = QStringLiteral("select sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO, sum(sni.BASEIMPOSTO), "
+                                           "sum(sni.VALORIMPOSTO), sn.CODIGOCLIENTE");
+        QString sqlSoma, sqlLista;
+        QVariantList v;
+        if (opcao == 1) {
+            sqlSoma = sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.DATAEMISSAONS = ? and sni.TIPOIMPOSTO = 3") + grupo
+                      + QStringLiteral(" order by 6, 1");
+            sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS, sn.CODIGOCLIENTE") + juncao
+                       + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.DATAEMISSAONS = ? and sni.TIPOIMPOSTO = 3 "
+                                        "order by sn.CODIGOCLIENTE, sni.ALIQIMPOSTO");
+            v = {FCodigoEscrit, dataRef};
+        } else {
+            sqlSoma = sel + juncao + cr + QStringLiteral("where sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 and "
+                                                         "sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" union ")
+                      + sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.DATAEMISSAONS = ? and sn.VISTAPRAZO = 1 and "
+                                                      "sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" order by 6, 1");
+            sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS, sn.CODIGOCLIENTE") + juncao + cr
+                       + QStringLiteral("where sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 and sni.TIPOIMPOSTO = 3 "
+                                        "union all select sni.SERIENS, sni.NUMERONS, sn.CODIGOCLIENTE") + juncao
+                       + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.DATAEMISSAONS = ? and sn.VISTAPRAZO = 1 and "
+                                        "sni.TIPOIMPOSTO = 3 order by 3, 1");
+            v = {FCodigoEscrit, dataRef, FCodigoEscrit, dataRef};
+        }
+        QSqlQuery q = con.Executar(sqlSoma, v);
+        while (q.next()) {
+            TBaseIRRF b;
+            b.AliqImposto = dec(q.value(0), 4);
+            b.CodigoImposto = inteiro(q.value(1));
+            b.VariacaoImposto = inteiro(q.value(2));
+            b.BaseIRRF = dec(q.value(3));
+            b.ValorIRRF = dec(q.value(4));
+            j.Irrf[q.value(5).toInt()].push_back(b);
+        }
+        QSqlQuery l = con.Executar(sqlLista, v);
+        while (l.next()) j.Notas[l.value(2).toInt()].push_back({l.value(0).toString(), l.value(1).toInt()});
+    } else {
+        const QString somas = QStringLiteral("sum(sn.BASECSLL), sum(sn.BASEPIS), sum(sn.BASECOFINS), sum(sn.VALORCSLL), sum(sn.VALORPIS), "
+                                             "sum(sn.VALORCOFINS), sn.CODIGOCLIENTE from SERVICONOTA sn where sn.CODIGOESCRIT = ? and "
+                                             "sn.DATAEMISSAONS = ? ");
+        // Invoices on credit count by their receivables due that day (the
+        // receivable's own bases, as the receivable form counts them).
+        const QString prazo = QStringLiteral(
+            "select coalesce(sum(cr.BASECSLL), 0), coalesce(sum(cr.BASEPIS), 0), coalesce(sum(cr.BASECOFINS), 0), "
+            "coalesce(sum(cr.VALORCSLL), 0), coalesce(sum(cr.VALORPIS), 0), coalesce(sum(cr.VALORCOFINS), 0), sn.CODIGOCLIENTE "
+            "from SERVICONOTA sn join CONTARECEBER cr on cr.CODIGOESCRIT = sn.CODIGOESCRIT and cr.SERIENS = sn.SERIENS and "
+            "cr.NUMERONS = sn.NUMERONS where sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 group by sn.CODIGOCLIENTE ");
+        QSqlQuery q = opcao == 1
+                          ? con.Executar(QStringLiteral("select ") + somas + QStringLiteral("group by sn.CODIGOCLIENTE"), {FCodigoEscrit, dataRef})
+                          : con.Executar(prazo + QStringLiteral("union select ") + somas
+                                             + QStringLiteral("and sn.VISTAPRAZO = 1 group by sn.CODIGOCLIENTE"),
+                                         {FCodigoEscrit, dataRef, FCodigoEscrit, dataRef});
+        while (q.next())
+            j.Pcc[q.value(6).toInt()].push_back(
+                {dec(q.value(0)), dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), dec(q.value(5))});
+        QSqlQuery l = opcao == 1
+                          ? con.Executar(QStringLiteral("select SERIENS, NUMERONS, CODIGOCLIENTE from SERVICONOTA sn where sn.CODIGOESCRIT = ? "
+                                                        "and sn.DATAEMISSAONS = ?"),
+                                         {FCodigoEscrit, dataRef})
+                          : con.Executar(QStringLiteral("select sn.SERIENS, sn.NUMERONS, sn.CODIGOCLIENTE from SERVICONOTA sn, CONTARECEBER cr "
+                                                        "where sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and "
+                                                        "sn.NUMERONS = cr.NUMERONS and sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and "
+                                                        "sn.VISTAPRAZO = 2 union select sn.SERIENS, sn.NUMERONS, sn.CODIGOCLIENTE from "
+                                                        "SERVICONOTA sn where sn.CODIGOESCRIT = ? and sn.DATAEMISSAONS = ? and "
+                                                        "sn.VISTAPRAZO = 1"),
+                                         {FCodigoEscrit, dataRef, FCodigoEscrit, dataRef});
+        while (l.next()) j.Notas[l.value(2).toInt()].push_back({l.value(0).toString(), l.value(1).toInt()});
     }
-    return it->contains(cliente);
+    return *m_basesPorJanela.insert(chave, std::move(j));
 }
 
 void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo,
@@ -1831,47 +1898,10 @@ void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, con
 
 void TTarvoDPGerarNotaFiscal::CopiarBasesIRRF(int opcao, const QDate& d, int cliente, const TNota& nota)
 {
-    if (!ClienteTemNotasAnteriores(opcao, d, cliente, false)) return;
-    auto& con = nDMConexao();
-    const QString juncao = QStringLiteral(" from SERVICONOTA sn join SERVICONOTAIMPOSTO sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT and "
-                                          "sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS ");
-    const QString cr = QStringLiteral(" join CONTARECEBER cr on sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and "
-                                      "sn.NUMERONS = cr.NUMERONS ");
-    const QString grupo = QStringLiteral(" group by sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO");
-    const QString sel = QStringLiteral("select sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO, sum(sni.BASEIMPOSTO), sum(sni.VALORIMPOSTO)");
-    QString sqlSoma, sqlLista;
-    QVariantList v;
-    if (opcao == 1) {
-        sqlSoma = sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and "
-                                                "sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" order by 1");
-        sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS") + juncao
-                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and sni.TIPOIMPOSTO = 3 "
-                                    "order by sni.ALIQIMPOSTO");
-        v = {FCodigoEscrit, cliente, d};
-    } else {
-        sqlSoma = sel + juncao + cr + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR = ? and "
-                                                     "sn.VISTAPRAZO = 2 and sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" union ")
-                  + sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and "
-                                                  "sn.VISTAPRAZO = 1 and sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" order by 1");
-        sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS") + juncao + cr
-                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 "
-                                    "and sni.TIPOIMPOSTO = 3 union all select sni.SERIENS, sni.NUMERONS") + juncao
-                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and sn.VISTAPRAZO = 1 "
-                                    "and sni.TIPOIMPOSTO = 3 order by 1");
-        v = {FCodigoEscrit, cliente, d, FCodigoEscrit, cliente, d};
-    }
-    QSqlQuery q = con.Executar(sqlSoma, v);
-    while (q.next()) {
-        TBaseIRRF b;
-        b.AliqImposto = dec(q.value(0), 4);
-        b.CodigoImposto = inteiro(q.value(1));
-        b.VariacaoImposto = inteiro(q.value(2));
-        b.BaseIRRF = dec(q.value(3));
-        b.ValorIRRF = dec(q.value(4));
-        cdsBaseIRRF.push_back(b);
-    }
-    QSqlQuery l = con.Executar(sqlLista, v);
-    while (l.next()) IncluirBaseInf(cdsBaseIRRFInf, nota, l.value(0).toString(), l.value(1).toInt(), 3);
+    const TBasesJanela& j = BasesDaJanela(opcao, d, false);
+    if (auto s = j.Irrf.constFind(cliente); s != j.Irrf.cend()) cdsBaseIRRF.insert(cdsBaseIRRF.end(), s->begin(), s->end());
+    if (auto l = j.Notas.constFind(cliente); l != j.Notas.cend())
+        for (const auto& n : *l) IncluirBaseInf(cdsBaseIRRFInf, nota, n.first, n.second, 3);
 }
 
 void TTarvoDPGerarNotaFiscal::SomarBasesIRRFCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& d)
@@ -1900,34 +1930,10 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesIRRFAcumuladas(int opcao, const QDate& 
 
 void TTarvoDPGerarNotaFiscal::CopiarBasesPCC(int opcao, const QDate& d, int cliente, const TNota& nota)
 {
-    if (!ClienteTemNotasAnteriores(opcao, d, cliente, true)) return;
-    auto& con = nDMConexao();
-    const QString vista = QStringLiteral(
-        "select sum(sn.BASECSLL) BaseCSLL, sum(sn.BASEPIS) BasePIS, sum(sn.BASECOFINS) BaseCOFINS, sum(sn.VALORCSLL) ValorCSLL, "
-        "sum(sn.VALORPIS) ValorPIS, sum(sn.VALORCOFINS) ValorCOFINS from SERVICONOTA sn where sn.CODIGOESCRIT = :pCodigoEscrit and "
-        "sn.CODIGOCLIENTE = :pCodigoCliente and sn.DATAEMISSAONS between :pDataInicial and :pDataFinal ");
-    const QString sqlSoma = opcao == 1 ? vista
-                                       : FormatarSelectBasePISCOFINSCSLLVctoNotaPrazo(QString(), QString(), QString()) + QStringLiteral("union ")
-                                             + vista + QStringLiteral("and sn.VISTAPRAZO = 1 ");
-    const QVariantMap pm{{QStringLiteral("pCodigoEscrit"), FCodigoEscrit}, {QStringLiteral("pCodigoCliente"), cliente},
-                         {QStringLiteral("pDataInicial"), d}, {QStringLiteral("pDataFinal"), d}};
-    QSqlQuery q = con.Executar(sqlSoma, pm);
-    while (q.next()) {
-        TBasePCC b{dec(q.value(0)), dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), dec(q.value(5))};
-        cdsBasePCC.push_back(b);
-    }
-    QSqlQuery l = opcao == 1
-                      ? con.Executar(QStringLiteral("select SERIENS, NUMERONS from SERVICONOTA sn where sn.CODIGOESCRIT = ? and "
-                                                    "sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS between ? and ?"),
-                                     {FCodigoEscrit, cliente, d, d})
-                      : con.Executar(QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn, CONTARECEBER cr where "
-                                                    "sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and sn.NUMERONS = "
-                                                    "cr.NUMERONS and sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR "
-                                                    "between ? and ? and sn.VISTAPRAZO = 2 union select sn.SERIENS, sn.NUMERONS from "
-                                                    "SERVICONOTA sn where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and "
-                                                    "sn.DATAEMISSAONS between ? and ? and sn.VISTAPRAZO = 1"),
-                                     {FCodigoEscrit, cliente, d, d, FCodigoEscrit, cliente, d, d});
-    while (l.next()) IncluirBaseInf(cdsBasePCCInf, nota, l.value(0).toString(), l.value(1).toInt(), 7);
+    const TBasesJanela& j = BasesDaJanela(opcao, d, true);
+    if (auto s = j.Pcc.constFind(cliente); s != j.Pcc.cend()) cdsBasePCC.insert(cdsBasePCC.end(), s->begin(), s->end());
+    if (auto l = j.Notas.constFind(cliente); l != j.Notas.cend())
+        for (const auto& n : *l) IncluirBaseInf(cdsBasePCCInf, nota, n.first, n.second, 7);
 }
 
 void TTarvoDPGerarNotaFiscal::SomarBasesPCCCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& d)

@@ -399,7 +399,12 @@ private:
     void SomarBasesPCCCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& data);
     void CopiarBasesIRRF(int opcao, const QDate& data, int cliente, const TNota& nota);
     void CopiarBasesPCC(int opcao, const QDate& data, int cliente, const TNota& nota);
-    bool ClienteTemNotasAnteriores(int opcao, const QDate& data, int cliente, bool pcc);
+    struct TBasesJanela {   // one window's earlier invoices, by client
+        QHash<int, std::vector<TBaseIRRF>> Irrf;
+        QHash<int, std::vector<TBasePCC>> Pcc;
+        QHash<int, std::vector<QPair<QString, int>>> Notas;
+    };
+    const TBasesJanela& BasesDaJanela(int opcao, const QDate& data, bool pcc);
     void IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo,
                         bool daExecucao = false);
     static QDate AjustarDataValida(int ano, int mes, int dia);
@@ -436,7 +441,7 @@ private:
     QHash<QString, TIbpt> FCdsALiquotaIbpt;
     bool m_temIbpt = false;
     QHash<int, std::vector<int>> m_itensPorClienteServico;
-    QHash<QString, QSet<int>> m_clientesComNotas;   // cumulative bases: clients with earlier invoices per window
+    QHash<QString, TBasesJanela> m_basesPorJanela;   // cumulative bases, read once per window and run
 };
 
 // Shows the chosen report's form modally (TarvoDPGerarNotaFiscal_ui.cpp): the
