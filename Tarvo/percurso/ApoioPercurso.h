@@ -566,6 +566,19 @@ protected:
         QTest::keyClick(foco, Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // Types over what a process parameter's editor shows, as a clerk does:
+    // a click into it, the text, Tab; nothing selected or deleted first.
+    static void DigitarPorCima(TnFrmPowerParam* p, const char* nome, const QString& texto)
+    {
+        auto* le = qobject_cast<QLineEdit*>(p->ControleDoParametro(QString::fromLatin1(nome)));
+        ASSERT_NE(le, nullptr) << nome;
+        ASSERT_FALSE(le->text().isEmpty()) << nome << ": nothing proposed to type over";
+        QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() / 3, le->height() / 2));
+        QApplication::processEvents();
+        Teclar(le, texto);
+        QTest::keyClick(le, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
     // Chooses an item of a process parameter's list by the keyboard.
     static void EscolherParametro(TnFrmPowerParam* p, const char* nome, const QString& item)
     {
@@ -909,7 +922,10 @@ protected:
                 PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
                 PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
                 PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
-                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
+                // The base date proposes the 1st as the issue date; the
+                // clerk clicks into it and types the 5th over it.
+                PreencherParametro(p, "pDataBase", QStringLiteral("01112026"));
+                DigitarPorCima(p, "pDataEmissao", QStringLiteral("05112026"));
                 PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
                 PreencherParametro(p, "pCliente", QString::number(cliente));
                 PreencherParametro(p, "pSerie", QStringLiteral("A"));

@@ -691,6 +691,8 @@ TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
         ASSERT_TRUE(rodou) << Erros().toStdString();
     }
     ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
+    // issued on the date typed over the one proposed
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("DATAEMISSAONS = ?"), {QDate(2026, 11, 5)}), 2);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
     const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
 

@@ -50,6 +50,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTableView>
@@ -920,6 +922,221 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
         EXPECT_FALSE(m.contains(QStringLiteral("Dataset"), Qt::CaseInsensitive) || m.contains(QStringLiteral("modo de edição")))
             << m.toStdString();
     }
+    nSetMainForm(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Records the questions asked (answered with their last button, as
+// TDialogosQuaisquer does).
+class TDialogosPerguntas : public TDialogosQuaisquer {
+public:
+    int MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes) override
+    {
+        Perguntas << texto;
+        return TDialogosQuaisquer::MessageDlg(texto, tipo, botoes);
+    }
+    QStringList Perguntas;
+};
+
+// A date, number or code editor of a window: its line edit and what is
+// typed into it.
+struct EditorDigitavel {
+    QString nome;
+    QPointer<QLineEdit> editor;
+    bool data = false;
+};
+
+bool ehNumero(TnFieldType t)
+{
+    return t == TnFieldType::Smallint || t == TnFieldType::Integer || t == TnFieldType::Largeint || t == TnFieldType::Decimal
+           || t == TnFieldType::Float;
+}
+
+// The date, number and code editors a window shows, found from its fields
+// and parameters.
+QList<EditorDigitavel> editoresDigitaveis(QDialog* form, TnDataModule* dm)
+{
+    QList<EditorDigitavel> r;
+    const auto tomar = [&r](const QString& nome, QWidget* w, bool data) {
+        if (!w) return;
+        auto* le = qobject_cast<QLineEdit*>(w);
+        if (!le) le = w->findChild<QLineEdit*>();
+        if (le && le->isVisible() && le->isEnabled() && !le->isReadOnly()) r << EditorDigitavel{nome, le, data};
+    };
+    if (auto* c = qobject_cast<TnFrmCadastro*>(form)) {
+        auto* cad = dynamic_cast<TnDMClientDataSet*>(dm);
+        for (const auto& f : cad->nClientDataSet->Fields()) {
+            const TnConfigCampo cfg = nConfigCampo(f.get());
+            if (!cfg.NomesValores.isEmpty()) continue;
+            const TnFieldType t = f->DataType();
+            const bool data = t == TnFieldType::Date || t == TnFieldType::DateTime;
+            if (data || ehNumero(t) || cfg.EhLink()) tomar(f->FieldName(), c->ControleDoCampo(f->FieldName()), data);
+        }
+    } else if (auto* p = qobject_cast<TnFrmPowerParam*>(form)) {
+        for (const auto& item : p->DM()->npqPowerParam.Params()) {
+            const TnTipoParam t = item->Tipo;
+            if (t == TnTipoParam::Date || t == TnTipoParam::Integer || t == TnTipoParam::Float)
+                tomar(item->Nome, p->ControleDoParametro(item->Nome), t == TnTipoParam::Date);
+        }
+    }
+    return r;
+}
+
+// Every date, number and code editor of the windows the menu opens: with a
+// value shown in it, a click and typing replace the value, and so do Ctrl+A
+// and typing. The wheel over a choice the user is not in leaves its value
+// (it changes a choice that has the focus). Then, typed into, each window is
+// closed by its title bar: it asks about what was typed, or closes having
+// nothing pending (a record's typed value always is).
+TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
+{
+    if (TnFonteDaRepeticao::Escala() != 1.0) GTEST_SKIP() << "once, at the usual font";
+    TDialogosPerguntas dialogos;
+    SetDialogos(&dialogos);
+    m_menu = std::make_unique<TTarvoSMenu>();
+    nSetMainForm(m_menu.get());
+    m_menu->FormCreate();
+    m_menu->show();
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    QStringList classes;
+    for (const auto& a : m_menu->ActionList().Actions()) {
+        QString classe = a->ClasseNome;
+        if (classe.isEmpty() && a->Name.startsWith(QLatin1String("act"))) classe = a->Name.mid(3);
+        if (!classe.isEmpty() && nClasseRegistrada(classe) && !classes.contains(classe)) classes << classe;
+    }
+    ASSERT_GT(classes.size(), 50);
+
+    int editores = 0, datas = 0, escolhas = 0, fechadas = 0, perguntaram = 0;
+    bool rodaComFoco = false;
+    QStringList naoSubstitui, rodaMudou, perdido, naoFecha;
+    for (const QString& classe : classes) {
+        SCOPED_TRACE(classe.toStdString());
+        std::unique_ptr<QDialog> form;
+        TnDataModule* dm = nullptr;
+        try {
+            dm = CriarDMNovo(classe);
+            if (!dynamic_cast<TnDMClientDataSet*>(dm) && !dynamic_cast<TnDMPowerParam*>(dm)) {
+                DestruirDMDefinitivo(dm);
+                continue;
+            }
+            form.reset(CriarForm(dm));
+        } catch (const std::exception&) {
+            if (dm) DestruirDMDefinitivo(dm);
+            continue;
+        }
+        ConfigurarPosicaoMainForm(form.get());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        auto* cadastro = qobject_cast<TnFrmCadastro*>(form.get());
+        if (cadastro && cadastro->Acao(nActFInserir) && cadastro->Acao(nActFInserir)->isEnabled()) cadastro->Inserir();
+        QApplication::processEvents();
+
+        const QList<EditorDigitavel> lista = editoresDigitaveis(form.get(), dm);
+        for (const EditorDigitavel& e : lista) {
+            QLineEdit* le = e.editor;
+            if (!le || !le->isVisible() || !le->isEnabled() || le->isReadOnly()) continue;
+            const QString onde = QStringLiteral("%1.%2").arg(classe, e.nome);
+            const QString original = le->text();
+            const QString proposto = e.data ? QStringLiteral("01/12/2026") : QStringLiteral("1");
+            const QString digitado = e.data ? QStringLiteral("18122026") : QStringLiteral("2");
+            const QString digitado2 = e.data ? QStringLiteral("19122026") : QStringLiteral("3");
+            ++editores;
+            if (e.data) ++datas;
+            // a click into the value shown, then typing
+            form->setFocus(Qt::OtherFocusReason);
+            le->setText(proposto);
+            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() / 3, le->height() / 2));
+            QApplication::processEvents();
+            QTest::keyClicks(le, digitado);
+            if (le->text() != digitado)
+                naoSubstitui << QStringLiteral("%1: clique e \"%2\" sobre \"%3\" dá \"%4\"").arg(onde, digitado, proposto, le->text());
+            // Ctrl+A, then typing
+            QTest::keyClick(le, Qt::Key_End);
+            QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(le, digitado2);
+            if (le->text() != digitado2)
+                naoSubstitui << QStringLiteral("%1: Ctrl+A e \"%2\" dá \"%3\"").arg(onde, digitado2, le->text());
+            // as it was, before the focus leaves it
+            le->setText(original);
+            le->setModified(false);
+            form->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+        }
+
+        // The wheel over each choice of the window, none focused.
+        for (QComboBox* c : form->findChildren<QComboBox*>()) {
+            if (!c->isVisible() || !c->isEnabled() || c->count() < 2 || c->window() != form.get()) continue;
+            form->setFocus(Qt::OtherFocusReason);
+            const int antes = c->currentIndex() < 0 ? 0 : c->currentIndex();
+            c->setCurrentIndex(antes);
+            const QPoint meio(c->width() / 2, c->height() / 2);
+            const int sentido = antes + 1 < c->count() ? -120 : 120;
+            QWheelEvent roda(meio, c->mapToGlobal(meio), QPoint(), QPoint(0, sentido), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                             false);
+            QApplication::sendEvent(c, &roda);
+            ++escolhas;
+            if (c->currentIndex() != antes)
+                rodaMudou << QStringLiteral("%1.%2: \"%3\" virou \"%4\"").arg(classe, c->objectName(), c->itemText(antes), c->currentText());
+            // the one with the focus takes it
+            if (!rodaComFoco && c->focusPolicy() != Qt::NoFocus) {
+                c->setFocus(Qt::TabFocusReason);
+                QWheelEvent roda2(meio, c->mapToGlobal(meio), QPoint(), QPoint(0, sentido), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(c, &roda2);
+                rodaComFoco = c->currentIndex() != antes;
+                c->setCurrentIndex(antes);
+                form->setFocus(Qt::OtherFocusReason);
+            }
+        }
+
+        // Typed into and closed by the title bar.
+        QLineEdit* alvo = nullptr;
+        for (const EditorDigitavel& e : lista)
+            if (e.editor && e.editor->isVisible() && e.editor->isEnabled() && !e.editor->isReadOnly()
+                && (e.data || e.editor->alignment().testFlag(Qt::AlignRight))) {
+                alvo = e.editor;
+                if (alvo) {
+                    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 3, alvo->height() / 2));
+                    QTest::keyClicks(alvo, e.data ? QStringLiteral("02012026") : QStringLiteral("7"));
+                }
+                break;
+            }
+        const qsizetype perguntas = dialogos.Perguntas.size();
+        const qsizetype mensagens = dialogos.Mensagens.size();
+        form->close();
+        QApplication::processEvents();
+        const bool perguntou = dialogos.Perguntas.size() > perguntas;
+        const bool disse = dialogos.Mensagens.size() > mensagens;
+        if (perguntou) ++perguntaram;
+        else if (form->isVisible() && !disse) naoFecha << classe;
+        else if (!form->isVisible()) {
+            ++fechadas;
+            auto* processo = qobject_cast<TnFrmPowerParam*>(form.get());
+            if (alvo && (cadastro || (processo && processo->ExecutarGravaParametros())))
+                perdido << QStringLiteral("%1: fechou sem perguntar com \"%2\" digitado").arg(classe, alvo->text());
+        }
+        form.reset();
+        try {
+            DestruirDMDefinitivo(dm);
+        } catch (const std::exception&) {
+        }
+    }
+    std::printf("%d editores (%d de data), %d escolhas, %d janelas perguntaram, %d fecharam\n", editores, datas, escolhas,
+                perguntaram, fechadas);
+    EXPECT_GT(editores, 100);
+    EXPECT_GT(datas, 30);
+    EXPECT_GT(escolhas, 50);
+    EXPECT_GT(perguntaram, 20);
+    EXPECT_TRUE(rodaComFoco) << "a roda não muda a escolha que tem o foco";
+    EXPECT_TRUE(naoSubstitui.isEmpty()) << "digitado não substitui o valor:\n" << naoSubstitui.join(u'\n').toStdString();
+    EXPECT_TRUE(rodaMudou.isEmpty()) << "a roda mudou uma escolha sem foco:\n" << rodaMudou.join(u'\n').toStdString();
+    EXPECT_TRUE(perdido.isEmpty()) << "digitado perdido ao fechar:\n" << perdido.join(u'\n').toStdString();
+    EXPECT_TRUE(naoFecha.isEmpty()) << "janela que não fecha nem pergunta:\n" << naoFecha.join(u'\n').toStdString();
+    SetDialogos(&m_dialogos);
     nSetMainForm(nullptr);
 }
 

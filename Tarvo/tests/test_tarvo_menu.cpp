@@ -482,7 +482,7 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     EXPECT_TRUE(novo.contains(QStringLiteral("pagamentos"))) << novo.toStdString();
     // "Gerais da Empresa" proposes cost centres: the box says where they are
     // registered.
-    EXPECT_TRUE(clausula(QStringLiteral("Cadastros > Contas / Centro de Custos:")).contains(QStringLiteral("Centro de Custos, que \"Gerais da Empresa\" propõe usar")))
+    EXPECT_TRUE(clausula(QStringLiteral("Cadastros > Contas / Centro de Custos:")).contains(QStringLiteral("os Centros de Custo, que \"Gerais da Empresa\" propõe usar")))
         << passos.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());

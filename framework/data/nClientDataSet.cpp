@@ -883,6 +883,15 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
         auto desfazerAte = [&](int prof) {
             while (con.TransactionDepth() > prof) con.RollBack();
         };
+        // True when another live row holds the row's key (or the rows have
+        // no key, so that they say nothing of who holds it).
+        const std::vector<int> chave = camposChave();
+        const auto chaveRepetidaAqui = [this, &chave](const Linha* linha) {
+            if (chave.empty()) return true;
+            for (const auto& outra : m_linhas)
+                if (outra.get() != linha && mesmaChave(outra->atual, linha->atual, chave)) return true;
+            return false;
+        };
         m_provider.LimparCache();
         con.StartTransaction();
         try {
@@ -911,6 +920,14 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
                     erro = QString::fromUtf8(e.what());
                     if (const auto* en = dynamic_cast<const EnException*>(&e)) erro = en->Message();
                     alterado = dynamic_cast<const EnRegistroAlterado*>(&e) != nullptr;
+                    // A detail row whose key no other row here holds, found
+                    // taken as it is inserted, was stored by another desktop
+                    // since these rows were read: the rows shown are stale.
+                    if (!alterado && kind == TnUpdateKind::Insert && m_master && dynamic_cast<const EnChaveDuplicada*>(&e)
+                        && !chaveRepetidaAqui(l)) {
+                        alterado = true;
+                        erro = EnRegistroAlterado().Message();
+                    }
                 } catch (...) {
                     falhou = true;
                     erro = QStringLiteral("Erro desconhecido ao gravar o registro");

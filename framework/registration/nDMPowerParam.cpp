@@ -255,7 +255,10 @@ bool TnDMPowerParam::ExecutarProcesso()
         registrar(QStringLiteral("Erro desconhecido ao executar o processo."));
         throw;
     }
-    if (!alterou && !SomenteConsulta()) {
+    // A process whose grid rows are stored by its own "Gravar" (ActionGravar)
+    // loads them with its run: nothing written is what a load is, and the
+    // run does not end saying "Nenhum registro alterado.".
+    if (!alterou && !SomenteConsulta() && !ActionGravar()) {
         // The run's own reason, or the plain fact.
         const QString nada = m_motivoSemAlteracao.isEmpty() ? kNenhumAlterado : m_motivoSemAlteracao;
         if (nMensagensAdicionadas() != ditas) {

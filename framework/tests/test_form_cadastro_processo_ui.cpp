@@ -225,9 +225,11 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
         const char* proposto;
         bool substituido;   // "2" typed replaces the proposal (else joins it)
     };
+    // MouseFocusReason: a click into the editor. A number is taken whole
+    // by it; a name takes the cursor where the click fell.
     const Caso casos[] = {{processo.get(), numero, Qt::OtherFocusReason, "1", true},
                           {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", true},
-                          {processo.get(), numero, Qt::MouseFocusReason, "1", false},
+                          {processo.get(), numero, Qt::MouseFocusReason, "1", true},
                           {cadastro, nome, Qt::OtherFocusReason, "ANA", true},
                           {cadastro, nome, Qt::MouseFocusReason, "ANA", false}};
     for (const Caso& c : casos) {
@@ -237,13 +239,57 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
         QApplication::processEvents();
         c.editor->setText(QString::fromLatin1(c.proposto));   // as the form shows a value
         c.editor->clearFocus();
-        c.editor->setFocus(c.motivo);
+        if (c.motivo == Qt::MouseFocusReason)
+            QTest::mouseClick(c.editor, Qt::LeftButton, {}, QPoint(c.editor->width() / 2, c.editor->height() / 2));
+        else
+            c.editor->setFocus(c.motivo);
         ASSERT_TRUE(c.editor->hasFocus()) << rotulo;
         QApplication::processEvents();
         QTest::keyClicks(c.editor, QStringLiteral("2"));
         if (c.substituido) EXPECT_EQ(c.editor->text(), QStringLiteral("2")) << rotulo;
         else EXPECT_EQ(c.editor->text().size(), int(qstrlen(c.proposto)) + 1) << rotulo;
         c.janela->hide();
+    }
+}
+
+// A process whose run stores what its panel holds asks on closing while
+// something typed there was not run: "Sim" runs it, "Não" drops it. One
+// with nothing typed, or whose run stores nothing, closes at once.
+TEST_F(FormProcesso, FecharComOQueOPainelGravaDigitadoPergunta)
+{
+    const QString pergunta = QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
+    struct Caso {
+        const char* nome;
+        bool grava, digita;
+        int resposta;      // -1: none asked
+        int execucoes;
+    };
+    const Caso casos[] = {{"Não descarta", true, true, 1, 0},
+                          {"Sim executa", true, true, 0, 1},
+                          {"nada digitado", true, false, -1, 0},
+                          {"processo que não grava", false, true, -1, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+        auto* proc = dynamic_cast<TTesteUiProcesso*>(p.get());
+        ASSERT_NE(proc, nullptr);
+        std::unique_ptr<QDialog> dlg(CriarForm(proc));
+        auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+        ASSERT_NE(f, nullptr);
+        f->SetExecutarGravaParametros(c.grava);
+        f->show();
+        if (c.digita) digitar(f->ControleDoParametro(QStringLiteral("pData")), QStringLiteral("05/11/2026"));
+        if (c.resposta >= 0) Dlg().Responder(c.resposta);
+        const int antes = g_execucoes;
+        const qsizetype perguntas = Dlg().Perguntas.size();
+        f->close();   // as the title bar closes it
+        QApplication::processEvents();
+        ASSERT_EQ(Dlg().Perguntas.size(), perguntas + (c.resposta >= 0 ? 1 : 0)) << Dlg().Perguntas.join(u'|').toStdString();
+        if (c.resposta >= 0) {
+            EXPECT_EQ(Dlg().Perguntas.last(), pergunta);
+        }
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(g_execucoes - antes, c.execucoes);
     }
 }
 

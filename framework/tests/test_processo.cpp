@@ -186,9 +186,11 @@ public:
     bool gravar = false;
     bool mensagem = true;
     bool propria = false;
+    bool carga = false;   // its run loads rows its "Gravar" stores
     bool UsaTransacao() const override { return !propria; }
     void Executar() override
     {
+        SetActionGravar(carga);
         if (propria) nDMConexao().StartTransaction();
         // A statement that finds no row changes nothing.
         nDMConexao().Executar(QStringLiteral("update VERSAO set DADO = 'z' where CHAVE = 'nenhuma'"));
@@ -206,7 +208,7 @@ N_REGISTRAR_CLASSE(TTesteDPHonesto);
 TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
 {
     const QString nada = QStringLiteral("Nenhum registro alterado.");
-    struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; };
+    struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; bool carga = false; };
     const Caso casos[] = {
         {false, true, false, false, {QStringLiteral("Concluído!"), nada}},
         {true, true, false, false, {QStringLiteral("Concluído!")}},
@@ -216,6 +218,8 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         // run inside a transaction of its caller: its own level tells
         {false, true, false, true, {QStringLiteral("Concluído!"), nada}},
         {true, true, false, true, {QStringLiteral("Concluído!")}},
+        // a load of the rows its "Gravar" stores says only its own text
+        {false, true, false, false, {QStringLiteral("Concluído!")}, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.textos.join(u'|').toStdString() + (c.propria ? " própria" : "") + (c.transacaoDeFora ? " de fora" : ""));
@@ -231,6 +235,7 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         p->gravar = c.gravar;
         p->mensagem = c.mensagem;
         p->propria = c.propria;
+        p->carga = c.carga;
         ASSERT_TRUE(p->ExecutarProcesso());
         if (c.transacaoDeFora) nDMConexao().RollBack();
         EXPECT_EQ(p->MsgTree().TodosTextos(), c.textos);

@@ -75,6 +75,9 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
     QDialog dlg(nMainForm());
     dlg.setObjectName(QStringLiteral("frmSelecao"));
     dlg.setWindowTitle(titulo);
+    // Wide enough for its whole title beside the window's buttons, and for
+    // an office's name beside its code.
+    dlg.setMinimumWidth(std::max(380, dlg.fontMetrics().horizontalAdvance(titulo) + 160));
     auto* lay = new QVBoxLayout(&dlg);
     auto* form = new QFormLayout;
     lay->addLayout(form);
@@ -84,6 +87,7 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
         if (ehData(p)) {
             auto* d = new TnDateEdit(&dlg);
             d->SetValor(p.Valor);
+            nSelecionarAoEntrar(d, true);
             w = d;
         } else {
             auto* caixa = new QWidget(&dlg);
@@ -92,6 +96,7 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
             auto* e = new QLineEdit(p.AsString(), caixa);
             e->setObjectName(QStringLiteral("edt") + p.Nome);
             e->setMaximumWidth(90);
+            nSelecionarAoEntrar(e, true);
             auto* descr = new QLabel(caixa);
             descr->setObjectName(QStringLiteral("lblNome") + p.Nome);
             h->addWidget(e);

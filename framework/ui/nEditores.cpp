@@ -25,6 +25,9 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
+#include <QTableView>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <functional>
 
 namespace {
@@ -420,18 +423,49 @@ void focarSelecionando(QWidget* w)
 } // namespace
 
 namespace {
+constexpr const char* kSelecionarNoClique = "nSelecionarNoClique";
+constexpr const char* kCliqueDeEntrada = "nCliqueDeEntrada";
+constexpr const char* kTextoAoEntrar = "nTextoAoEntrar";
+constexpr const char* kPreenchidoAoEntrar = "nPreenchidoAoEntrar";
+
 class TnSelecaoAoEntrar : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::FocusIn) return false;
         auto* le = qobject_cast<QLineEdit*>(o);
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
-        // A click places the cursor where it fell; a text the user typed
-        // (not yet read back by the form) stays as it is.
-        if (!le || motivo == Qt::MouseFocusReason || motivo == Qt::PopupFocusReason || le->isModified() || le->isReadOnly())
+        if (!le) return false;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            // The click that brought the focus in is over (the press placed
+            // the cursor): a date, number or code, or a value the program put
+            // in as the editor was entered, is selected whole, so that what
+            // the user types replaces it. A drag that selected part stays.
+            if (!le->property(kCliqueDeEntrada).toBool()) return false;
+            le->setProperty(kCliqueDeEntrada, false);
+            const bool preenchido = le->text() != le->property(kTextoAoEntrar).toString()
+                                    || le->property(kPreenchidoAoEntrar).toBool();
+            le->setProperty(kPreenchidoAoEntrar, false);
+            if ((le->property(kSelecionarNoClique).toBool() || preenchido) && !le->hasSelectedText() && !le->isModified()
+                && !le->isReadOnly() && le->hasFocus())
+                le->selectAll();
             return false;
+        }
+        if (e->type() == QEvent::FocusOut) {
+            le->setProperty(kCliqueDeEntrada, false);
+            le->setProperty(kPreenchidoAoEntrar, false);
+            return false;
+        }
+        if (e->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (le->isModified() || le->isReadOnly()) return false;
+        if (motivo == Qt::MouseFocusReason) {
+            le->setProperty(kCliqueDeEntrada, true);
+            le->setProperty(kTextoAoEntrar, le->text());
+            return false;
+        }
+        // A text the user typed (not yet read back by the form) stays as it
+        // is; the calendar's choice keeps the cursor where it was.
+        if (motivo == Qt::PopupFocusReason) return false;
         le->selectAll();
         // Again once the entry is handled: a form that shows the value anew
         // as the editor is entered does not leave it unselected.
@@ -442,12 +476,62 @@ public:
         return false;
     }
 };
+
+// The wheel over a choice, date or number the user is not in scrolls the
+// form around it, never changing its value: such widgets take the focus
+// from a click or the keyboard only, and pass on a wheel while unfocused.
+class TnRodaComFoco : public QObject {
+public:
+    using QObject::QObject;
+    static bool ehEscolha(QObject* o) { return qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Polish && ehEscolha(o)) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (e->type() != QEvent::Wheel || !ehEscolha(o)) return false;
+        auto* w = static_cast<QWidget*>(o);
+        const QWidget* foco = QApplication::focusWidget();
+        if (foco && (foco == w || w->isAncestorOf(foco))) return false;
+        // Not taken here: the widgets under it (the form's scroll area) get it.
+        e->ignore();
+        return true;
+    }
+};
 } // namespace
 
-void nSelecionarAoEntrar(QLineEdit* editor)
+void nSelecionarAoEntrar(QLineEdit* editor, bool tambemNoClique)
 {
     static TnSelecaoAoEntrar* filtro = new TnSelecaoAoEntrar(qApp);
-    if (editor) editor->installEventFilter(filtro);
+    nRodaSomenteComFoco();
+    if (!editor) return;
+    editor->installEventFilter(filtro);
+    if (tambemNoClique) editor->setProperty(kSelecionarNoClique, true);
+}
+
+void nTresLinhasAoMenos(QTableView* grade)
+{
+    if (!grade) return;
+    const int altura = grade->horizontalHeader()->sizeHint().height() + 3 * grade->verticalHeader()->defaultSectionSize()
+                       + grade->horizontalScrollBar()->sizeHint().height() + 2 * grade->frameWidth();
+    grade->setMinimumHeight(std::max(grade->minimumHeight(), altura));
+}
+
+void nPreenchidoAoEntrar(QLineEdit* editor)
+{
+    if (!editor) return;
+    editor->setProperty(kPreenchidoAoEntrar, true);
+    if (editor->hasFocus() && !editor->isModified()) editor->selectAll();
+}
+
+void nRodaSomenteComFoco()
+{
+    static TnRodaComFoco* filtro = nullptr;
+    if (filtro || !qApp) return;
+    filtro = new TnRodaComFoco(qApp);
+    qApp->installEventFilter(filtro);
 }
 
 void nFocarRecusado(QWidget* editor)
@@ -725,7 +809,11 @@ TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai)
     else if (t == TnFieldType::Boolean) e = new TnEditorBooleano(campo, pai);
     else e = new TnEditorTexto(campo, pai);
     QWidget* w = e->Controle();
-    if (auto* le = qobject_cast<QLineEdit*>(e->Foco())) nSelecionarAoEntrar(le);
+    // Dates, numbers and codes are taken whole on a click too; a text
+    // (a name, an address) takes the cursor where the click fell.
+    const bool numero = ehInteiro(t) || t == TnFieldType::Decimal || t == TnFieldType::Float;
+    const bool inteiro = !!dynamic_cast<TnEditorData*>(e) || dynamic_cast<TnEditorLink*>(e) || numero;
+    if (auto* le = qobject_cast<QLineEdit*>(e->Foco())) nSelecionarAoEntrar(le, inteiro);
     if (w->objectName().isEmpty()) w->setObjectName(QStringLiteral("edt") + campo->FieldName());
     if (!campo->Definicao.Hint.isEmpty()) w->setToolTip(campo->Definicao.Hint);
     return e;

@@ -17,6 +17,7 @@ class QComboBox;
 class QPlainTextEdit;
 class QToolButton;
 class QCheckBox;
+class QTableView;
 class TnField;
 
 // The editor settings of a field: its own definition, completed by its
@@ -57,9 +58,27 @@ NFW_UI_EXPORT void nFocarRecusado(QWidget* editor);
 // A value the program put in the editor (a proposed number, a default) is
 // selected when the editor takes the focus from the keyboard or the form,
 // so that what the user types replaces it instead of joining it ("1" and a
-// typed "1" are not "11"). A click places the cursor; text the user typed
-// and the form has not read back yet is left as it is.
-NFW_UI_EXPORT void nSelecionarAoEntrar(QLineEdit* editor);
+// typed "1" are not "11"). A click selects it too (once the click is over,
+// unless it dragged a selection) when `tambemNoClique` (dates, numbers and
+// codes) or when the program filled the editor as it was entered; else a
+// click places the cursor. Text the user typed and the form has not read
+// back yet is left as it is. Installs nRodaSomenteComFoco as well.
+NFW_UI_EXPORT void nSelecionarAoEntrar(QLineEdit* editor, bool tambemNoClique = false);
+
+// The program filled the editor as it was entered (a proposal made on
+// entering the field): its value is selected, and so it is once the click
+// that entered it is over, so that typing replaces it, never joins it.
+NFW_UI_EXPORT void nPreenchidoAoEntrar(QLineEdit* editor);
+
+// Once for the program: the wheel changes a choice (combo box) or a spin
+// box only while it has the focus; over one without it the wheel goes to
+// the form under it (its scroll area scrolls), and the wheel never gives
+// such a widget the focus.
+NFW_UI_EXPORT void nRodaSomenteComFoco();
+
+// A grid is never shorter than its captions and three rows (with room for
+// its horizontal scroll bar).
+NFW_UI_EXPORT void nTresLinhasAoMenos(QTableView* grade);
 
 // Date editor: the date is typed as text ("01/11/2026", "1/11/2026" or
 // "01112026") or chosen in a calendar (the button at its right, Alt+Down or

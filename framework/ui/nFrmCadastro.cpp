@@ -656,7 +656,11 @@ bool TnFrmCadastro::eventFilter(QObject* objeto, QEvent* evento)
 
 void TnFrmCadastro::entrarEditor(TnEditorCampo* e)
 {
+    auto* texto = qobject_cast<QLineEdit*>(e->Foco());
+    const QString antes = texto ? texto->text() : QString();
     executar([&] { DM()->EntrarCampo(*e->Campo()); });
+    // A value the module proposed as the field was entered is typed over.
+    if (texto && !Desligado() && texto->text() != antes) nPreenchidoAoEntrar(texto);
     // The code a new record proposes is selected on entering its editor:
     // what the user types replaces it.
     if (Desligado() || !e->Campo()->Definicao.AutoIncrementar || m_digitados.contains(e)

@@ -1,4 +1,5 @@
 #include "ui/nFrmMenuZelbor.h"
+#include "ui/nFrmPowerParam.h"
 #include "registration/nDMSelecao.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmRegistroBase.h"
@@ -420,6 +421,20 @@ bool TnFrmMenuZelbor::FecharFormularios()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         QPointer<TnFrmRegistroBase> f = qobject_cast<TnFrmRegistroBase*>(w);
         if (f && f->isVisible()) f->close();
+    }
+    // The process windows are closed as their title bar closes them: one
+    // holding pending work asks, and one kept open keeps the program open.
+    QList<QPointer<TnFrmPowerParam>> processos;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(w); p && p->isVisible()) processos << p;
+    for (const QPointer<TnFrmPowerParam>& p : std::as_const(processos)) {
+        if (!p || !p->isVisible()) continue;
+        p->close();
+        if (p && p->isVisible()) {
+            p->raise();
+            p->activateWindow();
+            return false;
+        }
     }
     return true;
 }

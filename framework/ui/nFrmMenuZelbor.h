@@ -103,8 +103,10 @@ public:
     // The "Sair" item of the first menu (closes the main window).
     QAction* AcaoSair() const { return m_sair; }
     // Asks each open registration form with changes not saved what to do
-    // with them (see TnFrmRegistroBase::ConfirmarFechamento), once per form;
-    // false when one of them stays open. The forms that may close are closed.
+    // with them (see TnFrmRegistroBase::ConfirmarFechamento), once per form,
+    // then closes the process windows as their title bar does (each asks for
+    // its pending work); false when one of them stays open. The forms that
+    // may close are closed.
     bool FecharFormularios();
 
 protected:

@@ -374,7 +374,7 @@ struct TnFrmPowerParam::EditorParam {
             const QDate d = p->GetAsDate();
             data->SetValor(d.isValid() ? QVariant(d) : QVariant());
         } else if (texto) {
-            texto->setText(p->IsNull() ? QString() : p->GetAsString());
+            texto->setText(p->IsNull() ? QString() : textoDoValor());
             texto->setModified(false);
         } else if (check) {
             check->setChecked(p->GetAsBoolean());
@@ -446,6 +446,19 @@ struct TnFrmPowerParam::EditorParam {
         }
         return QVariant();
     }
+    // The text a value shows: an amount the program set is shown as amounts
+    // are ("1.234,56", every decimal it has); what the user typed, as typed.
+    QString textoDoValor() const
+    {
+        if (p->Tipo != TnTipoParam::Float || p->Value().typeId() == QMetaType::QString) return p->GetAsString();
+        try {
+            const Decimal d = p->GetAsDecimal();
+            const QString dois = d.toStringBR(2);
+            return Decimal::fromStringBR(dois) == d ? dois : d.toStringBR(-1);
+        } catch (const EnException&) {
+            return p->GetAsString();
+        }
+    }
     bool modificado() const
     {
         if (data && !data->Valido()) return true;
@@ -465,6 +478,17 @@ struct TnFrmPowerParam::EditorParam {
         if (check) return v.toBool() != p->GetAsBoolean() || p->IsNull();
         if (combo && combo->currentIndex() < 0) return false; // nothing chosen: the value stays
         if (combo) return !mesmaOpcao(v.toString(), p->GetAsString());
+        // An amount is the same amount however it is written.
+        if (texto && p->Tipo == TnTipoParam::Float && !vazio(v) && !p->IsNull()) {
+            try {
+                TnCampoDecimal c;
+                c.Nome = p->Nome;
+                const std::optional<Decimal> digitado = Decimal::fromTyped(v.toString(), c);
+                return !digitado || *digitado != p->GetAsDecimal();
+            } catch (const EnException&) {
+                return true;
+            }
+        }
         return v.toString() != p->GetAsString();
     }
     // The text as typed (empty for editors without one).
@@ -484,6 +508,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     setWindowTitle(dm->Caption.isEmpty() ? dm->Name() : dm->Caption);
     setSizeGripEnabled(true);
     resize(560, 420);
+    nRodaSomenteComFoco();
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -740,8 +765,9 @@ void TnFrmPowerParam::construirPainel()
             break;
         }
         e->w->setObjectName(p->Nome);
-        if (e->texto) nSelecionarAoEntrar(e->texto);
-        if (e->data) nSelecionarAoEntrar(e->data);
+        // Dates and numbers are taken whole on a click too.
+        if (e->texto) nSelecionarAoEntrar(e->texto, p->Tipo == TnTipoParam::Integer || p->Tipo == TnTipoParam::Float);
+        if (e->data) nSelecionarAoEntrar(e->data, true);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);
         linhas->addRow(e->rotulo, e->w);
@@ -952,6 +978,7 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     if (m_grade || !ds) return;
     m_grade = new TnGradeProcesso(this);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
+    nTresLinhasAoMenos(m_grade);
     m_grade->setToolTip(dica);
     auto* fonte = new TnDataSetModel(ds, opcoes.SomenteAlterar, m_grade);
     auto* proxy = new TnTitulosGrade(fonte, std::move(titulo), opcoes.Destacar, opcoes.Cabecalho, m_grade);
@@ -1133,14 +1160,39 @@ void TnFrmPowerParam::encerrarEdicaoGrade()
     if (m_grade) static_cast<TnGradeProcesso*>(m_grade)->EncerrarEdicao();
 }
 
+bool TnFrmPowerParam::confirmarFechamento()
+{
+    if (m_desligado) return true;
+    try {
+        encerrarEdicaoGrade();
+        if (m_preenchido && m_executarGrava) {
+            const int r = nMessageDlg(QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?"), mtConfirmation,
+                                      {QStringLiteral("Sim"), QStringLiteral("Não")});
+            // A refused run keeps the form open on what it said.
+            if (r == 0 && !Executar()) return false;
+            m_preenchido = false;
+        }
+        m_dm->AoFecharForm();
+    } catch (const std::exception& e) {
+        nMostrarErro(e);
+        return false;
+    }
+    return true;
+}
+
 void TnFrmPowerParam::closeEvent(QCloseEvent* evento)
 {
     if (!m_desligado) {
-        try {
-            encerrarEdicaoGrade();
-            m_dm->AoFecharForm();
-        } catch (const std::exception& e) {
-            nMostrarErro(e);
+        // The forms shown inside this window go with it: each is asked first.
+        QList<QPointer<TnFrmPowerParam>> dentro;
+        for (TnFrmPowerParam* f : findChildren<TnFrmPowerParam*>())
+            if (!f->isWindow()) dentro << f;
+        for (const QPointer<TnFrmPowerParam>& f : std::as_const(dentro))
+            if (f && !f->confirmarFechamento()) {
+                evento->ignore();
+                return;
+            }
+        if (!confirmarFechamento()) {
             evento->ignore();
             return;
         }

@@ -76,6 +76,11 @@ public:
     // The pages of parameters and grid when the grid asked for a page (null
     // otherwise).
     QTabWidget* Paginas() const { return m_paginas; }
+    // True for a process whose run stores what its panel holds (a record
+    // typed in it), set by its form's part: parameters typed and not run
+    // yet are pending work, and closing the form asks whether to save them.
+    void SetExecutarGravaParametros(bool v) { m_executarGrava = v; }
+    bool ExecutarGravaParametros() const { return m_executarGrava; }
     // The bar of the current step, its caption in the bar's text.
     QProgressBar* ProgressoParcial() const { return m_progressoParcial; }
     // The button of a parameter's text editor (null when the editor has
@@ -105,6 +110,11 @@ private:
     // The editor's text was refused: it stays, selected, with the focus.
     void recusar(EditorParam* e);
     void encerrarEdicaoGrade();
+    // Every way of closing the form (its title bar, "Fechar", Esc, a tab's
+    // button, the main window closing) comes here through closeEvent: the
+    // process forms inside this one (a work area's tabs) and then this one
+    // are asked, each for its pending work. False keeps the form open.
+    bool confirmarFechamento();
     EditorParam* editor(const QString& nome) const;
     TnDMPowerParam* m_dm;
     QToolBar* m_toolBar;
@@ -140,5 +150,6 @@ private:
     Recusa m_recusa;
     // The user changed a parameter since the form opened or last ran.
     bool m_preenchido = false;
+    bool m_executarGrava = false;
     bool m_tamanhoDefinido = false;
 };

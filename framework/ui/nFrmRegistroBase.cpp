@@ -68,6 +68,7 @@ TnFrmRegistroBase::TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent)
     setObjectName(QStringLiteral("frm") + dm->Name());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    nRodaSomenteComFoco();
     setWindowTitle(dm->Recurso().Caption.isEmpty() ? dm->Name() : dm->Recurso().Caption);
     setSizeGripEnabled(true);
 

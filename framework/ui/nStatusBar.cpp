@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 
 TnStatusBar::TnStatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -47,6 +48,7 @@ void TnStatusBar::SetPanelText(int i, const QString& texto)
     if (i < 0 || i >= m_paineis.size()) return;
     m_paineis[i].rotulo->setText(texto);
     m_paineis[i].rotulo->setToolTip(texto);
+    posicionar();
 }
 
 void TnStatusBar::MostrarAviso(const QString& texto, int ms)
@@ -99,7 +101,13 @@ void TnStatusBar::posicionar()
     int x = 0;
     const int h = height();
     for (const auto& p : m_paineis) {
-        const int w = std::max(0, p.largura);
+        // A panel is as wide as its text, whole, when it says more than its
+        // width holds.
+        const QMargins m = p.rotulo->contentsMargins();
+        const int texto = p.rotulo->text().isEmpty() ? 0
+                          : p.rotulo->fontMetrics().horizontalAdvance(p.rotulo->text()) + m.left() + m.right()
+                                + 2 * p.rotulo->frameWidth() + 4;
+        const int w = std::max({0, p.largura, texto});
         p.rotulo->setGeometry(x, 1, w, std::max(0, h - 2));
         x += w;
     }

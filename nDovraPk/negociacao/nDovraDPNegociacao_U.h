@@ -54,6 +54,9 @@ public:
     void ValidarDado() override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // Its run loads the titles and plans the negotiation in memory; the
+    // negotiation is stored by its own button.
+    bool SomenteConsulta() const override { return true; }
     // Save: offered while the Save mark is set.
     void actGravarExecute() override;
     // Cancel: a new negotiation loses its picks and instalments.

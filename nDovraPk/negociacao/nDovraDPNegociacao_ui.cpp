@@ -7,6 +7,7 @@
 #include "data/nClientDataSet.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nEditores.h"
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -98,6 +99,7 @@ QTableView* criarGrade(TnDataSetModel* modelo, const char* nome, QWidget* pai)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
+    nTresLinhasAoMenos(view);
     QObject::connect(modelo, &TnDataSetModel::LinhaAtualMudou, view, [view, modelo](int linha) {
         if (linha >= 0 && view->currentIndex().row() != linha)
             view->setCurrentIndex(modelo->index(linha, qMax(0, view->currentIndex().column())));

@@ -231,7 +231,13 @@ TEST_F(TesteAgendaFinanceira, JanelasDaBaixaFechamComSeusProcessos)
         ASSERT_EQ(area2.Abas().size(), size_t(1));
         EXPECT_EQ(area2.Abas()[0].Processo, pagamento);
         EXPECT_TRUE(janelaPagamento.isNull());
+        // The payment in its tab is still unsaved: closing the work area,
+        // by its button or its title bar, asks about it; not saved.
+        Dlg().Responder(1);
         fechar(janelaArea, peloBotao);
+        EXPECT_EQ(Dlg().Pendentes(), 0);
+        EXPECT_EQ(Dlg().Perguntas.value(Dlg().Perguntas.size() - 1),
+                  QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?"));
         EXPECT_TRUE(janelaArea.isNull());
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")), nullptr);
 

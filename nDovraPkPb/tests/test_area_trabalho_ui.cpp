@@ -631,3 +631,53 @@ TEST_F(TesteAreaTrabalho, ChequeRecebidoNaMovimentacaoEnterNoValorGrava)
 }
 
 } // namespace
+
+namespace {
+
+// The work area closed by its title bar with a movement typed in its tab
+// and not saved asks, as the tab's own "Fechar" does; "Não" drops it. With
+// nothing typed it closes at once.
+TEST_F(TesteAreaTrabalho, FecharPelaBarraDeTituloPerguntaPeloMovimentoDigitado)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    const QString pergunta = QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
+    for (const bool digitado : {true, false}) {
+        SCOPED_TRACE(digitado ? "movimento digitado" : "nada digitado");
+        m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+        QPointer<QDialog> d(CriarForm(m_area));
+        ASSERT_NE(d, nullptr);
+        d->show();
+        QTimer responder;   // each line's detail closed as the user closes it
+        QObject::connect(&responder, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        responder.start(100);
+        d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        if (digitado) {
+            TnClientDataSet* c = dp->DataSetDaGrade(gtOrigem);
+            if (c->State() == TnDataSetState::Browse) c->Edit();
+            c->FieldByName("CODIGOCONTA")->SetValue(10);
+            dp->CdsOrigemCODIGOCONTADefIntExit();
+            c->FieldByName("VALOR")->SetValue(QVariant::fromValue(D("60.00")));
+            dp->CdsOrigemVALORDefIntExit(true);
+            ASSERT_TRUE(dp->Transacao().TemAlteracao);
+            Dlg().Responder(1);   // "Não"
+        }
+        responder.stop();
+        const qsizetype perguntas = Dlg().Perguntas.size();
+        d->close();   // the title bar's close
+        QApplication::processEvents();
+        EXPECT_EQ(Dlg().Perguntas.mid(perguntas), digitado ? QStringList{pergunta} : QStringList{});
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+        EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+        delete d.data();
+        DestruirDMDefinitivo(m_area);
+        m_area = nullptr;
+    }
+}
+
+} // namespace

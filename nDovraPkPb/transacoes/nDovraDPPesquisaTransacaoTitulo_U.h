@@ -24,6 +24,8 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // A search: its run lists transactions, it stores nothing.
+    bool SomenteConsulta() const override { return true; }
     TnClientDataSet* FindDataSet(const QString& nome) override;
 
     // Upper grid: one row per title; lower grid: the transactions of the

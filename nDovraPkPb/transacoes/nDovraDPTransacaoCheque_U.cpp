@@ -53,9 +53,22 @@ int bancoDaAgencia(int agencia)
         .toInt();
 }
 
+// The agency as the bank numbers it ("200-1"), never its record code.
+QString numeroDaAgencia(int agencia)
+{
+    if (agencia <= 0) return QString();
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select NUMEROAGENCIA, DIGITOAGENCIA from AGENCIA where CODIGOAGENCIABANC = ?"),
+                                        {agencia});
+    if (!q.next()) return QString();
+    const QString numero = q.value(0).toString().trimmed();
+    const QString digito = q.value(1).toString().trimmed();
+    return digito.isEmpty() ? numero : numero + u'-' + digito;
+}
+
 void escreverLinha(TnClientDataSet& ds, const TnCheque& c, bool selecionado, bool inserido)
 {
     const auto set = [&ds](const char* campo, const QVariant& v) { ds.FieldByName(QString::fromLatin1(campo))->SetValue(v); };
+    set("NUMEROAGENCIA", numeroDaAgencia(c.CodigoAgenciaBanc));
     set("CODIGOCHEQUE", c.CodigoCheque);
     set("CODIGOCLIENTE", c.CodigoPessoaFin);
     set("CODIGOBANCO", c.CodigoBanco);
@@ -117,8 +130,10 @@ void TnDovraDPTransacaoCheque::DataModuleCreate()
     };
     campo("CODIGOCHEQUE", TnFieldType::Integer, QStringLiteral("Código"));
     campo("CODIGOCLIENTE", TnFieldType::Integer, QStringLiteral("Cliente/Fornecedor"));
-    campo("CODIGOBANCO", TnFieldType::Integer, QStringLiteral("Banco"));
-    campo("CODIGOAGENCIABANC", TnFieldType::Integer, QStringLiteral("Agência"));
+    // The bank and the agency by their numbers ("041", "200-1").
+    campo("CODIGOBANCO", TnFieldType::Integer, QStringLiteral("Banco"))->DisplayFormat = QStringLiteral("000");
+    campo("CODIGOAGENCIABANC", TnFieldType::Integer, QString());
+    campo("NUMEROAGENCIA", TnFieldType::String, QStringLiteral("Agência"), 12);
     campo("CODIGOCONTABANC", TnFieldType::Integer, QString());
     campo("NRCONTABANC", TnFieldType::String, QStringLiteral("Nº Conta"), 20);
     campo("DGCONTABANC", TnFieldType::String, QStringLiteral("Dig. Conta"), 10);

@@ -27,6 +27,9 @@ void ConfigurarFormTransacaoCheque(TnDovraDPTransacaoCheque& dp, TnFormProcesso*
     form->CriarGrade(cds, dp.Caption, {}, opcoes);
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
     if (!frm) return;
+    // A cheque typed on the panel is registered by the run: closing the
+    // window with one typed and not registered asks.
+    frm->SetExecutarGravaParametros(dp.TipoProcesso() != poSelecionarCheque);
     auto executar = [](const std::function<void()>& f) {
         try {
             f();

@@ -95,6 +95,8 @@ void TnDovraDPTransacaoRateioCentroCusto::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoConta")).Enabled = false;
     Param(QStringLiteral("pValorConta")).Enabled = false;
     m_permitidos = CentrosPermitidos(m_conta->CodigoConta);
+    // The window reopens on this line: what an earlier opening said is gone.
+    LimparMsgLista();
     // An office set to use cost centres before any was registered: the
     // window says where they are registered instead of offering nothing.
     if (!PegarTemRegistro(QStringLiteral("DOVRACENTROCUSTO"))) {
@@ -118,7 +120,12 @@ void TnDovraDPTransacaoRateioCentroCusto::carregarLinhas()
         m_cds->FieldByName(kCentro)->SetValue(r.CodigoCentroCusto);
         m_cds->FieldByName(kDescr)->SetValue(r.DescrCentroCusto.isEmpty() ? lerCentro(r.CodigoCentroCusto).Descricao
                                                                          : r.DescrCentroCusto);
-        m_cds->FieldByName(kPercentual)->SetAsDecimal(r.Percentual);
+        // A share read back from the database keeps its value only: its
+        // percentage is that value's part of the line, as when it was typed.
+        const Decimal percentual = !r.Percentual.isZero() || m_conta->ValorConta.isZero()
+                                       ? r.Percentual
+                                       : RoundValor(r.Valor * Decimal(100) / m_conta->ValorConta);
+        m_cds->FieldByName(kPercentual)->SetAsDecimal(percentual);
         m_cds->FieldByName(kValor)->SetAsDecimal(r.Valor);
         m_cds->FieldByName(kHashRateio)->SetValue(r.HashCode);
         m_cds->Post();

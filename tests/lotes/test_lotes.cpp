@@ -592,7 +592,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPPesquisaTransacaoTitulo", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},

@@ -9,6 +9,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QValidator>
+#include <QApplication>
+#include <QTest>
 
 TEST_F(CaixaContaTeste, NoFormularioOBancoDigitadoDecideOsCampos)
 {
@@ -150,4 +152,30 @@ TEST_F(CaixaContaTeste, BancoEAgenciaComZerosADireitaEDigitoComoDigitado)
     EXPECT_EQ(m_dm->Campo("CODIGOBANCO")->DisplayText(), QStringLiteral("001"));
     EXPECT_EQ(m_dm->Campo("NUMEROAGENCIA")->DisplayText(), QStringLiteral("0123"));
     EXPECT_EQ(editor("DIGITOCONTA")->text().trimmed(), QStringLiteral("X"));
+}
+
+// The beneficiary code the form proposes as its editor is entered by a
+// click is taken whole by what the user types, never joined by it.
+TEST_F(CaixaContaTeste, CodigoCedentePropostoNoCliqueESubstituidoPeloDigitado)
+{
+    std::unique_ptr<QDialog> janela(CriarForm(m_dm));
+    auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
+    ASSERT_NE(form, nullptr);
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    Nova();
+    m_dm->Campo("NUMEROCONTA")->SetValue(47);
+    m_dm->Campo("DIGITOCONTA")->SetValue("3");
+    QWidget* w = form->ControleDoCampo("CODIGOBANCO");
+    auto* banco = w && !qobject_cast<QLineEdit*>(w) ? w->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(w);
+    auto* cedente = qobject_cast<QLineEdit*>(form->ControleDoCampo("CODIGOCEDENTE"));
+    ASSERT_TRUE(banco && cedente);
+    banco->setText("341");
+    emit banco->editingFinished();
+    QTest::mouseClick(cedente, Qt::LeftButton, {}, QPoint(cedente->width() / 2, cedente->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(cedente->text(), QStringLiteral("00047-3"));
+    QTest::keyClicks(cedente, QStringLiteral("12345-6"));
+    EXPECT_EQ(cedente->text(), QStringLiteral("12345-6"));
+    m_dm->nClientDataSet->Cancel();
 }
