@@ -119,7 +119,7 @@ public:
     // other character taken out, of the first kCaracteresDigitosSQL
     // characters of the text (a registration is 18 at most). Null for null.
     // With `semZeros`, the zeros are taken out too.
-    static constexpr int kCaracteresDigitosSQL = 60;
+    static constexpr int kCaracteresDigitosSQL = 30;
     static QString DigitosSQL(const QString& expressao, bool semZeros = false);
     // The text with every regexp_replace(<expression>, '[^0-9]', '', 'g')
     // (and '[^1-9]') outside quotes and comments written as DigitosSQL of

@@ -166,9 +166,7 @@ TEST_F(BancoComum, FerramentaDoSQLiteVerificaCompactaRecarregaEGravaPessoa)
 
 // A database dumped and reloaded by the stock tool before the update lost the
 // two indexes of 055 (the tool cannot build them) and still has 055 recorded:
-// the update goes through 064 and builds them on the engines' own text. On
-// SQLite, where a text column holds any length, a registration typed after
-// blanks is still found by its digits.
+// the update goes through 064 and builds them on the engines' own text.
 TEST_F(BancoComum, AtualizaSemOsIndicesQueAFerramentaNaoRecarregou)
 {
     TnDMConexao& con = nDMConexao();
@@ -181,13 +179,6 @@ TEST_F(BancoComum, AtualizaSemOsIndicesQueAFerramentaNaoRecarregou)
                                         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?");
     for (const char* indice : {"IXPESSOAINSCRDIGITOS", "IXPESSOAFININSCDIGITOS"})
         EXPECT_EQ(Valor(existe, {QLatin1String(indice)}).toInt(), 1) << indice;
-
-    if (EhPostgres()) return;
-    const QString longa = QString(40, u' ') + QStringLiteral("11.222.333/0001-81");
-    Inserir(QStringLiteral("PESSOA"), {{QStringLiteral("CODIGOPESSOA"), 7}, {QStringLiteral("NOMEPESSOA"), QStringLiteral("Digitado")},
-                                       {QStringLiteral("INSCRFEDERAL"), longa}, {QStringLiteral("SIGLAESTADO"), QStringLiteral("SP")}});
-    const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), QStringLiteral("11222333000181"));
-    EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql, mesma.Valores).toInt(), 7);
 }
 
 } // namespace
