@@ -245,16 +245,17 @@ QString TnSQLTexto::TrocarPalavra(const QString& sql, QLatin1String palavra, con
 
 QString TnSQLTexto::DigitosSQL(const QString& expressao, bool semZeros)
 {
-    // Character by character, each kept when it is one of the digits: a flat
-    // chain of '||' that the engines' parsers take at any length (a nesting
-    // of replace() calls overflows SQLite's). The index built on this text
-    // and the lookups that use it read alike.
-    const QString digitos = semZeros ? QStringLiteral("'1', '2', '3', '4', '5', '6', '7', '8', '9'")
-                                     : QStringLiteral("'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'");
+    // Character by character, each kept when trimming the digits off it
+    // leaves nothing (a character past the end is empty and adds nothing): a
+    // flat chain of '||' that the engines' parsers take at any length (a
+    // nesting of replace() calls overflows SQLite's), short enough that
+    // PostgreSQL keeps an index on it in its catalog row. The index built on
+    // this text and the lookups that use it read alike.
+    const QString digitos = semZeros ? QStringLiteral("'123456789'") : QStringLiteral("'0123456789'");
     QStringList partes;
     for (int i = 1; i <= kCaracteresDigitosSQL; ++i) {
         const QString c = QStringLiteral("substr(%1, %2, 1)").arg(expressao).arg(i);
-        partes << QStringLiteral("CASE WHEN %1 IN (%2) THEN %1 ELSE '' END").arg(c, digitos);
+        partes << QStringLiteral("CASE WHEN trim(%1, %2) = '' THEN %1 ELSE '' END").arg(c, digitos);
     }
     return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(expressao, partes.join(QStringLiteral(" || ")));
 }

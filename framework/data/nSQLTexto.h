@@ -117,9 +117,11 @@ public:
     // engines and any tool of theirs run with their own substr() alone (no
     // function a program registers, so an index may be built on it): every
     // other character taken out, of the first kCaracteresDigitosSQL
-    // characters of the text (a registration is 18 at most). Null for null.
-    // With `semZeros`, the zeros are taken out too.
-    static constexpr int kCaracteresDigitosSQL = 60;
+    // characters of the text (a registration is 18 at most; fifty leave room
+    // for blanks typed before it, and an index on more no longer fits
+    // PostgreSQL's catalog row). Null for null. With `semZeros`, the zeros
+    // are taken out too.
+    static constexpr int kCaracteresDigitosSQL = 50;
     static QString DigitosSQL(const QString& expressao, bool semZeros = false);
     // The text with every regexp_replace(<expression>, '[^0-9]', '', 'g')
     // (and '[^1-9]') outside quotes and comments written as DigitosSQL of

@@ -24,7 +24,7 @@ NSUITE_EXPORT QString FormatarCPF(const QString& texto);
 // its mask: its digits 0 to 9 alone, every other character taken out (points,
 // hyphens, slashes, commas, underscores, blanks, tabs), the text SoDigitos
 // gives in the program, in SQL any tool of the database runs
-// (TnSQLTexto::DigitosSQL, of the first sixty characters). The indexes of the persons' registrations are built on
+// (TnSQLTexto::DigitosSQL, of the first fifty characters). The indexes of the persons' registrations are built on
 // this very text, so a lookup by it is served by them.
 NSUITE_EXPORT QString SqlInscricaoSemMascara(const QString& coluna);
 // "<the registration of `coluna` without its mask> = ?" with the digits of

@@ -166,9 +166,9 @@ TEST_F(BancoComum, FerramentaDoSQLiteVerificaCompactaRecarregaEGravaPessoa)
 
 // A database dumped and reloaded by the stock tool before the update lost the
 // two indexes of 055 (the tool cannot build them) and still has 055 recorded:
-// the update goes through 064 and builds them on the engines' own text. On
-// SQLite, where a text column holds any length, a registration typed after
-// blanks is still found by its digits.
+// the update goes through 064 and builds them on the engines' own text.
+// On SQLite, where a column holds any length, a registration typed after
+// blanks is found by its digits.
 TEST_F(BancoComum, AtualizaSemOsIndicesQueAFerramentaNaoRecarregou)
 {
     TnDMConexao& con = nDMConexao();
@@ -182,10 +182,12 @@ TEST_F(BancoComum, AtualizaSemOsIndicesQueAFerramentaNaoRecarregou)
     for (const char* indice : {"IXPESSOAINSCRDIGITOS", "IXPESSOAFININSCDIGITOS"})
         EXPECT_EQ(Valor(existe, {QLatin1String(indice)}).toInt(), 1) << indice;
 
+    // SQLite keeps a text longer than its column: a registration typed after
+    // thirty blanks is still found by its digits.
     if (EhPostgres()) return;
-    const QString longa = QString(40, u' ') + QStringLiteral("11.222.333/0001-81");
-    Inserir(QStringLiteral("PESSOA"), {{QStringLiteral("CODIGOPESSOA"), 7}, {QStringLiteral("NOMEPESSOA"), QStringLiteral("Digitado")},
-                                       {QStringLiteral("INSCRFEDERAL"), longa}, {QStringLiteral("SIGLAESTADO"), QStringLiteral("SP")}});
+    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 7}, {"NOMEPESSOA", "Digitada depois de brancos"},
+                                       {"INSCRFEDERAL", QString(30, u' ') + QStringLiteral("11.222.333/0001-81")},
+                                       {"SIGLAESTADO", "SP"}});
     const TnCondicao mesma = CondicaoMesmaInscricao(QStringLiteral("INSCRFEDERAL"), QStringLiteral("11222333000181"));
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOA where ") + mesma.Sql, mesma.Valores).toInt(), 7);
 }
