@@ -519,7 +519,8 @@ void TTarvoDPGerarBoletoGrafico::ReservarNossosNumeros(Execucao& x)
 void TTarvoDPGerarBoletoGrafico::PrepararGravacao(Execucao& x)
 {
     QSqlQuery& upd = m_cmdAtualizar.Preparar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = :nosso, CODIGOCAIXACONTA = :conta, "
-                               "CODIGOBARRA = :barra where CODIGOESCRIT = :escrit and NUMERODCTOCR = :dcto"));
+                               "CODIGOBARRA = :barra, EMISSOESBOLETO = EMISSOESBOLETO + 1 "
+                               "where CODIGOESCRIT = :escrit and NUMERODCTOCR = :dcto"));
     upd.bindValue(QStringLiteral(":conta"), x.conta);
     upd.bindValue(QStringLiteral(":escrit"), x.escrit);
     x.atualizar = &upd;

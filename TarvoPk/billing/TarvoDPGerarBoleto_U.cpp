@@ -210,10 +210,12 @@ void TTarvoDPGerarBoleto::Executar()
     // 7. our-numbers, updates and records
     m_usados.Carregar(*escrit, *conta, FNossoNumeroCtrl == 0 ? m_nossoNumeroPainel : FNossoNumeroCtrl + 1);
     QSqlQuery updBarra(nDMConexao().Database());
-    updBarra.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOBARRA = ?, CODIGOCAIXACONTA = ? "
+    updBarra.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOBARRA = ?, CODIGOCAIXACONTA = ?, "
+                                    "EMISSOESBOLETO = EMISSOESBOLETO + 1 "
                                     "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
     QSqlQuery updNosso(nDMConexao().Database());
-    updNosso.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ? "
+    updNosso.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, "
+                                    "EMISSOESBOLETO = EMISSOESBOLETO + 1 "
                                     "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
     auto executar = [](QSqlQuery& q) {
         if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + q.lastQuery());

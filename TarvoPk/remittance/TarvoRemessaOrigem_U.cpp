@@ -496,7 +496,8 @@ void TnOrigemRemessa::Gerar()
     // transaction.
     for (const auto& [numero, documento] : m_numerosDados)
         nDMConexao().Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, "
-                                             "CODIGOBARRA = NULL where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                                             "CODIGOBARRA = NULL, EMISSOESBOLETO = EMISSOESBOLETO + 1 "
+                                             "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
                               {numero, conta, FCodigoEscrit, documento});
     m_numerosDados.clear();
 }

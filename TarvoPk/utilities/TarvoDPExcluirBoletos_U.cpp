@@ -144,7 +144,7 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
     QString sql = QStringLiteral(
         "select CR.CODIGOESCRIT, CR.NUMERODCTOCR, CR.CODIGOCLIENTE, CR.SERIENS, CR.NUMERONS, CR.DATAEMISSAOCR, "
         "CR.DATAVCTOCR, CR.VALORCR, CR.STATUSCR, CR.NOSSONUMERO, CR.CODIGOPROTOCOLO, CR.SEQITEMPRO, CR.CODIGOBARRA, "
-        "CR.CODIGOCAIXACONTA "
+        "CR.CODIGOCAIXACONTA, CR.EMISSOESBOLETO "
         "from CONTARECEBER CR where CR.CODIGOESCRIT = ? and CR.NUMERODCTOCR is not null "
         "and CR.NOSSONUMERO is not null");
     sql += filtro;
@@ -174,8 +174,10 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
             g.FieldByName(kEbSeqItem)->SetValue(q.value(11));
             g.FieldByName(kEbExcluir)->SetValue(0);
             g.Post();
-            // The whole boleto as listed: a save clears it only while it is
-            // still this one.
+            // The whole boleto as listed, with the count of its issues: a
+            // save clears it only while it is still this one, also when it
+            // was deleted and issued again with the same our-number and bar
+            // code.
             TnLinhaLida l;
             l.Tabela = campos::CONTARECEBER::Tabela;
             l.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {q.value(0), q.value(1)});
@@ -184,8 +186,9 @@ void TTarvoDPExcluirBoletos::carregarDadosGrid()
                                     campos::CONTARECEBER::DATAVCTOCR,    campos::CONTARECEBER::VALORCR,
                                     campos::CONTARECEBER::STATUSCR,      campos::CONTARECEBER::NOSSONUMERO,
                                     campos::CONTARECEBER::CODIGOPROTOCOLO, campos::CONTARECEBER::SEQITEMPRO,
-                                    campos::CONTARECEBER::CODIGOBARRA,   campos::CONTARECEBER::CODIGOCAIXACONTA};
-            for (int i = 2; i < 14; ++i) l.Valores << q.value(i);
+                                    campos::CONTARECEBER::CODIGOBARRA,   campos::CONTARECEBER::CODIGOCAIXACONTA,
+                                    campos::CONTARECEBER::EMISSOESBOLETO};
+            for (int i = 2; i < 15; ++i) l.Valores << q.value(i);
             l.Nome = QStringLiteral("Boleto %1 do documento %2 do escritório %3")
                          .arg(q.value(9).toString(), q.value(1).toString())
                          .arg(q.value(0).toInt());
@@ -333,16 +336,23 @@ void TTarvoDPExcluirBoletos::actGravarExecute()
         for (qsizetype k = 0; k < marcadas.size(); ++k) {
             const TnLinhaLida& l = marcadas[k];
             const auto [protocolo, seq] = protocolos[k];
+            // The deletion counts as a change of the boleto: a list read
+            // before it no longer matches.
+            const qsizetype ixEmissoes = l.Colunas.indexOf(campos::CONTARECEBER::EMISSOESBOLETO);
+            const QVariant emissoes = l.Valores.at(ixEmissoes).toLongLong() + 1;
             if (protocolo > 0) {
                 nAtualizarLinhaLida(l,
                                     {campos::CONTARECEBER::NOSSONUMERO, campos::CONTARECEBER::CODIGOBARRA,
-                                     campos::CONTARECEBER::CODIGOPROTOCOLO, campos::CONTARECEBER::SEQITEMPRO},
-                                    {QVariant(), QVariant(), QVariant(), QVariant()});
+                                     campos::CONTARECEBER::CODIGOPROTOCOLO, campos::CONTARECEBER::SEQITEMPRO,
+                                     campos::CONTARECEBER::EMISSOESBOLETO},
+                                    {QVariant(), QVariant(), QVariant(), QVariant(), emissoes});
                 con.Executar(QStringLiteral("update PROTOCOLOITEM set CANCELADO = 1 where CODIGOPROTOCOLO = ? and SEQITEMPRO = ?"),
                              {protocolo, seq});
             } else {
-                nAtualizarLinhaLida(l, {campos::CONTARECEBER::NOSSONUMERO, campos::CONTARECEBER::CODIGOBARRA},
-                                    {QVariant(), QVariant()});
+                nAtualizarLinhaLida(l,
+                                    {campos::CONTARECEBER::NOSSONUMERO, campos::CONTARECEBER::CODIGOBARRA,
+                                     campos::CONTARECEBER::EMISSOESBOLETO},
+                                    {QVariant(), QVariant(), emissoes});
             }
             excluidas.insert({l.Chave.Valores.at(0).toInt(), l.Chave.Valores.at(1).toString()});
         }

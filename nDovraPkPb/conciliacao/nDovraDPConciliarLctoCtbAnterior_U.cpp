@@ -5,6 +5,7 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACAIXA.h"
 #include "campos/DOVRACONTA.h"
 #include <QSqlQuery>
 
@@ -85,7 +86,8 @@ void TnDovraDPConciliarLctoCtbAnterior::Executar()
     nCdsLcto.Close();
     nCdsLcto.CreateDataSet();
     QString sql = QStringLiteral(
-        "select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, HT.DESCRHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA "
+        "select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, HT.DESCRHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA, "
+        "CX.CODIGOCONTA "
         "from DOVRACAIXA CX join DOVRAHISTORICO HT on HT.CODIGOHISTCTB = CX.CODIGOHISTCTB "
         "where coalesce(CX.LCTOCONCICAIXA, 0) = 0 and CX.DATACAIXA <= ? ");
     QVariantList valores{FDataConcilicao};
@@ -95,8 +97,17 @@ void TnDovraDPConciliarLctoCtbAnterior::Executar()
     }
     sql += QStringLiteral("order by CX.CODIGOESCRIT, CX.DATACAIXA, CX.CODIGOCAIXA");
     nCdsLcto.DisableControls();
+    m_lidas.clear();
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     while (q.next()) {
+        TnLinhaLida l;
+        namespace cx = campos::DOVRACAIXA;
+        l.Tabela = cx::Tabela;
+        l.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCAIXA = ?"), {q.value(0), q.value(1)});
+        l.Colunas = QStringList{cx::DATACAIXA, cx::TIPOMOVCAIXA, cx::VALORCAIXA, cx::CODIGOCONTA};
+        l.Valores = QVariantList{q.value(2), q.value(3), q.value(6), q.value(7)};
+        l.Nome = QStringLiteral("Lançamento %1 do escritório %2").arg(q.value(1).toInt()).arg(q.value(0).toInt());
+        m_lidas.insert({q.value(0).toInt(), q.value(1).toInt()}, l);
         nCdsLcto.Append();
         nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::CodigoEscrit)->SetValue(q.value(0).toInt());
         nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::CodigoCaixa)->SetValue(q.value(1).toInt());
@@ -155,8 +166,11 @@ void TnDovraDPConciliarLctoCtbAnterior::actGravarExecute()
     try {
         TnTransacaoScope transacao;
         for (const auto& [escrit, caixa] : marcados) {
-            // Only an entry still as listed (not reconciled): one another
-            // desktop reconciled or removed since refuses the whole save.
+            // Only an entry still as listed (same date, direction, amount
+            // and account, not reconciled): one another desktop changed,
+            // reconciled or removed since refuses the whole save.
+            const auto lida = m_lidas.constFind({escrit, caixa});
+            if (lida != m_lidas.cend()) nConferirLinhaLida(*lida);
             nExecutarUmaLinha(QStringLiteral("update DOVRACAIXA set LCTOCONCICAIXA = 1 where CODIGOESCRIT = ? and CODIGOCAIXA = ? "
                                              "and coalesce(LCTOCONCICAIXA, 0) = 0"),
                               {escrit, caixa}, QStringLiteral("Lançamento %1 do escritório %2").arg(caixa).arg(escrit));

@@ -5,6 +5,9 @@
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
+#include "data/nLinhaLida.h"
+#include <QHash>
+#include <utility>
 
 class TnDovraDPConciliarLctoCtbAnterior : public TnDMPowerParam {
 public:
@@ -22,6 +25,9 @@ public:
     void Alternar();
     void SelecionarTodos();
     int FCountAlteracao = 0;
+    // Each listed entry as the listing read it (date, direction, amount and
+    // account), by office and entry: a save marks it only while it still is.
+    QHash<std::pair<int, int>, TnLinhaLida> m_lidas;
     QDate FDataConcilicao;
     int FCodigoConta = 0;
     bool Pendente() const { return FCountAlteracao > 0; }

@@ -11,6 +11,8 @@
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
 #include "utilities/TarvoDPExcluirBoletos_U.h"
+#include "conciliacao/nDovraDPConciliarLctoCtbAnterior_U.h"
+#include "report/nrwBoletoPreImpresso.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -86,6 +88,37 @@ TTarvoDPExcluirBoletos& listarBoletos(TDesktopsListados& d)
     dp.ExecutarProcesso();
     dp.SetarFlagExcluir(1);
     return dp;
+}
+
+// ---- pre-printed boleto 1001 of receivable 000123 (no bar code), account 5
+
+void prepararBoletoPreImpresso()
+{
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}});
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 5}, {"DESCRCAIXACONTA", "Conta"}, {"CODIGOBANCO", 341},
+                                {"NUMEROAGENCIA", 57}, {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "7"},
+                                {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente 10"}, {"ENDERECOCLIENTE", "Rua A"},
+                             {"NUMENDERCLIENTE", "1"}});
+    InserirLinha("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "000123"}, {"CODIGOCLIENTE", 10},
+                                  {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 10)}, {"VALORCR", "100.00"},
+                                  {"STATUSCR", 1}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},
+                                  {"ORIGEMDADO", 2}, {"SERIENS", "A"}, {"NUMERONS", 1}, {"NOSSONUMERO", 1001},
+                                  {"CODIGOCAIXACONTA", 5}});
+}
+
+// The pre-printed boleto run of office 1, account 5, from our-number 1001:
+// the receivable without a boleto gets 1001 again, on account 5.
+void emitirBoletoPreImpresso()
+{
+    TnrwBoletoPreImpresso rel(QStringLiteral("TTarvoDPGerarBoleto"));
+    rel.SetParam("pCodigoEscrit", "1");
+    rel.SetParam("pCodigoCaixaConta", "5");
+    rel.SetParam("pFiltroCliente", "0");
+    rel.SetParam("pNossoNumero", "1001");
+    rel.SetParam("pBancoValidar", "341");
+    rel.ExecutarProcesso();
 }
 
 // ---- client 10's differentiated prices: service 5 at 150,00; service 6 none
@@ -187,6 +220,34 @@ QStringList transacoes()
     return Linhas(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO,#VALORACERTO"), QStringLiteral("order by 1"));
 }
 
+// ---- cash entry 7 of office 1: 1.000,00 debit on 01/01/2025, account 3
+
+void prepararLancamentoCaixa()
+{
+    nPacote_nDovraPkPb();
+    InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Saldo"}});
+    InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 7}, {"DATACAIXA", QDate(2025, 1, 1)}, {"TIPOMOVCAIXA", 1},
+                                {"CODIGOCONTA", 3}, {"ORIGEMLCTOCAIXA", 1}, {"CODIGOHISTCTB", 1}, {"VALORCAIXA", "1000.00"},
+                                {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
+}
+
+QStringList lancamentosCaixa()
+{
+    return Linhas(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA,DATACAIXA,TIPOMOVCAIXA,#VALORCAIXA,CODIGOCONTA,LCTOCONCICAIXA"),
+                  QStringLiteral("order by 1"));
+}
+
+TnDovraDPConciliarLctoCtbAnterior& listarConciliacao(TDesktopsListados& d)
+{
+    auto& dp = d.Novo<TnDovraDPConciliarLctoCtbAnterior>("TnDovraDPConciliarLctoCtbAnterior");
+    dp.Param(QStringLiteral("pDataConciliacao")).SetValue(QDate(2025, 1, 31));
+    dp.ValidarDado();
+    dp.Executar();
+    if (dp.nCdsLcto.RecordCount() != 1) throw std::runtime_error("lançamento não listado");
+    dp.Alternar();
+    return dp;
+}
+
 const QString kNomeBoleto = QStringLiteral("Boleto 1001 do documento 000123 do escritório 1");
 
 const TCasoListado kCasos[] = {  // NOLINT
@@ -208,6 +269,24 @@ const TCasoListado kCasos[] = {  // NOLINT
          return Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,NOSSONUMERO,CODIGOBARRA"), QStringLiteral("order by 1"));
      },
      {QStringLiteral("000123|1001|") + QString(44, u'2')}, kNomeBoleto, QString(), QStringLiteral("boleto(s) excluído(s)")},
+
+    {"boleto excluido e reemitido igual pela emissao", prepararBoletoPreImpresso,
+     [](TDesktopsListados& d) -> std::function<QString()> {
+         auto& a = listarBoletos(d);
+         return [&a] { return lotes::Textos(a, [&a] { a.actGravarExecute(); }); };
+     },
+     [](TDesktopsListados& d) {
+         // B deletes the boleto and the boleto run issues it again: the same
+         // our-number, account and (none) bar code as A listed.
+         auto& b = listarBoletos(d);
+         b.actGravarExecute();
+         emitirBoletoPreImpresso();
+     },
+     [] {
+         return Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,NOSSONUMERO,CODIGOBARRA,CODIGOCAIXACONTA"),
+                       QStringLiteral("order by 1"));
+     },
+     {"000123|1001|-|5"}, kNomeBoleto, QString(), QStringLiteral("boleto(s) excluído(s)")},
 
     {"boleto reimpresso com outro codigo de barras", prepararBoleto,
      [](TDesktopsListados& d) -> std::function<QString()> {
@@ -288,6 +367,20 @@ const TCasoListado kCasos[] = {  // NOLINT
          return Linhas(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXACONTA,CODIGOCAIXAPLANO"), QStringLiteral("order by 1"));
      },
      {"2|102"}, QStringLiteral("Conta caixa 2"), QString(), QStringLiteral("sucesso"), 2},
+
+    {"lancamento alterado antes da conciliacao", prepararLancamentoCaixa,
+     [](TDesktopsListados& d) -> std::function<QString()> {
+         auto& a = listarConciliacao(d);
+         return [&a] { return lotes::Textos(a, [&a] { a.actGravarExecute(); }); };
+     },
+     [](TDesktopsListados&) {
+         // The opening balance run again alters the entry in place.
+         nDMConexao().Executar(QStringLiteral("update DOVRACAIXA set VALORCAIXA = ?, TIPOMOVCAIXA = ?, DATACAIXA = ? "
+                                              "where CODIGOESCRIT = ? and CODIGOCAIXA = ?"),
+                               {QStringLiteral("1500.00"), -1, QDate(2025, 3, 1), 1, 7});
+     },
+     lancamentosCaixa, {"7|2025-03-01|-1|1500|3|-"}, QStringLiteral("Lançamento 7 do escritório 1"), QString(),
+     QStringLiteral("conciliado")},
 
     {"transacao removida por outro", prepararTransacoes,
      [](TDesktopsListados& d) -> std::function<QString()> {

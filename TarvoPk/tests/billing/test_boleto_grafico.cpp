@@ -30,6 +30,8 @@ TEST_F(TBoletoGraficoTeste, CasoTrabalhadoGravaEDevolveOProximoNumero)
     EXPECT_EQ(Valor("select CODIGOBARRA from CONTARECEBER where NUMERODCTOCR = '700'").toString(),
               "34191101600001234561091234567800057123457000");
     EXPECT_EQ(Valor("select CODIGOCAIXACONTA from CONTARECEBER where NUMERODCTOCR = '700'").toInt(), 5);
+    // The issue is counted: a list of boletos read before it no longer matches.
+    EXPECT_EQ(Valor("select EMISSOESBOLETO from CONTARECEBER where NUMERODCTOCR = '700'").toInt(), 1);
     ASSERT_EQ(Boletos()->RecordCount(), 1);
     EXPECT_EQ(Campo("LinhaDigitavel"), QStringList{"34191.09123 34567.800056 71234.570001 1 10160000123456"});
     EXPECT_EQ(Campo("NossoNumero"), QStringList{"12345678-0"});

@@ -176,6 +176,8 @@ TEST_F(RemessaSicrediTeste, FiltrosDeDocumentoENota)
     QVariantMap p = Parametros("dcto.txt");
     p["pNumeroDctoInicial"] = "102";
     EXPECT_EQ(documentos(Remeter(p)), (QStringList{"101", "102", "103"}));
+    // Each our-number given counts as an issue of the receivable's boleto.
+    EXPECT_EQ(Contar("CONTARECEBER", "NOSSONUMERO is not null and EMISSOESBOLETO = 1"), 3);
     // Only the start of an invoice range: the invoices from it on, compared
     // as numbers (as text "5" would come after "10").
     ExecutarOutroDesktop("update CONTARECEBER set NOSSONUMERO = NULL");
