@@ -258,6 +258,7 @@ void TnDovraDPTransacaoCheque::carregarLinhas()
                            "where CODIGOESCRIT = ? and CODIGOCHEQUE > 0 and STATUSCHEQUE in (%1) order by CODIGOCHEQUE")
                 .arg(marcas.join(u',')),
             valores);
+        std::vector<TnCheque> guardados;
         while (q.next()) {
             TnCheque c;
             c.CodigoCheque = q.value(0).toInt();
@@ -274,6 +275,12 @@ void TnDovraDPTransacaoCheque::carregarLinhas()
             c.Valor = Decimal::fromVariant(q.value(10), 2);
             c.TipoCheque = q.value(11).toInt();
             c.StatusCheque = q.value(12).toInt();
+            guardados.push_back(c);
+        }
+        // Written once the listing is read: each row looks its agency up,
+        // and a PostgreSQL connection reads one result at a time.
+        q = QSqlQuery();
+        for (const TnCheque& c : guardados) {
             m_cds->Append();
             escreverLinha(*m_cds, c, false, true);
             m_cds->Post();
