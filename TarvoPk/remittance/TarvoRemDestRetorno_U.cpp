@@ -564,9 +564,10 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             if (ti != titulos.end()) t = &*ti;
         }
         // A line posted before is its receipt's, stored beside it; a receipt
-        // of a return read before the lines were kept answers for a line of
-        // its document that pays, on its date, what it received against
-        // what the title had open before it.
+        // with no line stored (keyed by hand, at the counter, or from a
+        // return read before the lines were kept) answers for a line of its
+        // document that pays, on its date, what it received against what the
+        // title had open before it.
         int repetido = -1;
         if (t) {
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i)
@@ -574,7 +575,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                     repetido = int(i);
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
                 const TnRecebimento& a = t->Recebimentos[i];
-                if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
+                if (t->Tomado[i] || a.Linha.Ordem > 0 || a.Data != r.DataEmissaoCR) continue;
                 const quint64 chave = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR) ^ quint64(a.Seq) * 0x9e3779b97f4a7c15ull;
                 if (m_anterioresTomados.contains(chave)) continue;
                 TnRegistroRemessa x = r;

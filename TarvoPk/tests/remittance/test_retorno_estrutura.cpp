@@ -589,6 +589,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
             const char* antes = nullptr;  // a receipt stored first: "value date"
             int statusFinal = 3;
             bool tambemPorLinha = true;   // also read a chunk per line
+            int origem = 1;               // of the receipt stored first
         };
         const QString nome = QStringLiteral("evento_%1.ret").arg(l.Leiaute);
         auto repete = [&](int j, int primeira, const char* aberto, const char* recebe, const char* juros) {
@@ -651,7 +652,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
         const QByteArray cinquenta = Bytes(a.Inteiro({pago(50)}));
         const QByteArray sessenta = Bytes(a.Inteiro({pago(60)}));
         const QString recebidosSessenta = QStringLiteral("%1 | 50.00 10.00 0.00 0.00 15/03/2024").arg(r50);
-        const std::vector<TCaso> casos{
+        std::vector<TCaso> casos{
             {"30 + 30 + 50 num dia", {{tres, recebidosTres, {p, p, p}, mensagensTres}}},
             {"50 + 50 num dia", {{duas, recebidosDuas, {p, p}, {repete(1, 0, "50,00", "50,00", "0,00")}}}},
             {"30 + 30 + 50 lido de novo",
@@ -722,12 +723,24 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
               {Bytes(a.Inteiro({pago(40)})), QStringLiteral("40.00 0.00 0.00 0.00 20/03/2024"), {e}, {recebidaEm}}},
              nullptr, 2, false},
             // Received in full at the counter, then liquidated by the bank
-            // with a fee on the same day: listed, nothing booked.
+            // with a fee: listed, nothing booked (on the counter's own day
+            // and amount, the line is the receipt's).
             {"recebido no balcão e liquidado pelo banco com tarifa",
-             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {n}, {naoAberto}, {},
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 12/03/2024"), {n},
+               {QString(naoAberto).replace(QStringLiteral("15/03/2024"), QStringLiteral("12/03/2024"))}, {},
                {{"pImportarTarifa", "1"}}}},
+             "100.00 12/03/2024", 3, false},
+            {"recebido no balcão no dia e liquidado pelo banco com tarifa",
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {e},
+               {recebida(0, "100,00")}, {}, {{"pImportarTarifa", "1"}}}},
              "100.00 15/03/2024", 3, false},
         };
+        // A part keyed by hand (no bank line stored beside it), whatever its
+        // origin, then the file with that payment: the line is the receipt's.
+        for (const int origem : {1, 2, 3})
+            casos.push_back({"30 recebidos à mão em 15/03, depois o arquivo com os 30",
+                             {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {e}, {recebida(0, "30,00")}}},
+                             "30.00 15/03/2024", 2, false, origem});
         for (const TCaso& c : casos) {
             for (const int porLote : {5000, 1}) {
                 if (porLote == 1 && !c.tambemPorLinha) continue;
@@ -745,7 +758,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                               QDate::fromString(v[1], "dd/MM/yyyy")}, {"VALORRCTOCR", v[0]}, {"MULTARCTOCR", "0"},
                              {"JURORCTOCR", "0"}, {"DESCONTORCTOCR", "0"}, {"VALORTARIFA", "0"}, {"VALORDEVOLVER", "0"},
                              {"CODIGOCAIXACONTA", a.Caixa()}, {"CODIGOUSUARIO", 1},
-                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", c.origem}});
                     nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where NUMERODCTOCR = '401'"),
                                           {v[0] == u"100.00" ? 3 : 2});
                 }
