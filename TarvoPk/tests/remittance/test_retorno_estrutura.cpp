@@ -834,6 +834,41 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
     }
 }
 
+// A file read with its layout, then with every other layout of its record
+// length: one that also takes it (the same bank's lines read by another of
+// its layouts) finds the lines posted, whatever layout read them first;
+// nothing is posted twice.
+TEST_F(EstruturaRetornoTeste, UmArquivoLidoPorOutroLeiauteNaoBaixaDeNovo)
+{
+    int reconhecidos = 0;
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        const TnArquivoRetornoTeste a{l};
+        const QString caminho =
+            Gravar(QStringLiteral("outro_%1.ret").arg(l.Leiaute), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, caminho);
+        const std::string recebido = Recebimentos("401");
+        ASSERT_EQ(recebido.substr(0, 5), "40.00") << l.Leiaute << "\n" << m_mensagens.join("\n").toStdString();
+        for (const TnLeiauteRetornoTeste& outro : Leiautes()) {
+            if (outro.Leiaute == l.Leiaute || outro.Tamanho != l.Tamanho) continue;
+            SCOPED_TRACE(QStringLiteral("leiaute %1 lido pelo %2").arg(l.Leiaute).arg(outro.Leiaute).toStdString());
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(outro.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            TnDestinoRem* destino = d.get();
+            MensagemDe([&] { Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}}); });
+            EXPECT_EQ(Recebimentos("401"), recebido) << m_mensagens.join("\n").toStdString();
+            const QList<int> status = Status(*destino);
+            EXPECT_FALSE(status.contains(TTarvoDMRemessa::stPostar)) << m_mensagens.join("\n").toStdString();
+            if (status.contains(TTarvoDMRemessa::stRecebimentoExiste)) ++reconhecidos;
+        }
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+    // Sicoob 240 is taken by its own layout and by the one it shares with BB.
+    EXPECT_GE(reconhecidos, 1);
+}
+
 TEST_F(EstruturaRetornoTeste, OutroBancoRecusadoNomeandoOsDois)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
