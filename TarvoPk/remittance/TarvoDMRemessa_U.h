@@ -95,7 +95,8 @@ public:
     // took of the receivable (value plus discount), and the bank line it was
     // posted from: Linha (LinhaBanco.Ordem above 0) when the line was
     // stored; DeRetornoAnterior: a return read before the lines were kept
-    // posted it (its line unknown). Neither: entered by hand.
+    // posted it (its line unknown). Neither: entered by hand. A receipt
+    // with no line stored is recognised by its date and value.
     struct TnRecebimentoAnterior {
         qint64 Seq = 0;
         QDate Data;

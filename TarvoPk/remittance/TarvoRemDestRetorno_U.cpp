@@ -457,7 +457,9 @@ namespace {
 using TnLinhaBanco = TnRegistroRemessa::TnLinhaBanco;
 
 // Digests of a title and of a bank line of it (a few bytes a line kept by a
-// reading, whatever the file).
+// reading, whatever the file). A line is what the bank wrote: the layout it
+// was read with is kept beside it, but a file read with another layout that
+// also takes it holds the same lines.
 quint64 digestoTitulo(int escrit, const QString& dcto)
 {
     return quint64(qHashMulti(size_t(0x9e3779b97f4a7c15ull), escrit, dcto));
@@ -466,14 +468,14 @@ quint64 digestoTitulo(int escrit, const QString& dcto)
 quint64 digestoLinha(int escrit, const QString& dcto, const TnLinhaBanco& l)
 {
     const Decimal p = l.Pago.round(2), t = l.Tarifa.round(2);
-    return quint64(qHashMulti(size_t(0x5bd1e9955bd1e995ull), escrit, dcto, l.Leiaute, l.NossoNumero, l.Ocorrencia,
+    return quint64(qHashMulti(size_t(0x5bd1e9955bd1e995ull), escrit, dcto, l.NossoNumero, l.Ocorrencia,
                               l.Data.isValid() ? l.Data.toJulianDay() : qint64(0), p.mantissaHi(), p.mantissaLo(),
                               t.mantissaHi(), t.mantissaLo()));
 }
 
 bool mesmaLinha(const TnLinhaBanco& a, const TnLinhaBanco& b)
 {
-    return a.Ordem == b.Ordem && a.Leiaute == b.Leiaute && a.NossoNumero == b.NossoNumero &&
+    return a.Ordem == b.Ordem && a.NossoNumero == b.NossoNumero &&
            a.Ocorrencia == b.Ocorrencia && a.Data == b.Data && a.Pago.round(2) == b.Pago.round(2) &&
            a.Tarifa.round(2) == b.Tarifa.round(2);
 }
@@ -646,9 +648,10 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             if (ti != titulos.end()) t = &*ti;
         }
         // A line posted before is its receipt's, stored beside it; a receipt
-        // of a return read before the lines were kept answers for a line of
-        // its document that pays, on its date, what it received against
-        // what the title had open before it.
+        // with no line stored (keyed by hand, at the counter, or from a
+        // return read before the lines were kept) answers for a line of its
+        // document that pays, on its date, what it received against what the
+        // title had open before it.
         int repetido = -1;
         if (t) {
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i)
@@ -656,7 +659,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                     repetido = int(i);
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
                 const TnRecebimento& a = t->Recebimentos[i];
-                if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
+                if (t->Tomado[i] || a.Linha.Ordem > 0 || a.Data != r.DataEmissaoCR) continue;
                 const quint64 chave = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR) ^ quint64(a.Seq) * 0x9e3779b97f4a7c15ull;
                 if (m_anterioresTomados.contains(chave)) continue;
                 TnRegistroRemessa x = r;

@@ -604,6 +604,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
             const char* antes = nullptr;  // a receipt stored first: "value date"
             int statusFinal = 3;
             bool tambemPorLinha = true;   // also read a chunk per line
+            int origem = 1;               // of the receipt stored first
         };
         const QString nome = QStringLiteral("evento_%1.ret").arg(l.Leiaute);
         auto repete = [&](int j, int primeira, const char* aberto, const char* recebe, const char* juros) {
@@ -666,7 +667,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
         const QByteArray cinquenta = Bytes(a.Inteiro({pago(50)}));
         const QByteArray sessenta = Bytes(a.Inteiro({pago(60)}));
         const QString recebidosSessenta = QStringLiteral("%1 | 50.00 10.00 0.00 0.00 15/03/2024").arg(r50);
-        const std::vector<TCaso> casos{
+        std::vector<TCaso> casos{
             {"30 + 30 + 50 num dia", {{tres, recebidosTres, {p, p, p}, mensagensTres}}},
             {"50 + 50 num dia", {{duas, recebidosDuas, {p, p}, {repete(1, 0, "50,00", "50,00", "0,00")}}}},
             {"30 + 30 + 50 lido de novo",
@@ -737,12 +738,24 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
               {Bytes(a.Inteiro({pago(40)})), QStringLiteral("40.00 0.00 0.00 0.00 20/03/2024"), {e}, {recebidaEm}}},
              nullptr, 2, false},
             // Received in full at the counter, then liquidated by the bank
-            // with a fee on the same day: listed, nothing booked.
+            // with a fee: listed, nothing booked (on the counter's own day
+            // and amount, the line is the receipt's).
             {"recebido no balcão e liquidado pelo banco com tarifa",
-             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {n}, {naoAberto}, {},
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 12/03/2024"), {n},
+               {QString(naoAberto).replace(QStringLiteral("15/03/2024"), QStringLiteral("12/03/2024"))}, {},
                {{"pImportarTarifa", "1"}}}},
+             "100.00 12/03/2024", 3, false},
+            {"recebido no balcão no dia e liquidado pelo banco com tarifa",
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {e},
+               {recebida(0, "100,00")}, {}, {{"pImportarTarifa", "1"}}}},
              "100.00 15/03/2024", 3, false},
         };
+        // A part keyed by hand (no bank line stored beside it), whatever its
+        // origin, then the file with that payment: the line is the receipt's.
+        for (const int origem : {1, 2, 3})
+            casos.push_back({"30 recebidos à mão em 15/03, depois o arquivo com os 30",
+                             {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {e}, {recebida(0, "30,00")}}},
+                             "30.00 15/03/2024", 2, false, origem});
         for (const TCaso& c : casos) {
             for (const int porLote : {5000, 1}) {
                 if (porLote == 1 && !c.tambemPorLinha) continue;
@@ -760,7 +773,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                               QDate::fromString(v[1], "dd/MM/yyyy")}, {"VALORRCTOCR", v[0]}, {"MULTARCTOCR", "0"},
                              {"JURORCTOCR", "0"}, {"DESCONTORCTOCR", "0"}, {"VALORTARIFA", "0"}, {"VALORDEVOLVER", "0"},
                              {"CODIGOCAIXACONTA", a.Caixa()}, {"CODIGOUSUARIO", 1},
-                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", c.origem}});
                     nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where NUMERODCTOCR = '401'"),
                                           {v[0] == u"100.00" ? 3 : 2});
                 }
@@ -948,6 +961,41 @@ TEST_F(EstruturaRetornoTeste, DataDoSegmentoUComUmCaracterePerdidoRecusadaEmTodo
                 nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
             }
     }
+}
+
+// A file read with its layout, then with every other layout of its record
+// length: one that also takes it (the same bank's lines read by another of
+// its layouts) finds the lines posted, whatever layout read them first;
+// nothing is posted twice.
+TEST_F(EstruturaRetornoTeste, UmArquivoLidoPorOutroLeiauteNaoBaixaDeNovo)
+{
+    int reconhecidos = 0;
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        const TnArquivoRetornoTeste a{l};
+        const QString caminho =
+            Gravar(QStringLiteral("outro_%1.ret").arg(l.Leiaute), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, caminho);
+        const std::string recebido = Recebimentos("401");
+        ASSERT_EQ(recebido.substr(0, 5), "40.00") << l.Leiaute << "\n" << m_mensagens.join("\n").toStdString();
+        for (const TnLeiauteRetornoTeste& outro : Leiautes()) {
+            if (outro.Leiaute == l.Leiaute || outro.Tamanho != l.Tamanho) continue;
+            SCOPED_TRACE(QStringLiteral("leiaute %1 lido pelo %2").arg(l.Leiaute).arg(outro.Leiaute).toStdString());
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(outro.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            TnDestinoRem* destino = d.get();
+            MensagemDe([&] { Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}}); });
+            EXPECT_EQ(Recebimentos("401"), recebido) << m_mensagens.join("\n").toStdString();
+            const QList<int> status = Status(*destino);
+            EXPECT_FALSE(status.contains(TTarvoDMRemessa::stPostar)) << m_mensagens.join("\n").toStdString();
+            if (status.contains(TTarvoDMRemessa::stRecebimentoExiste)) ++reconhecidos;
+        }
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+    // Sicoob 240 is taken by its own layout and by the one it shares with BB.
+    EXPECT_GE(reconhecidos, 1);
 }
 
 TEST_F(EstruturaRetornoTeste, OutroBancoRecusadoNomeandoOsDois)
