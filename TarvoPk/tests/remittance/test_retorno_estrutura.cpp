@@ -248,6 +248,34 @@ protected:
     }
 };
 
+// The tables a CNAB 400 layout reads its return by.
+struct TnTabelas400 : TTarvoRemDestCNAB400 {
+    static const larguraFixa::TnRegistroFixo* Tabela(const TTarvoRemDestCNAB400& d, QChar tipo)
+    {
+        if (tipo == u'0') return &(d.*&TnTabelas400::CabecalhoRetorno)();
+        if (tipo == u'9') return &(d.*&TnTabelas400::TrailerRetorno)();
+        return (d.*&TnTabelas400::DetalheRetorno)();
+    }
+};
+
+// Where the run of text fields of `t` that ends right before the sequence
+// (395) starts; 395 when a field of another kind ends at 394.
+int InicioDoTextoFinal(const larguraFixa::TnRegistroFixo& t)
+{
+    int inicio = 395;
+    for (bool achou = true; achou;) {
+        achou = false;
+        for (const larguraFixa::TnCampoFixo& c : t.Campos())
+            if (c.Fim() == inicio - 1 &&
+                (c.Tipo == larguraFixa::TnTipoCampo::Texto || c.Tipo == larguraFixa::TnTipoCampo::Brancos)) {
+                inicio = c.Inicio;
+                achou = true;
+                break;
+            }
+    }
+    return inicio;
+}
+
 } // namespace
 
 TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
@@ -493,6 +521,26 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
                 while (linhaSemNumero.endsWith(u' ')) linhaSemNumero.chop(1);
             }
             casos.push_back({"linhas aparadas num arquivo sem sequência", Bytes(aparadasSemNumeros), TEsperado::Controle});
+            // Trimmed where the bank left blank the text it reserves
+            // before the sequence: that text goes with the sequence.
+            const auto destino = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            const auto* d400 = dynamic_cast<const TTarvoRemDestCNAB400*>(destino.get());
+            ASSERT_NE(d400, nullptr) << l.Leiaute;
+            QStringList aparadasNoTexto = a.Inteiro({bom});
+            for (QString& linhaSemNumero : aparadasNoTexto) {
+                const larguraFixa::TnRegistroFixo* tabela = TnTabelas400::Tabela(*d400, linhaSemNumero.at(0));
+                ASSERT_NE(tabela, nullptr) << l.Leiaute;
+                const int inicio = InicioDoTextoFinal(*tabela);
+                linhaSemNumero.replace(394, 6, QString(6, u' '));
+                // Trimmed into that text where it is blank and what
+                // precedes it is written; else at 394, as above.
+                if (inicio == 395 || !linhaSemNumero.mid(inicio - 1, 395 - inicio).trimmed().isEmpty() ||
+                    linhaSemNumero.at(inicio - 2) == u' ')
+                    linhaSemNumero[393] = u'0';
+                while (linhaSemNumero.endsWith(u' ')) linhaSemNumero.chop(1);
+            }
+            casos.push_back({"linhas aparadas antes do texto em branco do banco num arquivo sem sequência",
+                             Bytes(aparadasNoTexto), TEsperado::Controle});
         }
         // A Ctrl-Z on a line of its own before the records: no end of the
         // file, a line where a record belongs.
