@@ -808,6 +808,19 @@ TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
                              QStringLiteral("campo data do crédito (posições 146-153) traz 15/04/2024, mais de 30 dias "
                                             "depois da data de geração do arquivo (15/03/2024, no header)"),
                              {}});
+        } else if (l.Data == 111 && l.Leiaute == 19) {
+            // Itaú writes the credit date at 296-301 beside the payment
+            // date at 111.
+            auto credito = [&](const QDate& d) {
+                QStringList t = a.Titulo(401, a.Pago(100), a.Liquidacao());
+                t[0].replace(295, 6, d.toString(QStringLiteral("ddMMyy")));
+                return arquivo(t);
+            };
+            casos.push_back({"crédito 30 dias depois da geração", credito(QDate(2024, 4, 14)), QString(), QDate(2024, 3, 15)});
+            casos.push_back({"crédito 31 dias depois da geração", credito(QDate(2024, 4, 15)),
+                             QStringLiteral("campo data de crédito (posições 296-301) traz 15/04/2024, mais de 30 dias "
+                                            "depois da data de geração do arquivo (15/03/2024, no header)"),
+                             {}});
         }
         for (const TCaso& c : casos) {
             SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(l.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
