@@ -808,6 +808,10 @@ TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
                              QStringLiteral("campo data do crédito (posições 146-153) traz 15/04/2024, mais de 30 dias "
                                             "depois da data de geração do arquivo (15/03/2024, no header)"),
                              {}});
+            casos.push_back({"crédito antes da emissão do título", credito(QDate(2024, 1, 31)),
+                             QStringLiteral("campo data do crédito (posições 146-153) traz 31/01/2024, antes da emissão "
+                                            "do documento 401 (01/02/2024)"),
+                             {}});
         } else if (l.Data == 111 && l.Leiaute == 19) {
             // Itaú writes the credit date at 296-301 beside the payment
             // date at 111.
