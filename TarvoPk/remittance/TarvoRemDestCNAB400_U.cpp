@@ -230,18 +230,35 @@ void verificarSequencia(const QString& arquivo, int numero, int registro, const 
 }
 
 // The table `t` as a file that does not number its records reads it: its
-// sequence (395-400) may be left out by a line trimmed of its blank end.
-// Null when `t` lets it be left out already.
+// sequence (395-400) may be left out by a line trimmed of its blank end,
+// and so may the run of text fields right before it (the bank's reserved
+// text, blank in such a file), which a trimmed line cuts first. Null when
+// `t` lets them be left out already.
 std::unique_ptr<TnRegistroFixo> semSequenciaExigida(const TnRegistroFixo& t)
 {
     const TnCampoFixo seq = SequenciaRetornoCnab400();
     QList<TnCampoFixo> campos = t.Campos();
     bool mudou = false;
+    bool temSequencia = false;
     for (TnCampoFixo& c : campos)
-        if (c.Nome == seq.Nome && c.Inicio == seq.Inicio && !c.PodeFaltar) {
-            c.PodeFaltar = true;
+        if (c.Nome == seq.Nome && c.Inicio == seq.Inicio) {
+            temSequencia = true;
+            if (!c.PodeFaltar) {
+                c.PodeFaltar = true;
+                mudou = true;
+            }
+        }
+    for (int fim = seq.Inicio - 1; temSequencia && fim > 0;) {
+        const auto c = std::find_if(campos.begin(), campos.end(), [&](const TnCampoFixo& x) {
+            return x.Fim() == fim && (x.Tipo == TnTipoCampo::Texto || x.Tipo == TnTipoCampo::Brancos);
+        });
+        if (c == campos.end()) break;
+        if (!c->PodeFaltar && c->Tipo == TnTipoCampo::Texto) {
+            c->PodeFaltar = true;
             mudou = true;
         }
+        fim = c->Inicio - 1;
+    }
     if (!mudou) return nullptr;
     return std::make_unique<TnRegistroFixo>(t.Leiaute(), t.Nome(), t.Tamanho(), campos);
 }

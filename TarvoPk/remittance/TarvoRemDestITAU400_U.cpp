@@ -106,6 +106,9 @@ const TnRegistroFixo& detalheRetornoItau()
                                                      Numero("nosso número", 63, 8),
                                                      Texto("uso do banco", 71, 38),
                                                      Texto("dados do título", 117, 59),
+                                                     Texto("uso do banco 3", 280, 16),
+                                                     Data("data de crédito", 296, TnFormatoData::DDMMAA),
+                                                     Texto("uso do banco 4", 302, 93),
                                                  }));
     return r;
 }

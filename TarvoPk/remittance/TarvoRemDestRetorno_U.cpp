@@ -380,21 +380,32 @@ void TTarvoRemDestRetorno::verificarDatas(const TnDetalheRetorno& d) const
 
 void TTarvoRemDestRetorno::VerificarEmissao(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c) const
 {
-    if (!d.Data.isValid() || !c.DataEmissaoCR.isValid() || d.Data >= c.DataEmissaoCR) return;
+    if (!c.DataEmissaoCR.isValid()) return;
     const TnLinhaFixa& l = LinhaValorPago(d);
     const TnRegistroFixo* t = l.Registro();
-    const TnCampoFixo* campo = t && t->TemCampo(d.CampoData) ? &t->Campo(d.CampoData) : nullptr;
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3%4 traz %5, antes da emissão do documento %6 (%7): a data "
-                                       "não é a de um pagamento dele; um caractere perdido ou a mais antes dela desloca "
-                                       "a data.")
-                            .arg(FArquivoRetorno)
-                            .arg(l.Numero())
-                            .arg(d.CampoData,
-                                 campo ? QStringLiteral(" (posições %1-%2)").arg(campo->Inicio).arg(campo->Fim())
-                                       : QString(),
-                                 d.Data.toString(formato), c.NumeroDctoCR, c.DataEmissaoCR.toString(formato)),
-                        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), d.CampoData);
+    // The payment date the layout reads and the line's credit date: neither
+    // comes before the title was issued.
+    QList<std::pair<QString, QDate>> datas;
+    if (d.Data.isValid()) datas.append({d.CampoData, d.Data});
+    if (t)
+        for (const TnCampoFixo& campo : t->Campos())
+            if (campo.Tipo == TnTipoCampo::Data && campo.Nome != d.CampoData && CampoDataCredito(campo.Nome))
+                datas.append({campo.Nome, l.Data(campo.Nome)});
+    for (const auto& [nome, data] : std::as_const(datas)) {
+        if (!data.isValid() || data >= c.DataEmissaoCR) continue;
+        const TnCampoFixo* campo = t && t->TemCampo(nome) ? &t->Campo(nome) : nullptr;
+        const QString formato = QStringLiteral("dd/MM/yyyy");
+        throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3%4 traz %5, antes da emissão do documento %6 (%7): a "
+                                           "data não é a de um pagamento dele; um caractere perdido ou a mais antes dela "
+                                           "desloca a data.")
+                                .arg(FArquivoRetorno)
+                                .arg(l.Numero())
+                                .arg(nome,
+                                     campo ? QStringLiteral(" (posições %1-%2)").arg(campo->Inicio).arg(campo->Fim())
+                                           : QString(),
+                                     data.toString(formato), c.NumeroDctoCR, c.DataEmissaoCR.toString(formato)),
+                            t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
+    }
 }
 
 void TTarvoRemDestRetorno::ConcluirRetorno()

@@ -534,33 +534,58 @@ TEST_F(ConciliacaoComplementoTeste, IdReusadoPeloBancoOfereceALinhaEAvisa)
     EXPECT_TRUE(m_ent.Extratos().isEmpty());
     EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
 
-    struct TCaso {
-        const char* nome;
-        const char* transacao;
+    // Each case: the statement's lines under id 56, and for each line
+    // offered its memo and, where told, the line's line number and what
+    // it holds.
+    struct TAviso {
+        int linha;
         const char* lancamento;
     };
+    struct TCaso {
+        const char* nome;
+        std::vector<const char*> transacoes;
+        QStringList oferecidas;
+        std::vector<TAviso> avisos;
+    };
+    const char* outroValor = "<STMTTRN>\r\n<DTPOSTED>20240309\r\n<TRNAMT>35.00\r\n<FITID>56\r\n<MEMO>TED OUTRA\r\n</STMTTRN>\r\n";
+    const char* maior = "<STMTTRN>\r\n<DTPOSTED>20240308\r\n<TRNAMT>250.00\r\n<FITID>56\r\n<MEMO>TED MAIOR\r\n</STMTTRN>\r\n";
     const TCaso casos[] = {
-        {"outro valor", "<STMTTRN>\r\n<DTPOSTED>20240309\r\n<TRNAMT>35.00\r\n<FITID>56\r\n<MEMO>TED OUTRA\r\n</STMTTRN>\r\n",
-         "de 09/03/2024 (crédito de 35,00)"},
+        {"outro valor", {outroValor}, {"TED OUTRA"}, {{9, "de 09/03/2024 (crédito de 35,00)"}}},
         {"outro documento",
-         "<STMTTRN>\r\n<DTPOSTED>20240307\r\n<TRNAMT>20.00\r\n<FITID>56\r\n<CHECKNUM>12\r\n<MEMO>TED OUTRA\r\n</STMTTRN>\r\n",
-         "de 07/03/2024 (crédito de 20,00, documento 12)"},
+         {"<STMTTRN>\r\n<DTPOSTED>20240307\r\n<TRNAMT>20.00\r\n<FITID>56\r\n<CHECKNUM>12\r\n<MEMO>TED "
+          "OUTRA\r\n</STMTTRN>\r\n"},
+         {"TED OUTRA"},
+         {{9, "de 07/03/2024 (crédito de 20,00, documento 12)"}}},
+        // The id repeated by the file itself, neither line the stored one:
+        // neither is hidden, each is told.
+        {"repetido, nenhuma a guardada",
+         {maior, outroValor},
+         {"TED MAIOR", "TED OUTRA"},
+         {{9, "de 08/03/2024 (crédito de 250,00)"}, {15, "de 09/03/2024 (crédito de 35,00)"}}},
+        // Repeated, the stored line posted a day later among them: that one
+        // is hidden, the other told.
+        {"repetido, a guardada noutra data", {outroValor, adiado}, {"TED OUTRA"}, {{9, "de 09/03/2024 (crédito de 35,00)"}}},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QString arquivo = ofx55::Arquivo(QStringLiteral("reusado.ofx"), {c.transacao});
+        const QString arquivo = ofx55::Arquivo(QStringLiteral("reusado.ofx"), c.transacoes);
         Rodar(arquivo);
-        ASSERT_EQ(m_ent.Extratos().size(), 1);
-        EXPECT_EQ(m_ent.Extratos().first()->Descricao, QStringLiteral("TED OUTRA"));
-        EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Extrato reusado.ofx, linha 9: o banco repetiu o identificador "
-                                                          "(FITID) 56, já conciliado no lançamento de 07/03/2024 "
-                                                          "(crédito de 20,00); o lançamento %1 é outro e fica para "
-                                                          "conciliar.")
-                                               .arg(QString::fromUtf8(c.lancamento))});
+        QStringList oferecidas;
+        for (const TnExtrato* e : m_ent.Extratos()) oferecidas << e->Descricao;
+        EXPECT_EQ(oferecidas, c.oferecidas);
+        QStringList avisos;
+        for (const TAviso& a : c.avisos)
+            avisos << QStringLiteral("Extrato reusado.ofx, linha %1: o banco repetiu o identificador "
+                                     "(FITID) 56, já conciliado no lançamento de 07/03/2024 "
+                                     "(crédito de 20,00); o lançamento %2 é outro e fica para "
+                                     "conciliar.")
+                          .arg(a.linha)
+                          .arg(QString::fromUtf8(a.lancamento));
+        EXPECT_EQ(Mensagens(), avisos);
     }
     // Reconciled in its turn, it is not offered again.
     Caixa(2, QDate(2024, 3, 9), 1, "35.00");
-    const QString outro = ofx55::Arquivo(QStringLiteral("reusado.ofx"), {casos[0].transacao});
+    const QString outro = ofx55::Arquivo(QStringLiteral("reusado.ofx"), {outroValor});
     ASSERT_EQ(Rodar(outro).size(), 1);
     m_ent.SalvarConciliacao();
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCAIXA = 2 and LCTOCONCICAIXA = 1"), 1);

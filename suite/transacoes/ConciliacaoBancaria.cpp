@@ -218,30 +218,6 @@ void TnConciliacaoBancaria::CarregarExtrato()
         QSqlQuery q = con.Executar(sql, {lista});
         while (q.next()) conciliadas.insert(q.value(0).toString());
     }
-    // A line reconciled under the identity of its id alone: the first one of
-    // the id whose date, sense, value and document the stored line holds
-    // (the first one of the id when none does); it takes that identity.
-    for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it) {
-        if (!conciliadas.contains(it.key())) continue;
-        qsizetype escolhida = it.value().first();
-        QSqlQuery q = con.Executar(QStringLiteral("select DATAEXTRATO, TIPOMOVEXTRATO, VALOREXTRATO, NUMERODOC from "
-                                                  "DOVRACONCILIACAOEX where HASHCODE = ?"),
-                                   {it.key()});
-        if (q.next()) {
-            const QDate data = q.value(0).toDate();
-            const int mov = q.value(1).toInt();
-            const Decimal valor = decimalDe(q.value(2));
-            const QString documento = q.value(3).toString();
-            for (const qsizetype i : it.value()) {
-                const TnLinhaExtratoLida& l = m_linhas.at(i);
-                if (l.Data == data && l.TipoMov == mov && l.Valor == valor && l.Documento.left(40) == documento) {
-                    escolhida = i;
-                    break;
-                }
-            }
-        }
-        ids[escolhida] = it.key();
-    }
     // What a stored line holds (date, sense, value, document), looked up
     // in lots as the identities were.
     struct TnGuardada {
@@ -249,9 +225,11 @@ void TnConciliacaoBancaria::CarregarExtrato()
         int Mov = 0;
         Decimal Valor;
         QString Documento;
-        bool Igual(const TnLinhaExtratoLida& l) const
+        bool Igual(const TnLinhaExtratoLida& l) const { return l.Data == Data && MesmoLancamento(l); }
+        // The same transaction, whatever its date.
+        bool MesmoLancamento(const TnLinhaExtratoLida& l) const
         {
-            return l.Data == Data && l.TipoMov == Mov && l.Valor == Valor && l.Documento.left(40) == Documento;
+            return l.TipoMov == Mov && l.Valor == Valor && l.Documento.left(40) == Documento;
         }
     };
     const auto lerGuardadas = [&](const QStringList& chaves) {
@@ -272,6 +250,60 @@ void TnConciliacaoBancaria::CarregarExtrato()
         }
         return guardadas;
     };
+    const auto descrever = [](const QDate& data, int mov, const Decimal& valor, const QString& documento) {
+        return QStringLiteral("de %1 (%2 de %3%4)")
+            .arg(data.toString(QStringLiteral("dd/MM/yyyy")),
+                 mov < 0 ? QStringLiteral("crédito") : QStringLiteral("débito"), valor.toStringBR(2),
+                 documento.isEmpty() ? QString() : QStringLiteral(", documento ") + documento);
+    };
+    const auto avisarReusado = [&](const TnLinhaExtratoLida& l, const TnGuardada& g) {
+        ListaMensagens << TMensagem{
+            ntMsgAviso,
+            QStringLiteral("Extrato %1, linha %2: o banco repetiu o identificador (FITID) %3, já conciliado no "
+                           "lançamento %4; o lançamento %5 é outro e fica para conciliar.")
+                .arg(QFileInfo(CaminhoArquivo).fileName())
+                .arg(l.Linha)
+                .arg(l.IdBanco, descrever(g.Data, g.Mov, g.Valor, g.Documento),
+                     descrever(l.Data, l.TipoMov, l.Valor, l.Documento))};
+    };
+    // A line reconciled under the identity of its id alone, of an id the
+    // file repeats: the first line of the id holding what the stored line
+    // holds takes that identity; failing that, the first one of its sense,
+    // value and document (a pending line the bank posted on a later day);
+    // none, none takes it. Any other line of the id of another sense,
+    // value or document is another transaction under an id the bank used
+    // again: offered, and told.
+    {
+        QStringList chaves;
+        for (auto it = doBanco.cbegin(); it != doBanco.cend(); ++it)
+            if (conciliadas.contains(it.key())) chaves << it.key();
+        const QHash<QString, TnGuardada> guardadas = lerGuardadas(chaves);
+        for (const QString& chave : std::as_const(chaves)) {
+            const QList<qsizetype> linhas = doBanco.value(chave);
+            const auto g = guardadas.constFind(chave);
+            if (g == guardadas.constEnd()) {
+                // Stored with nothing of what it held: one line of the id.
+                ids[linhas.first()] = chave;
+                continue;
+            }
+            qsizetype escolhida = -1;
+            for (const qsizetype i : linhas)
+                if (g->Igual(m_linhas.at(i))) {
+                    escolhida = i;
+                    break;
+                }
+            if (escolhida < 0)
+                for (const qsizetype i : linhas)
+                    if (g->MesmoLancamento(m_linhas.at(i))) {
+                        escolhida = i;
+                        break;
+                    }
+            if (escolhida >= 0) ids[escolhida] = chave;
+            for (const qsizetype i : linhas)
+                if (i != escolhida && !conciliadas.contains(ids.at(i)) && !g->MesmoLancamento(m_linhas.at(i)))
+                    avisarReusado(m_linhas.at(i), *g);
+        }
+    }
     // A degenerate id stored alone: the first line of the file holding
     // what the stored line holds takes it; none does, none takes it (the
     // stored line is another day's).
@@ -305,23 +337,10 @@ void TnConciliacaoBancaria::CarregarExtrato()
             const TnLinhaExtratoLida& l = m_linhas.at(i);
             const auto g = l.IdDegenerado ? guardadas.constEnd() : guardadas.constFind(ids.at(i));
             if (g == guardadas.constEnd()) continue;
-            if (l.TipoMov == g->Mov && l.Valor == g->Valor && l.Documento.left(40) == g->Documento) continue;
+            if (g->MesmoLancamento(l)) continue;
             ids[i] = id;
             if (conciliadas.contains(id)) continue;
-            const auto descrever = [](const QDate& data, int mov, const Decimal& valor, const QString& documento) {
-                return QStringLiteral("de %1 (%2 de %3%4)")
-                    .arg(data.toString(QStringLiteral("dd/MM/yyyy")),
-                         mov < 0 ? QStringLiteral("crédito") : QStringLiteral("débito"), valor.toStringBR(2),
-                         documento.isEmpty() ? QString() : QStringLiteral(", documento ") + documento);
-            };
-            ListaMensagens << TMensagem{
-                ntMsgAviso,
-                QStringLiteral("Extrato %1, linha %2: o banco repetiu o identificador (FITID) %3, já conciliado no "
-                               "lançamento %4; o lançamento %5 é outro e fica para conciliar.")
-                    .arg(QFileInfo(CaminhoArquivo).fileName())
-                    .arg(l.Linha)
-                    .arg(l.IdBanco, descrever(g->Data, g->Mov, g->Valor, g->Documento),
-                         descrever(l.Data, l.TipoMov, l.Valor, l.Documento))};
+            avisarReusado(l, *g);
         }
     }
     m_extratos.reserve(size_t(m_linhas.size()));

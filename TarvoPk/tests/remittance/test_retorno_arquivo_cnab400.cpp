@@ -69,7 +69,7 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
     };
     const TCaso casos[] = {
         {"detalhe cortado em 300", {Header(), boa, segunda.left(300), Trailer()},
-         "ret.ret, linha 3: a linha tem 300 posições e corta o campo uso do banco 3 (posições 280-394) do registro "
+         "ret.ret, linha 3: a linha tem 300 posições e corta o campo data de crédito (posições 296-301) do registro "
          "detalhe do retorno."},
         {"detalhe de 401 posições", {Header(), boa, segunda + "x", Trailer()},
          "ret.ret, linha 3: a linha tem 401 posições e o registro detalhe do retorno tem 400; o que passa do registro "

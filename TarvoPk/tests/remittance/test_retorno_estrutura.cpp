@@ -263,6 +263,34 @@ protected:
     }
 };
 
+// The tables a CNAB 400 layout reads its return by.
+struct TnTabelas400 : TTarvoRemDestCNAB400 {
+    static const larguraFixa::TnRegistroFixo* Tabela(const TTarvoRemDestCNAB400& d, QChar tipo)
+    {
+        if (tipo == u'0') return &(d.*&TnTabelas400::CabecalhoRetorno)();
+        if (tipo == u'9') return &(d.*&TnTabelas400::TrailerRetorno)();
+        return (d.*&TnTabelas400::DetalheRetorno)();
+    }
+};
+
+// Where the run of text fields of `t` that ends right before the sequence
+// (395) starts; 395 when a field of another kind ends at 394.
+int InicioDoTextoFinal(const larguraFixa::TnRegistroFixo& t)
+{
+    int inicio = 395;
+    for (bool achou = true; achou;) {
+        achou = false;
+        for (const larguraFixa::TnCampoFixo& c : t.Campos())
+            if (c.Fim() == inicio - 1 &&
+                (c.Tipo == larguraFixa::TnTipoCampo::Texto || c.Tipo == larguraFixa::TnTipoCampo::Brancos)) {
+                inicio = c.Inicio;
+                achou = true;
+                break;
+            }
+    }
+    return inicio;
+}
+
 } // namespace
 
 TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
@@ -508,6 +536,26 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
                 while (linhaSemNumero.endsWith(u' ')) linhaSemNumero.chop(1);
             }
             casos.push_back({"linhas aparadas num arquivo sem sequência", Bytes(aparadasSemNumeros), TEsperado::Controle});
+            // Trimmed where the bank left blank the text it reserves
+            // before the sequence: that text goes with the sequence.
+            const auto destino = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            const auto* d400 = dynamic_cast<const TTarvoRemDestCNAB400*>(destino.get());
+            ASSERT_NE(d400, nullptr) << l.Leiaute;
+            QStringList aparadasNoTexto = a.Inteiro({bom});
+            for (QString& linhaSemNumero : aparadasNoTexto) {
+                const larguraFixa::TnRegistroFixo* tabela = TnTabelas400::Tabela(*d400, linhaSemNumero.at(0));
+                ASSERT_NE(tabela, nullptr) << l.Leiaute;
+                const int inicio = InicioDoTextoFinal(*tabela);
+                linhaSemNumero.replace(394, 6, QString(6, u' '));
+                // Trimmed into that text where it is blank and what
+                // precedes it is written; else at 394, as above.
+                if (inicio == 395 || !linhaSemNumero.mid(inicio - 1, 395 - inicio).trimmed().isEmpty() ||
+                    linhaSemNumero.at(inicio - 2) == u' ')
+                    linhaSemNumero[393] = u'0';
+                while (linhaSemNumero.endsWith(u' ')) linhaSemNumero.chop(1);
+            }
+            casos.push_back({"linhas aparadas antes do texto em branco do banco num arquivo sem sequência",
+                             Bytes(aparadasNoTexto), TEsperado::Controle});
         }
         // A Ctrl-Z on a line of its own before the records: no end of the
         // file, a line where a record belongs.
@@ -899,6 +947,23 @@ TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
                              l.Data == 146 ? QDate(2024, 4, 14) : QDate(2024, 3, 15)});
             casos.push_back({"crédito 31 dias depois da geração", credito(QDate(2024, 4, 15)),
                              QStringLiteral("campo data do crédito (posições 146-153) traz 15/04/2024, mais de 30 dias "
+                                            "depois da data de geração do arquivo (15/03/2024, no header)"),
+                             {}});
+            casos.push_back({"crédito antes da emissão do título", credito(QDate(2024, 1, 31)),
+                             QStringLiteral("campo data do crédito (posições 146-153) traz 31/01/2024, antes da emissão "
+                                            "do documento 401 (01/02/2024)"),
+                             {}});
+        } else if (l.Data == 111 && l.Leiaute == 19) {
+            // Itaú writes the credit date at 296-301 beside the payment
+            // date at 111.
+            auto credito = [&](const QDate& d) {
+                QStringList t = a.Titulo(401, a.Pago(100), a.Liquidacao());
+                t[0].replace(295, 6, d.toString(QStringLiteral("ddMMyy")));
+                return arquivo(t);
+            };
+            casos.push_back({"crédito 30 dias depois da geração", credito(QDate(2024, 4, 14)), QString(), QDate(2024, 3, 15)});
+            casos.push_back({"crédito 31 dias depois da geração", credito(QDate(2024, 4, 15)),
+                             QStringLiteral("campo data de crédito (posições 296-301) traz 15/04/2024, mais de 30 dias "
                                             "depois da data de geração do arquivo (15/03/2024, no header)"),
                              {}});
         }
