@@ -808,6 +808,16 @@ QString TTarvoGerarArqRPS::ProblemaNoEsquema(const QString& ACampo, const QStrin
     case TnFacetaXsd::Decimais:
         return QStringLiteral("O valor do campo '%1' (%2) tem mais casas decimais que as %3 aceitas pela prefeitura (%4 informadas)")
             .arg(ACampo, valor).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::MinimoInclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) é menor que o mínimo permitido (%3)")
+            .arg(ACampo, valor, ARegra.MinimoInclusivo);
+    case TnFacetaXsd::MinimoExclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) deve ser maior que %3").arg(ACampo, valor, ARegra.MinimoExclusivo);
+    case TnFacetaXsd::MaximoInclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) é maior que o máximo permitido (%3)")
+            .arg(ACampo, valor, ARegra.MaximoInclusivo);
+    case TnFacetaXsd::MaximoExclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) deve ser menor que %3").arg(ACampo, valor, ARegra.MaximoExclusivo);
     case TnFacetaXsd::Nenhuma:
         break;
     }

@@ -526,6 +526,8 @@ TEST(TabelaSistemasNfse, CadaFacetaDoEsquemaRecusadaPeloNomeECampo)
     const std::map<QString, std::vector<TnCasoFaceta>> casos = {
         {QStringLiteral("nfse/ABRASF/1.00/nfse.xsd"),
          {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"ValorLiquidoNfse", "Valores", "0.00", QStringLiteral("-0.01"), TnFacetaXsd::MinimoInclusivo,
+           "(-0.01) é menor que o mínimo permitido (0)"},
           {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"},
           {"Aliquota", "Valores", "0.05", QStringLiteral("12.3456"), TnFacetaXsd::Digitos, "mais dígitos que os 5"}}},
         {QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"),
@@ -559,6 +561,8 @@ TEST(TabelaSistemasNfse, CadaFacetaDoEsquemaRecusadaPeloNomeECampo)
          {{"Status", "", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"}}},
         {QStringLiteral("nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd"),
          {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"ValorLiquidoNfse", "Valores", "938.50", QStringLiteral("-410.00"), TnFacetaXsd::MinimoInclusivo,
+           "(-410.00) é menor que o mínimo permitido (0)"},
           {"Discriminacao", "Servico", "Serviços", longo2000, TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 2000"}}},
         {QStringLiteral("nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd"),
          {{"Status", "InfRps", "1", QStringLiteral("3"), TnFacetaXsd::Padrao, "não está no formato aceito"},
