@@ -55,7 +55,8 @@ TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome
 {
     const QString nome = QString::fromLatin1(ANome);
     TnXmlNode n = APai.AddChild(nome);
-    n.SetText(VerificarTamanhoNoEsquema(nome, AValor));
+    // Every facet of its schema held (lengths, patterns, enumerations, digits, bounds).
+    n.SetText(VerificarNoEsquema(nome, AValor, LimiteNoEsquema(nome, QString())));
     return n;
 }
 

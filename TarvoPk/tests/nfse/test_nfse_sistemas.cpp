@@ -572,6 +572,7 @@ TEST(TabelaSistemasNfse, CadaFacetaDoEsquemaRecusadaPeloNomeECampo)
          {{"TipoRPS", "", "RPS", QStringLiteral("NFS"), TnFacetaXsd::Enumeracao, "não é um dos aceitos pela prefeitura (RPS)"},
           {"SituacaoRPS", "", "N", QStringLiteral("X"), TnFacetaXsd::Enumeracao, "não é um dos aceitos pela prefeitura (N, C)"},
           {"CPFCNPJTomador", "", "12345678909", QStringLiteral("1234567890"), TnFacetaXsd::Padrao, "não está no formato aceito"},
+          {"InscricaoMunicipalPrestador", "", "123456", QStringLiteral("12345"), TnFacetaXsd::Padrao, "não está no formato aceito"},
           {"DiscriminacaoServico", "", "Serviços", QString(251, u'x'), TnFacetaXsd::TamanhoMaximo, "excede o tamanho máximo de 250"},
           {"AliquotaPIS", "", "0.65", QStringLiteral("12345.67"), TnFacetaXsd::Digitos, "mais dígitos que os 6"}}},
         {QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"),
