@@ -2227,7 +2227,7 @@ struct TnDigitosTelefone {
     QString Ddd, Numero;
 };
 
-TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
+TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSeparado = false)
 {
     TnDigitosTelefone t;
     acrescentarDdd(t.Ddd, ddd, fone);
@@ -2244,6 +2244,12 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
     const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
     t.Ddd.remove(0, doDdd);
     t.Numero.remove(0, prefixo - doDdd);
+    // The area code the country code was followed by, where it has a field
+    // of its own.
+    if (dddSeparado && t.Ddd.isEmpty() && t.Numero.size() > 9) {
+        t.Ddd = t.Numero.left(2);
+        t.Numero.remove(0, 2);
+    }
     return t;
 }
 
@@ -2252,6 +2258,16 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone) { return digitosTelefone({}, AFone).Numero; }
 
 QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone) { return digitosTelefone(ADdd, AFone).Ddd; }
+
+QString TTarvoGerarArqRPS::LimparDddSeparado(const QString& ADdd, const QString& AFone)
+{
+    return digitosTelefone(ADdd, AFone, true).Ddd;
+}
+
+QString TTarvoGerarArqRPS::LimparNumeroTelefone(const QString& ADdd, const QString& AFone)
+{
+    return digitosTelefone(ADdd, AFone, true).Numero;
+}
 
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
 {
