@@ -490,8 +490,9 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
         q.finish();
     }
     if (!semCampo.empty()) {
-        QHash<QString, QString> declarados; // SQLite: declared types of the table's columns
-        bool declaradosLidos = false;
+        // SQLite: declared types of the columns, per table a column comes from
+        // (a join names several, and a column's name may be another table's).
+        QHash<QString, QHash<QString, QString>> declarados;
         QSqlRecord colunasTabela;           // columns of the table written back
         bool colunasLidas = false;
         bool temOrigem = false;
@@ -516,15 +517,18 @@ std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql
             TipoColuna t = tipoDoDriver(f, postgres);
             const QString origem = f.tableName();
             if (!postgres && !origem.isEmpty()) {
-                if (!declaradosLidos) {
-                    declaradosLidos = true;
+                const QString chave = origem.toUpper();
+                auto tabelaDeclarada = declarados.find(chave);
+                if (tabelaDeclarada == declarados.end()) {
+                    QHash<QString, QString> tipos;
                     try {
-                        declarados = con.TiposDeclarados(origem);
+                        tipos = con.TiposDeclarados(origem);
                     } catch (const std::exception&) {
                     }
+                    tabelaDeclarada = declarados.insert(chave, tipos);
                 }
-                const auto it = declarados.constFind(f.name().toUpper());
-                if (it != declarados.cend()) tipoDeclarado(it.value(), t);
+                const auto it = tabelaDeclarada->constFind(f.name().toUpper());
+                if (it != tabelaDeclarada->cend()) tipoDeclarado(it.value(), t);
             }
             TnField* nf = ds.AddField(f.name(), t.tipo, t.size, t.precision);
             nf->FixedChar = t.fixo;

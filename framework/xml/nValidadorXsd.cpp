@@ -103,6 +103,7 @@ struct TnFacetasPasso {
     int Maximo = -1, Minimo = -1, Exato = -1, TotalDigitos = -1, DigitosFracao = -1;
     QStringList Padroes;      // one of them must match
     QStringList Enumeracao;
+    QString MinimoInclusivo, MinimoExclusivo, MaximoInclusivo, MaximoExclusivo;
     std::optional<TnEspacosXsd> Espacos;
     bool Ignorar = false;     // a list or a union: its facets are not followed
 };
@@ -200,6 +201,14 @@ struct TnTamanhosXsd {
                     if (TnFacetasPasso* p = facetas()) p->TotalDigitos = inteiro();
                 } else if (nome == u"fractionDigits") {
                     if (TnFacetasPasso* p = facetas()) p->DigitosFracao = inteiro();
+                } else if (nome == u"minInclusive") {
+                    if (TnFacetasPasso* p = facetas()) p->MinimoInclusivo = atributo("value").trimmed();
+                } else if (nome == u"minExclusive") {
+                    if (TnFacetasPasso* p = facetas()) p->MinimoExclusivo = atributo("value").trimmed();
+                } else if (nome == u"maxInclusive") {
+                    if (TnFacetasPasso* p = facetas()) p->MaximoInclusivo = atributo("value").trimmed();
+                } else if (nome == u"maxExclusive") {
+                    if (TnFacetasPasso* p = facetas()) p->MaximoExclusivo = atributo("value").trimmed();
                 } else if (nome == u"pattern") {
                     if (TnFacetasPasso* p = facetas()) p->Padroes << atributo("value");
                 } else if (nome == u"enumeration") {
@@ -276,6 +285,10 @@ struct TnTamanhosXsd {
             if (r.TotalDigitos < 0) r.TotalDigitos = p.TotalDigitos;
             if (r.DigitosFracao < 0) r.DigitosFracao = p.DigitosFracao;
             if (r.Enumeracao.isEmpty()) r.Enumeracao = p.Enumeracao;
+            if (r.MinimoInclusivo.isEmpty()) r.MinimoInclusivo = p.MinimoInclusivo;
+            if (r.MinimoExclusivo.isEmpty()) r.MinimoExclusivo = p.MinimoExclusivo;
+            if (r.MaximoInclusivo.isEmpty()) r.MaximoInclusivo = p.MaximoInclusivo;
+            if (r.MaximoExclusivo.isEmpty()) r.MaximoExclusivo = p.MaximoExclusivo;
             if (!espacos) espacos = p.Espacos;
             if (!p.Padroes.isEmpty()) {
                 QList<std::shared_ptr<const TnPadraoXsd>> lista;
@@ -327,6 +340,10 @@ struct TnTamanhosXsd {
         r.TotalDigitos = a.TotalDigitos == b.TotalDigitos ? a.TotalDigitos : -1;
         r.DigitosFracao = a.DigitosFracao == b.DigitosFracao ? a.DigitosFracao : -1;
         if (a.Enumeracao == b.Enumeracao) r.Enumeracao = a.Enumeracao;
+        if (a.MinimoInclusivo == b.MinimoInclusivo) r.MinimoInclusivo = a.MinimoInclusivo;
+        if (a.MinimoExclusivo == b.MinimoExclusivo) r.MinimoExclusivo = a.MinimoExclusivo;
+        if (a.MaximoInclusivo == b.MaximoInclusivo) r.MaximoInclusivo = a.MaximoInclusivo;
+        if (a.MaximoExclusivo == b.MaximoExclusivo) r.MaximoExclusivo = a.MaximoExclusivo;
         if (a.TextosPadroes() == b.TextosPadroes()) r.Padroes = a.Padroes;
         r.Espacos = a.Espacos == b.Espacos ? a.Espacos : TnEspacosXsd::Preservar;
         return r;
@@ -404,6 +421,46 @@ bool digitosDecimal(const QString& texto, qsizetype& total, qsizetype& fracao)
     return true;
 }
 
+// A decimal number's text compared with another's, exactly (sign, whole
+// digits, fraction): -1, 0 or 1; nullopt when either is not a decimal.
+std::optional<int> compararDecimais(const QString& a, const QString& b)
+{
+    struct Partes {
+        bool negativo = false;
+        QString inteira, fracao;
+    };
+    const auto partes = [](QString t, Partes& p) {
+        t = t.trimmed();
+        if (t.startsWith(u'-') || t.startsWith(u'+')) {
+            p.negativo = t.front() == u'-';
+            t = t.mid(1);
+        }
+        const qsizetype ponto = t.indexOf(u'.');
+        p.inteira = ponto < 0 ? t : t.left(ponto);
+        p.fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
+        if (p.inteira.isEmpty() && p.fracao.isEmpty()) return false;
+        for (const QString* s : {&p.inteira, &p.fracao})
+            for (const QChar c : *s)
+                if (c < u'0' || c > u'9') return false;
+        while (!p.inteira.isEmpty() && p.inteira.front() == u'0') p.inteira = p.inteira.mid(1);
+        while (!p.fracao.isEmpty() && p.fracao.back() == u'0') p.fracao.chop(1);
+        if (p.inteira.isEmpty() && p.fracao.isEmpty()) p.negativo = false; // -0 is 0
+        return true;
+    };
+    Partes x, y;
+    if (!partes(a, x) || !partes(b, y)) return std::nullopt;
+    if (x.negativo != y.negativo) return x.negativo ? -1 : 1;
+    int r = 0;
+    if (x.inteira.size() != y.inteira.size()) r = x.inteira.size() < y.inteira.size() ? -1 : 1;
+    else if (const int c = x.inteira.compare(y.inteira)) r = c < 0 ? -1 : 1;
+    else {
+        const qsizetype n = std::max(x.fracao.size(), y.fracao.size());
+        const int f = x.fracao.leftJustified(n, u'0').compare(y.fracao.leftJustified(n, u'0'));
+        r = f < 0 ? -1 : f > 0 ? 1 : 0;
+    }
+    return x.negativo ? -r : r;
+}
+
 } // namespace
 
 TnViolacaoXsd TnLimiteTextoXsd::Violacao(const QString& texto) const
@@ -451,6 +508,18 @@ TnViolacaoXsd TnLimiteTextoXsd::Violacao(const QString& texto) const
             if (DigitosFracao >= 0 && fracao > DigitosFracao) return {TnFacetaXsd::Decimais, DigitosFracao, fracao};
         }
     }
+    // The bounds of a number's value (a text that is no number is left to
+    // the other facets).
+    const auto fora = [&valor](const QString& limite, bool abaixo, bool inclusivo) {
+        if (limite.isEmpty()) return false;
+        const std::optional<int> c = compararDecimais(valor, limite);
+        if (!c) return false;
+        return abaixo ? (inclusivo ? *c < 0 : *c <= 0) : (inclusivo ? *c > 0 : *c >= 0);
+    };
+    if (fora(MinimoInclusivo, true, true)) return {TnFacetaXsd::MinimoInclusivo};
+    if (fora(MinimoExclusivo, true, false)) return {TnFacetaXsd::MinimoExclusivo};
+    if (fora(MaximoInclusivo, false, true)) return {TnFacetaXsd::MaximoInclusivo};
+    if (fora(MaximoExclusivo, false, false)) return {TnFacetaXsd::MaximoExclusivo};
     return {};
 }
 

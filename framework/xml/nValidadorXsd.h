@@ -15,7 +15,12 @@
 enum class TnEspacosXsd { Preservar, Substituir, Colapsar };
 
 // The rule of a simple type's facet a text breaks.
-enum class TnFacetaXsd { Nenhuma, TamanhoMaximo, TamanhoMinimo, Tamanho, Padrao, Enumeracao, Digitos, Decimais };
+enum class TnFacetaXsd {
+    Nenhuma, TamanhoMaximo, TamanhoMinimo, Tamanho, Padrao, Enumeracao, Digitos, Decimais,
+    // A number below or above its bounds (minInclusive, minExclusive,
+    // maxInclusive, maxExclusive).
+    MinimoInclusivo, MinimoExclusivo, MaximoInclusivo, MaximoExclusivo
+};
 
 // A pattern of a schema compiled by the XML library's own engine of schema
 // regular expressions (shared by the copies of the rule that holds it).
@@ -49,6 +54,8 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     QStringList Enumeracao;
     int TotalDigitos = -1;
     int DigitosFracao = -1;
+    // The bounds of a number's value, as the schema writes them (empty: none).
+    QString MinimoInclusivo, MinimoExclusivo, MaximoInclusivo, MaximoExclusivo;
 
     // The length of `texto` as the schema counts it: its characters (code
     // points, a character beyond the basic plane once) after the blanks
@@ -58,7 +65,8 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     bool Excede(const QString& texto) const { return Maximo >= 0 && Tamanho(texto) > Maximo; }
     // The first facet `texto` breaks, its blanks handled as the type says:
     // the lengths first, then the patterns (by the XML library's engine),
-    // the enumeration and the digits; none when it keeps them all. An
+    // the enumeration, the digits and the bounds of a number's value; none
+    // when it keeps them all. An
     // empty text is held to the greatest length alone.
     TnViolacaoXsd Violacao(const QString& texto) const;
     // The text as the type reads it (its blanks handled).
@@ -68,7 +76,8 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     bool TemFacetas() const
     {
         return Maximo >= 0 || Minimo >= 0 || Exato >= 0 || !Padroes.isEmpty() || !Enumeracao.isEmpty() || TotalDigitos >= 0
-               || DigitosFracao >= 0;
+               || DigitosFracao >= 0 || !MinimoInclusivo.isEmpty() || !MinimoExclusivo.isEmpty() || !MaximoInclusivo.isEmpty()
+               || !MaximoExclusivo.isEmpty();
     }
 };
 

@@ -55,7 +55,8 @@ TnXmlNode TTarvoDPGerarArqRPSDSF::texto(const TnXmlNode& APai, const char* ANome
 {
     const QString nome = QString::fromLatin1(ANome);
     TnXmlNode n = APai.AddChild(nome);
-    n.SetText(VerificarTamanhoNoEsquema(nome, AValor));
+    // Every facet of its schema held (lengths, patterns, enumerations, digits, bounds).
+    n.SetText(VerificarNoEsquema(nome, AValor, LimiteNoEsquema(nome, QString())));
     return n;
 }
 
@@ -197,10 +198,10 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     const auto fone = [this, &rps](const char* campo, const QString& digitos, int limite) {
         texto(rps, campo, VerificarTamanho(campo, digitos, limite));
     };
-    fone("DDDPrestador", LimparDdd(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()), 3);
-    fone("TelefonePrestador", LimparTelefone(nota.NumeroFoneEstab.Texto()), 9);
-    fone("DDDTomador", LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()), 3);
-    fone("TelefoneTomador", LimparTelefone(nota.TomadorNumeroFone.Texto()), 9);
+    fone("DDDPrestador", LimparDddSeparado(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()), 3);
+    fone("TelefonePrestador", LimparNumeroTelefone(nota.DddFoneEstab.Texto(), nota.NumeroFoneEstab.Texto()), 9);
+    fone("DDDTomador", LimparDddSeparado(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()), 3);
+    fone("TelefoneTomador", LimparNumeroTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()), 9);
     texto(rps, "MotCancelamento", QString());
     gerarItens(rps.AddChild(QStringLiteral("Itens")), valor, somas.Bonificacao);
 

@@ -133,10 +133,10 @@ void TTarvoDPGerarArqRPSIpm::GerarRps()
     t.DefinirTexto(QStringLiteral("bairro"), nota.TomadorBairro.Texto());
     t.DefinirTexto(QStringLiteral("cidade"), TomIpm(nota.TomadorCodigoFederal));
     t.DefinirTexto(QStringLiteral("cep"), cep);
-    t.DefinirTexto(QStringLiteral("ddd_fone_comercial"), LimparDdd(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
-    t.DefinirTexto(QStringLiteral("fone_comercial"), LimparTelefone(nota.TomadorNumeroFone.Texto()));
-    t.DefinirTexto(QStringLiteral("ddd_fone_residencial"), LimparDdd(nota.PessoaDddFone.Texto(), nota.PessoaNumeroFone.Texto()));
-    t.DefinirTexto(QStringLiteral("fone_residencial"), LimparTelefone(nota.PessoaNumeroFone.Texto()));
+    t.DefinirTexto(QStringLiteral("ddd_fone_comercial"), LimparDddSeparado(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
+    t.DefinirTexto(QStringLiteral("fone_comercial"), LimparNumeroTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
+    t.DefinirTexto(QStringLiteral("ddd_fone_residencial"), LimparDddSeparado(nota.PessoaDddFone.Texto(), nota.PessoaNumeroFone.Texto()));
+    t.DefinirTexto(QStringLiteral("fone_residencial"), LimparNumeroTelefone(nota.PessoaDddFone.Texto(), nota.PessoaNumeroFone.Texto()));
     t.DefinirTexto(QStringLiteral("ddd_fax"), nota.TomadorDddFax.Texto());
     t.DefinirTexto(QStringLiteral("fone_fax"), nota.TomadorNumeroFax.Texto());
 

@@ -808,6 +808,16 @@ QString TTarvoGerarArqRPS::ProblemaNoEsquema(const QString& ACampo, const QStrin
     case TnFacetaXsd::Decimais:
         return QStringLiteral("O valor do campo '%1' (%2) tem mais casas decimais que as %3 aceitas pela prefeitura (%4 informadas)")
             .arg(ACampo, valor).arg(AViolacao.Limite).arg(AViolacao.Informado);
+    case TnFacetaXsd::MinimoInclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) é menor que o mínimo permitido (%3)")
+            .arg(ACampo, valor, ARegra.MinimoInclusivo);
+    case TnFacetaXsd::MinimoExclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) deve ser maior que %3").arg(ACampo, valor, ARegra.MinimoExclusivo);
+    case TnFacetaXsd::MaximoInclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) é maior que o máximo permitido (%3)")
+            .arg(ACampo, valor, ARegra.MaximoInclusivo);
+    case TnFacetaXsd::MaximoExclusivo:
+        return QStringLiteral("O valor do campo '%1' (%2) deve ser menor que %3").arg(ACampo, valor, ARegra.MaximoExclusivo);
     case TnFacetaXsd::Nenhuma:
         break;
     }
@@ -2217,7 +2227,7 @@ struct TnDigitosTelefone {
     QString Ddd, Numero;
 };
 
-TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
+TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSeparado = false)
 {
     TnDigitosTelefone t;
     acrescentarDdd(t.Ddd, ddd, fone);
@@ -2234,6 +2244,12 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
     const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
     t.Ddd.remove(0, doDdd);
     t.Numero.remove(0, prefixo - doDdd);
+    // The area code the country code was followed by, where it has a field
+    // of its own.
+    if (dddSeparado && t.Ddd.isEmpty() && t.Numero.size() > 9) {
+        t.Ddd = t.Numero.left(2);
+        t.Numero.remove(0, 2);
+    }
     return t;
 }
 
@@ -2242,6 +2258,16 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone)
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone) { return digitosTelefone({}, AFone).Numero; }
 
 QString TTarvoGerarArqRPS::LimparDdd(const QString& ADdd, const QString& AFone) { return digitosTelefone(ADdd, AFone).Ddd; }
+
+QString TTarvoGerarArqRPS::LimparDddSeparado(const QString& ADdd, const QString& AFone)
+{
+    return digitosTelefone(ADdd, AFone, true).Ddd;
+}
+
+QString TTarvoGerarArqRPS::LimparNumeroTelefone(const QString& ADdd, const QString& AFone)
+{
+    return digitosTelefone(ADdd, AFone, true).Numero;
+}
 
 QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AFone)
 {

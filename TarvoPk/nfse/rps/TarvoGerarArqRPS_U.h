@@ -392,6 +392,12 @@ public:
     static QString LimparTelefone(const QString& ADdd, const QString& AFone);
     // The area code alone.
     static QString LimparDdd(const QString& ADdd, const QString& AFone);
+    // For a row with a separate area code field: the area code alone, and
+    // the number without it. A number typed with the country code and no
+    // area code apart ("0055 48 3333-4444") gives its two digits after the
+    // country code as the area code.
+    static QString LimparDddSeparado(const QString& ADdd, const QString& AFone);
+    static QString LimparNumeroTelefone(const QString& ADdd, const QString& AFone);
     // The e-mail addresses typed in one field, in order: separated by ";",
     // "," or blanks, as offices type them; an address is a word holding an
     // "@", taken out of the angle brackets and quotes around it ("Fulano

@@ -1278,6 +1278,10 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         const char* soNumero;
         const char* soDdd;
         const char* juntos;
+        // The area code and the number where the row has a separate area
+        // code field (null: as soDdd and soNumero).
+        const char* dddSeparado = nullptr;
+        const char* semDdd = nullptr;
     } casos[] = {
         {"(48)", "3333-4444", "33334444", "48", "4833334444"},
         {"48", "3333.4444", "33334444", "48", "4833334444"},
@@ -1292,21 +1296,22 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         {"", "   ", "", "", ""},
         // Brazil's country code in front of the area code and 8 or 9 digits
         // is left out, wherever it was typed; 55 as an area code stays.
-        {"", "+55 48 33334444", "4833334444", "", "4833334444"},
+        {"", "+55 48 33334444", "4833334444", "", "4833334444", "48", "33334444"},
         {"", "+55 (48) 3333-4444", "33334444", "48", "4833334444"},
         {"", "(48) 3333-4444", "33334444", "48", "4833334444"},
         {"", "48 9 9999-8888", "48999998888", "", "48999998888"},
-        {"", "+55 48 99999-8888", "48999998888", "", "48999998888"},
+        {"", "+55 48 99999-8888", "48999998888", "", "48999998888", "48", "999998888"},
         {"+55 48", "3333-4444", "33334444", "48", "4833334444"},
-        {"55", "48 99999-8888", "48999998888", "", "48999998888"},
+        {"55", "48 99999-8888", "48999998888", "", "48999998888", "48", "999998888"},
         {"(55)", "9999-8888", "99998888", "55", "5599998888"},
         {"55", "99999-8888", "999998888", "55", "55999998888"},
         {"", "55 3333-4444", "5533334444", "", "5533334444"},
         // The same after the international prefix 00.
-        {"", "0055 48 3333-4444", "4833334444", "", "4833334444"},
-        {"", "00 55 48 99999-8888", "48999998888", "", "48999998888"},
+        {"", "0055 48 3333-4444", "4833334444", "", "4833334444", "48", "33334444"},
+        {"", "55 48 3333-4444", "4833334444", "", "4833334444", "48", "33334444"},
+        {"", "00 55 48 99999-8888", "48999998888", "", "48999998888", "48", "999998888"},
         {"0055 48", "3333-4444", "33334444", "48", "4833334444"},
-        {"0055", "48 3333-4444", "4833334444", "", "4833334444"},
+        {"0055", "48 3333-4444", "4833334444", "", "4833334444", "48", "33334444"},
         {"", "0055 (48) 3333-4444", "33334444", "48", "4833334444"},
         {"", "0048 3333-4444", "004833334444", "", "004833334444"},
     };
@@ -1316,6 +1321,8 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(numero), QString::fromLatin1(c.soNumero));
         EXPECT_EQ(TTarvoGerarArqRPS::LimparDdd(ddd, numero), QString::fromLatin1(c.soDdd));
         EXPECT_EQ(TTarvoGerarArqRPS::LimparTelefone(ddd, numero), QString::fromLatin1(c.juntos));
+        EXPECT_EQ(TTarvoGerarArqRPS::LimparDddSeparado(ddd, numero), QString::fromLatin1(c.dddSeparado ? c.dddSeparado : c.soDdd));
+        EXPECT_EQ(TTarvoGerarArqRPS::LimparNumeroTelefone(ddd, numero), QString::fromLatin1(c.semDdd ? c.semDdd : c.soNumero));
     }
 }
 

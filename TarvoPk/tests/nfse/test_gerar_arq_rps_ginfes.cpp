@@ -403,16 +403,39 @@ TEST_F(GerarRpsGinfesTeste, Aliquota)
         const char* aliqRetido;
         bool codigoNoItem;
         const char* esperado;
-    } casos[] = {{"5", "0", true, "0.0500"}, {"0", "4", true, "0.0400"}, {"0", "0", false, "0.0200"}, {"0", "0", true, "0.0300"}};
+        const char* valor; // the invoice's and its item's value
+        const char* irrf = "15.00";
+        const char* problema = nullptr; // the RPS refused, the lot not written
+    } casos[] = {{"5", "0", true, "0.0500", "1000.00"},
+                 {"0", "4", true, "0.0400", "1000.00"},
+                 {"0", "0", false, "0.0200", "1000.00"},
+                 {"0", "0", true, "0.0300", "1000.00"},
+                 // A value beyond a small whole number (the engine keeps it whole).
+                 {"5", "0", true, "0.0500", "50000.00"},
+                 // Retentions beyond the value: a net value below the schema's least.
+                 {"5", "0", true, "0.0500", "1000.00", "1500.00",
+                  "RPS \"A 46\": O valor do campo 'ValorLiquidoNfse' (-546.50) é menor que o mínimo permitido (0)"}};
     int numero = 40;
     for (const auto& c : casos) {
         ++numero;
         SCOPED_TRACE(numero);
-        NotaGinfes(numero, {{"ALIQISS", c.aliqIss}, {"ALIQISSRETIDO", c.aliqRetido}});
+        const QString valor = QString::fromLatin1(c.valor);
+        NotaGinfes(numero, {{"ALIQISS", c.aliqIss}, {"ALIQISSRETIDO", c.aliqRetido}, {"VALORBRUTO", valor},
+                            {"VALORSERVICO", valor}, {"BASEISS", valor}, {"VALORLIQUIDO", valor}, {"VALORIRRF", c.irrf}});
+        ExecutarOutroDesktop("update SERVICONOTAITEM set VALORUNITSERVNOTAITEM = ?, VALORTOTALSERVNOTAITEM = ? where NUMERONS = ?",
+                             {valor, valor, numero});
         if (!c.codigoNoItem) ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = null where NUMERONS = ?", {numero});
         auto g = Gerador(numero, numero);
         g->Executar();
-        EXPECT_EQ(NoLote(LerLatin1(g->FPathArquivoGerado), "Servico/Valores/Aliquota"), QString::fromLatin1(c.esperado));
+        if (c.problema) {
+            EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), (QStringList{QString::fromUtf8(c.problema), SnGinfesLoteNaoGerado}));
+            EXPECT_TRUE(g->FPathArquivoGerado.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+        const QString xml = LerLatin1(g->FPathArquivoGerado);
+        EXPECT_EQ(NoLote(xml, "Servico/Valores/Aliquota"), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(NoLote(xml, "Servico/Valores/ValorServicos"), valor);
     }
 }
 
@@ -591,7 +614,10 @@ TEST_F(GerarRpsGinfesTeste, ProblemasDeDuasNotas)
     g->Executar();
     EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
               (QStringList{QStringLiteral("Cliente 12 com CEP incorreto :8801"), QStringLiteral("Cliente 12 com CEP incorreto :8801"),
-                           QStringLiteral("Nota Fiscal6 com Valor Total = 0,00"), SnGinfesLoteNaoGerado}));
+                           QStringLiteral("Nota Fiscal6 com Valor Total = 0,00"),
+                           QStringLiteral("RPS \"A 6\": O valor do campo 'ValorLiquidoNfse' (-61.50) é menor que o mínimo "
+                                          "permitido (0)"),
+                           SnGinfesLoteNaoGerado}));
     EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(NumeroLoteGravado(), 10);
 

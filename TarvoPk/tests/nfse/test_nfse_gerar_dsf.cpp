@@ -249,6 +249,19 @@ TEST_F(GerarDsfTeste, ProblemasDosDados)
     EXPECT_FALSE(QFile::exists(ArquivoGerado()));
     EXPECT_EQ(DsfSemEnvio::Transmissoes(), 0);
     EXPECT_EQ(NumeroLoteGravado(), 10);
+
+    // A registration shorter than the schema's pattern allows: the RPS
+    // refused by name and field, every facet of the schema held.
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '12345'");
+    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '88015-200'");
+    ExecutarOutroDesktop("update MUNICIPIO set CODIGOFEDERAL = 8105 where CODIGOMUNIC = 10");
+    g = Gerador(5, 5);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              (QStringList{QStringLiteral("RPS \"A 5\": O valor do campo 'InscricaoMunicipalPrestador' (\"12345\") não está "
+                                          "no formato aceito pela prefeitura"),
+                           QStringLiteral("Lote RPS não gerado")}));
+    EXPECT_FALSE(QFile::exists(ArquivoGerado()));
 }
 
 // The sending through the component: the lot file, valid against the
