@@ -363,10 +363,7 @@ TEST_F(BancoDaVersaoAnterior, AtualizadaGuardaOQueAVersaoGravou)
                                          QStringLiteral("CODIGOESCRIT,NUMERODCTOCR,SEQCR,DATARCTOCR,#VALORRCTOCR"),
                                          QStringLiteral("order by 1, 2, 3"))),
               "2|101|1|2024-03-15|100");
-    const QStringList p = pessoas();
-    if (!p.contains(QStringLiteral("6|902")) && p.filter(QRegularExpression(QStringLiteral("^6\\|"))).isEmpty())
-        GTEST_SKIP() << "falha conhecida: o passo 058 desfaz o vínculo do fornecedor 6 renomeado depois da integração";
-    EXPECT_EQ(texto(p), texto(kPessoas));
+    EXPECT_EQ(texto(pessoas()), texto(kPessoas));
 }
 
 TEST_F(BancoDaVersaoAnterior, DuplicatasDeNovoNadaDuasVezes)
@@ -375,11 +372,7 @@ TEST_F(BancoDaVersaoAnterior, DuplicatasDeNovoNadaDuasVezes)
     ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("duplicatas")));
     const QString t = integrarDuplicatasDoze();
     EXPECT_TRUE(t.contains(QStringLiteral("8 Contas a Pagar integradas com sucesso."))) << t.toStdString();
-    const QStringList d = duplicatasDoze();
-    if (d.size() > kDuplicatasDoze.size() && d.filter(QRegularExpression(QStringLiteral("\\|123\\|2024-03-05$"))).size() == 3)
-        GTEST_SKIP() << "falha conhecida: o fornecedor 6, renomeado e desvinculado pelo passo 058, tem a conta 123 integrada de "
-                        "novo sob outra pessoa (" << t.toStdString() << ")";
-    EXPECT_EQ(texto(d), texto(kDuplicatasDoze)) << t.toStdString();
+    EXPECT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze)) << t.toStdString();
     EXPECT_EQ(texto(pessoas()), texto(kPessoas)) << t.toStdString();
 }
 
@@ -508,12 +501,7 @@ TEST_P(CorrecaoNoBancoAnterior, CadaDocumentoUmaVez)
     ASSERT_NO_FATAL_FAILURE(Carregar(QString::fromLatin1(k.Nome)));
     nDMConexao().Executar(QString::fromUtf8(k.Correcao));
     const QString texto = k.Integrar();
-    const QString contado = contagens();
-    if (contado != kContagensDoze && k.Integrar == &integrarDuplicatasDoze &&
-        texto.contains(QStringLiteral("do módulo Fiscal; integrado com a pessoa")))
-        GTEST_SKIP() << "falha conhecida: a correção da inscrição integra de novo, sob outra pessoa, o que já foi integrado: "
-                     << contado.toStdString() << " (" << texto.toStdString() << ")";
-    EXPECT_EQ(contado, kContagensDoze) << texto.toStdString();
+    EXPECT_EQ(contagens(), kContagensDoze) << texto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoNoBancoAnterior, testing::ValuesIn(kCorrecoesNoBanco),
