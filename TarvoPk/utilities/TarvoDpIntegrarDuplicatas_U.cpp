@@ -1387,6 +1387,23 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
 
 namespace {
 
+// The integrated header (company, key) under person `de` given to person
+// `para` with its instalments and payments, under a key of its own there.
+void moverCabecalhoEnt(int empresa, int de, int chave, int para)
+{
+    auto& con = nDMConexao();
+    QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
+                                              "CODIGOEMPRESA = ? and CODIGOPESSOA = ?"),
+                               {empresa, para});
+    const int nova = q.next() ? q.value(0).toInt() : 1;
+    q.finish();
+    for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
+        con.Executar(QStringLiteral("update %1 set CODIGOPESSOA = ?, CHAVEDUPLICATAENT = ? where CODIGOEMPRESA = ? and "
+                                    "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
+                         .arg(QLatin1String(tabela)),
+                     {para, nova, empresa, de, chave});
+}
+
 // The incoming duplicates already integrated of the payables of supplier
 // `fin` that stand under person `de`, moved under person `para` with their
 // instalments and payments (each header a key of its own under `para`), so
@@ -1416,18 +1433,7 @@ int moverDuplicatasEnt(int fin, int de, int para)
             {de, fin});
         while (q.next()) cabecalhos.append({q.value(0).toInt(), q.value(1).toInt()});
     }
-    for (const auto& [empresa, chave] : cabecalhos) {
-        QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
-                                                  "CODIGOEMPRESA = ? and CODIGOPESSOA = ?"),
-                                   {empresa, para});
-        const int nova = q.next() ? q.value(0).toInt() : 1;
-        q.finish();
-        for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
-            con.Executar(QStringLiteral("update %1 set CODIGOPESSOA = ?, CHAVEDUPLICATAENT = ? where CODIGOEMPRESA = ? and "
-                                        "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
-                             .arg(QLatin1String(tabela)),
-                         {para, nova, empresa, de, chave});
-    }
+    for (const auto& [empresa, chave] : cabecalhos) moverCabecalhoEnt(empresa, de, chave, para);
     return int(cabecalhos.size());
 }
 
@@ -1439,22 +1445,6 @@ struct TnIdMovida {
     QString Numero;
 };
 
-// The integrated header (company, key) under person `de` given to person
-// `para` with its instalments and payments, under a key of its own there.
-void moverCabecalhoEnt(int empresa, int de, int chave, int para)
-{
-    auto& con = nDMConexao();
-    QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
-                                              "CODIGOEMPRESA = ? and CODIGOPESSOA = ?"),
-                               {empresa, para});
-    const int nova = q.next() ? q.value(0).toInt() : 1;
-    q.finish();
-    for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
-        con.Executar(QStringLiteral("update %1 set CODIGOPESSOA = ?, CHAVEDUPLICATAENT = ? where CODIGOEMPRESA = ? and "
-                                    "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
-                         .arg(QLatin1String(tabela)),
-                     {para, nova, empresa, de, chave});
-}
 
 // The payables of `docs` already integrated under another person, whatever
 // changed the supplier's link since (a corrected registration, the

@@ -565,15 +565,7 @@ QStringList TnValidadorXsd::ValidarBytes(const QByteArray& bytes, const QString&
 QStringList TnValidadorXsd::Validar(const QString& xml, const QString& arquivoXsd, const QString& nome)
 {
     xmlSchemaPtr esquema = esquemaDe(arquivoXsd);
-    xmlDocPtr doc = LerTexto(xml, nome);
-    QStringList erros;
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(esquema);
-    xmlSchemaSetValidStructuredErrors(vctx, coletar, &erros);
-    const int r = xmlSchemaValidateDoc(vctx, doc);
-    xmlSchemaFreeValidCtxt(vctx);
-    xmlFreeDoc(doc);
-    if (r != 0 && erros.isEmpty()) erros.append(QStringLiteral("documento não confere com o esquema"));
-    return erros;
+    return validarDocumento(esquema, LerTexto(xml, nome));
 }
 
 void TnValidadorXsd::ValidarOuFalhar(const QString& xml, const QString& arquivoXsd, const QString& nome)
