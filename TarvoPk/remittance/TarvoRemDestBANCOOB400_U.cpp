@@ -134,7 +134,9 @@ const TnRegistroFixo& detalheRetornoBBancoob()
                                                      Numero("nosso número", 63, 11),
                                                      Texto("uso do banco", 74, 35),
                                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
-                                                     Texto("dados do título", 117, 65),
+                                                     Texto("dados do título", 117, 59),
+                                                     // The day the bank credits the account.
+                                                     Data("data do crédito", 176, TnFormatoData::DDMMAA),
                                                      Valor("tarifa", 182, 7),
                                                      Valor("multa", 189, 13),
                                                      Texto("outros valores", 202, 26),

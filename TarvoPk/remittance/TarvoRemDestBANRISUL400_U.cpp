@@ -92,6 +92,9 @@ const TnRegistroFixo& detalheRetornoBanrisul()
                                                      Numero("nosso número", 63, 10),
                                                      Texto("uso do banco", 73, 36),
                                                      Texto("dados do título", 117, 59),
+                                                     Texto("uso do banco 3", 280, 16),
+                                                     Data("data do crédito", 296, TnFormatoData::DDMMAA).Opcional(),
+                                                     Texto("uso do banco 4", 302, 93),
                                                  }));
     return r;
 }

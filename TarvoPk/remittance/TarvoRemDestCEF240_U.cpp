@@ -350,10 +350,16 @@ QString TTarvoRemDestCEF240::MensagemContaNaoConfigurada(const TnTituloRetorno24
 bool TTarvoRemDestCEF240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
 {
     // The receipt goes to the receivable's own cash account.
-    QVariant encontrada;
-    const bool ok = VerificarCfgBancaria(encontrada, t.Banco, t.Agencia, t.Conta, t.CodigoCedente);
+    m_caixaDaLinha.clear();
+    const bool ok = VerificarCfgBancaria(m_caixaDaLinha, t.Banco, t.Agencia, t.Conta, t.CodigoCedente);
     caixa.clear();
     return ok;
+}
+
+QVariant TTarvoRemDestCEF240::CaixaDosTitulos(const TnDetalheRetorno&, const QVariant&)
+{
+    // The line pays a title of the account its beneficiary code names.
+    return m_caixaDaLinha;
 }
 
 const TnRegistrosCnab240* TTarvoRemDestCEF240::Registros240() const { return &registrosCEF240(SIGCB); }

@@ -53,6 +53,7 @@ protected:
         return true;
     }
     bool ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa) override;
+    QVariant CaixaDosTitulos(const TnDetalheRetorno& d, const QVariant& caixa) override;
     // The account is found by the beneficiary code: the message names it
     // as the file carries it.
     QString MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const override;
@@ -67,4 +68,6 @@ private:
     bool m_sete = false, m_registrada = false;
     QString m_carteira, m_diasProtesto;
     int m_diasDevolucao = 0;
+    // The cash account of the last title's beneficiary code.
+    QVariant m_caixaDaLinha;
 };

@@ -107,7 +107,11 @@ const TnRegistroFixo& detalheRetornoCef()
                                                      // Two-digit years read in the century 2000.
                                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
                                                      Texto("dados do título", 117, 59),
-                                                     Texto("uso do banco 3", 267, 128),
+                                                     Texto("uso do banco 3", 267, 27),
+                                                     Data("data do crédito", 294, TnFormatoData::DDMMAA)
+                                                         .NoSeculo(2000)
+                                                         .Opcional(),
+                                                     Texto("uso do banco 4", 300, 95),
                                                  }));
     return r;
 }
@@ -255,11 +259,11 @@ void TTarvoRemDestCEF400::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegi
     r.NossoNumero = d.NossoNumero;
 }
 
-bool TTarvoRemDestCEF400::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa&, QVariant&)
+bool TTarvoRemDestCEF400::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa&, QVariant& caixa)
 {
-    // A line of a bank configuration no cash account has is passed over.
-    QVariant codigo;
-    return VerificarCfgBancaria(codigo, 104, m_agencia, m_conta, m_cedente);
+    // A line of a bank configuration no cash account has is passed over;
+    // the others pay titles of the account the header names.
+    return VerificarCfgBancaria(caixa, 104, m_agencia, m_conta, m_cedente);
 }
 
 void TTarvoRemDestCEF400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,

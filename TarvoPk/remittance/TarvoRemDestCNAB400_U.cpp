@@ -250,7 +250,8 @@ std::unique_ptr<TnRegistroFixo> semSequenciaExigida(const TnRegistroFixo& t)
         }
     for (int fim = seq.Inicio - 1; temSequencia && fim > 0;) {
         const auto c = std::find_if(campos.begin(), campos.end(), [&](const TnCampoFixo& x) {
-            return x.Fim() == fim && (x.Tipo == TnTipoCampo::Texto || x.Tipo == TnTipoCampo::Brancos);
+            return x.Fim() == fim &&
+                   (x.Tipo == TnTipoCampo::Texto || x.Tipo == TnTipoCampo::Brancos || x.PodeFaltar);
         });
         if (c == campos.end()) break;
         if (!c->PodeFaltar && c->Tipo == TnTipoCampo::Texto) {

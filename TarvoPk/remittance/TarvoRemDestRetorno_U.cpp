@@ -332,10 +332,15 @@ bool TTarvoRemDestRetorno::CampoDataCredito(const QString& nome)
 
 void TTarvoRemDestRetorno::TomarDataGeracao(const TnLinhaFixa& cabecalho)
 {
+    m_dataGeracao = DataGeracaoRetorno(cabecalho);
+}
+
+QDate TTarvoRemDestRetorno::DataGeracaoRetorno(const TnLinhaFixa& cabecalho) const
+{
     const TnRegistroFixo* t = cabecalho.Registro();
-    m_dataGeracao = t && t->TemCampo(CampoDataGeracao()) && t->Campo(CampoDataGeracao()).Tipo == TnTipoCampo::Data
-                        ? cabecalho.Data(CampoDataGeracao())
-                        : QDate();
+    return t && t->TemCampo(CampoDataGeracao()) && t->Campo(CampoDataGeracao()).Tipo == TnTipoCampo::Data
+               ? cabecalho.Data(CampoDataGeracao())
+               : QDate();
 }
 
 void TTarvoRemDestRetorno::verificarDatas(const TnDetalheRetorno& d) const
@@ -503,6 +508,62 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (d->ComChave) chaves << d->Chave;
     const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
 
+    // The bank account of each line that may post, asked of the layout once:
+    // a line is paid to the cash account the file is read for, and only a
+    // title of that account is its title (one our-number may number titles
+    // of two accounts).
+    struct TnContaLinha {
+        bool Tem = false;   // the layout was asked
+        bool Posta = false; // false: passed over without a row
+        QVariant Caixa;     // of the receipt
+        QVariant Titulos;   // whose titles the line pays (none: any)
+        int Banco = 0, Agencia = 0;
+        qint64 Conta = 0;
+        QString DigitoAgencia, DigitoConta;
+    };
+    std::vector<TnContaLinha> contasLinhas(lote.size());
+    for (size_t i = 0; i < lote.size(); ++i) {
+        const TnDetalheRetorno& d = *lote[i];
+        if (!d.ComChave || !contas.contains(d.Chave) || !LinhaBaixavel(d, dataBaixa)) continue;
+        TnRegistroRemessa r;
+        PrepararLinhaRetorno(d, r);
+        TnContaLinha& cl = contasLinhas[i];
+        cl.Tem = true;
+        cl.Posta = ContaDaLinha(d, r, cl.Caixa);
+        cl.Titulos = cl.Posta ? CaixaDosTitulos(d, cl.Caixa) : QVariant();
+        cl.Banco = r.CodigoBanco;
+        cl.Agencia = r.NumeroAgencia;
+        cl.Conta = r.NumeroConta;
+        cl.DigitoAgencia = r.DigitoAgencia;
+        cl.DigitoConta = r.DigitoConta;
+    }
+    // The holders of a line's our-number in its bank account: of the cash
+    // account the layout found for it, or of another cash account of the
+    // same agency and account (among the banks the layout reads: one
+    // cooperative may answer under two bank codes); all of them when the
+    // layout names none.
+    QHash<int, QSet<int>> mesmaConta;
+    auto candidatas = [&](size_t i, const QList<TnMapperContaReceberRetorno>& todas) {
+        const QVariant& caixa = contasLinhas[i].Titulos;
+        if (caixa.isNull() || !caixa.isValid()) return todas;
+        const int codigo = caixa.toInt();
+        auto m = mesmaConta.find(codigo);
+        if (m == mesmaConta.end()) {
+            QSet<int> codigos{codigo};
+            QSqlQuery q = nDMConexao().Executar(
+                QStringLiteral("select c2.CODIGOCAIXACONTA from CAIXACONTA c1 join CAIXACONTA c2 on "
+                               "c2.NUMEROAGENCIA = c1.NUMEROAGENCIA and c2.NUMEROCONTA = c1.NUMEROCONTA "
+                               "where c1.CODIGOCAIXACONTA = ?"),
+                {codigo});
+            while (q.next()) codigos.insert(q.value(0).toInt());
+            m = mesmaConta.insert(codigo, codigos);
+        }
+        QList<TnMapperContaReceberRetorno> daConta;
+        for (const TnMapperContaReceberRetorno& c : todas)
+            if (m->contains(c.CodigoCaixaConta)) daConta << c;
+        return daConta;
+    };
+
     // The titles the chunk's liquidations pay, locked and read as they stand
     // (the receipts of the file's earlier chunks included), each receipt
     // with what the title had open before it and the bank line it was
@@ -522,10 +583,12 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     {
         QList<QPair<int, QString>> novos;
         QSet<QPair<int, QString>> vistos;
-        for (const TnDetalheRetorno* pd : lote) {
+        for (size_t i = 0; i < lote.size(); ++i) {
+            const TnDetalheRetorno* pd = lote[i];
             const auto it = pd->ComChave ? contas.constFind(pd->Chave) : contas.constEnd();
-            if (it == contas.constEnd() || !LinhaBaixavel(*pd, dataBaixa) || !LiquidaTitulo(*pd)) continue;
-            const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
+            if (it == contas.constEnd() || !contasLinhas[i].Posta || !LiquidaTitulo(*pd)) continue;
+            const TnEscolhaContaRetorno escolha = EscolherContaReceber(candidatas(i, *it));
+            if (escolha.Resultado == TnEscolhaContaRetorno::Nenhuma) continue;
             if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) continue;
             const QPair<int, QString> titulo{escolha.Conta.CodigoEscrit, escolha.Conta.NumeroDctoCR};
             if (vistos.contains(titulo)) continue;
@@ -574,23 +637,35 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         CortarTextos(Registro);
         linhas.push_back(Registro);
     };
-    for (const TnDetalheRetorno* pd : lote) {
-        const TnDetalheRetorno& d = *pd;
+    for (size_t i = 0; i < lote.size(); ++i) {
+        const TnDetalheRetorno& d = *lote[i];
         ++m_titulos;
         TnRegistroRemessa& r = Registro;
         r.Limpar();
         PrepararLinhaRetorno(d, r);
         const auto it = d.ComChave ? contas.constFind(d.Chave) : contas.constEnd();
-        if (it == contas.constEnd() || !LinhaBaixavel(d, dataBaixa)) {
+        const TnContaLinha& cl = contasLinhas[i];
+        if (cl.Tem) {
+            if (!cl.Posta) continue;
+            r.CodigoBanco = cl.Banco;
+            r.NumeroAgencia = cl.Agencia;
+            r.NumeroConta = cl.Conta;
+            r.DigitoAgencia = cl.DigitoAgencia;
+            r.DigitoConta = cl.DigitoConta;
+        }
+        const QList<TnMapperContaReceberRetorno> daConta =
+            cl.Tem ? candidatas(i, *it) : QList<TnMapperContaReceberRetorno>();
+        if (daConta.isEmpty()) {
+            // No title of the line's own account holds its our-number: a
+            // title of another account is never paid by it.
             LinhaNaoLocalizada(d, r);
             r.ValorCR = ValorNaoLocalizado(d);
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
             adicionar();
             continue;
         }
-        QVariant caixa;
-        if (!ContaDaLinha(d, r, caixa)) continue;
-        const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
+        const QVariant& caixa = cl.Caixa;
+        const TnEscolhaContaRetorno escolha = EscolherContaReceber(daConta);
         if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
             // Which title was paid cannot be told: none is.
             r.ValorCR = ValorNaoLocalizado(d);

@@ -267,6 +267,15 @@ protected:
         Q_UNUSED(caixa);
         return true;
     }
+    // The cash account whose titles a line may pay, asked right after
+    // ContaDaLinha gave `caixa` (the receipt's): by default that one; a
+    // layout that leaves the receipt's account to the receivable says which
+    // account the line is of (null: any of the bank's).
+    virtual QVariant CaixaDosTitulos(const TnDetalheRetorno& d, const QVariant& caixa)
+    {
+        Q_UNUSED(d);
+        return caixa;
+    }
     // What names the key of a line in the message of a key held by several
     // open receivables.
     virtual QString DescreverChave(const TnDetalheRetorno& d) const
@@ -317,6 +326,11 @@ protected:
     // CampoDataGeracao() (a header without one, or with no date there,
     // gives none: the dates of the lines are then not held to it).
     void TomarDataGeracao(const larguraFixa::TnLinhaFixa& cabecalho);
+    // The generation date header `cabecalho` carries (none: an invalid
+    // date): by default its date field CampoDataGeracao(); a layout whose
+    // bank writes it in a form of its own reads it, refusing a damaged one
+    // naming the field.
+    virtual QDate DataGeracaoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) const;
     // The refusals of a title the frame makes for every layout: a
     // liquidation that pays nothing or no number, or that has no payment
     // date while the run gives none; a payment or occurrence date after

@@ -125,7 +125,11 @@ const TnRegistroFixo& headerRetornoSicredi()
                                       Texto("código do cedente", 27, 5),
                                       Texto("dados do cedente", 32, 45),
                                       Texto("código do banco", 77, 3),
-                                      Texto("dados do banco", 80, 315).Opcional(),
+                                      Texto("nome do banco", 80, 15).Opcional(),
+                                      // AAAAMMDD by the bank's manual; DDMMAA and two zeros in
+                                      // files it wrote before (DataGeracaoRetorno reads both).
+                                      Texto(TTarvoRemDestRetorno::CampoDataGeracao(), 95, 8).Opcional(),
+                                      Texto("dados do banco", 103, 292).Opcional(),
                                       SequenciaRetornoCnab400(),
                                   });
     return r;
@@ -155,7 +159,9 @@ const TnRegistroFixo& detalheRetornoSicredi()
                                                      Valor("multa", 280, 13),
                                                      Texto("uso do banco 5", 293, 26),
                                                      Texto("motivos", 319, 10),
-                                                     Texto("uso do banco 6", 329, 66),
+                                                     // The day the credit is foreseen in the account.
+                                                     Data("data do crédito", 329, TnFormatoData::AAAAMMDD).Opcional(),
+                                                     Texto("uso do banco 6", 337, 58),
                                                  }));
     return r;
 }
@@ -262,6 +268,37 @@ void TTarvoRemDestSICREDI400::LerCabecalhoRetorno(const TnLinhaFixa& cabecalho)
     m_numeroConta = qc.value(2).isNull() ? 0 : qc.value(2).toLongLong();
     m_digitoConta = qc.value(3).toString();
     m_agencia = VarToIntDef(qc.value(4), 0);
+}
+
+QDate TTarvoRemDestSICREDI400::DataGeracaoRetorno(const TnLinhaFixa& cabecalho) const
+{
+    // AAAAMMDD at 95-102 (the manual's form, taken first), or DDMMAA at
+    // 95-100 (the form of older files, two more digits or blanks after it);
+    // zeros or blanks where the date belongs: none.
+    const QString campo = CampoDataGeracao();
+    const QString t = cabecalho.Texto(campo);
+    const auto so = [](QStringView v, auto&& aceita) {
+        for (const QChar c : v)
+            if (!aceita(c)) return false;
+        return true;
+    };
+    const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto vazio = [](QChar c) { return c == u' ' || c == u'0'; };
+    if (so(t, vazio)) return QDate();
+    if (so(t, digito)) {
+        const QDate aaaammdd = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+        if (aaaammdd.isValid() && aaaammdd.year() >= 1990) return aaaammdd;
+    }
+    const QStringView ddmmaa = QStringView(t).left(6), resto = QStringView(t).mid(6);
+    if (so(resto, [&](QChar c) { return digito(c) || c == u' '; })) {
+        if (so(ddmmaa, vazio)) return QDate();
+        if (so(ddmmaa, digito)) {
+            const QDate d = QDate::fromString(ddmmaa.left(4).toString() + QStringLiteral("20") + ddmmaa.mid(4).toString(),
+                                              QStringLiteral("ddMMyyyy"));
+            if (d.isValid()) return d;
+        }
+    }
+    cabecalho.Invalido(cabecalho.Registro()->Campo(campo));
 }
 
 bool TTarvoRemDestSICREDI400::LerDetalheRetorno(TnDetalheRetorno& d)

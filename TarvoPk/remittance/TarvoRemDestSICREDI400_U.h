@@ -40,6 +40,7 @@ protected:
     const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
     void PrepararRetorno(const QString& ATipoCobranca) override;
     void LerCabecalhoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) override;
+    QDate DataGeracaoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) const override;
     bool LerDetalheRetorno(TnDetalheRetorno& d) override;
     TnCondicao RestricaoRetorno() override;
     void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) override;

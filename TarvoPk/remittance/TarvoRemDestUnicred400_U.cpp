@@ -97,6 +97,9 @@ const TnRegistroFixo& retornoBradesco()
                                                      Numero("nosso número", 127, 20),
                                                      Data("data", 147, TnFormatoData::DDMMAA),
                                                      Texto("uso do banco 2", 166, 75),
+                                                     Texto("uso do banco 3", 280, 16),
+                                                     Data("data do crédito", 296, TnFormatoData::DDMMAA).Opcional(),
+                                                     Texto("uso do banco 4", 302, 93),
                                                  }));
     return r;
 }
@@ -113,7 +116,8 @@ const TnRegistroFixo& retornoProprio()
                                                      Texto("uso da empresa 2", 39, 7),
                                                      Numero("nosso número", 46, 16),
                                                      Texto("uso do banco", 62, 47),
-                                                     Texto("uso do banco 2", 166, 16),
+                                                     Texto("uso do banco 2", 166, 10),
+                                                     Data("data do crédito", 176, TnFormatoData::DDMMAA),
                                                      Valor("tarifa", 182, 7),
                                                      Texto("uso do banco 3", 189, 39),
                                                      Texto("uso do banco 4", 280, 115),

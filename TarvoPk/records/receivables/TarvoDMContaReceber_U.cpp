@@ -311,9 +311,17 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
                           [this] { TTarvoRRBoletoGrafico::AbrirDoReceber(*nClientDataSet); });
 }
 
+namespace {
+
+// A series of blanks is none (the column is fixed text: a blank one may
+// come back as blanks, not as null).
+bool semSerie(TnField* serie) { return serie->IsNull() || serie->AsString().trimmed().isEmpty(); }
+
+} // namespace
+
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()
 {
-    const bool daNota = !Campo(Receber::SERIENS)->IsNull() && !Campo(Receber::NUMERONS)->IsNull();
+    const bool daNota = !semSerie(Campo(Receber::SERIENS)) && !Campo(Receber::NUMERONS)->IsNull();
     EdRequiredField(Receber::CODIGOCAIXAPLANO, !daNota);
 }
 
@@ -327,9 +335,11 @@ void TTarvoDMContaReceber::ConfigurarCampo(TnField* sender)
 
     if (!GetImportacao() && PodeConfigurarVisual()) {
         MostrarCadastro();
-        if (!sender) EdEnabledField(Receber::CODIGOCAIXAPLANO, serie->IsNull() && numero->IsNull());
+        // A receivable of no invoice (no series, no number) takes its plan
+        // here: the receipt of a return needs it.
+        if (!sender) EdEnabledField(Receber::CODIGOCAIXAPLANO, semSerie(serie) && numero->IsNull());
     }
-    EdEnabledField(Receber::CODIGOCLIENTE, !quitado && serie->IsNull());
+    EdEnabledField(Receber::CODIGOCLIENTE, !quitado && semSerie(serie));
     EdEnabledField(Receber::DATAVCTOCR, !quitado);
     EdEnabledField(Receber::VALORCR, !quitado);
 
@@ -340,7 +350,7 @@ void TTarvoDMContaReceber::ConfigurarCampo(TnField* sender)
                                 });
         m_botaoIntegracaoCriado = true;
     }
-    m_integracaoHabilitada = serie->AsString().isEmpty() && numero->AsInteger() == 0;
+    m_integracaoHabilitada = semSerie(serie) && numero->AsInteger() == 0;
 
     GerenciarCampoCodigoConta();
 }

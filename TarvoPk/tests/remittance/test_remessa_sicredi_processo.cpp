@@ -1,6 +1,7 @@
 // Bank return: the return process with the Sicredi layout, its options, its
 // reading and the listings of the remittance and the return.
 #include "ApoioTesteSicredi.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 
 using namespace apoio_sicredi;
 
@@ -129,15 +130,16 @@ TEST_F(ProcessoRetornoSicrediTeste, ListagemDaRemessaPeloProcessoSilencioso)
     EXPECT_EQ(linhas, (QStringList{"101|Cliente Ação Ltda|2024-03-01|300.00", "102|Cliente Ação Ltda|2024-03-20|150.00"}));
 }
 
-// A receivable of no invoice without "Plano Caixa", its office integrating
+// A receivable of no invoice without "Plano Caixa" (its series left blank,
+// not null, as a blank series may be stored), its office integrating
 // receipts: the return posts nothing and says which document, field and
 // window; the run is no success ("Concluído!" is not written) and still
-// offers its report. The plan filled on the receivable, the file read
-// again posts it.
+// offers its report. The plan filled on the receivable in its window, where
+// the field is open and required, the file read again posts it.
 TEST_F(ProcessoRetornoSicrediTeste, RetornoQueNaoBaixouNadaNaoConcluiENomeiaOCampo)
 {
     ExecutarOutroDesktop("update CFGESCRITORIO set INTEGRARRCTOCAIXA = '1'");
-    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}});
+    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}, {"SERIENS", ""}});
     const QString c = Gravar("semplano.ret", {Header(), Detalhe("00007", "06", "0000000010000"), Trailer()});
     auto* dp = Processo();
     dp->Param("pCaminhoArquivo").SetValue(c);
@@ -158,7 +160,20 @@ TEST_F(ProcessoRetornoSicrediTeste, RetornoQueNaoBaixouNadaNaoConcluiENomeiaOCam
         Inserir("DOVRACONTA", {{"CODIGOCONTA", codigo}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(codigo)},
                                {"DESCRCONTA", QStringLiteral("Conta %1").arg(codigo)}, {"NATURSALDO", 1}});
     ExecutarOutroDesktop("update CAIXACONTA set CODIGOCAIXAPLANO = 20 where CODIGOCAIXACONTA = 7");
-    ExecutarOutroDesktop("update CONTARECEBER set CODIGOCAIXAPLANO = 30 where NUMERODCTOCR = '101'");
+    {
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDMContaReceber")));
+        auto* cr = dynamic_cast<TTarvoDMContaReceber*>(guarda.get());
+        ASSERT_NE(cr, nullptr);
+        cr->Abrir();
+        ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("101")}));
+        TnField* plano = cr->Campo(QStringLiteral("CODIGOCAIXAPLANO"));
+        EXPECT_TRUE(plano->Enabled());
+        EXPECT_TRUE(plano->Required);
+        cr->nClientDataSet->Edit();
+        plano->SetAsInteger(30);
+        cr->Gravar();
+    }
+    EXPECT_EQ(Contar("CONTARECEBER", "NUMERODCTOCR = '101' and CODIGOCAIXAPLANO = 30"), 1);
 
     Dlg().Perguntas.clear();
     dp->LimparMsgLista();

@@ -114,6 +114,25 @@ std::pair<int, int> PosicaoTarifa(int leiaute)
     }
 }
 
+// Where the detail of a CNAB 400 layout carries the date the bank credits
+// the payment, apart from the payment date the layout reads, its length
+// (6: DDMMAA; 8: AAAAMMDD) and its name (none: the layout has no such date).
+struct TnCreditoTeste {
+    int Inicio = 0, Tamanho = 6;
+    const char* Nome = "data do crédito";
+};
+TnCreditoTeste PosicaoCredito(int leiaute)
+{
+    switch (leiaute) {
+    case 19: return {296, 6, "data de crédito"};
+    case 23: case 16: return {296};
+    case 25: case 24: return {294};
+    case 13: case 41: return {176};
+    case 7: return {329, 8};
+    default: return {0};
+    }
+}
+
 QString Linha(int tamanho, const TnCampos& campos)
 {
     QString l(tamanho, u' ');
@@ -905,15 +924,13 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
 TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
-        // Sicredi 400 writes its header's date in a form of its own
-        // (AAAAMMDD by its manual, DDMMAA in the public sample): not read.
-        if (l.Leiaute == 7) continue;
         const TnArquivoRetornoTeste a{l};
         const bool lotes = a.Lotes();
-        // The header generated on 15/03/2024.
-        auto arquivo = [&](const QStringList& titulo) {
+        // The header generated on 15/03/2024 (Sicredi 400: AAAAMMDD at 95-102).
+        auto arquivo = [&](const QStringList& titulo, const QString& geracao = QString()) {
             QStringList linhas = a.Inteiro({titulo});
             if (lotes) linhas[0].replace(143, 8, QStringLiteral("15032024"));
+            else if (l.Leiaute == 7) linhas[0].replace(94, 8, geracao.isNull() ? QStringLiteral("20240315") : geracao);
             else linhas[0].replace(94, 6, QStringLiteral("150324"));
             return Bytes(linhas);
         };
@@ -953,19 +970,44 @@ TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
                              QStringLiteral("campo data do crédito (posições 146-153) traz 31/01/2024, antes da emissão "
                                             "do documento 401 (01/02/2024)"),
                              {}});
-        } else if (l.Data == 111 && l.Leiaute == 19) {
-            // Itaú writes the credit date at 296-301 beside the payment
-            // date at 111.
-            auto credito = [&](const QDate& d) {
+        } else if (const TnCreditoTeste cr = PosicaoCredito(l.Leiaute); cr.Inicio) {
+            // The credit date the bank writes beside the payment date.
+            auto credito = [&](const QString& texto) {
                 QStringList t = a.Titulo(401, a.Pago(100), a.Liquidacao());
-                t[0].replace(295, 6, d.toString(QStringLiteral("ddMMyy")));
+                t[0].replace(cr.Inicio - 1, cr.Tamanho, texto);
                 return arquivo(t);
             };
-            casos.push_back({"crédito 30 dias depois da geração", credito(QDate(2024, 4, 14)), QString(), QDate(2024, 3, 15)});
-            casos.push_back({"crédito 31 dias depois da geração", credito(QDate(2024, 4, 15)),
-                             QStringLiteral("campo data de crédito (posições 296-301) traz 15/04/2024, mais de 30 dias "
-                                            "depois da data de geração do arquivo (15/03/2024, no header)"),
+            auto dia = [&](const QDate& d) {
+                return d.toString(cr.Tamanho == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("ddMMyy"));
+            };
+            const QString campoCredito = QStringLiteral("campo %1 (posições %2-%3) ")
+                                             .arg(QString::fromUtf8(cr.Nome))
+                                             .arg(cr.Inicio)
+                                             .arg(cr.Inicio + cr.Tamanho - 1);
+            casos.push_back({"crédito 30 dias depois da geração", credito(dia(QDate(2024, 4, 14))), QString(),
+                             QDate(2024, 3, 15)});
+            casos.push_back({"crédito 31 dias depois da geração", credito(dia(QDate(2024, 4, 15))),
+                             campoCredito + QStringLiteral("traz 15/04/2024, mais de 30 dias depois da data de geração "
+                                                           "do arquivo (15/03/2024, no header)"),
                              {}});
+            casos.push_back({"crédito antes da emissão do título", credito(dia(QDate(2024, 1, 31))),
+                             campoCredito + QStringLiteral("traz 31/01/2024, antes da emissão do documento 401 "
+                                                           "(01/02/2024)"),
+                             {}});
+            casos.push_back({"crédito danificado", credito(QStringLiteral("3X0324").leftJustified(cr.Tamanho, u'0')),
+                             campoCredito + QStringLiteral("inválido"), {}});
+        }
+        if (l.Leiaute == 7) {
+            // Sicredi's header date in the form of its older files (DDMMAA
+            // and two zeros) is read as well; a damaged one is refused.
+            casos.push_back({"geração DDMMAA", arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao()), "15032400"),
+                             QString(), QDate(2024, 3, 15)});
+            casos.push_back({"geração DDMMAA, pago depois",
+                             arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao(), data(QDate(2024, 3, 16))), "15032400"),
+                             campo + QStringLiteral("16/03/2024, "), {}});
+            casos.push_back({"geração danificada",
+                             arquivo(a.Titulo(401, a.Pago(100), a.Liquidacao()), "20241315"),
+                             QStringLiteral("campo data de geração (posições 95-102) inválido"), {}});
         }
         for (const TCaso& c : casos) {
             SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(l.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
@@ -978,7 +1020,9 @@ TEST_F(EstruturaRetornoTeste, DatasForaDoArquivoRecusadasEmTodoLeiaute)
                           QStringLiteral("100.00 0.00 0.00 0.00 %1").arg(c.recebido.toString("dd/MM/yyyy")).toStdString())
                     << m_mensagens.join("\n").toStdString();
             } else {
-                EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha %2: campo ").arg(nome).arg(linhaValor)))
+                // The header's own date is told on its line.
+                const int linha = c.trecho.contains(QStringLiteral("data de geração (")) ? 1 : linhaValor;
+                EXPECT_TRUE(mensagem.startsWith(QStringLiteral("%1, linha %2: campo ").arg(nome).arg(linha)))
                     << mensagem.toStdString();
                 EXPECT_TRUE(mensagem.contains(c.trecho)) << mensagem.toStdString();
                 EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
@@ -1087,7 +1131,6 @@ TEST_F(EstruturaRetornoTeste, OutroBancoRecusadoNomeandoOsDois)
 TEST_F(EstruturaRetornoTeste, FinsDeLinhaEBrancosDoFimAceitos)
 {
     // Itaú 400 and BB 240, each title paying its receivable of 100,00.
-    Conta(40, 1, 328, 7536);
     const TnArquivoRetornoTeste itau{Leiautes()[8]}, bb{Leiautes()[19]};
     ASSERT_EQ(itau.L.Leiaute, 19);
     ASSERT_EQ(bb.L.Leiaute, 1);
@@ -1109,7 +1152,7 @@ TEST_F(EstruturaRetornoTeste, FinsDeLinhaEBrancosDoFimAceitos)
     for (const TnArquivoRetornoTeste* a : {&itau, &bb}) {
         for (const TCaso& c : casos) {
             SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(a->L.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
-            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a->Lotes() ? 40 : 1341}});
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a->Caixa()}});
             QStringList linhas = a->Inteiro({a->Titulo(401, a->Pago(100), a->Liquidacao())});
             for (QString& l : linhas) {
                 const bool registroSemDados = l.startsWith(u'9') || l.mid(7, 1) == u"1" || l.mid(7, 1) == u"5" ||
@@ -1142,11 +1185,10 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
     // excess booked as interest, and said); the same title liquidated
     // twice (the second, on a title with nothing open, listed and said,
     // never booked as interest); a file without titles.
-    Conta(40, 1, 328, 7536);
     const TnArquivoRetornoTeste a{Leiautes()[19]};
     ASSERT_EQ(a.L.Leiaute, 1);
-    Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", 40}});
-    Receber("402", "100.00", {{"NOSSONUMERO", 402}, {"CODIGOCAIXACONTA", 40}});
+    Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+    Receber("402", "100.00", {{"NOSSONUMERO", 402}, {"CODIGOCAIXACONTA", a.Caixa()}});
     LerLeiaute(1, Gravar("alto.ret", a.Inteiro({a.Titulo(401, "999999999999999", "06"), a.Titulo(402, a.Pago(100), "06"),
                                                 a.Titulo(402, a.Pago(100), "06")})));
     EXPECT_EQ(Recebido("401", 1).value("VALOR").toString(), "100.00");
@@ -1205,4 +1247,41 @@ TEST_F(EstruturaRetornoTeste, ConexaoPerdidaNoMeioDoRetornoDizQueNadaFoiGravado)
                         "servidor e repita a operação.");
     EXPECT_EQ(vitima.TransactionDepth(), 0);
     EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+}
+
+// One our-number on titles of two cash accounts of the bank, in every
+// layout whose file names its account (in its lines or its header): a
+// line pays the title of the account the file is read for, never the
+// other account's, whether the file's title is open or already received.
+TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        // (BANCOOB 240 names its titles by their document, one per office.)
+        if ((l.Conta.empty() && l.ContaCabecalho.empty() && l.Leiaute != 7 && l.Leiaute != 39) || l.Leiaute == 26) continue;
+        const TnArquivoRetornoTeste a{l};
+        QSqlQuery qb = nDMConexao().Executar(QStringLiteral("select CODIGOBANCO from CAIXACONTA where CODIGOCAIXACONTA = ?"),
+                                             {a.Caixa()});
+        ASSERT_TRUE(qb.next());
+        const int outra = 5000 + l.Leiaute;
+        Conta(outra, qb.value(0).toInt(), 4321, 55555, {{"CODIGOCEDENTE", "99999"}});
+        const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
+        for (const int statusDoArquivo : {1, 3}) {
+            SCOPED_TRACE(QStringLiteral("leiaute %1, título da conta do arquivo com status %2")
+                             .arg(l.Leiaute)
+                             .arg(statusDoArquivo)
+                             .toStdString());
+            Receber("401", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
+            Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
+            const QString mensagem =
+                MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("duas_contas.ret"), arquivo)); });
+            EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
+            EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
+            EXPECT_EQ(Recebimentos("401"), statusDoArquivo == 1 ? "100.00 0.00 0.00 0.00 15/03/2024" : "")
+                << m_mensagens.join("\n").toStdString();
+            nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+        }
+        nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = ?"), {outra});
+    }
 }
