@@ -273,9 +273,11 @@ void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho, const QDate& d
 {
     FArquivoRetorno = QFileInfo(caminho).fileName();
     m_dataBaixa = dataBaixa;
-    m_iguais.clear();
-    m_primeiras.clear();
+    m_titulosArquivo.Limpar();
     m_anterioresTomados.clear();
+    // Room for the titles of the file told once by its size (a title takes
+    // at least a record of 400 bytes, or two of 240, and their line ends).
+    m_titulosArquivo.Reservar(QFileInfo(caminho).size() / 401);
     m_dataGeracao = QDate();
     m_titulos = 0;
     m_ocorrenciasLiquidacao.clear();
@@ -416,8 +418,7 @@ void TTarvoRemDestRetorno::VerificarEmissao(const TnDetalheRetorno& d, const TnM
 void TTarvoRemDestRetorno::ConcluirRetorno()
 {
     DMRetorno()->EncerrarLeitura();
-    m_iguais = {};
-    m_primeiras = {};
+    m_titulosArquivo.Limpar();
     m_anterioresTomados = {};
     if (m_titulos == 0)
         SetMensagem(QStringLiteral("%1: o arquivo não traz nenhum título; nada foi baixado.").arg(FArquivoRetorno),
@@ -434,8 +435,7 @@ void TTarvoRemDestRetorno::DesfazerRetorno(int nivel)
     } catch (...) {
     }
     DMRetorno()->EncerrarLeitura();
-    m_iguais = {};
-    m_primeiras = {};
+    m_titulosArquivo.Limpar();
     m_anterioresTomados = {};
     DMRetorno()->Listagem().Limpar();
     DMRemessa()->nClientDataSet->CreateDataSet();
@@ -497,6 +497,74 @@ bool mesmaLinha(const TnLinhaBanco& a, const TnLinhaBanco& b)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ the file's titles
+
+void TTarvoRemDestRetorno::TnTitulosArquivo::Reservar(qint64 titulos)
+{
+    // At most four fifths taken; never less than a small table.
+    const qint64 n = std::clamp<qint64>(titulos, 0, 4000000) * 5 / 4 + 64;
+    m_posicoes.assign(size_t(n), Posicao());
+    m_usadas = 0;
+}
+
+void TTarvoRemDestRetorno::TnTitulosArquivo::Limpar()
+{
+    std::vector<Posicao>().swap(m_posicoes);
+    m_usadas = 0;
+    m_outras = {};
+}
+
+namespace {
+
+// The slot of digest `h` in a table of `n` slots (the high bits of their
+// product: every slot equally likely, whatever `n`).
+size_t posicaoDe(quint64 h, size_t n)
+{
+    return size_t((static_cast<unsigned __int128>(h * 0x9e3779b97f4a7c15ull) * n) >> 64);
+}
+
+} // namespace
+
+void TTarvoRemDestRetorno::TnTitulosArquivo::crescer()
+{
+    std::vector<Posicao> antigas;
+    antigas.swap(m_posicoes);
+    m_posicoes.assign(std::max<size_t>(antigas.size() * 2, 64), Posicao());
+    for (const Posicao& p : antigas) {
+        if (!p.Titulo) continue;
+        size_t i = posicaoDe(p.Titulo, m_posicoes.size());
+        while (m_posicoes[i].Titulo) i = i + 1 == m_posicoes.size() ? 0 : i + 1;
+        m_posicoes[i] = p;
+    }
+}
+
+int TTarvoRemDestRetorno::TnTitulosArquivo::Tomar(quint64 titulo, quint64 digesto, int numero, int& primeira)
+{
+    if (!titulo) titulo = 1;  // 0 marks a free slot
+    if ((m_usadas + 1) * 5 > m_posicoes.size() * 4) crescer();
+    size_t i = posicaoDe(titulo, m_posicoes.size());
+    while (m_posicoes[i].Titulo && m_posicoes[i].Titulo != titulo) i = i + 1 == m_posicoes.size() ? 0 : i + 1;
+    Posicao& p = m_posicoes[i];
+    const quint32 impressao = quint32(digesto ^ (digesto >> 32));
+    if (!p.Titulo) {
+        // The title's first line in the file.
+        p.Titulo = titulo;
+        p.Primeira = numero;
+        p.Impressao = impressao;
+        ++m_usadas;
+        primeira = 0;
+        return 1;
+    }
+    primeira = p.Primeira;
+    // A later line: counted by its digest; the first one equal to the
+    // title's first line is its second.
+    const auto o = m_outras.find(digesto);
+    if (o != m_outras.end()) return ++*o;
+    const int lugar = impressao == p.Impressao ? 2 : 1;
+    m_outras.insert(digesto, lugar);
+    return lugar;
+}
 
 void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                                         const QDate& dataBaixa)
@@ -722,11 +790,10 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         lb.Data = d.Data;
         lb.Pago = d.Pago.round(2);
         lb.Tarifa = d.Tarifa.round(2);
-        lb.Ordem = ++m_iguais[digestoLinha(c.CodigoEscrit, c.NumeroDctoCR, lb)];
+        int primeira = 0;
+        lb.Ordem = m_titulosArquivo.Tomar(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR),
+                                          digestoLinha(c.CodigoEscrit, c.NumeroDctoCR, lb), d.Linha.Numero(), primeira);
         r.SoTarifa = soTarifa;
-        int& primeiraDoTitulo = m_primeiras[digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR)];
-        const int primeira = primeiraDoTitulo;
-        if (!primeira) primeiraDoTitulo = d.Linha.Numero();
 
         TnTituloLote* t = nullptr;
         {

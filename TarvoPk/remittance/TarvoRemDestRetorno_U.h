@@ -372,12 +372,34 @@ private:
     TTarvoDMRemessa* DMRetorno();
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;
-    // What the reading keeps of the file's lines, a few bytes each whatever
-    // the file: how many lines of each bank line (title and line as the
-    // bank wrote it) came before (their place among equal lines), and the
-    // line of each title's first liquidation, both by a 64-bit digest.
-    QHash<quint64, int> m_iguais;
-    QHash<quint64, int> m_primeiras;
+    // What the reading keeps of the file's lines, sixteen bytes a title
+    // whatever the file: per title (by a 64-bit digest), the line of its
+    // first liquidation and a 32-bit print of that line as the bank wrote
+    // it, in one flat table sized once by the file; the place among equal
+    // lines of a title's later lines (rare) by their 64-bit digests apart.
+    class TnTitulosArquivo {
+    public:
+        // Room for `titulos` titles, taken once.
+        void Reservar(qint64 titulos);
+        void Limpar();
+        // The place of line `digesto` (of print `impressao`) of title
+        // `titulo` among the equal lines of the file so far (from 1), and
+        // the line of the title's first liquidation (0: this is it; then
+        // `numero` becomes it).
+        int Tomar(quint64 titulo, quint64 digesto, int numero, int& primeira);
+
+    private:
+        struct Posicao {
+            quint64 Titulo = 0;  // 0: free
+            qint32 Primeira = 0;
+            quint32 Impressao = 0;
+        };
+        void crescer();
+        std::vector<Posicao> m_posicoes;
+        size_t m_usadas = 0;
+        QHash<quint64, int> m_outras;
+    };
+    TnTitulosArquivo m_titulosArquivo;
     // The receipts of returns read before the lines were kept that a line
     // of the file was taken for (title and sequence, by digest).
     QSet<quint64> m_anterioresTomados;
