@@ -311,17 +311,9 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
                           [this] { TTarvoRRBoletoGrafico::AbrirDoReceber(*nClientDataSet); });
 }
 
-namespace {
-
-// A series of blanks is none (the column is fixed text: a blank one may
-// come back as blanks, not as null).
-bool semSerie(TnField* serie) { return serie->IsNull() || serie->AsString().trimmed().isEmpty(); }
-
-} // namespace
-
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()
 {
-    const bool daNota = !semSerie(Campo(Receber::SERIENS)) && !Campo(Receber::NUMERONS)->IsNull();
+    const bool daNota = !Campo(Receber::SERIENS)->IsNull() && !Campo(Receber::NUMERONS)->IsNull();
     EdRequiredField(Receber::CODIGOCAIXAPLANO, !daNota);
 }
 
@@ -335,11 +327,9 @@ void TTarvoDMContaReceber::ConfigurarCampo(TnField* sender)
 
     if (!GetImportacao() && PodeConfigurarVisual()) {
         MostrarCadastro();
-        // A receivable of no invoice (no series, no number) takes its plan
-        // here: the receipt of a return needs it.
-        if (!sender) EdEnabledField(Receber::CODIGOCAIXAPLANO, semSerie(serie) && numero->IsNull());
+        if (!sender) EdEnabledField(Receber::CODIGOCAIXAPLANO, serie->IsNull() && numero->IsNull());
     }
-    EdEnabledField(Receber::CODIGOCLIENTE, !quitado && semSerie(serie));
+    EdEnabledField(Receber::CODIGOCLIENTE, !quitado && serie->IsNull());
     EdEnabledField(Receber::DATAVCTOCR, !quitado);
     EdEnabledField(Receber::VALORCR, !quitado);
 
@@ -350,7 +340,7 @@ void TTarvoDMContaReceber::ConfigurarCampo(TnField* sender)
                                 });
         m_botaoIntegracaoCriado = true;
     }
-    m_integracaoHabilitada = semSerie(serie) && numero->AsInteger() == 0;
+    m_integracaoHabilitada = serie->AsString().isEmpty() && numero->AsInteger() == 0;
 
     GerenciarCampoCodigoConta();
 }

@@ -130,16 +130,18 @@ TEST_F(ProcessoRetornoSicrediTeste, ListagemDaRemessaPeloProcessoSilencioso)
     EXPECT_EQ(linhas, (QStringList{"101|Cliente Ação Ltda|2024-03-01|300.00", "102|Cliente Ação Ltda|2024-03-20|150.00"}));
 }
 
-// A receivable of no invoice without "Plano Caixa" (its series left blank,
-// not null, as a blank series may be stored), its office integrating
-// receipts: the return posts nothing and says which document, field and
-// window; the run is no success ("Concluído!" is not written) and still
-// offers its report. The plan filled on the receivable in its window, where
-// the field is open and required, the file read again posts it.
+// A receivable of no invoice without "Plano Caixa" (its series stored as
+// blanks), its office integrating receipts: the return posts nothing and
+// says which document, field and window; the run is no success
+// ("Concluído!" is not written) and still offers its report. The plan filled
+// on the receivable in its window, where the field is open and required
+// (after a receivable of an invoice, where it is not), the file read again
+// posts it.
 TEST_F(ProcessoRetornoSicrediTeste, RetornoQueNaoBaixouNadaNaoConcluiENomeiaOCampo)
 {
     ExecutarOutroDesktop("update CFGESCRITORIO set INTEGRARRCTOCAIXA = '1'");
-    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}, {"SERIENS", ""}});
+    Receber("100", "50.00", {{"SERIENS", "A"}, {"NUMERONS", 1}});
+    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}, {"SERIENS", "    "}});
     const QString c = Gravar("semplano.ret", {Header(), Detalhe("00007", "06", "0000000010000"), Trailer()});
     auto* dp = Processo();
     dp->Param("pCaminhoArquivo").SetValue(c);
@@ -165,6 +167,7 @@ TEST_F(ProcessoRetornoSicrediTeste, RetornoQueNaoBaixouNadaNaoConcluiENomeiaOCam
         auto* cr = dynamic_cast<TTarvoDMContaReceber*>(guarda.get());
         ASSERT_NE(cr, nullptr);
         cr->Abrir();
+        EXPECT_FALSE(cr->Campo(QStringLiteral("CODIGOCAIXAPLANO"))->Enabled());  // receivable 100, of an invoice
         ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("101")}));
         TnField* plano = cr->Campo(QStringLiteral("CODIGOCAIXAPLANO"));
         EXPECT_TRUE(plano->Enabled());
