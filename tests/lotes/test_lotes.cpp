@@ -22,6 +22,16 @@
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "ApoioTesteFaturamento.h"
+#include "billing/TarvoDPCaixaItemPgtoAntecip_U.h"
+#include "conciliacao/nDovraDPBuscarDadosCadastraisExtrato_U.h"
+#include "conciliacao/nDovraDPConciliarLctoCtbAnterior_U.h"
+#include "contabil/nDovraDMTabelaCtb_U.h"
+#include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
+#include "nDPDadosBancariosCaixaConta_U.h"
+#include "nFormTeste.h"
+#include "registration/nDMClientDataSet.h"
+#include "report/nrwBoletoPreImpresso.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include <QDateTime>
@@ -630,14 +640,50 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // A cash entry open on another screen; the boleto and RPS runs under
     // their reports and the municipal services; the remittance (its own
     // two-desktop test); grids and conversions whose rows the fixture lacks.
-    "TTarvoDPCaixaItemPgtoAntecip", "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPEscritorioCliente",
-    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoleto", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarCodigoTributMunicRps",
-    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDPDadosBancariosCaixaConta", "TnDovraDPAgendaFinanceira",
-    "TnDovraDPBuscarDadosCadastraisExtrato", "TnDovraDPConciliarLctoCtbAnterior", "TnDovraDPConfigurarTabelasContabeis",
-    "TTarvoDPConfigurarExcecao", "TTarvoGerarArqRPS",
+    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPEscritorioCliente",
+    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDovraDPAgendaFinanceira",
+    "TTarvoGerarArqRPS",
 };
 
 // ------------------------------------- the processes outside the table run
+
+// What a user has and does on the screen of a process outside the table
+// beyond the common rows and the panel filled by preencherParametros: the
+// rows its work needs (Preparar, after the common ones), the panel's own
+// choices before the run, and the edits of its grid after it, before the
+// save. A process another screen calls (a dialog of an open document, the
+// advance picked on an open cash entry) is run by Executar instead, as that
+// screen opens it and its button calls it.
+struct TComoUsuario {
+    std::function<void(TnDMPowerParam&)> Painel;
+    std::function<void(TnDMPowerParam&)> Grade;
+    std::function<void()> Preparar;
+    std::function<QString(TnDMPowerParam&)> Executar;
+};
+const std::map<QString, TComoUsuario>& comoUsuario();
+
+// A registration's screen without its window: its detail grids are the
+// registrations the program's screen makes, bound to the master's row.
+class TTelaSemJanela : public TnFormRegistroTeste {
+public:
+    explicit TTelaSemJanela(TnDMClientDataSet& mestre) : m_mestre(mestre) {}
+    ~TTelaSemJanela() override
+    {
+        for (const auto& [classe, sufixo] : std::as_const(m_detalhes)) DestruirDM(classe, sufixo);
+    }
+    TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& link, const QString& sufixo) override
+    {
+        auto* det = dynamic_cast<TnDMClientDataSet*>(CriarDM(classe, nullptr, sufixo));
+        if (!det) throw EnClasseNaoRegistrada(classe);
+        m_detalhes.append({classe, sufixo});
+        det->nClientDataSet->SetMasterSource(m_mestre.nClientDataSet, link, link);
+        return det;
+    }
+
+private:
+    TnDMClientDataSet& m_mestre;
+    QList<std::pair<QString, QString>> m_detalhes;
+};
 
 // The rows every process outside the table finds: office 1 bills clients 10
 // and 11 a fixed fee of 100,00 a month; client 10 has an unbilled variable
@@ -651,6 +697,9 @@ void restaurarTabelasAntigas()
     while (con.InTransaction()) con.RollBack();
     QSet<QString> tabelas;
     for (const QString& t : con.Database().tables(QSql::Tables)) tabelas.insert(t.toUpper());
+    // The old cheques a fixture puts aside as a conversion would have: none
+    // of the schema's.
+    if (tabelas.remove(QStringLiteral("CHEQUEEMITIDOBACKUP"))) con.Executar(QStringLiteral("drop table CHEQUEEMITIDOBACKUP"));
     for (const QString& t : std::as_const(tabelas)) {
         if (!t.endsWith(QStringLiteral("BACKUP"))) continue;
         const QString original = t.chopped(6);
@@ -659,7 +708,7 @@ void restaurarTabelasAntigas()
     }
 }
 
-void prepararForaDaTabela()
+void prepararForaDaTabela(const QString& classe)
 {
     restaurarTabelasAntigas();
     InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"SISTEMANFSE", 0},
@@ -721,6 +770,8 @@ void prepararForaDaTabela()
     // (transaction 64).
     InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"DATAACERTO", QDate(2024, 3, 14)}, {"TIPOACERTO", 1},
                                  {"FINALIDADEACERTO", 3}, {"VALORACERTO", "40.00"}, {"ORIGEMDADO", 2}, {"CODIGOUSUARIO", 1}});
+    const auto it = comoUsuario().find(classe);
+    if (it != comoUsuario().end() && it->second.Preparar) it->second.Preparar();
 }
 
 // The panel as a user fills what the fixture offers: the office 1, client
@@ -749,16 +800,7 @@ void preencherParametros(TnDMPowerParam& dp)
 
 // One run of a process outside the table, as one desktop does it: the
 // panel filled, the process run, and what its grid then shows saved, when
-// it has a save action. What it said. (The form is not built: a dialog of a
-// document needs the document's screen around it.)
-// What a user does on the screen of a process outside the table beyond the
-// panel filled by preencherParametros: the panel's own choices before the
-// run, and the edits of its grid after it, before the save.
-struct TComoUsuario {
-    std::function<void(TnDMPowerParam&)> Painel;
-    std::function<void(TnDMPowerParam&)> Grade;
-};
-const std::map<QString, TComoUsuario>& comoUsuario();
+// it has a save action. What it said. (The form is not built.)
 
 QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
 {
@@ -766,6 +808,7 @@ QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
     if (!dp) throw EnException(QStringLiteral("não é um processo"));
     const auto it = comoUsuario().find(classe);
     const TComoUsuario* usuario = it == comoUsuario().end() ? nullptr : &it->second;
+    if (usuario && usuario->Executar) return usuario->Executar(*dp);
     if (usuario && usuario->Painel) usuario->Painel(*dp);
     preencherParametros(*dp);
     QString r = Rodar(*dp);
@@ -787,7 +830,31 @@ const std::map<QString, TComoUsuario>& comoUsuario()
             g->Post();
         };
     };
+    // Exception 1 of the tax: every service of the registry added to its
+    // base ("Marcar todas para Somar").
+    const auto excecao = [](const QString& imposto) {
+        return TComoUsuario{[imposto](TnDMPowerParam& p) {
+                                p.Param(QStringLiteral("pCodigoExcecao") + imposto).SetAsString(QStringLiteral("1"));
+                            },
+                            [](TnDMPowerParam& p) { dynamic_cast<TTarvoDPConfigurarExcecao&>(p).ConfigurarMarcarTodas(1); },
+                            [imposto] {
+                                QVariantMap v{{"CODIGOEXCECAO" + imposto, 1}, {"DESCREXCECAO" + imposto, "Exceção 1"},
+                                              {"CODIGOIMPOSTO", 1}, {"VARIACAOIMPOSTO", 1}, {"ALIQ" + imposto, "2.00"}};
+                                if (imposto == QStringLiteral("ISS")) {
+                                    v.insert(QStringLiteral("SIGLAESTADO"), QStringLiteral("SP"));
+                                    v.insert(QStringLiteral("CODIGOMUNIC"), 1);
+                                    v.insert(QStringLiteral("NORMALRETIDO"), QStringLiteral("N"));
+                                    v.insert(QStringLiteral("CFGVALORMINIMOISSRETIDO"), 0);
+                                    v.insert(QStringLiteral("VALORMINIMOISSRETIDO"), QStringLiteral("0"));
+                                }
+                                InserirLinha(QStringLiteral("EXCECAO") + imposto, v);
+                            },
+                            {}};
+    };
     static const std::map<QString, TComoUsuario> m = {
+        {"TTarvoDPConfigurarExcecaoISS", excecao(QStringLiteral("ISS"))},
+        {"TTarvoDPConfigurarExcecaoIRRF", excecao(QStringLiteral("IRRF"))},
+        {"TTarvoDPConfigurarExcecaoINSS", excecao(QStringLiteral("INSS"))},
         // The screen lists the cash accounts without a chart account; the
         // user types account 500 on each and confirms.
         {"TTarvoDPAssociarContaCaixaPlanoContas",
@@ -819,6 +886,148 @@ const std::map<QString, TComoUsuario>& comoUsuario()
           [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPExcluirTransacao&>(p).SelecionarTodos(); }}},
         {"TTarvoDPClienteServicoEscrit",
          {{}, [](TnDMPowerParam& p) { dynamic_cast<TTarvoDPClienteServicoEscrit&>(p).actMarcarTodasSimExecuteClick(); }}},
+        // Cash entry 7 of client 10 open on the cash screen; the client's
+        // advance of 40,00 is listed by the advance button (Alt+I) and
+        // picked (a double click on its row).
+        {"TTarvoDPCaixaItemPgtoAntecip",
+         {{},
+          {},
+          [] {
+              InserirLinha("CAIXA", {{"CODIGOESCRIT", 1}, {"SEQLCTO", 7}, {"DATALCTO", QDate(2024, 3, 20)}, {"DESPESARECEITA", 2},
+                                     {"CODIGOCAIXACONTA", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOCLIENTE", 10},
+                                     {"VALORLCTO", "100.00"}});
+              InserirLinha("SERVICOVARIAVEL", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 10}, {"CODIGOSERVICOESCRIT", 1},
+                                               {"DATASERVVAR", QDate(2024, 3, 1)}, {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"},
+                                               {"VALORUNITSERVVAR", "40.00"}, {"VALORTOTALSERVVAR", "40.00"}, {"SITANTECIPACAO", 2},
+                                               {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},
+                                               {"ORIGEMDADO", 2}});
+          },
+          [](TnDMPowerParam& p) {
+              auto& a = dynamic_cast<TTarvoDPCaixaItemPgtoAntecip&>(p);
+              TnDMGuard caixa(CriarDMNovo(QStringLiteral("TTarvoDMCaixa")));
+              auto* c = dynamic_cast<TnDMClientDataSet*>(caixa.get());
+              if (!c) throw EnException(QStringLiteral("tela do caixa não registrada"));
+              TTelaSemJanela tela(*c);
+              c->nSetForm(&tela);
+              c->Abrir();
+              c->DepoisConfigurar(&tela);
+              if (!c->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;SEQLCTO"), {1, 7}))
+                  throw EnException(QStringLiteral("lançamento 7 do caixa não listado"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCliente", "10"}, std::pair{"pSeqLcto", "7"},
+                                  std::pair{"pSitAntecipacao", "3"}})
+                  a.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              QString r = Rodar(a);
+              a.cdsImpressao->First();
+              r += QStringLiteral(" || ") + Textos(a, [&a] { a.PagarAntecipacao(); });
+              return r;
+          }}},
+        // Receivable 000123 of client 10 without a boleto; the pre-printed
+        // boleto report of account 5 (bank 341) from our-number 1001, for
+        // the receivables without an our-number, as its button runs it.
+        {"TTarvoDPGerarBoleto",
+         {{},
+          {},
+          [] {
+              SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
+              InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 5}, {"DESCRCAIXACONTA", "Conta"}, {"CODIGOBANCO", 341},
+                                          {"NUMEROAGENCIA", 57}, {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "7"},
+                                          {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+              apoio_faturamento::InserirContaReceber(1, QStringLiteral("000123"), {{"SERIENS", "A"}, {"NUMERONS", 1}});
+          },
+          [](TnDMPowerParam&) {
+              TnrwBoletoPreImpresso rel(QStringLiteral("TTarvoDPGerarBoleto"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCaixaConta", "5"},
+                                  std::pair{"pFiltroCliente", "0"}, std::pair{"pNossoNumero", "1001"},
+                                  std::pair{"pBancoValidar", "341"}, std::pair{"pNumeroDctoInicial", "000123"},
+                                  std::pair{"pNumeroDctoFinal", "000123"}, std::pair{"pBoletoPreImpresso", "2"}})
+                  rel.SetParam(QString::fromLatin1(n), QString::fromLatin1(v));
+              QString falha;
+              try {
+                  rel.ExecutarProcesso();
+              } catch (const std::exception& e) {
+                  falha = nTextoErro(e);
+              }
+              return (rel.ListaMensagem().TodosTextos() << falha).join(QStringLiteral(" | "));
+          }}},
+        // Invoice A-1 of 05/03/2024 with its complement: the municipal
+        // code 0107 written on the invoices of series A of March.
+        {"TTarvoDPGerarCodigoTributMunicRps",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pSerieNS")).SetAsString(QStringLiteral("A"));
+              p.Param(QStringLiteral("pOperacao")).SetAsString(QStringLiteral("1"));
+              p.Param(QStringLiteral("pCodigoTribMunic")).SetAsString(QStringLiteral("0107"));
+          },
+          {},
+          [] {
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 1, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 1}});
+          },
+          {}}},
+        // Cash account 1 paid the cheques of the old tables and has no bank
+        // data: the user types bank 1, branch 10, account 123-4.
+        {"TnDPDadosBancariosCaixaConta",
+         {{},
+          [](TnDMPowerParam& p) {
+              TnClientDataSet* t = dynamic_cast<TnDPDadosBancariosCaixaConta&>(p).kbmMemTable();
+              for (t->First(); !t->Eof(); t->Next()) {
+                  t->Edit();
+                  t->FieldByName(QStringLiteral("CodigoBanco"))->SetValue(1);
+                  t->FieldByName(QStringLiteral("NumeroAgencia"))->SetValue(10);
+                  t->FieldByName(QStringLiteral("NumeroConta"))->SetValue(123);
+                  t->FieldByName(QStringLiteral("DigitoConta"))->SetValue(QStringLiteral("4"));
+                  t->Post();
+              }
+          },
+          [] {
+              nDMConexao().Executar(QStringLiteral("create table CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA integer not null)"));
+              InserirLinha("CHEQUEEMITIDOBACKUP", {{"CODIGOCAIXACONTA", 1}});
+          },
+          {}}},
+        // Table 1 of the current module on the asset account 500, for the
+        // payables.
+        {"TnDovraDPConfigurarTabelasContabeis",
+         {{},
+          [](TnDMPowerParam& p) {
+              TnClientDataSet* t = dynamic_cast<TnDovraDPConfigurarTabelasContabeis&>(p).nCdsContas;
+              if (!t->Locate(QStringLiteral("CONTA"), {500})) throw EnException(QStringLiteral("conta 500 não listada"));
+              t->Edit();
+              t->FieldByName(QStringLiteral("CODIGOTABELACTB"))->SetValue(1);
+              t->Post();
+          },
+          [] {
+              InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 1}, {"DESCRTABELACTB", "Tabela 1"},
+                                         {"CODIGOMODULO", PegarModuloAtual() + 1}});
+          },
+          {}}},
+        // Cash entry 7 of 01/03/2024 not reconciled: listed up to the 15th
+        // and selected.
+        {"TnDovraDPConciliarLctoCtbAnterior",
+         {{},
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPConciliarLctoCtbAnterior&>(p).SelecionarTodos(); },
+          [] {
+              InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Saldo"}});
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 7}, {"DATACAIXA", QDate(2024, 3, 1)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 500}, {"ORIGEMLCTOCAIXA", 1}, {"CODIGOHISTCTB", 1},
+                                          {"VALORCAIXA", "1000.00"}, {"CODIGOUSUARIO", 1},
+                                          {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+          },
+          {}}},
+        // An OFX statement with a transfer whose description is not
+        // registered yet: listed, chosen, saved ("Salvar").
+        {"TnDovraDPBuscarDadosCadastraisExtrato",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pTipoArquivo")).SetAsString(QStringLiteral("2"));
+              p.Param(QStringLiteral("pCaminhoArq")).SetAsString(PastaArquivos() + QStringLiteral("/extrato.ofx"));
+          },
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPBuscarDadosCadastraisExtrato&>(p).Salvar(); },
+          [] {
+              QFile f(PastaArquivos() + QStringLiteral("/extrato.ofx"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
+              f.write("OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>777\r\n</BANKACCTFROM>\r\n"
+                      "<BANKTRANLIST>\r\n<STMTTRN>\r\n<DTPOSTED>20240305\r\n<TRNAMT>123.45\r\n<FITID>55\r\n"
+                      "<MEMO>TED RECEBIDA\r\n</STMTTRN>\r\n</BANKTRANLIST>\r\n</OFX>\r\n");
+          },
+          {}}},
     };
     return m;
 }
@@ -1066,7 +1275,7 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
         if (semTrabalho) semTrabalhoNoFixture().insert(c.Nome);
         if (!primeiro) recomecar();
         primeiro = false;
-        prepararForaDaTabela();
+        prepararForaDaTabela(classe);
         const TFoto antes = fotografar();
         if (c.Modo == TModo::DuasVezes) {
             const QString t1 = sozinho(classe);
@@ -1093,7 +1302,7 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
                 EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, sozinha))) << kNadaAFazer << ": " << t.toStdString();
             }
             recomecar();
-            prepararForaDaTabela();
+            prepararForaDaTabela(classe);
         }
         const QStringList textos = aoMesmoTempo(classe, c.Modo);
         EXPECT_EQ(diferenca(sozinha, fotografar()).join(u'\n').toStdString(), "")
