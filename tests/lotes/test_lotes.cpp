@@ -29,6 +29,7 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "transacoes/nDovraDPCompensacaoCheque_U.h"
 #include "nFormTeste.h"
 #include "registration/nDMClientDataSet.h"
 #include "report/nrwBoletoPreImpresso.h"
@@ -583,9 +584,9 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPAgendaFinanceira", {"baixa os títulos marcados pela transação, documento a documento; não é lote", TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancariaAgrupamento", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGrava}},
@@ -633,7 +634,7 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
-    "TnDovraDPCompensacaoCheque", "TnDovraDPCompensacaoChequeDetalhamento", "TnDovraDPConciliacaoBancaria",
+    "TnDovraDPCompensacaoChequeDetalhamento",
     "TnDovraDPConciliacaoBancariaDetalhe", "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
     "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
     "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
@@ -949,6 +950,63 @@ const std::map<QString, TComoUsuario>& comoUsuario()
               }
               return (rel.ListaMensagem().TodosTextos() << falha).join(QStringLiteral(" | "));
           }}},
+        // Cheque 10 of a client, stored (status 1): listed among the stored
+        // cheques, selected and compensated (status 2).
+        {"TnDovraDPCompensacaoCheque",
+         {[](TnDMPowerParam& p) {
+              p.AntesConfigurar(nullptr);
+              p.DepoisConfigurar(nullptr);
+              p.Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(1);
+              p.Param(QStringLiteral("pTipoCheque")).SetAsInteger(2);
+              p.Param(QStringLiteral("pStatusSelecao")).SetValue(QStringLiteral("1"));
+              p.Param(QStringLiteral("pStatusTroca")).SetAsInteger(2);
+          },
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPCompensacaoCheque&>(p).SelecionarTodos(); },
+          [] {
+              InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
+              InserirLinha("DOVRACHEQUE", {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 10}, {"CODIGOBANCO", 41}, {"CODIGOAGENCIABANC", 9},
+                                           {"CODIGOCONTABANC", 0}, {"NUMEROCHEQUE", 810}, {"DATAEMISSAO", QDate(2024, 3, 1)},
+                                           {"VALOR", "150.00"}, {"TIPOCHEQUE", 2}, {"NRCONTABANC", "77"}, {"DGCONTABANC", "1"},
+                                           {"DATAPREVISAO", QDate(2024, 3, 10)}, {"STATUSCHEQUE", 1}});
+          },
+          {}}},
+        // Deposit 1 of 100,00 on 05/03/2024 into the bank account of
+        // financial person 500 (bank account 7), and the bank's statement
+        // (CNAB 240) with that deposit: matched by the run, saved.
+        {"TnDovraDPConciliacaoBancaria",
+         {[](TnDMPowerParam& p) {
+              p.DepoisConfigurar(nullptr);
+              p.Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
+              p.Param(QStringLiteral("pCodigoPessoaFin")).SetValue(500);
+              p.Param(QStringLiteral("pContaBco")).SetValue(7);
+              p.Param(QStringLiteral("pTipoArquivo")).SetValue(9);
+              p.Param(QStringLiteral("pCaminhoArq")).SetValue(PastaArquivos() + QStringLiteral("/extrato.ret"));
+          },
+          {},
+          [] {
+              InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.02"}, {"DESCRCONTA", "Banco"},
+                                          {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500},
+                                          {"CODIGOCONTABANC", 7}});
+              InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Depósito"}});
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"DATACAIXA", QDate(2024, 3, 5)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
+                                          {"HISTORICOCAIXA", "Depósito"}, {"VALORCAIXA", "100.00"}, {"LCTOCONCICAIXA", 0},
+                                          {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
+              // A CNAB 240 statement: its header and one detail line.
+              const auto registro = [](std::initializer_list<std::pair<int, QString>> campos) {
+                  QString r(240, u' ');
+                  for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
+                  return r;
+              };
+              QFile f(PastaArquivos() + QStringLiteral("/extrato.ret"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
+              f.write((registro({{1, QStringLiteral("341")}, {8, QStringLiteral("0")}}) + QStringLiteral("\r\n") +
+                       registro({{1, QStringLiteral("341")}, {8, QStringLiteral("3")}, {14, QStringLiteral("E")},
+                                 {143, QStringLiteral("05032024")}, {151, QStringLiteral("000000000000010000")},
+                                 {169, QStringLiteral("C")}, {177, QStringLiteral("DEP")}}))
+                          .toLatin1());
+          },
+          {}}},
         // Invoice A-1 of 05/03/2024 with its complement: the municipal
         // code 0107 written on the invoices of series A of March.
         {"TTarvoDPGerarCodigoTributMunicRps",
@@ -1116,9 +1174,12 @@ bool umDocumentoPorPrograma(const QString& nome)
 {
     const auto it = kForaDaTabela.find(nome);
     if (it != kForaDaTabela.end() && it->second.Motivo == kDialogoDeDocumento) return true;
+    // The statement descriptions read the file through the program's one
+    // statement reader, the reconciliation's.
     static const QStringList titulosDaTransacao{QStringLiteral("TnDovraDPTransacaoTituloIncorporacao"),
                                                 QStringLiteral("TnDovraDPTransacaoTituloLocacao"),
-                                                QStringLiteral("TnDovraDPTransacaoTituloVenda")};
+                                                QStringLiteral("TnDovraDPTransacaoTituloVenda"),
+                                                QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato")};
     return titulosDaTransacao.contains(nome);
 }
 
