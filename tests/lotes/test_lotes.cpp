@@ -29,6 +29,8 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
+#include "transacoes/DialogoTransacao.h"
 #include "transacoes/nDovraDPCompensacaoCheque_U.h"
 #include "nFormTeste.h"
 #include "registration/nDMClientDataSet.h"
@@ -585,10 +587,10 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancariaAgrupamento", {kSoLe, TComparacao::NaoGrava}},
-    {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
@@ -634,8 +636,7 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
-    "TnDovraDPCompensacaoChequeDetalhamento",
-    "TnDovraDPConciliacaoBancariaDetalhe", "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
+    "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
     "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
     "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
     // A cash entry open on another screen; the boleto and RPS runs under
@@ -818,6 +819,61 @@ QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
     return r;
 }
 
+// The dialogs a screen opens, answered as the user fills them (`dialogo`)
+// while it lives; each confirmed by closing it.
+class TDialogosDaTela {
+public:
+    explicit TDialogosDaTela(std::function<void(TnDMPowerParam&)> dialogo)
+    {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
+                                      [dialogo](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                                          d.AntesConfigurar(nullptr);
+                                          d.DepoisConfigurar(nullptr);
+                                          if (depois) depois();
+                                          dialogo(d);
+                                      });
+    }
+    ~TDialogosDaTela() { nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior)); }
+
+private:
+    TnMostrarDialogoTransacao m_anterior;
+};
+
+// The bank account 10 (bank account 7 of financial person 500) with the
+// accounts and history a reconciliation posts to, and the bank's statement
+// (CNAB 240) with one line: `valor` in cents, C or D, the bank's history.
+void prepararConciliacao(const char* valor, const char* dc, const char* historico)
+{
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.02"}, {"DESCRCONTA", "Banco"},
+                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500}, {"CODIGOCONTABANC", 7}});
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.03"}, {"DESCRCONTA", "Receitas"},
+                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
+    InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Depósito"}});
+    const auto registro = [](std::initializer_list<std::pair<int, QString>> campos) {
+        QString r(240, u' ');
+        for (const auto& [de, v] : campos) r.replace(de - 1, v.size(), v);
+        return r;
+    };
+    QFile f(PastaArquivos() + QStringLiteral("/extrato.ret"));
+    if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
+    f.write((registro({{1, QStringLiteral("341")}, {8, QStringLiteral("0")}}) + QStringLiteral("\r\n") +
+             registro({{1, QStringLiteral("341")}, {8, QStringLiteral("3")}, {14, QStringLiteral("E")},
+                       {143, QStringLiteral("05032024")}, {151, QString::fromLatin1(valor).rightJustified(18, u'0')},
+                       {169, QString::fromLatin1(dc)}, {177, QString::fromLatin1(historico)}}))
+                .toLatin1());
+}
+
+// The reconciliation screen's panel for that statement.
+void painelConciliacao(TnDMPowerParam& p)
+{
+    p.DepoisConfigurar(nullptr);
+    p.Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
+    p.Param(QStringLiteral("pCodigoPessoaFin")).SetValue(500);
+    p.Param(QStringLiteral("pContaBco")).SetValue(7);
+    p.Param(QStringLiteral("pTipoArquivo")).SetValue(9);
+    p.Param(QStringLiteral("pCaminhoArq")).SetValue(PastaArquivos() + QStringLiteral("/extrato.ret"));
+}
+
 const std::map<QString, TComoUsuario>& comoUsuario()
 {
     // The row of service 1 in a grid of the services of client 10, set to
@@ -974,39 +1030,69 @@ const std::map<QString, TComoUsuario>& comoUsuario()
         // financial person 500 (bank account 7), and the bank's statement
         // (CNAB 240) with that deposit: matched by the run, saved.
         {"TnDovraDPConciliacaoBancaria",
-         {[](TnDMPowerParam& p) {
-              p.DepoisConfigurar(nullptr);
-              p.Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
-              p.Param(QStringLiteral("pCodigoPessoaFin")).SetValue(500);
-              p.Param(QStringLiteral("pContaBco")).SetValue(7);
-              p.Param(QStringLiteral("pTipoArquivo")).SetValue(9);
-              p.Param(QStringLiteral("pCaminhoArq")).SetValue(PastaArquivos() + QStringLiteral("/extrato.ret"));
-          },
+         {painelConciliacao,
           {},
           [] {
-              InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.02"}, {"DESCRCONTA", "Banco"},
-                                          {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500},
-                                          {"CODIGOCONTABANC", 7}});
-              InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Depósito"}});
+              prepararConciliacao("10000", "C", "DEP");
               InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"DATACAIXA", QDate(2024, 3, 5)},
                                           {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
                                           {"HISTORICOCAIXA", "Depósito"}, {"VALORCAIXA", "100.00"}, {"LCTOCONCICAIXA", 0},
                                           {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
-              // A CNAB 240 statement: its header and one detail line.
-              const auto registro = [](std::initializer_list<std::pair<int, QString>> campos) {
-                  QString r(240, u' ');
-                  for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
-                  return r;
-              };
-              QFile f(PastaArquivos() + QStringLiteral("/extrato.ret"));
-              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
-              f.write((registro({{1, QStringLiteral("341")}, {8, QStringLiteral("0")}}) + QStringLiteral("\r\n") +
-                       registro({{1, QStringLiteral("341")}, {8, QStringLiteral("3")}, {14, QStringLiteral("E")},
-                                 {143, QStringLiteral("05032024")}, {151, QStringLiteral("000000000000010000")},
-                                 {169, QStringLiteral("C")}, {177, QStringLiteral("DEP")}}))
-                          .toLatin1());
           },
           {}}},
+        // A transfer of 250,00 on the statement without a cash entry: on the
+        // reconciliation screen the line is selected and "Incluir Item do
+        // Extrato" opens the detail, where the user posts it to account 30;
+        // the screen saves the reconciliation and its transaction.
+        {"TnDovraDPConciliacaoBancariaDetalhe",
+         {{},
+          {},
+          [] { prepararConciliacao("25000", "C", "TED RECEBIDA"); },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
+              auto& tela = dynamic_cast<TnDovraDPConciliacaoBancaria&>(*g.get());
+              painelConciliacao(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsExtrato.Locate(QStringLiteral("HistoricoExtrato"), {QStringLiteral("TED RECEBIDA")})) {
+                  tela.AlternarExtrato();
+                  TDialogosDaTela dialogos([&r](TnDMPowerParam& d) {
+                      d.Param(QStringLiteral("pCodigoEscrit")).SetValue(1);
+                      d.Param(QStringLiteral("pCodigoConta")).SetValue(30);
+                      d.Param(QStringLiteral("pHistorico")).SetValue(5);
+                      d.Param(QStringLiteral("pComplemento")).SetValue(QStringLiteral("recebido"));
+                      d.Param(QStringLiteral("pTipoMovCaixa")).SetValue(-1);
+                      r += QStringLiteral(" || ") + Rodar(d);
+                  });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // Cheque 10 listed on the compensation screen; its detail dialog
+        // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
+        {"TnDovraDPCompensacaoChequeDetalhamento",
+         {{},
+          {},
+          [] { comoUsuario().at(QStringLiteral("TnDovraDPCompensacaoCheque")).Preparar(); },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPCompensacaoCheque")));
+              auto& tela = dynamic_cast<TnDovraDPCompensacaoCheque&>(*g.get());
+              comoUsuario().at(QStringLiteral("TnDovraDPCompensacaoCheque")).Painel(tela);
+              preencherParametros(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsCheque()->Locate(QStringLiteral("CODIGOCHEQUE"), {10})) {
+                  TDialogosDaTela dialogos([](TnDMPowerParam& d) {
+                      d.Param(QStringLiteral("pStatusTroca")).SetAsInteger(3);
+                      d.Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(1);
+                      d.Param(QStringLiteral("pDataDetalhe")).SetAsDate(QDate(2024, 3, 20));
+                      d.Param(QStringLiteral("pHistorico")).SetAsString(QStringLiteral("Devolvido pelo banco"));
+                      d.AoFecharForm();
+                  });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.Detalhamento(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
         // Invoice A-1 of 05/03/2024 with its complement: the municipal
         // code 0107 written on the invoices of series A of March.
         {"TTarvoDPGerarCodigoTributMunicRps",
