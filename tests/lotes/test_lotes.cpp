@@ -591,7 +591,7 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancariaAgrupamento", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConfigurarTabelasContabeis", {kGrade, TComparacao::NaoGravaDeNovo}},
@@ -636,7 +636,7 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
-    "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
+    "TnDovraDPDetalhamentoTitulo",
     "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
     "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
     // A cash entry open on another screen; the boleto and RPS runs under
@@ -1063,6 +1063,33 @@ const std::map<QString, TComoUsuario>& comoUsuario()
                       d.Param(QStringLiteral("pTipoMovCaixa")).SetValue(-1);
                       r += QStringLiteral(" || ") + Rodar(d);
                   });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // A deposit of 1.000,00 of which the statement shows 250,00: on the
+        // reconciliation screen the line is selected, "Conciliação Parcial"
+        // proposes 250,00, the user confirms, links and saves.
+        {"TnDovraDPConciliacaoBancariaParcial",
+         {{},
+          {},
+          [] {
+              prepararConciliacao("25000", "C", "TED");
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"DATACAIXA", QDate(2024, 3, 5)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
+                                          {"HISTORICOCAIXA", "Depósito"}, {"VALORCAIXA", "1000.00"}, {"LCTOCONCICAIXA", 0},
+                                          {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
+          },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
+              auto& tela = dynamic_cast<TnDovraDPConciliacaoBancaria&>(*g.get());
+              painelConciliacao(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsExtrato.Locate(QStringLiteral("HistoricoExtrato"), {QStringLiteral("TED")})) {
+                  tela.AlternarExtrato();
+                  TDialogosDaTela dialogos([&r](TnDMPowerParam& d) { r += QStringLiteral(" || ") + Rodar(d); });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.ConciliacaoParcial(); });
                   r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
               }
               r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
