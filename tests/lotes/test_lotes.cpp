@@ -29,6 +29,7 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
 #include "transacoes/DialogoTransacao.h"
 #include "transacoes/nDovraDPCompensacaoCheque_U.h"
@@ -605,7 +606,7 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloIncorporacao", {kSoLe, TComparacao::NaoGrava}},
@@ -637,7 +638,7 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
     "TnDovraDPDetalhamentoTitulo",
-    "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
+    "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo",
     "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
     // A cash entry open on another screen; the boleto and RPS runs under
     // their reports and the municipal services; the remittance (its own
@@ -1093,6 +1094,19 @@ const std::map<QString, TComoUsuario>& comoUsuario()
                   r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
               }
               r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // Transaction 64 opened on the transaction screen and removed by
+        // its button ("Excluir Transação").
+        {"TnDovraDPTransacao",
+         {{},
+          {},
+          {},
+          [](TnDMPowerParam& p) {
+              auto& t = dynamic_cast<TnDovraDPTransacao&>(p);
+              bool aberta = false;
+              QString r = Textos(t, [&] { aberta = t.AbrirTransacao(1, 64, 3, QDate(2024, 3, 14), 0, QString()); });
+              if (aberta) r += QStringLiteral(" || ") + Textos(t, [&t] { t.ExcluirTransacao(); });
               return r;
           }}},
         // Cheque 10 listed on the compensation screen; its detail dialog
