@@ -29,6 +29,10 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "negociacao/nDovraDPNegociacao_U.h"
+#include "negociacao/nDovraDPNegociacaoDetalhamento_U.h"
+#include "negociacao/nDovraDPNegociacaoTitulo_U.h"
+#include "transacoes/Negociacao.h"
 #include "transacoes/nDovraDPTransacao_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
 #include "transacoes/DialogoTransacao.h"
@@ -603,9 +607,9 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
       TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPGerarSaldoContaIndividual", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPListaPlanoConta", {kSoLe, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
@@ -638,7 +642,6 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
     "TnDovraDPDetalhamentoTitulo",
-    "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo",
     "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
     // A cash entry open on another screen; the boleto and RPS runs under
     // their reports and the municipal services; the remittance (its own
@@ -875,6 +878,67 @@ void painelConciliacao(TnDMPowerParam& p)
     p.Param(QStringLiteral("pCaminhoArq")).SetValue(PastaArquivos() + QStringLiteral("/extrato.ret"));
 }
 
+// Client 7's receivable 10 with two open instalments (25,00 with a fine of
+// 2,00 and 30,00).
+void prepararNegociacao()
+{
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 20}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.20"}, {"DESCRCONTA", "Clientes"},
+                                {"NATURSALDO", 1}});
+    InserirLinha("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 10}, {"CODIGOPESSOAFIN", 7},
+                                          {"DATALANCAMENTORECCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                          {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2024, 4, 10)}, {"VALORRECCAB", "60.00"}});
+    for (auto [codigo, saldo, multa] : {std::tuple{1, "25.00", "2.00"}, std::tuple{2, "30.00", "0.00"}})
+        InserirLinha("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 10}, {"CODIGORECEBER", codigo},
+                                           {"DOCUMENTOREC", QStringLiteral("D%1").arg(codigo)}, {"CODIGOPESSOAFIN", 7},
+                                           {"PARCELAREC", codigo}, {"DATALANCAMENTOREC", QDate(2024, 3, 1)},
+                                           {"DATAVENCIMENTOREC", QDate(2024, 3 + codigo, 10)}, {"VALORREC", "30.00"},
+                                           {"SALDOREC", saldo}, {"NOMINALREC", "30.00"}, {"MULTAREC", multa}, {"CODIGOCONTA", 20},
+                                           {"SITUACAOREC", 1}});
+}
+
+// The negotiation screen of client 7 on 15/03/2024: each open title of
+// receivable 10 marked
+// (its dialog confirmed with a discount of 1,00), "Negociar" turned into
+// two instalments from 15/04/2024 in the instalment dialog, saved.
+QString negociar(TnDMPowerParam&)
+{
+    TnNegociacao::GetInstance().Clear();
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPNegociacao")));
+    auto& tela = dynamic_cast<TnDovraDPNegociacao&>(*g.get());
+    tela.AntesConfigurar(nullptr);
+    tela.DepoisConfigurar(nullptr);
+    tela.Param(QStringLiteral("pCODIGOESCRIT")).SetValue(1);
+    tela.Param(QStringLiteral("pDataOper")).SetValue(QDate(2024, 3, 15));
+    tela.Param(QStringLiteral("pCODIGOPESSOAFIN")).SetValue(QStringLiteral("7"));
+    QString r = Rodar(tela);
+    TDialogosDaTela dialogos([&r](TnDMPowerParam& d) {
+        if (dynamic_cast<TnDovraDPNegociacaoTitulo*>(&d)) {
+            d.Param(QStringLiteral("pDesconto")).SetValue(QStringLiteral("1,00"));
+            r += QStringLiteral(" || ") + Rodar(d);
+        } else if (dynamic_cast<TnDovraDPNegociacaoDetalhamento*>(&d)) {
+            d.Param(QStringLiteral("pCodigoConta")).SetValue(20);
+            d.Param(QStringLiteral("pDataVencto")).SetValue(QDate(2024, 4, 15));
+            d.Param(QStringLiteral("pParcela")).SetValue(2);
+            d.Param(QStringLiteral("pTipoVencimento")).SetValue(QStringLiteral("0"));
+            r += QStringLiteral(" || ") + Rodar(d);
+        }
+        d.AoFecharForm();
+    });
+    TnClientDataSet& origem = *tela.CdsOrigem();
+    bool marcou = false;
+    if (origem.Active())
+        for (origem.First(); !origem.Eof(); origem.Next())
+            if (origem.FieldByName(QStringLiteral("CODIGOCABECALHO"))->AsInteger() == 10) {
+                marcou = true;
+                r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.MarcarOrigem(); });
+            }
+    if (marcou) r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.Negociar(); });
+    r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+    TnNegociacao::GetInstance().Clear();
+    return r;
+}
+
 const std::map<QString, TComoUsuario>& comoUsuario()
 {
     // The row of service 1 in a grid of the services of client 10, set to
@@ -1109,6 +1173,11 @@ const std::map<QString, TComoUsuario>& comoUsuario()
               if (aberta) r += QStringLiteral(" || ") + Textos(t, [&t] { t.ExcluirTransacao(); });
               return r;
           }}},
+        // The negotiation screen, its title dialog and its instalment
+        // dialog: one run of the screen with both dialogs (negociar).
+        {"TnDovraDPNegociacao", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPNegociacaoTitulo", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPNegociacaoDetalhamento", {{}, {}, prepararNegociacao, negociar}},
         // Cheque 10 listed on the compensation screen; its detail dialog
         // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
         {"TnDovraDPCompensacaoChequeDetalhamento",
