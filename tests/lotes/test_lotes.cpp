@@ -29,6 +29,7 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "transacoes/Transacao.h"
 #include "negociacao/nDovraDPNegociacao_U.h"
 #include "negociacao/nDovraDPNegociacaoDetalhamento_U.h"
 #include "negociacao/nDovraDPNegociacaoTitulo_U.h"
@@ -611,8 +612,8 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloFatCR", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloFatNF", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloIncorporacao", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloLocacao", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloVenda", {kSoLe, TComparacao::NaoGrava}},
@@ -642,7 +643,6 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // Dialogs of a document open on another screen: they write through the
     // document, which the table does not open.
     "TnDovraDPDetalhamentoTitulo",
-    "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
     // A cash entry open on another screen; the boleto and RPS runs under
     // their reports and the municipal services; the remittance (its own
     // two-desktop test); grids and conversions whose rows the fixture lacks.
@@ -939,6 +939,35 @@ QString negociar(TnDMPowerParam&)
     return r;
 }
 
+// The receipt of receivable 42 and invoice A-1 that transaction 64
+// settled.
+void prepararTitulosDaTransacao()
+{
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 10}, {"NOME", "Cliente 10"}});
+    InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}, {"DATARCTOCR", QDate(2024, 3, 14)},
+                                   {"VALORRCTOCR", "40.00"}, {"CODIGOUSUARIO", 1},
+                                   {"DATAHORALCTO", QDateTime(QDate(2024, 3, 14), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    InserirLinha("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}});
+    apoio_faturamento::InserirNota(1, QStringLiteral("A"), 1, {});
+    InserirLinha("DOVRAACERTOCXFINSERVICONOTA", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"SERIENS", "A"}, {"NUMERONS", 1}});
+}
+
+// A view of the titles of the transaction open on the transaction screen
+// (transaction 64), opened by its button: what it lists.
+QString verTitulosDaTransacao(TnDMPowerParam& p)
+{
+    TTransacao& t = TTransacao::GetInstance();
+    t.CodigoEscrit = 1;
+    t.CodigoTransacao = 64;
+    p.AntesConfigurar(nullptr);
+    p.DepoisConfigurar(nullptr);
+    const TnClientDataSet* ds = p.FindDataSet(QStringLiteral("CdsTitulos"));
+    const int n = ds ? ds->RecordCount() : 0;
+    TTransacao::Destruir();
+    if (n == 0) throw EnException(QStringLiteral("nenhum título listado"));
+    return QStringLiteral("%1 título(s) listado(s)").arg(n);
+}
+
 const std::map<QString, TComoUsuario>& comoUsuario()
 {
     // The row of service 1 in a grid of the services of client 10, set to
@@ -1178,6 +1207,8 @@ const std::map<QString, TComoUsuario>& comoUsuario()
         {"TnDovraDPNegociacao", {{}, {}, prepararNegociacao, negociar}},
         {"TnDovraDPNegociacaoTitulo", {{}, {}, prepararNegociacao, negociar}},
         {"TnDovraDPNegociacaoDetalhamento", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPTransacaoTituloFatCR", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
+        {"TnDovraDPTransacaoTituloFatNF", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
         // Cheque 10 listed on the compensation screen; its detail dialog
         // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
         {"TnDovraDPCompensacaoChequeDetalhamento",
@@ -1375,6 +1406,8 @@ bool umDocumentoPorPrograma(const QString& nome)
     static const QStringList titulosDaTransacao{QStringLiteral("TnDovraDPTransacaoTituloIncorporacao"),
                                                 QStringLiteral("TnDovraDPTransacaoTituloLocacao"),
                                                 QStringLiteral("TnDovraDPTransacaoTituloVenda"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloFatCR"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloFatNF"),
                                                 QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato")};
     return titulosDaTransacao.contains(nome);
 }
@@ -1545,6 +1578,12 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
                     << (semTrabalho ? "listado sem trabalho no fixture, mas gravou (tire-o de kSemTrabalhoNoFixture): "
                                     : "a primeira gravou: ")
                     << textos;
+                // A view another screen opens is shown with what it lists:
+                // the run read rows and wrote none.
+                const auto u = comoUsuario().find(classe);
+                if (u != comoUsuario().end() && u->second.Executar) {
+                    EXPECT_FALSE(t1.startsWith(QStringLiteral("<exceção>"))) << "a consulta não mostrou nada: " << textos;
+                }
             } else {
                 EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, primeira))) << kNadaAFazer << ": " << textos;
             }
