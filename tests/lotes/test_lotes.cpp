@@ -29,6 +29,7 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "TarvoDPEscritorioCliente_U.h"
 #include "transacoes/Transacao.h"
 #include "negociacao/nDovraDPNegociacao_U.h"
 #include "negociacao/nDovraDPNegociacaoDetalhamento_U.h"
@@ -646,7 +647,7 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // A cash entry open on another screen; the boleto and RPS runs under
     // their reports and the municipal services; the remittance (its own
     // two-desktop test); grids and conversions whose rows the fixture lacks.
-    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPEscritorioCliente",
+    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase",
     "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDovraDPAgendaFinanceira",
     "TTarvoGerarArqRPS",
 };
@@ -1209,6 +1210,27 @@ const std::map<QString, TComoUsuario>& comoUsuario()
         {"TnDovraDPNegociacaoDetalhamento", {{}, {}, prepararNegociacao, negociar}},
         {"TnDovraDPTransacaoTituloFatCR", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
         {"TnDovraDPTransacaoTituloFatNF", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
+        // Codes 1 to 9999 of the financial persons all taken: office 1
+        // needs a client below 10000 moved above it; the user types client
+        // 10 in the grid and runs.
+        {"TTarvoDPEscritorioCliente",
+         {[](TnDMPowerParam& p) {
+              p.DepoisConfigurar(nullptr);
+              TnClientDataSet* t = dynamic_cast<TTarvoDPEscritorioCliente&>(p).FMemTable();
+              for (t->First(); !t->Eof(); t->Next()) {
+                  t->Edit();
+                  t->FieldByName(QStringLiteral("CodigoCliente"))->SetValue(10);
+                  t->Post();
+              }
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral(
+                  "insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, CODIGOPESSOA, NOME) "
+                  "with recursive N(I) as (select 1 union all select I + 1 from N where I < 9999) "
+                  "select I, I, 'Pessoa' from N where I <> 500"));
+          },
+          {}}},
         // Cheque 10 listed on the compensation screen; its detail dialog
         // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
         {"TnDovraDPCompensacaoChequeDetalhamento",
