@@ -474,7 +474,7 @@ TEST_P(Lotes, UmaVezSo)
         if (!l.Desatualizar) {
             EXPECT_FALSE(encontrou) << "a execução lista antes de gravar (chega a um ponto de encontro): falta a mudança do "
                                        "desktop B (Desatualizar)";
-            EXPECT_FALSE(diferenca(antes, fotografar()).isEmpty()) << kNadaAFazer << ": " << r.toStdString();
+            EXPECT_TRUE(gravou(l.Nome, TModo::Desatualizado, diferenca(antes, fotografar()))) << kNadaAFazer << ": " << r.toStdString();
             return;
         }
         ASSERT_TRUE(encontrou) << "a execução não chegou ao ponto em que o desktop B muda o que ela listou: " << r.toStdString();
@@ -573,9 +573,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoDPGerarBoleto",
      {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
       TComparacao::NaoGravaDeNovo}},
-    {"TTarvoDPGerarBoletoGrafico",
-     {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
-      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarCodigoTributMunicRps",
      {"grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor",
       TComparacao::NaoGravaDeNovo}},
@@ -648,7 +645,7 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // their reports and the municipal services; the remittance (its own
     // two-desktop test); grids and conversions whose rows the fixture lacks.
     "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase",
-    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDovraDPAgendaFinanceira",
+    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDovraDPAgendaFinanceira",
     "TTarvoGerarArqRPS",
 };
 
