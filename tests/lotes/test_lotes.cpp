@@ -29,6 +29,7 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "agenda/nDovraDPAgendaFinanceira_U.h"
 #include "TarvoDPEscritorioCliente_U.h"
 #include "transacoes/Transacao.h"
 #include "negociacao/nDovraDPNegociacao_U.h"
@@ -587,7 +588,8 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoRRBoletoGrafico", {"relatório que roda TTarvoDPGerarBoletoGrafico", TComparacao::NaoGravaDeNovo}},
     {"TnDPDadosBancariosCaixaConta", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDPDadosBancariosPessoaContaBanc", {"monta a lista que a conversão lê; não grava", TComparacao::NaoGrava}},
-    {"TnDovraDPAgendaFinanceira", {"baixa os títulos marcados pela transação, documento a documento; não é lote", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPAgendaFinanceira",
+     {"entrega os títulos marcados à tela da transação, que os baixa documento a documento; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
@@ -645,7 +647,7 @@ const std::set<QString> kSemTrabalhoNoFixture = {
     // their reports and the municipal services; the remittance (its own
     // two-desktop test); grids and conversions whose rows the fixture lacks.
     "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase",
-    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDovraDPAgendaFinanceira",
+    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
     "TTarvoGerarArqRPS",
 };
 
@@ -1228,6 +1230,36 @@ const std::map<QString, TComoUsuario>& comoUsuario()
                   "select I, I, 'Pessoa' from N where I <> 500"));
           },
           {}}},
+        // The agenda of February 2024: the day of payable 1 (28/02) chosen,
+        // its title listed and marked; "Baixar Títulos" hands the titles to
+        // the transaction screen (which writes them) once a date is typed:
+        // none is here, and the agenda itself writes nothing.
+        {"TnDovraDPAgendaFinanceira",
+         {{},
+          {},
+          [] {
+              // The person and the account of payable 1.
+              InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Locador Sete"}});
+              InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 20}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.20"},
+                                          {"DESCRCONTA", "Aluguéis"}, {"NATURSALDO", 1}});
+          },
+          [](TnDMPowerParam& p) {
+              auto& a = dynamic_cast<TnDovraDPAgendaFinanceira&>(p);
+              a.DepoisConfigurar(nullptr);
+              preencherParametros(a);
+              a.SetDataMesAtual(QDate(2024, 2, 1));
+              a.CarregaCalendario();
+              int titulos = 0;
+              for (int i = 0; i < int(a.Celulas().size()); ++i)
+                  if (a.Celulas()[size_t(i)].Data == QDate(2024, 2, 28) && !a.Celulas()[size_t(i)].Itens.isEmpty()) {
+                      a.EntrarCelula(i);
+                      a.SelecionarItem(i, 0);
+                      titulos = a.Baixar()->RecordCount();
+                  }
+              if (titulos == 0) throw EnException(QStringLiteral("nenhum título na agenda"));
+              return QStringLiteral("%1 título(s) listado(s)").arg(titulos) + QStringLiteral(" || ") +
+                     Textos(a, [&a] { a.BaixarTitulos(); });
+          }}},
         // Cheque 10 listed on the compensation screen; its detail dialog
         // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
         {"TnDovraDPCompensacaoChequeDetalhamento",
