@@ -29,6 +29,8 @@
 #include "contabil/nDovraDMTabelaCtb_U.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "transacoes/CompensacaoCheque.h"
+#include "transacoes/ConciliacaoBancaria.h"
 #include "agenda/nDovraDPAgendaFinanceira_U.h"
 #include "TarvoDPEscritorioCliente_U.h"
 #include "transacoes/Transacao.h"
@@ -640,15 +642,17 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // Dialogs of a document open on another screen: they write through the
-    // document, which the table does not open.
+    // The instalment dialog of a payable or receivable document: it writes
+    // through the document's registration, which the fixture does not open
+    // yet.
     "TnDovraDPDetalhamentoTitulo",
-    // A cash entry open on another screen; the boleto and RPS runs under
-    // their reports and the municipal services; the remittance (its own
-    // two-desktop test); grids and conversions whose rows the fixture lacks.
-    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase",
-    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
-    "TTarvoGerarArqRPS",
+    // The lot query and the lot generators talk to the municipal services
+    // (their stand-ins and certificates live in the NFS-e tests).
+    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
+    // The remittance needs a bank's layout and collection account (its own
+    // two-desktop test); the graphic boletos as a PDF ask for the file
+    // through a dialog the table does not answer yet.
+    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
 };
 
 // ------------------------------------- the processes outside the table run
@@ -1562,6 +1566,28 @@ TEST_F(LotesMenu, TodoProcessoDoMenuEstaNaTabelaOuDizPorQueNao)
     for (const auto& [nome, motivo] : kForaDaTabela)
         if (!doMenu.contains(nome) || naTabela.contains(nome)) velhos << nome;
     EXPECT_TRUE(velhos.isEmpty()) << "fora da tabela, mas não mais no menu ou já na tabela: " << velhos.join(u' ').toStdString();
+}
+
+// The documents the processes kept from the threads mode work on are one
+// object for the whole program: a second thread of the program reaches the
+// very object the first holds, so only two programs stand for two desktops.
+TEST_F(LotesMenu, UmDocumentoPorProgramaEhOMesmoEmTodaThread)
+{
+    carregarBibliotecas();
+    const auto documentos = [] {
+        return std::vector<const void*>{&TTransacao::GetInstance(), &TnNegociacao::GetInstance(),
+                                        &TnConciliacaoBancaria::GetInstance(), &TCompensacaoCheque::GetInstance()};
+    };
+    const std::vector<const void*> nestaThread = documentos();
+    std::vector<const void*> naOutra;
+    std::unique_ptr<QThread> outra(QThread::create([&] { naOutra = documentos(); }));
+    outra->start();
+    outra->wait();
+    EXPECT_EQ(naOutra, nestaThread);
+    TTransacao::Destruir();
+    TnNegociacao::Destruir();
+    TnConciliacaoBancaria::Destruir();
+    TCompensacaoCheque::Destruir();
 }
 
 // One desktop of the runs at once of a process outside the table: a copy of
