@@ -134,7 +134,10 @@ void TTarvoDPGerarBoleto::Executar()
     bol.Close();
     bol.CreateDataSet();
 
-    // 2, 3. selection
+    // 2, 3. selection, read under the office's numbering lock (held to the
+    // commit): whether a receivable already has its our-number is decided
+    // on what another desktop's run committed before this one.
+    m_usados.Bloquear(*escrit);
     QString sql = QStringLiteral(
         "select contrec.NUMERODCTOCR, contrec.CODIGOCLIENTE, contrec.SERIENS, contrec.NUMERONS, contrec.DATAEMISSAOCR, "
         "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, contrec.CODIGOBARRA, contrec.STATUSCR, "

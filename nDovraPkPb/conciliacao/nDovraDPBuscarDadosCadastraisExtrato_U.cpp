@@ -154,9 +154,19 @@ void TnDovraDPBuscarDadosCadastraisExtrato::Salvar()
                                .arg(kTamanhoDescricao));
             return;
         }
+    // The descriptions another desktop registered since the listing: already
+    // there, not saved twice.
+    QStringList jaCadastradas;
     try {
         TnTransacaoScope transacao;
+        // Whether a description is registered is read under the lock that
+        // numbers the descriptions, held to the commit.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACBEXTRATO"), QStringLiteral("CODIGOEXTRATO"));
         for (const auto& [codigo, descricao] : escolhidas) {
+            if (PegarQtdRegistro(QStringLiteral("DOVRACBEXTRATO"), TnCondicao(QStringLiteral("DESCREXTRATO = ?"), {descricao})) > 0) {
+                jaCadastradas << descricao;
+                continue;
+            }
             const int novo = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("DOVRACBEXTRATO"), QStringLiteral("CODIGOEXTRATO")).toInt();
             nDMConexao().Executar(QStringLiteral("insert into DOVRACBEXTRATO (CODIGOEXTRATO, DESCREXTRATO) values (?, ?)"),
                                   {novo, descricao});
@@ -172,5 +182,7 @@ void TnDovraDPBuscarDadosCadastraisExtrato::Salvar()
         if (CdsImportacao.Locate(QStringLiteral("Codigo"), {codigo})) CdsImportacao.Delete();
     }
     contarMarcados();
-    Msg(ntMsgConfirmacao, MsgSalvas());
+    for (const QString& d : std::as_const(jaCadastradas))
+        Msg(ntMsgAviso, QStringLiteral("%1 (%2)").arg(TDovraMensagens::DescricaoBancariaJaExiste(), d));
+    if (jaCadastradas.size() < escolhidas.size()) Msg(ntMsgConfirmacao, MsgSalvas());
 }

@@ -1,5 +1,6 @@
 #include "transacoes/ConciliacaoBancaria.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/DovraMensagens.h"
@@ -723,7 +724,7 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
     const int codigo = sql.PegarProximoCodigo(QStringLiteral("DOVRACONCILIACAO"), QStringLiteral("CODIGOCONCILIACAO")).toInt();
     con.Executar(QStringLiteral("insert into DOVRACONCILIACAO (CODIGOCONCILIACAO, CODIGOCONTA, CODIGOUSUARIO, DATAHORALCTO) "
                                 "values (?, ?, ?, ?)"),
-                 {codigo, CodigoConta, con.CodigoUsuario(), QDateTime::currentDateTime()});
+                 {codigo, CodigoConta, con.CodigoUsuario(), Now()});
     // The parts of each entry (an entry appears once per link).
     QMap<std::pair<int, int>, Decimal> partes;
     int escritAcerto = 0, acerto = 0;

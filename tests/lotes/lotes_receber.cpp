@@ -4,6 +4,8 @@
 #include "ApoioLotes.h"
 #include "ApoioTesteFaturamento.h"
 #include "utilities/TarvoDPAjustarDadosContaReceber_U.h"
+#include "report/nrwBoletoGrafico.h"
+#include "core/nTexto.h"
 #include <QDir>
 #include <QFile>
 
@@ -195,5 +197,68 @@ const TnRegistroLote kCancelarNota(cancelarOuExcluir("CancelarNotaFiscal", "1", 
 // Deleted: nothing of it stays.
 const TnRegistroLote kExcluirNota(cancelarOuExcluir("ExcluirNotaFiscal", "2", {}, "1 Nota Fiscal excluída!",
                                                      "Nenhuma Nota Fiscal foi excluída!"));
+
+// ------------------------------------------------ graphic boletos
+
+// Receivable 700 of client 10 (invoice A-7, 1.234,56 due 10/03/2025)
+// without a boleto; account 5 of bank 341 (branch 57, account 12345-7).
+void receberSemBoleto()
+{
+    InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Estab"}, {"INSCRFEDERAL", "12.345.678/0001-90"}});
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Contábil Um Ltda"}});
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
+    InserirLinha("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 341}, {"NUMEROAGENCIA", 57}, {"DIGITOAGENCIA", "3"}});
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 5}, {"DESCRCAIXACONTA", "Conta"}, {"CODIGOBANCO", 341}, {"NUMEROAGENCIA", 57},
+                                {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "7"}, {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0},
+                                {"TARIFABANCARIA", 0}, {"CODIGOCEDENTE", "12345"}, {"NUMEROCONVENIO", "1234567"}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Dez"}, {"ENDERECOCLIENTE", "Rua A"}});
+    InserirContaReceber(1, QStringLiteral("700"), {{"SERIENS", "A"}, {"NUMERONS", 7}, {"DATAEMISSAOCR", QDate(2025, 2, 1)},
+                                                    {"DATAVCTOCR", QDate(2025, 3, 10)}, {"VALORCR", "1234.56"}});
+}
+
+// The graphic boleto report of receivable 700 on account 5, wallet 109,
+// from our-number 12345678, as its button runs it: each print is an issue
+// of the boleto, counted on the receivable (EMISSOESBOLETO); the
+// our-number and the barcode stay those of the first print.
+const TnRegistroLote kBoletoGrafico({
+    .Nome = QStringLiteral("BoletoGrafico"),
+    .Classe = QStringLiteral("TTarvoDPGerarBoletoGrafico"),
+    .PorProjeto = QStringLiteral("cada impressão do boleto é uma emissão, contada na conta a receber; o nosso número e o "
+                                 "código de barras ficam os da primeira"),
+    .Ambiente = [] { SetRelogio([] { return QDateTime(QDate(2025, 2, 20), QTime(9, 0)); }); },
+    .Depois = [] { SetRelogio(nullptr); },
+    .Preparar = receberSemBoleto,
+    .Executar =
+        [](TnDesktopLote&) {
+            TnrwBoletoGrafico rel(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
+            for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCaixaConta", "5"},
+                                std::pair{"pFiltroCliente", "0"}, std::pair{"pNossoNumero", "12345678"},
+                                std::pair{"pBancoValidar", "341"}, std::pair{"pBoletoPreImpresso", "1"},
+                                std::pair{"pCarteira", "109"}})
+                rel.SetParam(QString::fromLatin1(n), QString::fromLatin1(v));
+            QString falha;
+            try {
+                rel.ExecutarProcesso();
+            } catch (const std::exception& e) {
+                falha = nTextoErro(e);
+            }
+            const int boletos = rel.DataSetProcesso(QStringLiteral("cdsInformBoleto"))
+                                    ? rel.DataSetProcesso(QStringLiteral("cdsInformBoleto"))->RecordCount()
+                                    : 0;
+            return (rel.ListaMensagem().TodosTextos() << falha << QStringLiteral("%1 boleto(s)").arg(boletos))
+                .join(QStringLiteral(" | "));
+        },
+    .Estado =
+        [] {
+            return Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,NOSSONUMERO,CODIGOCAIXACONTA,CODIGOBARRA,EMISSOESBOLETO"),
+                          QStringLiteral("order by 1"));
+        },
+    // The first print and the second (or two at once): one our-number, one
+    // barcode, the issues counted.
+    .Esperado = {{"700|12345678|5|34191101600001234561091234567800057123457000|1"},
+                 {"700|12345678|5|34191101600001234561091234567800057123457000|2"}},
+    .Feito = QStringLiteral("1 boleto(s)"),
+});
 
 } // namespace lotes_receber

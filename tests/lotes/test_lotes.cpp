@@ -22,6 +22,29 @@
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "ApoioTesteFaturamento.h"
+#include "billing/TarvoDPCaixaItemPgtoAntecip_U.h"
+#include "conciliacao/nDovraDPBuscarDadosCadastraisExtrato_U.h"
+#include "conciliacao/nDovraDPConciliarLctoCtbAnterior_U.h"
+#include "contabil/nDovraDMTabelaCtb_U.h"
+#include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
+#include "nDPDadosBancariosCaixaConta_U.h"
+#include "transacoes/CompensacaoCheque.h"
+#include "transacoes/ConciliacaoBancaria.h"
+#include "agenda/nDovraDPAgendaFinanceira_U.h"
+#include "TarvoDPEscritorioCliente_U.h"
+#include "transacoes/Transacao.h"
+#include "negociacao/nDovraDPNegociacao_U.h"
+#include "negociacao/nDovraDPNegociacaoDetalhamento_U.h"
+#include "negociacao/nDovraDPNegociacaoTitulo_U.h"
+#include "transacoes/Negociacao.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
+#include "transacoes/DialogoTransacao.h"
+#include "transacoes/nDovraDPCompensacaoCheque_U.h"
+#include "nFormTeste.h"
+#include "registration/nDMClientDataSet.h"
+#include "report/nrwBoletoPreImpresso.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include <QDateTime>
@@ -454,7 +477,7 @@ TEST_P(Lotes, UmaVezSo)
         if (!l.Desatualizar) {
             EXPECT_FALSE(encontrou) << "a execução lista antes de gravar (chega a um ponto de encontro): falta a mudança do "
                                        "desktop B (Desatualizar)";
-            EXPECT_FALSE(diferenca(antes, fotografar()).isEmpty()) << kNadaAFazer << ": " << r.toStdString();
+            EXPECT_TRUE(gravou(l.Nome, TModo::Desatualizado, diferenca(antes, fotografar()))) << kNadaAFazer << ": " << r.toStdString();
             return;
         }
         ASSERT_TRUE(encontrou) << "a execução não chegou ao ponto em que o desktop B muda o que ela listou: " << r.toStdString();
@@ -553,9 +576,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoDPGerarBoleto",
      {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
       TComparacao::NaoGravaDeNovo}},
-    {"TTarvoDPGerarBoletoGrafico",
-     {"roda sob o relatório do boleto: os nossos números são tomados sob a trava da numeração do escritório",
-      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarCodigoTributMunicRps",
      {"grava o mesmo código no complemento das notas escolhidas: repetido, o mesmo valor",
       TComparacao::NaoGravaDeNovo}},
@@ -570,15 +590,16 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TTarvoRRBoletoGrafico", {"relatório que roda TTarvoDPGerarBoletoGrafico", TComparacao::NaoGravaDeNovo}},
     {"TnDPDadosBancariosCaixaConta", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDPDadosBancariosPessoaContaBanc", {"monta a lista que a conversão lê; não grava", TComparacao::NaoGrava}},
-    {"TnDovraDPAgendaFinanceira", {"baixa os títulos marcados pela transação, documento a documento; não é lote", TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPAgendaFinanceira",
+     {"entrega os títulos marcados à tela da transação, que os baixa documento a documento; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPAreaTrabalho", {"abre as telas do módulo em abas; não grava", TComparacao::NaoGrava}},
     {"TnDovraDPBuscarDadosCadastraisExtrato", {kGrade, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPCompensacaoCheque", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPCompensacaoChequeDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPConciliacaoBancaria", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliacaoBancariaAgrupamento", {kSoLe, TComparacao::NaoGrava}},
-    {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPConciliacaoBancariaDetalhe", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPConciliacaoBancariaParcial", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConfigurarTabelasContabeis", {kGrade, TComparacao::NaoGravaDeNovo}},
@@ -589,12 +610,12 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
       TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPGerarSaldoContaIndividual", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPListaPlanoConta", {kSoLe, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacaoTituloFatCR", {kDialogoDeDocumento, TComparacao::NaoGrava}},
-    {"TnDovraDPTransacaoTituloFatNF", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPNegociacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPNegociacaoDetalhamento", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPNegociacaoTitulo", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPTransacao", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
+    {"TnDovraDPTransacaoTituloFatCR", {kSoLe, TComparacao::NaoGrava}},
+    {"TnDovraDPTransacaoTituloFatNF", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloIncorporacao", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloLocacao", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPTransacaoTituloVenda", {kSoLe, TComparacao::NaoGrava}},
@@ -621,23 +642,58 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // Dialogs of a document open on another screen: they write through the
-    // document, which the table does not open.
-    "TnDovraDPCompensacaoCheque", "TnDovraDPCompensacaoChequeDetalhamento", "TnDovraDPConciliacaoBancaria",
-    "TnDovraDPConciliacaoBancariaDetalhe", "TnDovraDPConciliacaoBancariaParcial", "TnDovraDPDetalhamentoTitulo",
-    "TnDovraDPNegociacao", "TnDovraDPNegociacaoDetalhamento", "TnDovraDPNegociacaoTitulo", "TnDovraDPTransacao",
-    "TnDovraDPTransacaoTituloFatCR", "TnDovraDPTransacaoTituloFatNF",
-    // A cash entry open on another screen; the boleto and RPS runs under
-    // their reports and the municipal services; the remittance (its own
-    // two-desktop test); grids and conversions whose rows the fixture lacks.
-    "TTarvoDPCaixaItemPgtoAntecip", "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPEscritorioCliente",
-    "TTarvoDPGerarArqRPSBase", "TTarvoDPGerarBoleto", "TTarvoDPGerarBoletoGrafico", "TTarvoDPGerarCodigoTributMunicRps",
-    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico", "TnDPDadosBancariosCaixaConta", "TnDovraDPAgendaFinanceira",
-    "TnDovraDPBuscarDadosCadastraisExtrato", "TnDovraDPConciliarLctoCtbAnterior", "TnDovraDPConfigurarTabelasContabeis",
-    "TTarvoDPConfigurarExcecao", "TTarvoGerarArqRPS",
+    // The instalment dialog of a payable or receivable document: it writes
+    // through the document's registration, which the fixture does not open
+    // yet.
+    "TnDovraDPDetalhamentoTitulo",
+    // The lot query and the lot generators talk to the municipal services
+    // (their stand-ins and certificates live in the NFS-e tests).
+    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
+    // The remittance needs a bank's layout and collection account (its own
+    // two-desktop test); the graphic boletos as a PDF ask for the file
+    // through a dialog the table does not answer yet.
+    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
 };
 
 // ------------------------------------- the processes outside the table run
+
+// What a user has and does on the screen of a process outside the table
+// beyond the common rows and the panel filled by preencherParametros: the
+// rows its work needs (Preparar, after the common ones), the panel's own
+// choices before the run, and the edits of its grid after it, before the
+// save. A process another screen calls (a dialog of an open document, the
+// advance picked on an open cash entry) is run by Executar instead, as that
+// screen opens it and its button calls it.
+struct TComoUsuario {
+    std::function<void(TnDMPowerParam&)> Painel;
+    std::function<void(TnDMPowerParam&)> Grade;
+    std::function<void()> Preparar;
+    std::function<QString(TnDMPowerParam&)> Executar;
+};
+const std::map<QString, TComoUsuario>& comoUsuario();
+
+// A registration's screen without its window: its detail grids are the
+// registrations the program's screen makes, bound to the master's row.
+class TTelaSemJanela : public TnFormRegistroTeste {
+public:
+    explicit TTelaSemJanela(TnDMClientDataSet& mestre) : m_mestre(mestre) {}
+    ~TTelaSemJanela() override
+    {
+        for (const auto& [classe, sufixo] : std::as_const(m_detalhes)) DestruirDM(classe, sufixo);
+    }
+    TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& link, const QString& sufixo) override
+    {
+        auto* det = dynamic_cast<TnDMClientDataSet*>(CriarDM(classe, nullptr, sufixo));
+        if (!det) throw EnClasseNaoRegistrada(classe);
+        m_detalhes.append({classe, sufixo});
+        det->nClientDataSet->SetMasterSource(m_mestre.nClientDataSet, link, link);
+        return det;
+    }
+
+private:
+    TnDMClientDataSet& m_mestre;
+    QList<std::pair<QString, QString>> m_detalhes;
+};
 
 // The rows every process outside the table finds: office 1 bills clients 10
 // and 11 a fixed fee of 100,00 a month; client 10 has an unbilled variable
@@ -651,6 +707,9 @@ void restaurarTabelasAntigas()
     while (con.InTransaction()) con.RollBack();
     QSet<QString> tabelas;
     for (const QString& t : con.Database().tables(QSql::Tables)) tabelas.insert(t.toUpper());
+    // The old cheques a fixture puts aside as a conversion would have: none
+    // of the schema's.
+    if (tabelas.remove(QStringLiteral("CHEQUEEMITIDOBACKUP"))) con.Executar(QStringLiteral("drop table CHEQUEEMITIDOBACKUP"));
     for (const QString& t : std::as_const(tabelas)) {
         if (!t.endsWith(QStringLiteral("BACKUP"))) continue;
         const QString original = t.chopped(6);
@@ -659,7 +718,7 @@ void restaurarTabelasAntigas()
     }
 }
 
-void prepararForaDaTabela()
+void prepararForaDaTabela(const QString& classe)
 {
     restaurarTabelasAntigas();
     InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"SISTEMANFSE", 0},
@@ -721,6 +780,8 @@ void prepararForaDaTabela()
     // (transaction 64).
     InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"DATAACERTO", QDate(2024, 3, 14)}, {"TIPOACERTO", 1},
                                  {"FINALIDADEACERTO", 3}, {"VALORACERTO", "40.00"}, {"ORIGEMDADO", 2}, {"CODIGOUSUARIO", 1}});
+    const auto it = comoUsuario().find(classe);
+    if (it != comoUsuario().end() && it->second.Preparar) it->second.Preparar();
 }
 
 // The panel as a user fills what the fixture offers: the office 1, client
@@ -749,16 +810,7 @@ void preencherParametros(TnDMPowerParam& dp)
 
 // One run of a process outside the table, as one desktop does it: the
 // panel filled, the process run, and what its grid then shows saved, when
-// it has a save action. What it said. (The form is not built: a dialog of a
-// document needs the document's screen around it.)
-// What a user does on the screen of a process outside the table beyond the
-// panel filled by preencherParametros: the panel's own choices before the
-// run, and the edits of its grid after it, before the save.
-struct TComoUsuario {
-    std::function<void(TnDMPowerParam&)> Painel;
-    std::function<void(TnDMPowerParam&)> Grade;
-};
-const std::map<QString, TComoUsuario>& comoUsuario();
+// it has a save action. What it said. (The form is not built.)
 
 QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
 {
@@ -766,12 +818,158 @@ QString executarForaDaTabela(const QString& classe, TnDataModule* dm)
     if (!dp) throw EnException(QStringLiteral("não é um processo"));
     const auto it = comoUsuario().find(classe);
     const TComoUsuario* usuario = it == comoUsuario().end() ? nullptr : &it->second;
+    if (usuario && usuario->Executar) return usuario->Executar(*dp);
     if (usuario && usuario->Painel) usuario->Painel(*dp);
     preencherParametros(*dp);
     QString r = Rodar(*dp);
     if (usuario && usuario->Grade) r += QStringLiteral(" || ") + Textos(*dp, [&] { usuario->Grade(*dp); });
     if (dp->ActionGravar()) r += QStringLiteral(" || ") + Textos(*dp, [dp] { dp->actGravarExecute(); });
     return r;
+}
+
+// The dialogs a screen opens, answered as the user fills them (`dialogo`)
+// while it lives; each confirmed by closing it.
+class TDialogosDaTela {
+public:
+    explicit TDialogosDaTela(std::function<void(TnDMPowerParam&)> dialogo)
+    {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
+                                      [dialogo](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                                          d.AntesConfigurar(nullptr);
+                                          d.DepoisConfigurar(nullptr);
+                                          if (depois) depois();
+                                          dialogo(d);
+                                      });
+    }
+    ~TDialogosDaTela() { nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior)); }
+
+private:
+    TnMostrarDialogoTransacao m_anterior;
+};
+
+// The bank account 10 (bank account 7 of financial person 500) with the
+// accounts and history a reconciliation posts to, and the bank's statement
+// (CNAB 240) with one line: `valor` in cents, C or D, the bank's history.
+void prepararConciliacao(const char* valor, const char* dc, const char* historico)
+{
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.02"}, {"DESCRCONTA", "Banco"},
+                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500}, {"CODIGOCONTABANC", 7}});
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.03"}, {"DESCRCONTA", "Receitas"},
+                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
+    InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Depósito"}});
+    const auto registro = [](std::initializer_list<std::pair<int, QString>> campos) {
+        QString r(240, u' ');
+        for (const auto& [de, v] : campos) r.replace(de - 1, v.size(), v);
+        return r;
+    };
+    QFile f(PastaArquivos() + QStringLiteral("/extrato.ret"));
+    if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
+    f.write((registro({{1, QStringLiteral("341")}, {8, QStringLiteral("0")}}) + QStringLiteral("\r\n") +
+             registro({{1, QStringLiteral("341")}, {8, QStringLiteral("3")}, {14, QStringLiteral("E")},
+                       {143, QStringLiteral("05032024")}, {151, QString::fromLatin1(valor).rightJustified(18, u'0')},
+                       {169, QString::fromLatin1(dc)}, {177, QString::fromLatin1(historico)}}))
+                .toLatin1());
+}
+
+// The reconciliation screen's panel for that statement.
+void painelConciliacao(TnDMPowerParam& p)
+{
+    p.DepoisConfigurar(nullptr);
+    p.Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
+    p.Param(QStringLiteral("pCodigoPessoaFin")).SetValue(500);
+    p.Param(QStringLiteral("pContaBco")).SetValue(7);
+    p.Param(QStringLiteral("pTipoArquivo")).SetValue(9);
+    p.Param(QStringLiteral("pCaminhoArq")).SetValue(PastaArquivos() + QStringLiteral("/extrato.ret"));
+}
+
+// Client 7's receivable 10 with two open instalments (25,00 with a fine of
+// 2,00 and 30,00).
+void prepararNegociacao()
+{
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
+    InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 20}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.20"}, {"DESCRCONTA", "Clientes"},
+                                {"NATURSALDO", 1}});
+    InserirLinha("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 10}, {"CODIGOPESSOAFIN", 7},
+                                          {"DATALANCAMENTORECCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                          {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2024, 4, 10)}, {"VALORRECCAB", "60.00"}});
+    for (auto [codigo, saldo, multa] : {std::tuple{1, "25.00", "2.00"}, std::tuple{2, "30.00", "0.00"}})
+        InserirLinha("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 10}, {"CODIGORECEBER", codigo},
+                                           {"DOCUMENTOREC", QStringLiteral("D%1").arg(codigo)}, {"CODIGOPESSOAFIN", 7},
+                                           {"PARCELAREC", codigo}, {"DATALANCAMENTOREC", QDate(2024, 3, 1)},
+                                           {"DATAVENCIMENTOREC", QDate(2024, 3 + codigo, 10)}, {"VALORREC", "30.00"},
+                                           {"SALDOREC", saldo}, {"NOMINALREC", "30.00"}, {"MULTAREC", multa}, {"CODIGOCONTA", 20},
+                                           {"SITUACAOREC", 1}});
+}
+
+// The negotiation screen of client 7 on 15/03/2024: each open title of
+// receivable 10 marked
+// (its dialog confirmed with a discount of 1,00), "Negociar" turned into
+// two instalments from 15/04/2024 in the instalment dialog, saved.
+QString negociar(TnDMPowerParam&)
+{
+    TnNegociacao::GetInstance().Clear();
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPNegociacao")));
+    auto& tela = dynamic_cast<TnDovraDPNegociacao&>(*g.get());
+    tela.AntesConfigurar(nullptr);
+    tela.DepoisConfigurar(nullptr);
+    tela.Param(QStringLiteral("pCODIGOESCRIT")).SetValue(1);
+    tela.Param(QStringLiteral("pDataOper")).SetValue(QDate(2024, 3, 15));
+    tela.Param(QStringLiteral("pCODIGOPESSOAFIN")).SetValue(QStringLiteral("7"));
+    QString r = Rodar(tela);
+    TDialogosDaTela dialogos([&r](TnDMPowerParam& d) {
+        if (dynamic_cast<TnDovraDPNegociacaoTitulo*>(&d)) {
+            d.Param(QStringLiteral("pDesconto")).SetValue(QStringLiteral("1,00"));
+            r += QStringLiteral(" || ") + Rodar(d);
+        } else if (dynamic_cast<TnDovraDPNegociacaoDetalhamento*>(&d)) {
+            d.Param(QStringLiteral("pCodigoConta")).SetValue(20);
+            d.Param(QStringLiteral("pDataVencto")).SetValue(QDate(2024, 4, 15));
+            d.Param(QStringLiteral("pParcela")).SetValue(2);
+            d.Param(QStringLiteral("pTipoVencimento")).SetValue(QStringLiteral("0"));
+            r += QStringLiteral(" || ") + Rodar(d);
+        }
+        d.AoFecharForm();
+    });
+    TnClientDataSet& origem = *tela.CdsOrigem();
+    bool marcou = false;
+    if (origem.Active())
+        for (origem.First(); !origem.Eof(); origem.Next())
+            if (origem.FieldByName(QStringLiteral("CODIGOCABECALHO"))->AsInteger() == 10) {
+                marcou = true;
+                r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.MarcarOrigem(); });
+            }
+    if (marcou) r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.Negociar(); });
+    r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+    TnNegociacao::GetInstance().Clear();
+    return r;
+}
+
+// The receipt of receivable 42 and invoice A-1 that transaction 64
+// settled.
+void prepararTitulosDaTransacao()
+{
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 10}, {"NOME", "Cliente 10"}});
+    InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}, {"DATARCTOCR", QDate(2024, 3, 14)},
+                                   {"VALORRCTOCR", "40.00"}, {"CODIGOUSUARIO", 1},
+                                   {"DATAHORALCTO", QDateTime(QDate(2024, 3, 14), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    InserirLinha("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}});
+    apoio_faturamento::InserirNota(1, QStringLiteral("A"), 1, {});
+    InserirLinha("DOVRAACERTOCXFINSERVICONOTA", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 64}, {"SERIENS", "A"}, {"NUMERONS", 1}});
+}
+
+// A view of the titles of the transaction open on the transaction screen
+// (transaction 64), opened by its button: what it lists.
+QString verTitulosDaTransacao(TnDMPowerParam& p)
+{
+    TTransacao& t = TTransacao::GetInstance();
+    t.CodigoEscrit = 1;
+    t.CodigoTransacao = 64;
+    p.AntesConfigurar(nullptr);
+    p.DepoisConfigurar(nullptr);
+    const TnClientDataSet* ds = p.FindDataSet(QStringLiteral("CdsTitulos"));
+    const int n = ds ? ds->RecordCount() : 0;
+    TTransacao::Destruir();
+    if (n == 0) throw EnException(QStringLiteral("nenhum título listado"));
+    return QStringLiteral("%1 título(s) listado(s)").arg(n);
 }
 
 const std::map<QString, TComoUsuario>& comoUsuario()
@@ -787,7 +985,31 @@ const std::map<QString, TComoUsuario>& comoUsuario()
             g->Post();
         };
     };
+    // Exception 1 of the tax: every service of the registry added to its
+    // base ("Marcar todas para Somar").
+    const auto excecao = [](const QString& imposto) {
+        return TComoUsuario{[imposto](TnDMPowerParam& p) {
+                                p.Param(QStringLiteral("pCodigoExcecao") + imposto).SetAsString(QStringLiteral("1"));
+                            },
+                            [](TnDMPowerParam& p) { dynamic_cast<TTarvoDPConfigurarExcecao&>(p).ConfigurarMarcarTodas(1); },
+                            [imposto] {
+                                QVariantMap v{{"CODIGOEXCECAO" + imposto, 1}, {"DESCREXCECAO" + imposto, "Exceção 1"},
+                                              {"CODIGOIMPOSTO", 1}, {"VARIACAOIMPOSTO", 1}, {"ALIQ" + imposto, "2.00"}};
+                                if (imposto == QStringLiteral("ISS")) {
+                                    v.insert(QStringLiteral("SIGLAESTADO"), QStringLiteral("SP"));
+                                    v.insert(QStringLiteral("CODIGOMUNIC"), 1);
+                                    v.insert(QStringLiteral("NORMALRETIDO"), QStringLiteral("N"));
+                                    v.insert(QStringLiteral("CFGVALORMINIMOISSRETIDO"), 0);
+                                    v.insert(QStringLiteral("VALORMINIMOISSRETIDO"), QStringLiteral("0"));
+                                }
+                                InserirLinha(QStringLiteral("EXCECAO") + imposto, v);
+                            },
+                            {}};
+    };
     static const std::map<QString, TComoUsuario> m = {
+        {"TTarvoDPConfigurarExcecaoISS", excecao(QStringLiteral("ISS"))},
+        {"TTarvoDPConfigurarExcecaoIRRF", excecao(QStringLiteral("IRRF"))},
+        {"TTarvoDPConfigurarExcecaoINSS", excecao(QStringLiteral("INSS"))},
         // The screen lists the cash accounts without a chart account; the
         // user types account 500 on each and confirms.
         {"TTarvoDPAssociarContaCaixaPlanoContas",
@@ -819,6 +1041,333 @@ const std::map<QString, TComoUsuario>& comoUsuario()
           [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPExcluirTransacao&>(p).SelecionarTodos(); }}},
         {"TTarvoDPClienteServicoEscrit",
          {{}, [](TnDMPowerParam& p) { dynamic_cast<TTarvoDPClienteServicoEscrit&>(p).actMarcarTodasSimExecuteClick(); }}},
+        // Cash entry 7 of client 10 open on the cash screen; the client's
+        // advance of 40,00 is listed by the advance button (Alt+I) and
+        // picked (a double click on its row).
+        {"TTarvoDPCaixaItemPgtoAntecip",
+         {{},
+          {},
+          [] {
+              InserirLinha("CAIXA", {{"CODIGOESCRIT", 1}, {"SEQLCTO", 7}, {"DATALCTO", QDate(2024, 3, 20)}, {"DESPESARECEITA", 2},
+                                     {"CODIGOCAIXACONTA", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOCLIENTE", 10},
+                                     {"VALORLCTO", "100.00"}});
+              InserirLinha("SERVICOVARIAVEL", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 10}, {"CODIGOSERVICOESCRIT", 1},
+                                               {"DATASERVVAR", QDate(2024, 3, 1)}, {"SEQSERVVAR", 1}, {"QTDADESERVVAR", "1"},
+                                               {"VALORUNITSERVVAR", "40.00"}, {"VALORTOTALSERVVAR", "40.00"}, {"SITANTECIPACAO", 2},
+                                               {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},
+                                               {"ORIGEMDADO", 2}});
+          },
+          [](TnDMPowerParam& p) {
+              auto& a = dynamic_cast<TTarvoDPCaixaItemPgtoAntecip&>(p);
+              TnDMGuard caixa(CriarDMNovo(QStringLiteral("TTarvoDMCaixa")));
+              auto* c = dynamic_cast<TnDMClientDataSet*>(caixa.get());
+              if (!c) throw EnException(QStringLiteral("tela do caixa não registrada"));
+              TTelaSemJanela tela(*c);
+              c->nSetForm(&tela);
+              c->Abrir();
+              c->DepoisConfigurar(&tela);
+              if (!c->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;SEQLCTO"), {1, 7}))
+                  throw EnException(QStringLiteral("lançamento 7 do caixa não listado"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCliente", "10"}, std::pair{"pSeqLcto", "7"},
+                                  std::pair{"pSitAntecipacao", "3"}})
+                  a.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              QString r = Rodar(a);
+              a.cdsImpressao->First();
+              r += QStringLiteral(" || ") + Textos(a, [&a] { a.PagarAntecipacao(); });
+              return r;
+          }}},
+        // Receivable 000123 of client 10 without a boleto; the pre-printed
+        // boleto report of account 5 (bank 341) from our-number 1001, for
+        // the receivables without an our-number, as its button runs it.
+        {"TTarvoDPGerarBoleto",
+         {{},
+          {},
+          [] {
+              SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
+              InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 5}, {"DESCRCAIXACONTA", "Conta"}, {"CODIGOBANCO", 341},
+                                          {"NUMEROAGENCIA", 57}, {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "7"},
+                                          {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+              apoio_faturamento::InserirContaReceber(1, QStringLiteral("000123"), {{"SERIENS", "A"}, {"NUMERONS", 1}});
+          },
+          [](TnDMPowerParam&) {
+              TnrwBoletoPreImpresso rel(QStringLiteral("TTarvoDPGerarBoleto"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCaixaConta", "5"},
+                                  std::pair{"pFiltroCliente", "0"}, std::pair{"pNossoNumero", "1001"},
+                                  std::pair{"pBancoValidar", "341"}, std::pair{"pNumeroDctoInicial", "000123"},
+                                  std::pair{"pNumeroDctoFinal", "000123"}, std::pair{"pBoletoPreImpresso", "2"}})
+                  rel.SetParam(QString::fromLatin1(n), QString::fromLatin1(v));
+              QString falha;
+              try {
+                  rel.ExecutarProcesso();
+              } catch (const std::exception& e) {
+                  falha = nTextoErro(e);
+              }
+              return (rel.ListaMensagem().TodosTextos() << falha).join(QStringLiteral(" | "));
+          }}},
+        // Cheque 10 of a client, stored (status 1): listed among the stored
+        // cheques, selected and compensated (status 2).
+        {"TnDovraDPCompensacaoCheque",
+         {[](TnDMPowerParam& p) {
+              p.AntesConfigurar(nullptr);
+              p.DepoisConfigurar(nullptr);
+              p.Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(1);
+              p.Param(QStringLiteral("pTipoCheque")).SetAsInteger(2);
+              p.Param(QStringLiteral("pStatusSelecao")).SetValue(QStringLiteral("1"));
+              p.Param(QStringLiteral("pStatusTroca")).SetAsInteger(2);
+          },
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPCompensacaoCheque&>(p).SelecionarTodos(); },
+          [] {
+              InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
+              InserirLinha("DOVRACHEQUE", {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 10}, {"CODIGOBANCO", 41}, {"CODIGOAGENCIABANC", 9},
+                                           {"CODIGOCONTABANC", 0}, {"NUMEROCHEQUE", 810}, {"DATAEMISSAO", QDate(2024, 3, 1)},
+                                           {"VALOR", "150.00"}, {"TIPOCHEQUE", 2}, {"NRCONTABANC", "77"}, {"DGCONTABANC", "1"},
+                                           {"DATAPREVISAO", QDate(2024, 3, 10)}, {"STATUSCHEQUE", 1}});
+          },
+          {}}},
+        // Deposit 1 of 100,00 on 05/03/2024 into the bank account of
+        // financial person 500 (bank account 7), and the bank's statement
+        // (CNAB 240) with that deposit: matched by the run, saved.
+        {"TnDovraDPConciliacaoBancaria",
+         {painelConciliacao,
+          {},
+          [] {
+              prepararConciliacao("10000", "C", "DEP");
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"DATACAIXA", QDate(2024, 3, 5)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
+                                          {"HISTORICOCAIXA", "Depósito"}, {"VALORCAIXA", "100.00"}, {"LCTOCONCICAIXA", 0},
+                                          {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
+          },
+          {}}},
+        // A transfer of 250,00 on the statement without a cash entry: on the
+        // reconciliation screen the line is selected and "Incluir Item do
+        // Extrato" opens the detail, where the user posts it to account 30;
+        // the screen saves the reconciliation and its transaction.
+        {"TnDovraDPConciliacaoBancariaDetalhe",
+         {{},
+          {},
+          [] { prepararConciliacao("25000", "C", "TED RECEBIDA"); },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
+              auto& tela = dynamic_cast<TnDovraDPConciliacaoBancaria&>(*g.get());
+              painelConciliacao(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsExtrato.Locate(QStringLiteral("HistoricoExtrato"), {QStringLiteral("TED RECEBIDA")})) {
+                  tela.AlternarExtrato();
+                  TDialogosDaTela dialogos([&r](TnDMPowerParam& d) {
+                      d.Param(QStringLiteral("pCodigoEscrit")).SetValue(1);
+                      d.Param(QStringLiteral("pCodigoConta")).SetValue(30);
+                      d.Param(QStringLiteral("pHistorico")).SetValue(5);
+                      d.Param(QStringLiteral("pComplemento")).SetValue(QStringLiteral("recebido"));
+                      d.Param(QStringLiteral("pTipoMovCaixa")).SetValue(-1);
+                      r += QStringLiteral(" || ") + Rodar(d);
+                  });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // A deposit of 1.000,00 of which the statement shows 250,00: on the
+        // reconciliation screen the line is selected, "Conciliação Parcial"
+        // proposes 250,00, the user confirms, links and saves.
+        {"TnDovraDPConciliacaoBancariaParcial",
+         {{},
+          {},
+          [] {
+              prepararConciliacao("25000", "C", "TED");
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"DATACAIXA", QDate(2024, 3, 5)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
+                                          {"HISTORICOCAIXA", "Depósito"}, {"VALORCAIXA", "1000.00"}, {"LCTOCONCICAIXA", 0},
+                                          {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
+          },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
+              auto& tela = dynamic_cast<TnDovraDPConciliacaoBancaria&>(*g.get());
+              painelConciliacao(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsExtrato.Locate(QStringLiteral("HistoricoExtrato"), {QStringLiteral("TED")})) {
+                  tela.AlternarExtrato();
+                  TDialogosDaTela dialogos([&r](TnDMPowerParam& d) { r += QStringLiteral(" || ") + Rodar(d); });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.ConciliacaoParcial(); });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // Transaction 64 opened on the transaction screen and removed by
+        // its button ("Excluir Transação").
+        {"TnDovraDPTransacao",
+         {{},
+          {},
+          {},
+          [](TnDMPowerParam& p) {
+              auto& t = dynamic_cast<TnDovraDPTransacao&>(p);
+              bool aberta = false;
+              QString r = Textos(t, [&] { aberta = t.AbrirTransacao(1, 64, 3, QDate(2024, 3, 14), 0, QString()); });
+              if (aberta) r += QStringLiteral(" || ") + Textos(t, [&t] { t.ExcluirTransacao(); });
+              return r;
+          }}},
+        // The negotiation screen, its title dialog and its instalment
+        // dialog: one run of the screen with both dialogs (negociar).
+        {"TnDovraDPNegociacao", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPNegociacaoTitulo", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPNegociacaoDetalhamento", {{}, {}, prepararNegociacao, negociar}},
+        {"TnDovraDPTransacaoTituloFatCR", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
+        {"TnDovraDPTransacaoTituloFatNF", {{}, {}, prepararTitulosDaTransacao, verTitulosDaTransacao}},
+        // Codes 1 to 9999 of the financial persons all taken: office 1
+        // needs a client below 10000 moved above it; the user types client
+        // 10 in the grid and runs.
+        {"TTarvoDPEscritorioCliente",
+         {[](TnDMPowerParam& p) {
+              p.DepoisConfigurar(nullptr);
+              TnClientDataSet* t = dynamic_cast<TTarvoDPEscritorioCliente&>(p).FMemTable();
+              for (t->First(); !t->Eof(); t->Next()) {
+                  t->Edit();
+                  t->FieldByName(QStringLiteral("CodigoCliente"))->SetValue(10);
+                  t->Post();
+              }
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral(
+                  "insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, CODIGOPESSOA, NOME) "
+                  "with recursive N(I) as (select 1 union all select I + 1 from N where I < 9999) "
+                  "select I, I, 'Pessoa' from N where I <> 500"));
+          },
+          {}}},
+        // The agenda of February 2024: the day of payable 1 (28/02) chosen,
+        // its title listed and marked; "Baixar Títulos" hands the titles to
+        // the transaction screen (which writes them) once a date is typed:
+        // none is here, and the agenda itself writes nothing.
+        {"TnDovraDPAgendaFinanceira",
+         {{},
+          {},
+          [] {
+              // The person and the account of payable 1.
+              InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Locador Sete"}});
+              InserirLinha("DOVRACONTA", {{"CODIGOCONTA", 20}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.20"},
+                                          {"DESCRCONTA", "Aluguéis"}, {"NATURSALDO", 1}});
+          },
+          [](TnDMPowerParam& p) {
+              auto& a = dynamic_cast<TnDovraDPAgendaFinanceira&>(p);
+              a.DepoisConfigurar(nullptr);
+              preencherParametros(a);
+              a.SetDataMesAtual(QDate(2024, 2, 1));
+              a.CarregaCalendario();
+              int titulos = 0;
+              for (int i = 0; i < int(a.Celulas().size()); ++i)
+                  if (a.Celulas()[size_t(i)].Data == QDate(2024, 2, 28) && !a.Celulas()[size_t(i)].Itens.isEmpty()) {
+                      a.EntrarCelula(i);
+                      a.SelecionarItem(i, 0);
+                      titulos = a.Baixar()->RecordCount();
+                  }
+              if (titulos == 0) throw EnException(QStringLiteral("nenhum título na agenda"));
+              return QStringLiteral("%1 título(s) listado(s)").arg(titulos) + QStringLiteral(" || ") +
+                     Textos(a, [&a] { a.BaixarTitulos(); });
+          }}},
+        // Cheque 10 listed on the compensation screen; its detail dialog
+        // gives it the status "devolvido" (3) on 20/03/2024; the screen saves.
+        {"TnDovraDPCompensacaoChequeDetalhamento",
+         {{},
+          {},
+          [] { comoUsuario().at(QStringLiteral("TnDovraDPCompensacaoCheque")).Preparar(); },
+          [](TnDMPowerParam&) {
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPCompensacaoCheque")));
+              auto& tela = dynamic_cast<TnDovraDPCompensacaoCheque&>(*g.get());
+              comoUsuario().at(QStringLiteral("TnDovraDPCompensacaoCheque")).Painel(tela);
+              preencherParametros(tela);
+              QString r = Rodar(tela);
+              if (tela.CdsCheque()->Locate(QStringLiteral("CODIGOCHEQUE"), {10})) {
+                  TDialogosDaTela dialogos([](TnDMPowerParam& d) {
+                      d.Param(QStringLiteral("pStatusTroca")).SetAsInteger(3);
+                      d.Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(1);
+                      d.Param(QStringLiteral("pDataDetalhe")).SetAsDate(QDate(2024, 3, 20));
+                      d.Param(QStringLiteral("pHistorico")).SetAsString(QStringLiteral("Devolvido pelo banco"));
+                      d.AoFecharForm();
+                  });
+                  r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.Detalhamento(); });
+              }
+              r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // Invoice A-1 of 05/03/2024 with its complement: the municipal
+        // code 0107 written on the invoices of series A of March.
+        {"TTarvoDPGerarCodigoTributMunicRps",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pSerieNS")).SetAsString(QStringLiteral("A"));
+              p.Param(QStringLiteral("pOperacao")).SetAsString(QStringLiteral("1"));
+              p.Param(QStringLiteral("pCodigoTribMunic")).SetAsString(QStringLiteral("0107"));
+          },
+          {},
+          [] {
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 1, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 1}});
+          },
+          {}}},
+        // Cash account 1 paid the cheques of the old tables and has no bank
+        // data: the user types bank 1, branch 10, account 123-4.
+        {"TnDPDadosBancariosCaixaConta",
+         {{},
+          [](TnDMPowerParam& p) {
+              TnClientDataSet* t = dynamic_cast<TnDPDadosBancariosCaixaConta&>(p).kbmMemTable();
+              for (t->First(); !t->Eof(); t->Next()) {
+                  t->Edit();
+                  t->FieldByName(QStringLiteral("CodigoBanco"))->SetValue(1);
+                  t->FieldByName(QStringLiteral("NumeroAgencia"))->SetValue(10);
+                  t->FieldByName(QStringLiteral("NumeroConta"))->SetValue(123);
+                  t->FieldByName(QStringLiteral("DigitoConta"))->SetValue(QStringLiteral("4"));
+                  t->Post();
+              }
+          },
+          [] {
+              nDMConexao().Executar(QStringLiteral("create table CHEQUEEMITIDOBACKUP (CODIGOCAIXACONTA integer not null)"));
+              InserirLinha("CHEQUEEMITIDOBACKUP", {{"CODIGOCAIXACONTA", 1}});
+          },
+          {}}},
+        // Table 1 of the current module on the asset account 500, for the
+        // payables.
+        {"TnDovraDPConfigurarTabelasContabeis",
+         {{},
+          [](TnDMPowerParam& p) {
+              TnClientDataSet* t = dynamic_cast<TnDovraDPConfigurarTabelasContabeis&>(p).nCdsContas;
+              if (!t->Locate(QStringLiteral("CONTA"), {500})) throw EnException(QStringLiteral("conta 500 não listada"));
+              t->Edit();
+              t->FieldByName(QStringLiteral("CODIGOTABELACTB"))->SetValue(1);
+              t->Post();
+          },
+          [] {
+              InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 1}, {"DESCRTABELACTB", "Tabela 1"},
+                                         {"CODIGOMODULO", PegarModuloAtual() + 1}});
+          },
+          {}}},
+        // Cash entry 7 of 01/03/2024 not reconciled: listed up to the 15th
+        // and selected.
+        {"TnDovraDPConciliarLctoCtbAnterior",
+         {{},
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPConciliarLctoCtbAnterior&>(p).SelecionarTodos(); },
+          [] {
+              InserirLinha("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Saldo"}});
+              InserirLinha("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 7}, {"DATACAIXA", QDate(2024, 3, 1)},
+                                          {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 500}, {"ORIGEMLCTOCAIXA", 1}, {"CODIGOHISTCTB", 1},
+                                          {"VALORCAIXA", "1000.00"}, {"CODIGOUSUARIO", 1},
+                                          {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+          },
+          {}}},
+        // An OFX statement with a transfer whose description is not
+        // registered yet: listed, chosen, saved ("Salvar").
+        {"TnDovraDPBuscarDadosCadastraisExtrato",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pTipoArquivo")).SetAsString(QStringLiteral("2"));
+              p.Param(QStringLiteral("pCaminhoArq")).SetAsString(PastaArquivos() + QStringLiteral("/extrato.ofx"));
+          },
+          [](TnDMPowerParam& p) { dynamic_cast<TnDovraDPBuscarDadosCadastraisExtrato&>(p).Salvar(); },
+          [] {
+              QFile f(PastaArquivos() + QStringLiteral("/extrato.ofx"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("extrato não gravado"));
+              f.write("OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>777\r\n</BANKACCTFROM>\r\n"
+                      "<BANKTRANLIST>\r\n<STMTTRN>\r\n<DTPOSTED>20240305\r\n<TRNAMT>123.45\r\n<FITID>55\r\n"
+                      "<MEMO>TED RECEBIDA\r\n</STMTTRN>\r\n</BANKTRANLIST>\r\n</OFX>\r\n");
+          },
+          {}}},
     };
     return m;
 }
@@ -907,9 +1456,14 @@ bool umDocumentoPorPrograma(const QString& nome)
 {
     const auto it = kForaDaTabela.find(nome);
     if (it != kForaDaTabela.end() && it->second.Motivo == kDialogoDeDocumento) return true;
+    // The statement descriptions read the file through the program's one
+    // statement reader, the reconciliation's.
     static const QStringList titulosDaTransacao{QStringLiteral("TnDovraDPTransacaoTituloIncorporacao"),
                                                 QStringLiteral("TnDovraDPTransacaoTituloLocacao"),
-                                                QStringLiteral("TnDovraDPTransacaoTituloVenda")};
+                                                QStringLiteral("TnDovraDPTransacaoTituloVenda"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloFatCR"),
+                                                QStringLiteral("TnDovraDPTransacaoTituloFatNF"),
+                                                QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato")};
     return titulosDaTransacao.contains(nome);
 }
 
@@ -1014,6 +1568,28 @@ TEST_F(LotesMenu, TodoProcessoDoMenuEstaNaTabelaOuDizPorQueNao)
     EXPECT_TRUE(velhos.isEmpty()) << "fora da tabela, mas não mais no menu ou já na tabela: " << velhos.join(u' ').toStdString();
 }
 
+// The documents the processes kept from the threads mode work on are one
+// object for the whole program: a second thread of the program reaches the
+// very object the first holds, so only two programs stand for two desktops.
+TEST_F(LotesMenu, UmDocumentoPorProgramaEhOMesmoEmTodaThread)
+{
+    carregarBibliotecas();
+    const auto documentos = [] {
+        return std::vector<const void*>{&TTransacao::GetInstance(), &TnNegociacao::GetInstance(),
+                                        &TnConciliacaoBancaria::GetInstance(), &TCompensacaoCheque::GetInstance()};
+    };
+    const std::vector<const void*> nestaThread = documentos();
+    std::vector<const void*> naOutra;
+    std::unique_ptr<QThread> outra(QThread::create([&] { naOutra = documentos(); }));
+    outra->start();
+    outra->wait();
+    EXPECT_EQ(naOutra, nestaThread);
+    TTransacao::Destruir();
+    TnNegociacao::Destruir();
+    TnConciliacaoBancaria::Destruir();
+    TCompensacaoCheque::Destruir();
+}
+
 // One desktop of the runs at once of a process outside the table: a copy of
 // this program; passed over in an ordinary run.
 TEST(LotesOutroPrograma, ExecutaOProcessoForaDaTabela)
@@ -1066,7 +1642,7 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
         if (semTrabalho) semTrabalhoNoFixture().insert(c.Nome);
         if (!primeiro) recomecar();
         primeiro = false;
-        prepararForaDaTabela();
+        prepararForaDaTabela(classe);
         const TFoto antes = fotografar();
         if (c.Modo == TModo::DuasVezes) {
             const QString t1 = sozinho(classe);
@@ -1079,6 +1655,12 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
                     << (semTrabalho ? "listado sem trabalho no fixture, mas gravou (tire-o de kSemTrabalhoNoFixture): "
                                     : "a primeira gravou: ")
                     << textos;
+                // A view another screen opens is shown with what it lists:
+                // the run read rows and wrote none.
+                const auto u = comoUsuario().find(classe);
+                if (u != comoUsuario().end() && u->second.Executar) {
+                    EXPECT_FALSE(t1.startsWith(QStringLiteral("<exceção>"))) << "a consulta não mostrou nada: " << textos;
+                }
             } else {
                 EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, primeira))) << kNadaAFazer << ": " << textos;
             }
@@ -1093,7 +1675,7 @@ TEST_P(ForaDaTabela, OBancoMostraQueNaoGravaDeNovo)
                 EXPECT_TRUE(gravou(classe, c.Modo, diferenca(antes, sozinha))) << kNadaAFazer << ": " << t.toStdString();
             }
             recomecar();
-            prepararForaDaTabela();
+            prepararForaDaTabela(classe);
         }
         const QStringList textos = aoMesmoTempo(classe, c.Modo);
         EXPECT_EQ(diferenca(sozinha, fotografar()).join(u'\n').toStdString(), "")
