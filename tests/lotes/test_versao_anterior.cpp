@@ -527,7 +527,7 @@ TEST_F(BancoDaVersaoAnterior, RetornosLidosDeNovoNadaDuasVezes)
     }
     EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,STATUSCR"),
                                          QStringLiteral("where CODIGOESCRIT = 2 order by 1"))),
-              "101|2\n201|2\n202|2");
+              "101|3\n201|3\n202|3");
 }
 
 // A registration corrected after the update, then the integration of the
@@ -716,8 +716,10 @@ TEST_F(BancoDaVersaoAnterior, DesktopDeVersaoAnteriorRecusado)
 // The transactions module's integration of the payments of office 1 run by
 // the earlier version, the data corrected since, then the integration
 // again after the update: the postings the earlier version wrote are this
-// integration's own though it kept no record of them, and are replaced, not
-// kept beside the new ones.
+// integration's own, and are replaced, not kept beside the new ones. The
+// cases whose earlier run had April run on the earlier version's own
+// database (CorrecaoNoBancoDaVersao); those of other periods on one made
+// here as a version that kept no record of its postings left it.
 struct TCorrecao {
     const char* Nome;
     // The earlier version's run.
@@ -732,6 +734,9 @@ struct TCorrecao {
     QStringList Esperado;
     // What the last run says it replaced.
     const char* Substituida;
+    // The postings on the earlier version's own database when they differ
+    // (that version recorded the payments' postings it wrote as its own).
+    QStringList EsperadoNaVersao = {};
 };
 
 void PrintTo(const TCorrecao& c, std::ostream* os)
@@ -774,7 +779,9 @@ const TCorrecao kCorrecoes[] = {
     {"InicioDepoisDoAnterior", kAbril1, kAbril30, nullptr, {{kAbril15, kAbril30}},
      {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|0|-1"),
       QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")},
-     "(1 lançamentos excluídos, 1 gravados)"},
+     "(1 lançamentos excluídos, 1 gravados)",
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|1|3"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")}},
     // The first half integrated after the update (recorded), then the
     // month: the second half's earlier posting is replaced as well.
     // Another module's posting of the period, unrecorded: on other
@@ -952,7 +959,8 @@ TEST_P(CorrecaoNoBancoDaVersao, CadaLancamentoUmaVez)
         QStringLiteral("where L.CODIGOEMPRESA = 3 and L.CODIGOESTAB = 4 and L.CODIGOORIGLCTOCTB = 'FN' and not "
                        "(L.CONTACTBDEB = 2102 and L.CONTACTBCRED = 31101) order by L.DATALCTOCTB, L.CONTACTBDEB, "
                        "L.CODIGOHISTCTB"));
-    EXPECT_EQ(estado.join(u'\n').toStdString(), k.Esperado.join(u'\n').toStdString());
+    const QStringList& esperado = k.EsperadoNaVersao.isEmpty() ? k.Esperado : k.EsperadoNaVersao;
+    EXPECT_EQ(estado.join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
     // The billing's postings as the earlier version wrote them.
     EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("LCTOCTB"), QStringLiteral("DATALCTOCTB,#VALORLCTOCTB,COMPLHIST"),
                                          QStringLiteral("where CODIGOEMPRESA = 3 and CONTACTBDEB = 2102 order by 1"))),
