@@ -507,22 +507,28 @@ void TTarvoDpIntegrarDuplicatas::Executar()
     if (tipos.contains(3) || tipos.contains(4)) {
         SetProgressoVisivel(true);
         ConfigurarProgressoParcial(5, QStringLiteral("Carregando parcelas de entrada..."));
-        FChaveDuplicataEntParcela.clear();
-        for (const TnLinha r :
-             Ler(QStringLiteral("select DU.CHAVEDUPLICATAENT, DU.CODIGOEMPRESA, DU.CODIGOESTAB, DU.CODIGOPESSOA, "
-                                "DU.NUMERODUPLICATAENT, PA.NUMEROPARCELA from DUPLICATAENT DU join DUPLICATAENTPARCELA PA on "
-                                "PA.CODIGOEMPRESA = DU.CODIGOEMPRESA and PA.CODIGOPESSOA = DU.CODIGOPESSOA and "
-                                "PA.CHAVEDUPLICATAENT = DU.CHAVEDUPLICATAENT where DU.DATALCTOFIS <= ? and DU.ORIGEMDADO = 3 "
-                                "and DU.SERIEDUPLICATAENT is null order by DU.CHAVEDUPLICATAENT"),
-                 {FimDoMes()}))
-            FChaveDuplicataEntParcela.insert(idChave({idN(idI(r, "CODIGOEMPRESA")), idN(idI(r, "CODIGOESTAB")),
-                                                      idN(idI(r, "CODIGOPESSOA")), idT(r, "NUMERODUPLICATAENT"),
-                                                      idT(r, "NUMEROPARCELA").trimmed()}),
-                                             idI(r, "CHAVEDUPLICATAENT"));
-        FChaveDuplicataEntParcelaAberto = true;
+        CarregarParcelasEnt();
     }
     if (tipos.contains(3)) IntegrarPagamentos();
     if (tipos.contains(4)) IntegrarRecebimentos();
+}
+
+void TTarvoDpIntegrarDuplicatas::CarregarParcelasEnt()
+{
+    FChaveDuplicataEntParcela.clear();
+    for (const TnLinha r :
+         Ler(QStringLiteral("select DU.CHAVEDUPLICATAENT, DU.CODIGOEMPRESA, DU.CODIGOESTAB, DU.CODIGOPESSOA, "
+                            "DU.NUMERODUPLICATAENT, PA.NUMEROPARCELA from DUPLICATAENT DU join DUPLICATAENTPARCELA PA on "
+                            "PA.CODIGOEMPRESA = DU.CODIGOEMPRESA and PA.CODIGOPESSOA = DU.CODIGOPESSOA and "
+                            "PA.CHAVEDUPLICATAENT = DU.CHAVEDUPLICATAENT where DU.DATALCTOFIS <= ? and DU.ORIGEMDADO = 3 "
+                            "and DU.SERIEDUPLICATAENT is null order by DU.CHAVEDUPLICATAENT"),
+             {FimDoMes()}))
+        FChaveDuplicataEntParcela.insert(idChave({idN(idI(r, "CODIGOEMPRESA")), idN(idI(r, "CODIGOESTAB")),
+                                                  idN(idI(r, "CODIGOPESSOA")), idT(r, "NUMERODUPLICATAENT"),
+                                                  idT(r, "NUMEROPARCELA").trimmed()}),
+                                         idI(r, "CHAVEDUPLICATAENT"));
+    FChaveDuplicataEntParcelaAberto = true;
+    m_movidas = 0;
 }
 
 // ------------------------------------------------------------ writing
@@ -987,6 +993,18 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
         {kIdSim, FCodigoEscrit, FDataInicial, FimDoMes()});
     IncProgressoParcial(QStringLiteral("Validando dados de fornecedor..."));
     ValidarPessoas(linhas);
+    {
+        // The payables of these payments already integrated under another
+        // person than their supplier's now (its registration corrected
+        // since) follow it first, as in a run of the payables, so that each
+        // payment finds its instalment where the supplier stands now.
+        QList<TnIdDocEnt> documentos;
+        for (const TnLinha l : linhas)
+            documentos.append({idI(l, "CODIGOEMPRESA"), idI(l, "CODIGOPESSOA"), idI(l, "CODIGOPESSOAFIN"),
+                               NumeroDocumento(idT(l, "NUMERODCTOCP"))});
+        if (!documentos.isEmpty()) MoverJaIntegradas(documentos);
+        if (m_movidas > 0) CarregarParcelasEnt();
+    }
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Pagamentos..."));
     QList<TnInsDuplicataEntPgto> lista;
     for (const TnLinha l : linhas) {
@@ -1154,6 +1172,16 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
             entradas.append(e);
         }
     }
+    // The incoming duplicates of the client companies stand under the
+    // office's own person: those integrated under the person it stood for
+    // before (its registration corrected since) follow it, never written
+    // again.
+    if (!entradas.isEmpty()) {
+        QList<TnIdDocEnt> documentos;
+        for (const TnInsDuplicataEnt& e : entradas)
+            documentos.append({e.CODIGOEMPRESA, e.CODIGOPESSOA, FCodigoEscrit, e.NUMERODUPLICATA});
+        MoverJaIntegradas(documentos);
+    }
     int total = 0;
     ConfigurarProgressoParcial(int(2 * entradas.size() + saidas.size()), QString());
     if (!saidas.isEmpty()) {
@@ -1219,6 +1247,17 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
         const QString numero = idT(r, "NUMERODUPLICATASAI");
         if (!chavesSai.contains(numero))
             chavesSai.insert(numero, {idI(r, "CHAVEDUPLICATASAI"), idT(r, "CHAVELCTOFISSAI"), idT(r, "NUMEROPARCELA").trimmed()});
+    }
+    {
+        // The office's incoming duplicates in its client companies, where
+        // its own person stands now (as in a run of the receivables).
+        QList<TnIdDocEnt> documentos;
+        for (const TnLinha l : linhas)
+            if (idI(l, "CODIGOEMPRESAPESSOAFIN") != 0 && idI(l, "CODIGOESTABPESSOAFIN") != 0 && idI(l, "CODIGOPESSOAESCRIT") != 0)
+                documentos.append({idI(l, "CODIGOEMPRESAPESSOAFIN"), idI(l, "CODIGOPESSOAESCRIT"), FCodigoEscrit,
+                                   NumeroDocumento(idT(l, "NUMERODCTOCR"))});
+        if (!documentos.isEmpty()) MoverJaIntegradas(documentos);
+        if (m_movidas > 0) CarregarParcelasEnt();
     }
     IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Recebimentos..."));
     QList<TnInsDuplicataSaiPgto> saidas;
@@ -1454,7 +1493,9 @@ struct TnIdMovida {
 // integration records of it, never by what the user may edit afterwards
 // (value, due date): the company and the document's number, under a person
 // that has none of that number yet, when no other supplier standing for
-// that person has a payable of that number in that company. Runs in the
+// that person has a payable of that number in that company and no other
+// office stands for it (the office's own receivables in its client
+// companies are found the same way, `Fin` the office). Runs in the
 // caller's transaction, under the lock of the headers' keys.
 QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
 {
@@ -1492,6 +1533,11 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
                        "and (PC.NUMERONF <> 0) then cast(PC.NUMERONF as varchar(25)) when (PC.DESCRTIPODOCCAB is not null) "
                        "and (trim(PC.DESCRTIPODOCCAB) <> '') then substr(PC.DESCRTIPODOCCAB, 1, 25) else "
                        "cast(PC.CODIGOPAGARCAB as varchar(25)) end) = ? limit 1");
+    // A person another office stands for holds that office's receivables
+    // in its client companies.
+    const QString outroEscritorio =
+        QStringLiteral("select 1 from PESSOAFINANCEIRO F join ESCRITORIO ES on ES.CODIGOESCRIT = F.CODIGOPESSOAFIN where "
+                       "F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? limit 1");
     QList<TnIdMovida> movidas;
     QSet<QString> feitos;
     for (const TnIdDocEnt& d : docs) {
@@ -1503,8 +1549,13 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
         if (std::any_of(lista.cbegin(), lista.cend(), [&d](const TnCab& c) { return c.Pessoa == d.Pessoa; })) continue;
         for (TnCab& c : lista) {
             QSqlQuery q = con.Executar(outroFornecedor, {c.Pessoa, d.Fin, d.Empresa, d.Numero.trimmed()});
-            const bool deOutro = q.next();
+            bool deOutro = q.next();
             q.finish();
+            if (!deOutro) {
+                QSqlQuery e = con.Executar(outroEscritorio, {c.Pessoa, d.Fin});
+                deOutro = e.next();
+                e.finish();
+            }
             if (deOutro) continue;
             moverCabecalhoEnt(d.Empresa, c.Pessoa, c.Chave, d.Pessoa);
             movidas.append({d.Fin, c.Pessoa, d.Pessoa, d.Numero.trimmed()});
@@ -1548,6 +1599,7 @@ int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QStrin
     if (deixada != 0)
         Msg(ntMsgAviso, nServicosFiscais::MsgPessoaDeixada(FReceber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"),
                                                            codigoPessoaFin, inscFederal, deixada, codigo));
+    m_movidas += movidas;
     if (movidas > 0)
         Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: %2 duplicata(s) já integrada(s) passada(s) da pessoa nº %3 para a "
                                        "pessoa nº %4.")
@@ -1572,6 +1624,7 @@ void TTarvoDpIntegrarDuplicatas::MoverJaIntegradas(const QList<TnIdDocEnt>& docu
         con.RollBack();
         throw;
     }
+    m_movidas += int(movidas.size());
     for (const TnIdMovida& m : movidas)
         Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: duplicata nº %2 já integrada passada da pessoa nº %3 para a pessoa nº %4.")
                             .arg(m.Fin)

@@ -124,6 +124,8 @@ public:
     // than their supplier's now, moved under it in a transaction of their
     // own, each said in the run's messages.
     void MoverJaIntegradas(const QList<TnIdDocEnt>& documentos);
+    // The integrated incoming instalments read again (FChaveDuplicataEntParcela).
+    void CarregarParcelasEnt();
     int InserirPessoa(int codigoPessoaFin);
 
     // The rows of a selection, each the list of its values in the order of
@@ -212,6 +214,9 @@ private:
     // "company|establishment|person|number|instalment": their duplicate key.
     QHash<QString, int> FChaveDuplicataEntParcela;
     bool FChaveDuplicataEntParcelaAberto = false;
+    // Integrated headers moved to another person since the instalments
+    // above were read.
+    int m_movidas = 0;
     std::unique_ptr<TBlockCommand> FBlocoComandoSQL;
     QDateTime m_agora;
     int m_usuario = 0;

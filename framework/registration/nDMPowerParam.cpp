@@ -6,6 +6,9 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "data/nSchema.h"
+#include <QDir>
+#include <QSqlQuery>
 #include <QFile>
 
 namespace {
@@ -203,6 +206,44 @@ void tirarNenhumAlterado(TnMsgTree& arvore)
     };
     for (const TnMensagem& m : itens) copiar(arvore.Add(m.Tipo, m.Texto), m.Filhos);
 }
+// A database updated by a later version of the program since this one
+// connected (a desktop left open through the update): the first schema file
+// recorded as applied that comes after the last one this program has of
+// the same library, or empty. Libraries this program does not have (a
+// plug-in it does not load) are not its to judge.
+QString passoMaisNovo(TnDMConexao& con)
+{
+    static const QString raiz = QStringLiteral(":/schema");
+    QHash<QString, QString> ultimos;
+    const QDir dir(raiz);
+    for (const QString& b : TnSchema::Bibliotecas(raiz)) {
+        const QStringList arquivos =
+            QDir(dir.filePath(b)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        if (!arquivos.isEmpty()) ultimos.insert(b, arquivos.last());
+    }
+    if (ultimos.isEmpty()) return QString();
+    QSqlQuery q(con.Database());
+    q.setForwardOnly(true);
+    // A database with no record of its schema has nothing to tell (on
+    // PostgreSQL a failed statement would end the caller's transaction).
+    if (con.TipoBanco() == TnTipoBanco::PostgreSQL &&
+        (!q.exec(QStringLiteral("select to_regclass('schema_versao') is not null")) || !q.next() || !q.value(0).toBool()))
+        return QString();
+    if (!q.exec(QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO order by BIBLIOTECA, ARQUIVO"))) return QString();
+    while (q.next()) {
+        const auto it = ultimos.constFind(q.value(0).toString());
+        if (it != ultimos.constEnd() && q.value(1).toString() > *it) return it.key() + u'/' + q.value(1).toString();
+    }
+    return QString();
+}
+
+QString msgBancoMaisNovo(const QString& passo)
+{
+    return QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do programa (arquivo de esquema %1, "
+                          "que esta versão não tem). Feche o programa e abra a versão atualizada; nada foi gravado.")
+        .arg(passo);
+}
+
 } // namespace
 
 bool TnDMPowerParam::ExecutarProcesso()
@@ -234,6 +275,9 @@ bool TnDMPowerParam::ExecutarProcesso()
     m_motivoSemAlteracao.clear();
     const quint64 ditas = nMensagensAdicionadas();
     try {
+        // A desktop of an earlier version left open through an update never
+        // writes by its rules over what the later one wrote.
+        if (const QString passo = passoMaisNovo(con); !passo.isEmpty()) throw EnException(msgBancoMaisNovo(passo));
         ValidarDado();
         AntesExecutareAbrirTransacao();
         const bool transacao = UsaTransacao();

@@ -395,7 +395,7 @@ int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, c
                                             const QVariantList& valores)
 {
     struct TChaves {
-        QString Lancamento, Texto;
+        QString Lancamento, Texto, Documento;
     };
     // kTipoVersaoAnterior is odr-used by the list below
     const int versaoAnterior = kTipoVersaoAnterior;
@@ -408,9 +408,18 @@ int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, c
                                        .arg(debito)
                                        .arg(credito)
                                        .arg(valor.round(2).toString(2));
-        return TChaves{lancamento, lancamento + QStringLiteral("|%1|%2").arg(historico).arg(complemento.trimmed())};
+        // The posting of one document by its text, whatever its amount.
+        const QString documento = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                                      .arg(empresa)
+                                      .arg(estab)
+                                      .arg(data.toString(Qt::ISODate))
+                                      .arg(debito)
+                                      .arg(credito)
+                                      .arg(historico)
+                                      .arg(complemento.trimmed());
+        return TChaves{lancamento, lancamento + QStringLiteral("|%1|%2").arg(historico).arg(complemento.trimmed()), documento};
     };
-    QHash<QString, int> novos, novosIguais;
+    QHash<QString, int> novos, novosIguais, novosDocumento;
     QSet<std::pair<int, int>> empresas;
     const auto& itens = origem.Lancamentos.Itens();
     for (const TnPartidaDobrada& p : origem.Lancamentos.Partidas()) {
@@ -419,6 +428,7 @@ int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, c
                                  l.Complemento.left(300));
         ++novos[c.Lancamento];
         ++novosIguais[c.Texto];
+        ++novosDocumento[c.Documento];
         empresas.insert({l.CodigoEmpresa, l.CodigoEstab});
     }
     if (novos.isEmpty()) return 0;
@@ -444,12 +454,15 @@ int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, c
                                        q.value(5).toLongLong(), Decimal::fromVariant(q.value(6), 2), q.value(7).toInt(),
                                        q.value(8).toString())});
     }
-    // The identical ones first, then those corrected since.
+    // The identical ones first, then those whose history or complement
+    // changed since, then those whose amount changed since (the document
+    // corrected: same date, accounts, history and complement).
     QList<bool> tomado(armazenados.size(), false);
     QList<QPair<int, qint64>> excluir;
     const auto tomar = [&](const TArmazenado& a, qsizetype i) {
         tomado[i] = true;
         --novos[a.Chaves.Lancamento];
+        --novosDocumento[a.Chaves.Documento];
         excluir.append({a.Empresa, a.Chave});
     };
     for (qsizetype i = 0; i < armazenados.size(); ++i) {
@@ -462,6 +475,11 @@ int TnContabilizacaoDovra::ExcluirVersaoAnterior(const TnOrigemContab& origem, c
     for (qsizetype i = 0; i < armazenados.size(); ++i) {
         const TArmazenado& a = armazenados[i];
         if (tomado[i] || novos.value(a.Chaves.Lancamento) <= 0) continue;
+        tomar(a, i);
+    }
+    for (qsizetype i = 0; i < armazenados.size(); ++i) {
+        const TArmazenado& a = armazenados[i];
+        if (tomado[i] || novosDocumento.value(a.Chaves.Documento) <= 0) continue;
         tomar(a, i);
     }
     for (const auto& [empresa, chaveLcto] : excluir)

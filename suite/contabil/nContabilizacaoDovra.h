@@ -77,8 +77,10 @@ public:
     // 'FN', of the run's companies and establishments and under `condicao`
     // (a condition on LCTOCTB, with `valores` for its '?'), each matching
     // one the run writes on company, establishment, date, accounts and
-    // amount (those identical also in history and complement taken first;
-    // each stored posting stands for one of the run's at most). They are
+    // amount (those identical also in history and complement taken first),
+    // or, failing that, on all of those but the amount (its document's
+    // amount corrected since); each stored posting stands for one of the
+    // run's at most. They are
     // deleted with their records, inside the caller's transaction; any
     // other posting is left alone. The number deleted.
     static int ExcluirVersaoAnterior(const TnOrigemContab& origem, const QString& condicao, const QVariantList& valores);

@@ -330,16 +330,26 @@ const QStringList kDuplicatasDoze = {
 const QStringList kNotasDoze = {"909|345|1000|FN|12|A|345|", "910|346|1100|FN|12|A|346|", "905|347|1400|FN|12|A|347|",
                                 "906|348|1500|FN|12|A|348|"};
 // Company 3: the billing's postings of invoices 15 and 16, the payment's
-// of the transactions module, each once.
+// of the transactions module (02/04 and 20/04), each once.
 const QStringList kLancamentosUm = {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
-                                    "2024-04-02|2102|31101|500|NF 16|FN"};
+                                    "2024-04-02|2102|31101|500|NF 16|FN", "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"};
 // The persons the earlier version made and its links: none new, none moved.
 const QStringList kPessoas = {
-    "500|Outra", "700|Cliente Um Ltda", "900|Escritório", "901|Fornecedor A", "902|Fornecedor B", "903|Fornecedor Zeros",
+    "500|Outra", "700|Cliente Um Ltda", "800|Cliente Empresa Ltda", "900|Escritório", "901|Fornecedor A", "902|Fornecedor B", "903|Fornecedor Zeros",
     "904|Fornecedor Máscara Ltda", "905|Fornecedor Trocado Ltda", "906|Maria Souza", "907|Fornecedor Dígito Ltda",
     "908|Fornecedor Espaços", "909|Cliente Ação Ltda", "910|Cliente Zeros Ltda",
     "5|901", "6|902", "7|903", "8|904", "9|905", "10|909", "11|910", "12|900", "13|906", "14|905", "15|906", "16|907", "17|908",
-    "18|700"};
+    "18|700", "21|800"};
+
+// Office 2's receipts.
+QStringList recebidasDois()
+{
+    return apoio_linhas::Linhas(QStringLiteral("CONTARECEBIDA"),
+                                QStringLiteral("NUMERODCTOCR,SEQCR,DATARCTOCR,#VALORRCTOCR,#JURORCTOCR,CODIGOCAIXACONTA"),
+                                QStringLiteral("where CODIGOESCRIT = 2 order by NUMERODCTOCR, SEQCR"));
+}
+
+const QStringList kRecebidasDois = {"101|1|2024-03-15|100|0|7", "201|1|2024-03-22|40|0|8", "202|1|2024-03-22|100|0|8"};
 
 std::string texto(const QStringList& l)
 {
@@ -359,10 +369,7 @@ TEST_F(BancoDaVersaoAnterior, AtualizadaGuardaOQueAVersaoGravou)
     EXPECT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze));
     EXPECT_EQ(texto(notasDoze()), texto(kNotasDoze));
     EXPECT_EQ(texto(lancamentosUm()), texto(kLancamentosUm));
-    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("CONTARECEBIDA"),
-                                         QStringLiteral("CODIGOESCRIT,NUMERODCTOCR,SEQCR,DATARCTOCR,#VALORRCTOCR"),
-                                         QStringLiteral("order by 1, 2, 3"))),
-              "2|101|1|2024-03-15|100");
+    EXPECT_EQ(texto(recebidasDois()), texto(kRecebidasDois));
     EXPECT_EQ(texto(pessoas()), texto(kPessoas));
 }
 
@@ -387,7 +394,7 @@ TEST_F(BancoDaVersaoAnterior, NotasDeNovoNadaDuasVezes)
     // No person new; the clients' links as the earlier version made them.
     EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("PESSOA"), QStringLiteral("CODIGOPESSOA,NOMEPESSOA"),
                                          QStringLiteral("order by 1"))),
-              texto(kPessoas.mid(0, 13)));
+              texto(kPessoas.mid(0, 14)));
     EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN,CODIGOPESSOA"),
                                          QStringLiteral("where CODIGOPESSOAFIN in (10, 11, 14, 15) order by 1"))),
               "10|909\n11|910\n14|905\n15|906");
@@ -446,6 +453,81 @@ TEST_F(BancoDaVersaoAnterior, NotasFiscaisDeNovoComATravaAnterior)
     EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("SERVICONOTA"), QStringLiteral("SERIENS,NUMERONS,CODIGOCLIENTE,#VALORBRUTO"),
                                          QStringLiteral("where CODIGOESCRIT = 3 order by NUMERONS"))),
               "A|1|19|100\nA|2|20|100");
+}
+
+// Office 2's bank returns read by the earlier version (tools/versao-anterior
+// keeps the files in retornos/): Sicredi's 400 read with no date given and
+// Sicoob's CNAB 240 read with the receipt date 22/03/2024 given. The same
+// files read again after the update post nothing; a new file posts once,
+// and read again nothing.
+QString lerRetornoDois(const QString& arquivo, const char* leiaute, const QDate& dataBaixa)
+{
+    return rodarProcesso("TTarvoDPGerarRetorno", [&](TnDMPowerParam& dp) {
+        dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString());
+        dp.Param(QStringLiteral("pCaminhoArquivo")).SetAsString(arquivo);
+        dp.Param(QStringLiteral("pLayout")).SetAsString(QString::fromLatin1(leiaute));
+        dp.Param(QStringLiteral("pImportarTarifa")).SetAsString(QStringLiteral("0"));
+        dp.Param(QStringLiteral("pRelatorioProcesso")).SetAsString(QStringLiteral("1"));
+        if (dataBaixa.isValid()) dp.Param(QStringLiteral("pDataBaixa")).SetAsDate(dataBaixa);
+    });
+}
+
+TEST_F(BancoDaVersaoAnterior, RetornosLidosDeNovoNadaDuasVezes)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("retornos")));
+    ASSERT_EQ(texto(recebidasDois()), texto(kRecebidasDois));
+    const QDir pasta(PastaTemporariaTestes());
+    const auto copia = [&](const QString& nome) {
+        const QString destino = pasta.filePath(QStringLiteral("anterior_") + nome);
+        QFile::remove(destino);
+        EXPECT_TRUE(QFile::copy(QDir(kPastaAnterior).filePath(QStringLiteral("retornos/") + nome), destino)) << nome.toStdString();
+        return destino;
+    };
+    const QString sicredi = copia(QStringLiteral("CB150301.CRT"));
+    const QString sicoob = copia(QStringLiteral("sicoob240.ret"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        const QString t = lerRetornoDois(sicredi, "7", QDate()) + lerRetornoDois(sicoob, "33", QDate(2024, 3, 22));
+        EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+        EXPECT_EQ(texto(recebidasDois()), texto(kRecebidasDois)) << vez << ": " << t.toStdString();
+    }
+    // A new file of Sicoob, generated on 28/03/2024: the 60,00 left of 201
+    // paid on 27/03, credited on 28/03.
+    const auto registro = [](std::initializer_list<std::pair<int, QString>> campos) {
+        QString l(240, u' ');
+        for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
+        return l;
+    };
+    const QString z15(15, u'0');
+    const QStringList linhas = {
+        registro({{1, "75600000"}, {18, "2"}, {53, "03069"}, {58, "3"}, {59, "000000123456"}, {71, "9"}, {144, "28032024"}}),
+        registro({{1, "75600011T01"}}),
+        registro({{1, "75600013"}, {9, "00001"}, {14, "T"}, {16, "06"}, {18, "03069"}, {23, "3"}, {24, "000000123456"},
+                  {36, "9"}, {38, "00000020101014"}, {58, "1"}, {59, "201"}, {74, "01042024"}, {82, "000000000010000"},
+                  {199, z15}}),
+        registro({{1, "75600013"}, {9, "00002"}, {14, "U"}, {16, "06"}, {18, z15}, {33, z15}, {48, z15}, {63, z15},
+                  {78, "000000000006000"}, {93, "000000000006000"}, {108, z15}, {123, z15}, {138, "27032024"},
+                  {146, "28032024"}}),
+        registro({{1, "75600015"}}), registro({{1, "75699999"}})};
+    const QString novo = pasta.filePath(QStringLiteral("anterior_sicoob_novo.ret"));
+    {
+        QFile f(novo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    QStringList esperado = kRecebidasDois;
+    esperado.insert(2, QStringLiteral("201|2|2024-03-28|60|0|8"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        const QString t = lerRetornoDois(novo, "33", QDate());
+        EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+        EXPECT_EQ(texto(recebidasDois()), texto(esperado)) << vez << ": " << t.toStdString();
+        // And the earlier version's files once more.
+        const QString antes = lerRetornoDois(sicredi, "7", QDate()) + lerRetornoDois(sicoob, "33", QDate(2024, 3, 22));
+        EXPECT_EQ(texto(recebidasDois()), texto(esperado)) << vez << ": " << antes.toStdString();
+    }
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,STATUSCR"),
+                                         QStringLiteral("where CODIGOESCRIT = 2 order by 1"))),
+              "101|3\n201|3\n202|3");
 }
 
 // A registration corrected after the update, then the integration of the
@@ -507,11 +589,137 @@ TEST_P(CorrecaoNoBancoAnterior, CadaDocumentoUmaVez)
 INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoNoBancoAnterior, testing::ValuesIn(kCorrecoesNoBanco),
                          [](const testing::TestParamInfo<TCorrecaoNoBanco>& i) { return std::string(i.param.Nome); });
 
+// Office 12's duplicates integration of March with the kinds of movement
+// given ("1" payables, "2" receivables, "3" payments, "4" receipts); what it
+// said.
+QString integrarDuplicatasDozeSo(const QStringList& tipos)
+{
+    return rodarProcesso("TTarvoDpIntegrarDuplicatas", [&](TnDMPowerParam& dp) {
+        dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+        dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+        dp.Param(QStringLiteral("pTipoMovimento")).SetValue(tipos);
+    });
+}
+
+// A supplier's registration typed after the update (supplier 5, blank
+// before), then a run of the payments alone: the payable already integrated
+// follows the supplier to its new person and its payment finds it there, no
+// payment left out, nothing twice.
+TEST_F(BancoDaVersaoAnterior, SoPagamentosDepoisDaCorrecao)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("so_pagamentos")));
+    nDMConexao().Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '55.555.555/0001-55' where CODIGOPESSOAFIN = 5"));
+    const QString t = integrarDuplicatasDozeSo({QStringLiteral("3")});
+    EXPECT_FALSE(t.contains(QStringLiteral("não pode ser integrado"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("4 Pagamentos integradas com sucesso."))) << t.toStdString();
+    EXPECT_EQ(contagens(), kContagensDoze) << t.toStdString();
+    const QString pessoa5 = texto(apoio_linhas::Linhas(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOA"),
+                                                       QStringLiteral("where CODIGOPESSOAFIN = 5")))
+                                .c_str();
+    EXPECT_NE(pessoa5, QStringLiteral("901"));
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,#VALORPAGO"),
+                                         QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '123' "
+                                                        "order by VALORPAGO"))),
+              texto({pessoa5 + QStringLiteral("|60"), QStringLiteral("902|200")}));
+}
+
+// The office's own registration corrected and its link moved to the person
+// of its CNPJ (as the fiscal integration of its entries does): the
+// receivable of client 21, standing in company 5 as a payable to the
+// office's person, follows it, never written twice; a run of the receipts
+// alone finds it there too.
+class ProprioEscritorioCorrigido : public BancoDaVersaoAnterior, public testing::WithParamInterface<bool> {};
+
+TEST_P(ProprioEscritorioCorrigido, DuplicataDoClienteEmpresaUmaVez)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(GetParam() ? QStringLiteral("escritorio_so_recebimentos")
+                                                : QStringLiteral("escritorio_receber")));
+    auto& c = nDMConexao();
+    const auto empresaCinco = [] {
+        using apoio_linhas::Linhas;
+        return texto(Linhas(QStringLiteral("DUPLICATAENT"), QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,DATALCTOFIS"),
+                            QStringLiteral("where CODIGOEMPRESA = 5 order by 1, 2")) +
+                     Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,NUMEROPARCELA,#VALORPARCELA"),
+                            QStringLiteral("where CODIGOEMPRESA = 5 order by 1, 2")) +
+                     Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,DATAPGTO,#VALORPAGO"),
+                            QStringLiteral("where CODIGOEMPRESA = 5 order by 1, 2")));
+    };
+    ASSERT_EQ(empresaCinco(), texto({"900|349|2024-03-05", "900|01|500", "900|2024-03-20|500"}));
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 960}, {"NOMEPESSOA", "Escritório"}, {"INSCRFEDERAL", "11.111.111/0001-11"}});
+    c.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '11.111.111/0001-11', CODIGOPESSOA = 960 where "
+                              "CODIGOPESSOAFIN = 12"));
+    const QString t = integrarDuplicatasDozeSo(GetParam() ? QStringList{QStringLiteral("4")}
+                                                          : QStringList{QStringLiteral("2"), QStringLiteral("4")});
+    EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("duplicata nº 349 já integrada passada da pessoa nº 900 para a pessoa nº 960")))
+        << t.toStdString();
+    EXPECT_EQ(empresaCinco(), texto({"960|349|2024-03-05", "960|01|500", "960|2024-03-20|500"})) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corridas, ProprioEscritorioCorrigido, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "SoRecebimentos" : "ReceberERecebimentos");
+                         });
+
+// An invoice the earlier version accounted, its value corrected since: the
+// billing integration of its period again takes the earlier posting for its
+// own and replaces it, none left beside the new one.
+TEST_F(BancoDaVersaoAnterior, NotaCorrigidaLancamentoSubstituido)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("nota_corrigida")));
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("update SERVICONOTA set VALORBRUTO = 1200, VALORSERVICO = 1200, VALORLIQUIDO = 1200 where "
+                              "CODIGOESCRIT = 1 and NUMERONS = 15"));
+    c.Executar(QStringLiteral("update SERVICONOTAITEM set VALORUNITSERVNOTAITEM = 1200, VALORTOTALSERVNOTAITEM = 1200 where "
+                              "CODIGOESCRIT = 1 and NUMERONS = 15"));
+    const QString t = contabilizarFaturamentoUm() + contabilizarPagamentosUm();
+    EXPECT_EQ(texto(lancamentosUm()), texto({"2024-03-05|2102|31101|1200|NF 15|FN",
+                                             "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+                                             "2024-04-02|2102|31101|500|NF 16|FN",
+                                             "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}))
+        << t.toStdString();
+}
+
+// A desktop left open while another updates the database to a later
+// version: its runs are refused, naming the schema file it does not have,
+// and write nothing; a file of a library it does not load, or one before
+// its last, refuses nothing.
+TEST_F(BancoDaVersaoAnterior, DesktopDeVersaoAnteriorRecusado)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("desktop_anterior")));
+    auto& c = nDMConexao();
+    const struct {
+        const char* biblioteca;
+        const char* arquivo;
+        bool recusa;
+    } casos[] = {{"OutroModulo", "900_outro.sql", false}, {"suite", "000_antes.sql", false}, {"suite", "999_futuro.sql", true}};
+    for (const auto& k : casos) {
+        c.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
+                   {QString::fromLatin1(k.biblioteca), QString::fromLatin1(k.arquivo), QDateTime(QDate(2024, 6, 20), QTime(9, 0))});
+        c.Executar(QStringLiteral("delete from DUPLICATAENTPGTO where CODIGOEMPRESA = 1 and CODIGOPESSOA = 902"));
+        const QString t = integrarDuplicatasDozeSo({QStringLiteral("3")});
+        const QString msg = QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do programa (arquivo de "
+                                           "esquema suite/999_futuro.sql, que esta versão não tem).");
+        EXPECT_EQ(t.contains(msg), k.recusa) << k.arquivo << ": " << t.toStdString();
+        // The payment deleted is written again by a run, not by one refused.
+        QSqlQuery q = c.Executar(QStringLiteral("select count(*) from DUPLICATAENTPGTO where CODIGOEMPRESA = 1 and CODIGOPESSOA = 902"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), k.recusa ? 0 : 1) << k.arquivo << ": " << t.toStdString();
+    }
+}
+
 // The transactions module's integration of the payments of office 1 run by
 // the earlier version, the data corrected since, then the integration
 // again after the update: the postings the earlier version wrote are this
-// integration's own though it kept no record of them, and are replaced, not
-// kept beside the new ones.
+// integration's own, and are replaced, not kept beside the new ones. The
+// cases whose earlier run had April run on the earlier version's own
+// database (CorrecaoNoBancoDaVersao); those of other periods on one made
+// here as a version that kept no record of its postings left it.
 struct TCorrecao {
     const char* Nome;
     // The earlier version's run.
@@ -526,6 +734,9 @@ struct TCorrecao {
     QStringList Esperado;
     // What the last run says it replaced.
     const char* Substituida;
+    // The postings on the earlier version's own database when they differ
+    // (that version recorded the payments' postings it wrote as its own).
+    QStringList EsperadoNaVersao = {};
 };
 
 void PrintTo(const TCorrecao& c, std::ostream* os)
@@ -568,7 +779,9 @@ const TCorrecao kCorrecoes[] = {
     {"InicioDepoisDoAnterior", kAbril1, kAbril30, nullptr, {{kAbril15, kAbril30}},
      {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|0|-1"),
       QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")},
-     "(1 lançamentos excluídos, 1 gravados)"},
+     "(1 lançamentos excluídos, 1 gravados)",
+     {QStringLiteral("2024-04-02|2101|1101|1000|10|Pgto Fornecedor Sessenta|01/04/2024|1|3"),
+      QStringLiteral("2024-04-20|2101|1101|500|10|Pgto Fornecedor Sessenta|15/04/2024|1|3")}},
     // The first half integrated after the update (recorded), then the
     // month: the second half's earlier posting is replaced as well.
     // Another module's posting of the period, unrecorded: on other
@@ -700,7 +913,66 @@ TEST_P(CorrecaoEntreVersoes, CadaLancamentoUmaVez)
     EXPECT_EQ(orfaos.value(0).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoEntreVersoes, testing::ValuesIn(kCorrecoes),
+// The cases whose earlier run had April, as the earlier version's own
+// database holds it, and the others, made here.
+std::vector<TCorrecao> correcoes(bool abrilAnterior)
+{
+    std::vector<TCorrecao> r;
+    for (const TCorrecao& k : kCorrecoes)
+        if ((k.Inicio == kAbril1 && k.Fim == kAbril30) == abrilAnterior) r.push_back(k);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoEntreVersoes, testing::ValuesIn(correcoes(false)),
+                         [](const testing::TestParamInfo<TCorrecao>& i) { return std::string(i.param.Nome); });
+
+// The same corrections on the database the earlier version filled (its
+// office 1 integrated April's payments): the billing integration's postings
+// of the company aside, the same rows.
+class CorrecaoNoBancoDaVersao : public BancoDaVersaoAnterior, public testing::WithParamInterface<TCorrecao> {};
+
+TEST_P(CorrecaoNoBancoDaVersao, CadaLancamentoUmaVez)
+{
+    const TCorrecao& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("correcao_%1").arg(QString::fromLatin1(k.Nome))));
+    auto& c = nDMConexao();
+    if (k.Correcao) c.Executar(QString::fromUtf8(k.Correcao));
+    QString ultima;
+    for (const auto& [inicio, fim] : k.Depois) {
+        ultima = rodarProcesso("TnDovraDPGerarContabilizacao", [&](TnDMPowerParam& dp) {
+            dp.Param(QStringLiteral("pCodigoEscrit")).SetValue(1);
+            dp.Param(QStringLiteral("pDataInicial")).SetAsDate(inicio);
+            dp.Param(QStringLiteral("pDataFinal")).SetAsDate(fim);
+            dp.Param(QStringLiteral("pGerar")).SetValue(QStringLiteral("3"));
+            dp.Param(QStringLiteral("pTipoCtb")).SetValue(QStringLiteral("2"));
+            dp.Param(QStringLiteral("pGerarInscFederal")).SetValue(QStringLiteral("0"));
+        });
+        EXPECT_FALSE(ultima.contains(QStringLiteral("<exce"))) << ultima.toStdString();
+    }
+    EXPECT_TRUE(ultima.contains(QString::fromUtf8(k.Substituida))) << ultima.toStdString();
+    const QStringList estado = apoio_linhas::Linhas(
+        QStringLiteral("LCTOCTB L left join LCTOCTBINTEGRADODOVRA I on I.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                       "I.CHAVELCTOCTB = L.CHAVELCTOCTB"),
+        QStringLiteral("L.DATALCTOCTB,L.CONTACTBDEB,L.CONTACTBCRED,#L.VALORLCTOCTB,L.CODIGOHISTCTB,L.COMPLHIST,L.CHAVEORIGEM,"
+                       "I.CODIGOESCRIT,I.TIPOGERACAO"),
+        QStringLiteral("where L.CODIGOEMPRESA = 3 and L.CODIGOESTAB = 4 and L.CODIGOORIGLCTOCTB = 'FN' and not "
+                       "(L.CONTACTBDEB = 2102 and L.CONTACTBCRED = 31101) order by L.DATALCTOCTB, L.CONTACTBDEB, "
+                       "L.CODIGOHISTCTB"));
+    const QStringList& esperado = k.EsperadoNaVersao.isEmpty() ? k.Esperado : k.EsperadoNaVersao;
+    EXPECT_EQ(estado.join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
+    // The billing's postings as the earlier version wrote them.
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("LCTOCTB"), QStringLiteral("DATALCTOCTB,#VALORLCTOCTB,COMPLHIST"),
+                                         QStringLiteral("where CODIGOEMPRESA = 3 and CONTACTBDEB = 2102 order by 1"))),
+              "2024-03-05|1000|NF 15\n2024-04-02|500|NF 16");
+    QSqlQuery orfaos = c.Executar(QStringLiteral("select count(*) from LCTOCTBINTEGRADODOVRA I where not exists (select 1 from "
+                                                 "LCTOCTB L where L.CODIGOEMPRESA = I.CODIGOEMPRESA and "
+                                                 "L.CHAVELCTOCTB = I.CHAVELCTOCTB)"));
+    ASSERT_TRUE(orfaos.next());
+    EXPECT_EQ(orfaos.value(0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Correcoes, CorrecaoNoBancoDaVersao, testing::ValuesIn(correcoes(true)),
                          [](const testing::TestParamInfo<TCorrecao>& i) { return std::string(i.param.Nome); });
 
 // Two financial persons without a registration whose payables carry the same

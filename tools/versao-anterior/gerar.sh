@@ -8,6 +8,7 @@
 #   anterior.sqlite.sql       the SQLite database (sqlite3 .dump)
 #   anterior.pg.sql           the PostgreSQL database (pg_dump, plain, inserts)
 #   anterior.db.trava-<key>   the run lock files the runs left beside the file
+#   retornos/                 the bank return files the office read
 #
 #   tools/versao-anterior/gerar.sh [commit]     (default: the version before
 #                                                the registrations' digit rules)
@@ -54,13 +55,13 @@ PROGRAMA=$(find "$ARVORE/build" -type f -name lotes_tests -perm -u+x | head -n 1
 [ -n "$PROGRAMA" ] || { echo "lotes_tests não compilado" >&2; exit 1; }
 unset QT_QPA_PLATFORM TARVO_TEST_DATABASE TARVO_TEST_DATABASE_PREFIX
 preencher() {
-  TARVO_ANTERIOR_URL=$1 "$PROGRAMA" --gtest_filter='PreencherVersaoAnterior.*' --gtest_brief=0
+  TARVO_ANTERIOR_URL=$1 TARVO_ANTERIOR_RETORNOS=$2 "$PROGRAMA" --gtest_filter='PreencherVersaoAnterior.*' --gtest_brief=0
 }
 
 echo "== SQLite"
 mkdir -p "$RASCUNHO/sqlite" "$DESTINO"
-preencher "sqlite:$RASCUNHO/sqlite/anterior.db"
-rm -f "$DESTINO"/anterior.sqlite.sql "$DESTINO"/anterior.db.trava-*
+rm -rf "$DESTINO"/anterior.sqlite.sql "$DESTINO"/anterior.db.trava-* "$DESTINO"/retornos
+preencher "sqlite:$RASCUNHO/sqlite/anterior.db" "$DESTINO/retornos"
 sqlite3 "$RASCUNHO/sqlite/anterior.db" .dump >"$DESTINO/anterior.sqlite.sql"
 for f in "$RASCUNHO/sqlite"/anterior.db.trava-*; do
   [ -e "$f" ] && cp "$f" "$DESTINO/"
@@ -75,7 +76,9 @@ while (echo >/dev/tcp/127.0.0.1/$PGPORT) 2>/dev/null; do PGPORT=$((PGPORT + 1));
 "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -w -l "$PGDATA/server.log" \
   -o "-p $PGPORT -k $PGDATA -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
 "${RUNAS[@]}" "$PGBIN/createdb" -h 127.0.0.1 -p "$PGPORT" -U postgres tarvo_anterior
-preencher "postgresql://postgres@127.0.0.1:$PGPORT/tarvo_anterior"
+preencher "postgresql://postgres@127.0.0.1:$PGPORT/tarvo_anterior" "$RASCUNHO/retornos-pg"
+# The same files on both engines.
+diff -r "$DESTINO/retornos" "$RASCUNHO/retornos-pg"
 "$PGBIN/pg_dump" -h 127.0.0.1 -p "$PGPORT" -U postgres --no-owner --no-privileges --no-comments --column-inserts \
   tarvo_anterior >"$DESTINO/anterior.pg.sql"
 

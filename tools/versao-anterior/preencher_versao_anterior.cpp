@@ -14,14 +14,18 @@
 //   123.456.789-09, also client 15's); its invoices 345 to 348 of March to
 //   clients 10 (blank), 11 (zeros), 14 (masked) and 15 (the same CPF
 //   unmasked, the client record in Curitiba/PR, its address in SC); their
-//   duplicates and fiscal postings; supplier 6 and client 14 renamed after
-//   the integrations;
+//   duplicates and fiscal postings; client 21, company 5, whose receivable
+//   349 (invoice B 1, received) stands in company 5 under the office's own
+//   person 900; supplier 6 and client 14 renamed after the integrations;
 // - office 1 (company 3, establishment 4): invoices 15 (05/03) and 16
 //   (02/04) of client 12 accounted by the billing integration of March
-//   and April, the payment of 02/04 to supplier 60 by the transactions
-//   module's integration of April;
+//   and April, the payments of 02/04 (1000,00) and 20/04 (500,00) to
+//   supplier 60 by the transactions module's integration of April;
 // - office 2 (company 1, establishment 1): receivable 101 received by a
-//   bank's return file (Sicredi, 400 positions);
+//   bank's return file (Sicredi, 400 positions, CB150301.CRT, read with no
+//   date given), receivables 201 (40,00 of 100,00) and 202 (whole) by
+//   another (Sicoob, CNAB 240, sicoob240.ret, read with the date 22/03/2024
+//   given); the files are kept beside the dumps;
 // - office 3: the invoice run of January 2024 of the fixed services of
 //   clients 19 and 20 (invoices A1 and A2 and their receivables) and, on
 //   SQLite, the run lock file it left beside the database.
@@ -154,6 +158,24 @@ void escritorioDoze()
     cliente(11, QStringLiteral("Cliente Zeros Ltda"), QStringLiteral("00.000.000/0000-00"), "SC", 137, 346, "1100.00", "22.00");
     cliente(14, QStringLiteral("Cliente Máscara Ltda"), QStringLiteral("22.222.222/0001-22"), "SC", 137, 347, "1400.00", "28.00");
     cliente(15, QStringLiteral("Maria Souza"), QStringLiteral("12345678909"), "PR", 69, 348, "1500.00", "30.00");
+
+    // Client 21, company 5 of the accounting office (its person 800): the
+    // receivable of its invoice B 1 stands in company 5 as a payable to the
+    // office's own person (900), and was received on 20/03.
+    InserirLinha("PESSOA", {{"CODIGOPESSOA", 800}, {"NOMEPESSOA", "Cliente Empresa Ltda"}, {"INSCRFEDERAL", "66.666.666/0001-66"}});
+    InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 21}, {"NOME", "Cliente Empresa Ltda"}, {"TIPOINSCFEDERAL", 2},
+                                      {"INSCFEDERAL", "66.666.666/0001-66"}, {"CODIGOPESSOA", 800}, {"CODIGOEMPRESA", 5},
+                                      {"CODIGOESTAB", 1}});
+    InserirLinha("PESSOAENDERECO", {{"CODIGOPESSOAFIN", 21}, {"CODIGOENDERECO", 1}, {"NRENDERECO", "30"}, {"PADRAO", "1"}});
+    apoio_faturamento::InserirNota(12, QStringLiteral("B"), 1,
+                                   {{"CODIGOCLIENTE", 21}, {"VALORBRUTO", "500.00"}, {"VALORSERVICO", "500.00"},
+                                    {"VALORLIQUIDO", "500.00"}, {"VISTAPRAZO", 2}});
+    apoio_faturamento::InserirContaReceber(12, QStringLiteral("349"), {{"CODIGOCLIENTE", 21}, {"SERIENS", "B"}, {"NUMERONS", 1},
+                                                                       {"VALORCR", "500.00"}, {"STATUSCR", 2}});
+    InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 12}, {"NUMERODCTOCR", "349"}, {"SEQCR", 1}, {"DATARCTOCR", QDate(2024, 3, 20)},
+                                   {"VALORRCTOCR", "500.00"}, {"JURORCTOCR", "0"}, {"MULTARCTOCR", "0"}, {"DESCONTORCTOCR", "0"},
+                                   {"VALORTARIFA", "0"}, {"CODIGOUSUARIO", 5}, {"ORIGEMDADO", 1},
+                                   {"DATAHORALCTO", QDateTime(QDate(2024, 3, 20), QTime(8, 0))}});
 }
 
 QString integrarDuplicatas()
@@ -162,7 +184,8 @@ QString integrarDuplicatas()
         texto(dp, "pCodigoEscrit", QStringLiteral("12"));
         dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
         dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
-        dp.Param(QStringLiteral("pTipoMovimento")).SetValue(QStringList{QStringLiteral("1"), QStringLiteral("3")});
+        dp.Param(QStringLiteral("pTipoMovimento"))
+            .SetValue(QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     });
 }
 
@@ -185,6 +208,15 @@ QString integrarNotas()
 void escritorioUm()
 {
     apoio_motor_dovra::PagamentoDoFornecedorSessenta();
+    // A second payment to the same supplier from the same account, 500,00
+    // on 20/04.
+    InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 31}, {"DATAACERTO", QDate(2024, 4, 20)}, {"TIPOACERTO", 1},
+                                 {"FINALIDADEACERTO", 2}, {"VALORACERTO", "500.00"}});
+    InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 10}, {"CODIGOPESSOAFIN", 60},
+                                        {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 7}, {"TIPOVENCTOCAB", 0},
+                                        {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 20)}, {"VALORPAGCAB", "500.00"}});
+    InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 31}, {"CODIGOCAIXA", 101}, {"CODIGOCONTA", 7},
+                                   {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "500.00"}, {"ORIGEMCAIXA", 0}, {"CODIGOPAGARCAB", 10}});
     apoio_contabil::InserirCfgFinanceiro(1, {{"CONTABILIZA", "1"}});
     InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                    {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CONTABILIZA", "1"},
@@ -234,47 +266,102 @@ QString contabilizarPagamentos(const QDate& inicio, const QDate& fim)
 
 // ------------------------------------------------------------- office 2
 
-QString linhaRetorno(std::initializer_list<std::pair<int, QString>> campos)
+QString linhaRetorno(int largura, std::initializer_list<std::pair<int, QString>> campos)
 {
-    QString l(400, u' ');
+    QString l(largura, u' ');
     for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
     return l;
 }
 
-QString receberRetorno(const QString& pasta)
+// The return files the office read, written where TARVO_ANTERIOR_RETORNOS
+// says (the dumps' folder keeps them: the bank's files as they came), or in
+// `pasta`.
+QString gravarRetorno(const QString& pasta, const QString& nome, const QStringList& linhas)
+{
+    const char* destino = std::getenv("TARVO_ANTERIOR_RETORNOS");
+    const QString dir = destino && *destino ? QString::fromUtf8(destino) : pasta;
+    QDir().mkpath(dir);
+    const QString arquivo = QDir(dir).filePath(nome);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("retorno não gravado");
+    f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    f.close();
+    return arquivo;
+}
+
+QString lerRetorno(const QString& arquivo, const char* leiaute, const QDate& dataBaixa)
+{
+    return rodar("TTarvoDPGerarRetorno", [&](TnDMPowerParam& dp) {
+        for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", QString()}, std::pair{"pCaminhoArquivo", arquivo},
+                                          std::pair{"pLayout", QString::fromLatin1(leiaute)},
+                                          std::pair{"pImportarTarifa", QStringLiteral("0")},
+                                          std::pair{"pRelatorioProcesso", QStringLiteral("1")}})
+            texto(dp, nome, valor);
+        if (dataBaixa.isValid()) dp.Param(QStringLiteral("pDataBaixa")).SetAsDate(dataBaixa);
+    });
+}
+
+// A Sicoob CNAB 240 segment T and its U: our-number `nosso`, paid `pago`
+// (cents, 15 digits) on 20/03/2024, credited on 21/03/2024.
+QStringList tituloSicoob(int seq, const char* nosso, const char* pago)
+{
+    const auto z = [](int n) { return QString(n, u'0'); };
+    return {linhaRetorno(240, {{1, "75600013"}, {9, QString::number(seq).rightJustified(5, u'0')}, {14, "T"}, {16, "06"},
+                               {18, "03069"}, {23, "3"}, {24, "000000123456"}, {36, "9"},
+                               {38, QString::fromLatin1(nosso).rightJustified(9, u'0') + "01014"}, {58, "1"},
+                               {59, QString::fromLatin1(nosso)}, {74, "01042024"}, {82, "000000000010000"}, {199, z(15)}}),
+            linhaRetorno(240, {{1, "75600013"}, {9, QString::number(seq + 1).rightJustified(5, u'0')}, {14, "U"}, {16, "06"},
+                               {18, z(15)}, {33, z(15)}, {48, z(15)}, {63, z(15)}, {78, QString::fromLatin1(pago)},
+                               {93, QString::fromLatin1(pago)}, {108, z(15)}, {123, z(15)}, {138, "20032024"},
+                               {146, "21032024"}})};
+}
+
+QStringList receberRetornos(const QString& pasta)
 {
     InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório Dois"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1},
                                 {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
     InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 2}, {"NOME", "Escritório Dois"}});
     InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 2}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                    {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
-    ExecutarSQLDireto(QStringLiteral("delete from BANCO where CODIGOBANCO = 748"));
+    ExecutarSQLDireto(QStringLiteral("delete from BANCO where CODIGOBANCO in (1, 748)"));
     InserirLinha("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
+    InserirLinha("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco do Brasil"}});
     InserirLinha("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
     InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 7}, {"DESCRCAIXACONTA", "Sicredi"}, {"CODIGOBANCO", 748},
                                 {"NUMEROAGENCIA", 123}, {"NUMEROCONTA", 98765}, {"DIGITOCONTA", "1"}, {"TAXAMULTACONTA", "2.00"},
                                 {"TAXAJUROCONTA", "3.00"}, {"TARIFABANCARIA", "1.50"}, {"NUMEROCONVENIO", "1"},
                                 {"CODIGOCEDENTE", "12345"}, {"NUMEROARQREM", 40}});
+    // Sicoob's collection through the account of bank 1.
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 8}, {"DESCRCAIXACONTA", "Sicoob"}, {"CODIGOBANCO", 1},
+                                {"NUMEROAGENCIA", 3069}, {"NUMEROCONTA", 123456}, {"DIGITOCONTA", "9"}, {"TAXAMULTACONTA", "0"},
+                                {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}, {"NUMEROCONVENIO", "3294860"},
+                                {"NUMEROCONVENIOREMESSA", "3294860"}, {"NUMEROARQREM", 7}});
     apoio_faturamento::InserirContaReceber(2, QStringLiteral("101"), {{"VALORCR", "100.00"}, {"NOSSONUMERO", 7},
                                                                       {"CODIGOCAIXACONTA", 7}, {"DATAVCTOCR", QDate(2024, 3, 1)}});
-    // Header, the liquidation (occurrence 06) of 100,00 on 15/03/2024,
-    // trailer; numbered at 395-400.
-    const QStringList linhas = {
-        linhaRetorno({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}),
-        linhaRetorno({{1, "1"}, {14, "A"}, {48, "24"}, {50, "2"}, {51, "00007"}, {109, "06"}, {111, "150324"},
-                      {254, "0000000010000"}, {395, "000002"}}),
-        linhaRetorno({{1, "9"}, {395, "000003"}})};
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("CB150301.CRT"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("retorno não gravado");
-    f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-    f.close();
-    return rodar("TTarvoDPGerarRetorno", [&](TnDMPowerParam& dp) {
-        for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", QString()}, std::pair{"pCaminhoArquivo", arquivo},
-                                          std::pair{"pLayout", QStringLiteral("7")}, std::pair{"pImportarTarifa", QStringLiteral("0")},
-                                          std::pair{"pRelatorioProcesso", QStringLiteral("1")}})
-            texto(dp, nome, valor);
-    });
+    for (const auto& [dcto, nosso] : {std::pair{"201", 201}, std::pair{"202", 202}})
+        apoio_faturamento::InserirContaReceber(2, QString::fromLatin1(dcto), {{"VALORCR", "100.00"}, {"NOSSONUMERO", nosso},
+                                                                              {"CODIGOCAIXACONTA", 8},
+                                                                              {"DATAVCTOCR", QDate(2024, 4, 1)}});
+    QStringList ditos;
+    // Sicredi, 400 positions: header, the liquidation (occurrence 06) of
+    // 100,00 on 15/03/2024, trailer; numbered at 395-400. Read with no
+    // date given.
+    const QStringList sicredi = {
+        linhaRetorno(400, {{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}),
+        linhaRetorno(400, {{1, "1"}, {14, "A"}, {48, "24"}, {50, "2"}, {51, "00007"}, {109, "06"}, {111, "150324"},
+                           {254, "0000000010000"}, {395, "000002"}}),
+        linhaRetorno(400, {{1, "9"}, {395, "000003"}})};
+    ditos << lerRetorno(gravarRetorno(pasta, QStringLiteral("CB150301.CRT"), sicredi), "7", QDate());
+    // Sicoob, CNAB 240 (layout 33): 40,00 of title 201 (partly received)
+    // and the whole 100,00 of 202, generated on 21/03/2024; read with the
+    // receipt date 22/03/2024 given.
+    QStringList sicoob{linhaRetorno(240, {{1, "75600000"}, {18, "2"}, {53, "03069"}, {58, "3"}, {59, "000000123456"},
+                                          {71, "9"}, {144, "21032024"}}),
+                       linhaRetorno(240, {{1, "75600011T01"}})};
+    sicoob << tituloSicoob(1, "201", "000000000004000") << tituloSicoob(3, "202", "000000000010000")
+           << linhaRetorno(240, {{1, "75600015"}}) << linhaRetorno(240, {{1, "75699999"}});
+    ditos << lerRetorno(gravarRetorno(pasta, QStringLiteral("sicoob240.ret"), sicoob), "33", QDate(2024, 3, 22));
+    return ditos;
 }
 
 // ------------------------------------------------------------- office 3
@@ -366,7 +453,7 @@ TEST_F(PreencherVersaoAnterior, Escritorios)
     conferir("notas", integrarNotas());
     conferir("faturamento", contabilizarFaturamento(QDate(2024, 3, 1), QDate(2024, 4, 30)));
     conferir("pagamentos", contabilizarPagamentos(QDate(2024, 4, 1), QDate(2024, 4, 30)));
-    conferir("retorno", receberRetorno(pasta.path()));
+    for (const QString& t : receberRetornos(pasta.path())) conferir("retorno", t);
     conferir("notas fiscais", gerarNotas());
 
     // What offices change after integrating: names.

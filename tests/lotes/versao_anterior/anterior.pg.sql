@@ -2,7 +2,7 @@
 -- PostgreSQL database dump
 --
 
-\restrict 0lapNqShdENgCn7bhm4qaedHHuqJ1ICTOHZ7fRZ2GceawbqQlsSpF9cUym4Krcs
+\restrict hyzP0FdWI5fbXTzbCGaYAqGL1iYR2sEa8RDnHHezKpF4BkaaXqQgATd4jWq4XgV
 
 -- Dumped from database version 15.18 (Debian 15.18-0+deb12u1)
 -- Dumped by pg_dump version 15.18 (Debian 15.18-0+deb12u1)
@@ -3839,7 +3839,6 @@ INSERT INTO public.agencia (codigoagenciabanc, codigobanco, numeroagencia, digit
 -- Data for Name: banco; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (1, 'Banco do Brasil S.A.', '0');
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (3, 'BANCO DA AMAZONIA S.A.', '0');
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (4, 'Banco do Nordeste do Brasil S.A.', '0');
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (7, 'BANCO NACIONAL DE DESENVOLVIMENTO ECONOMICO E SOCIAL', '0');
@@ -4285,6 +4284,7 @@ INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (768
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (769, '99PAY INSTITUICAO DE PAGAMENTO S.A.', '0');
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (772, 'COOPERATIVA DE CRÉDITO MÚTUO DOS EMPREGADOS DO CENTRO UNIVER', '0');
 INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (748, 'SICREDI', '0');
+INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (1, 'Banco do Brasil', '0');
 
 
 --
@@ -4304,6 +4304,7 @@ INSERT INTO public.banco (codigobanco, nomebanco, postobeneficiario) VALUES (748
 --
 
 INSERT INTO public.caixaconta (codigocaixaconta, descrcaixaconta, codigocaixaplano, codigobanco, numeroagencia, postobeneficiario, numeroconta, digitoconta, taxamultaconta, taxajuroconta, tarifabancaria, numeroconvenio, numeroconvenioremessa, codigocedente, numeroarqrem) VALUES (7, 'Sicredi', NULL, 748, 123, NULL, 98765, '1', 2.00, 3.00, 1.50, '1', NULL, '12345', 40);
+INSERT INTO public.caixaconta (codigocaixaconta, descrcaixaconta, codigocaixaplano, codigobanco, numeroagencia, postobeneficiario, numeroconta, digitoconta, taxamultaconta, taxajuroconta, tarifabancaria, numeroconvenio, numeroconvenioremessa, codigocedente, numeroarqrem) VALUES (8, 'Sicoob', NULL, 1, 3069, NULL, 123456, '9', 0.00, 0.00, 0.00, '3294860', '3294860', NULL, 7);
 
 
 --
@@ -4432,7 +4433,10 @@ INSERT INTO public.cliente (codigocliente, razaosocialcliente, nomefantasiaclien
 -- Data for Name: contareceber; Type: TABLE DATA; Schema: public; Owner: -
 --
 
+INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (12, '349', 21, 'B', 1, '2024-03-05', '2024-04-05', 500.00, NULL, 2, NULL, NULL, NULL, NULL, 5, '2024-03-05 08:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (2, '101', 10, NULL, NULL, '2024-03-05', '2024-03-01', 100.00, NULL, 3, NULL, 7, 7, NULL, 5, '2024-03-05 08:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (2, '201', 10, NULL, NULL, '2024-03-05', '2024-04-01', 100.00, NULL, 2, NULL, 8, 201, NULL, 5, '2024-03-05 08:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (2, '202', 10, NULL, NULL, '2024-03-05', '2024-04-01', 100.00, NULL, 3, NULL, 8, 202, NULL, 5, '2024-03-05 08:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (3, 'A1', 19, 'A', 1, '2024-01-15', '2024-01-25', 100.00, NULL, 1, NULL, NULL, 0, NULL, 1, '2024-06-20 09:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seriens, numerons, dataemissaocr, datavctocr, valorcr, codigocaixaplano, statuscr, observcr, codigocaixaconta, nossonumero, codigobarra, codigousuario, datahoralcto, origemdado, basecsll, basepis, basecofins, aliqcsll, aliqpis, aliqcofins, valorcsll, valorpis, valorcofins, codigoprotocolo, seqitempro) VALUES (3, 'A2', 20, 'A', 2, '2024-01-15', '2024-01-25', 100.00, NULL, 1, NULL, NULL, 0, NULL, 1, '2024-06-20 09:00:00', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
@@ -4447,7 +4451,10 @@ INSERT INTO public.contareceber (codigoescrit, numerodctocr, codigocliente, seri
 -- Data for Name: contarecebida; Type: TABLE DATA; Schema: public; Owner: -
 --
 
+INSERT INTO public.contarecebida (codigoescrit, numerodctocr, seqcr, datarctocr, valorrctocr, multarctocr, jurorctocr, descontorctocr, valortarifa, observrcto, codigocaixaconta, codigocaixaplanocr, codigocaixaplanocrmulta, codigocaixaplanocrjuro, codigocaixaplanocrdcto, codigocaixaplanotarifa, valordevolver, codigoservicoescritdev, datadevvalor, chaverelaccaixa, codigousuario, datahoralcto, origemdado) VALUES (12, '349', 1, '2024-03-20', 500.00, 0.00, 0.00, 0.00, 0.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0.00, NULL, NULL, NULL, 5, '2024-03-20 08:00:00', 1);
 INSERT INTO public.contarecebida (codigoescrit, numerodctocr, seqcr, datarctocr, valorrctocr, multarctocr, jurorctocr, descontorctocr, valortarifa, observrcto, codigocaixaconta, codigocaixaplanocr, codigocaixaplanocrmulta, codigocaixaplanocrjuro, codigocaixaplanocrdcto, codigocaixaplanotarifa, valordevolver, codigoservicoescritdev, datadevvalor, chaverelaccaixa, codigousuario, datahoralcto, origemdado) VALUES (2, '101', 1, '2024-03-15', 100.00, 0.00, 0.00, 0.00, 0.00, NULL, 7, NULL, NULL, NULL, NULL, NULL, 0.00, NULL, NULL, NULL, 1, '2024-06-20 09:00:00', 3);
+INSERT INTO public.contarecebida (codigoescrit, numerodctocr, seqcr, datarctocr, valorrctocr, multarctocr, jurorctocr, descontorctocr, valortarifa, observrcto, codigocaixaconta, codigocaixaplanocr, codigocaixaplanocrmulta, codigocaixaplanocrjuro, codigocaixaplanocrdcto, codigocaixaplanotarifa, valordevolver, codigoservicoescritdev, datadevvalor, chaverelaccaixa, codigousuario, datahoralcto, origemdado) VALUES (2, '201', 1, '2024-03-22', 40.00, 0.00, 0.00, 0.00, 0.00, NULL, 8, NULL, NULL, NULL, NULL, NULL, 0.00, NULL, NULL, NULL, 1, '2024-06-20 09:00:00', 3);
+INSERT INTO public.contarecebida (codigoescrit, numerodctocr, seqcr, datarctocr, valorrctocr, multarctocr, jurorctocr, descontorctocr, valortarifa, observrcto, codigocaixaconta, codigocaixaplanocr, codigocaixaplanocrmulta, codigocaixaplanocrjuro, codigocaixaplanocrdcto, codigocaixaplanotarifa, valordevolver, codigoservicoescritdev, datadevvalor, chaverelaccaixa, codigousuario, datahoralcto, origemdado) VALUES (2, '202', 1, '2024-03-22', 100.00, 0.00, 0.00, 0.00, 0.00, NULL, 8, NULL, NULL, NULL, NULL, NULL, 0.00, NULL, NULL, NULL, 1, '2024-06-20 09:00:00', 3);
 
 
 --
@@ -4491,6 +4498,7 @@ INSERT INTO public.contarecebida (codigoescrit, numerodctocr, seqcr, datarctocr,
 --
 
 INSERT INTO public.dovraacerto (codigoescrit, codigoacerto, dataacerto, tipoacerto, finalidadeacerto, valoracerto, temextorno, codigousuario, datahoraalteracao, origemdado) VALUES (1, 30, '2024-04-02', 1, 2, 1000.00, NULL, NULL, NULL, NULL);
+INSERT INTO public.dovraacerto (codigoescrit, codigoacerto, dataacerto, tipoacerto, finalidadeacerto, valoracerto, temextorno, codigousuario, datahoraalteracao, origemdado) VALUES (1, 31, '2024-04-20', 1, 2, 500.00, NULL, NULL, NULL, NULL);
 
 
 --
@@ -4528,6 +4536,7 @@ INSERT INTO public.dovraacerto (codigoescrit, codigoacerto, dataacerto, tipoacer
 --
 
 INSERT INTO public.dovraacertocx (codigoescrit, codigoacerto, codigocaixa, codigoconta, tipomovcaixa, valorcaixa, valorjuro, valormulta, valordesconto, valortarifa, origemcaixa, codigorecebercab, codigoreceber, codigopagarcab, codigopagar, codigotitulo, codigotitulobaixa, numerodctocr, seqcr, valortroco, codigocaixaorigem, tipocalculo, datadevtroco) VALUES (1, 30, 100, 7, -1, 1000.00, NULL, NULL, NULL, NULL, 0, NULL, NULL, 9, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO public.dovraacertocx (codigoescrit, codigoacerto, codigocaixa, codigoconta, tipomovcaixa, valorcaixa, valorjuro, valormulta, valordesconto, valortarifa, origemcaixa, codigorecebercab, codigoreceber, codigopagarcab, codigopagar, codigotitulo, codigotitulobaixa, numerodctocr, seqcr, valortroco, codigocaixaorigem, tipocalculo, datadevtroco) VALUES (1, 31, 101, 7, -1, 500.00, NULL, NULL, NULL, NULL, 0, NULL, NULL, 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 
 --
@@ -4768,6 +4777,7 @@ INSERT INTO public.dovracontapagarcab (codigoescrit, codigopagarcab, codigopesso
 INSERT INTO public.dovracontapagarcab (codigoescrit, codigopagarcab, codigopessoafin, datalancamentopagcab, dataentradapagcab, numeronf, serienf, especienf, chavenfecab, tipodoccab, descrtipodoccab, codigoconta, historicocaixacab, origempag, tipovenctocab, diasvenctocab, parcelascab, datavenctopagcab, valorpagcab, situacaopag, codigohistctb) VALUES (12, 17, 17, '2024-03-01', NULL, 130, '1', NULL, NULL, NULL, ' ', 1, NULL, NULL, 1, NULL, 1, '2024-04-01', 0.00, NULL, NULL);
 INSERT INTO public.dovracontapagarcab (codigoescrit, codigopagarcab, codigopessoafin, datalancamentopagcab, dataentradapagcab, numeronf, serienf, especienf, chavenfecab, tipodoccab, descrtipodoccab, codigoconta, historicocaixacab, origempag, tipovenctocab, diasvenctocab, parcelascab, datavenctopagcab, valorpagcab, situacaopag, codigohistctb) VALUES (12, 13, 13, '2024-03-01', NULL, 127, '1', NULL, NULL, NULL, ' ', 1, NULL, NULL, 1, NULL, 1, '2024-04-01', 0.00, NULL, NULL);
 INSERT INTO public.dovracontapagarcab (codigoescrit, codigopagarcab, codigopessoafin, datalancamentopagcab, dataentradapagcab, numeronf, serienf, especienf, chavenfecab, tipodoccab, descrtipodoccab, codigoconta, historicocaixacab, origempag, tipovenctocab, diasvenctocab, parcelascab, datavenctopagcab, valorpagcab, situacaopag, codigohistctb) VALUES (1, 9, 60, '2024-03-01', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 7, NULL, NULL, 0, NULL, 1, '2024-04-02', 1000.00, NULL, NULL);
+INSERT INTO public.dovracontapagarcab (codigoescrit, codigopagarcab, codigopessoafin, datalancamentopagcab, dataentradapagcab, numeronf, serienf, especienf, chavenfecab, tipodoccab, descrtipodoccab, codigoconta, historicocaixacab, origempag, tipovenctocab, diasvenctocab, parcelascab, datavenctopagcab, valorpagcab, situacaopag, codigohistctb) VALUES (1, 10, 60, '2024-03-01', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 7, NULL, NULL, 0, NULL, 1, '2024-04-20', 500.00, NULL, NULL);
 
 
 --
@@ -4877,56 +4887,62 @@ INSERT INTO public.dovracontatabelactb (codigoconta, tipocontactb, codigotabelac
 -- Data for Name: duplicataent; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 901, 1, '                      123', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 902, 1, '                      123', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 903, 1, '                      124', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 904, 1, '                      125', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 905, 1, '                      126', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 906, 1, '                      127', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 907, 1, '                      129', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
-INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 908, 1, '                      130', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 07:27:52.577', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 901, 1, '                      123', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 902, 1, '                      123', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 903, 1, '                      124', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 904, 1, '                      125', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 905, 1, '                      126', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 906, 1, '                      127', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 907, 1, '                      129', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (1, 908, 1, '                      130', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
+INSERT INTO public.duplicataent (codigoempresa, codigopessoa, chaveduplicataent, numeroduplicataent, serieduplicataent, datalctofis, codigoestab, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofisent) VALUES (5, 900, 1, '                      349', NULL, '2024-03-05', 1, '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL);
 
 
 --
 -- Data for Name: duplicataentparcela; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 903, 1, '01', '                      124', 1, '2024-03-05', '2024-04-05', 70.00, '2026-12-18 07:27:52.577', 1);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 905, 1, '01', '                      126', 1, '2024-03-05', '2024-04-05', 90.00, '2026-12-18 07:27:52.577', 1);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 907, 1, '01', '                      129', 1, '2024-03-05', '2024-04-05', 160.00, '2026-12-18 07:27:52.577', 1);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 908, 1, '01', '                      130', 1, '2024-03-05', '2024-04-05', 170.00, '2026-12-18 07:27:52.577', 1);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 901, 1, '01', '                      123', 1, '2024-03-05', '2024-04-05', 100.00, '2026-12-18 07:27:52.577', 2);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 902, 1, '01', '                      123', 1, '2024-03-05', '2024-04-05', 200.00, '2026-12-18 07:27:52.577', 3);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 904, 1, '01', '                      125', 1, '2024-03-05', '2024-04-05', 80.00, '2026-12-18 07:27:52.577', 3);
-INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 906, 1, '01', '                      127', 1, '2024-03-05', '2024-04-05', 130.00, '2026-12-18 07:27:52.577', 2);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 903, 1, '01', '                      124', 1, '2024-03-05', '2024-04-05', 70.00, '2026-12-18 10:18:34.438', 1);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 905, 1, '01', '                      126', 1, '2024-03-05', '2024-04-05', 90.00, '2026-12-18 10:18:34.438', 1);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 907, 1, '01', '                      129', 1, '2024-03-05', '2024-04-05', 160.00, '2026-12-18 10:18:34.438', 1);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 908, 1, '01', '                      130', 1, '2024-03-05', '2024-04-05', 170.00, '2026-12-18 10:18:34.438', 1);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 901, 1, '01', '                      123', 1, '2024-03-05', '2024-04-05', 100.00, '2026-12-18 10:18:34.438', 2);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 902, 1, '01', '                      123', 1, '2024-03-05', '2024-04-05', 200.00, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 904, 1, '01', '                      125', 1, '2024-03-05', '2024-04-05', 80.00, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (1, 906, 1, '01', '                      127', 1, '2024-03-05', '2024-04-05', 130.00, '2026-12-18 10:18:34.438', 2);
+INSERT INTO public.duplicataentparcela (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, numeroduplicataent, codigoestab, datalctofis, datavencimento, valorparcela, datahoralctofis, situacao) VALUES (5, 900, 1, '01', '                      349', 1, '2024-03-05', '2024-04-05', 500.00, '2026-12-18 10:18:34.438', 3);
 
 
 --
 -- Data for Name: duplicataentpgto; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 901, 1, '01', 1, '                      123', 1, '2024-03-20', '2024-03-20', 0.00, 60.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 07:27:52.577', 3);
-INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 902, 1, '01', 1, '                      123', 1, '2024-03-20', '2024-03-20', 0.00, 200.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 07:27:52.577', 3);
-INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 904, 1, '01', 1, '                      125', 1, '2024-03-20', '2024-03-20', 0.00, 80.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 07:27:52.577', 3);
-INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 906, 1, '01', 1, '                      127', 1, '2024-03-20', '2024-03-20', 0.00, 30.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 07:27:52.577', 3);
+INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 901, 1, '01', 1, '                      123', 1, '2024-03-20', '2024-03-20', 0.00, 60.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 902, 1, '01', 1, '                      123', 1, '2024-03-20', '2024-03-20', 0.00, 200.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 904, 1, '01', 1, '                      125', 1, '2024-03-20', '2024-03-20', 0.00, 80.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 906, 1, '01', 1, '                      127', 1, '2024-03-20', '2024-03-20', 0.00, 30.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
+INSERT INTO public.duplicataentpgto (codigoempresa, codigopessoa, chaveduplicataent, numeroparcela, seq, numeroduplicataent, codigoestab, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (5, 900, 1, '01', 1, '                      349', 1, '2024-03-20', '2024-03-20', 0.00, 500.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
 
 
 --
 -- Data for Name: duplicatasai; Type: TABLE DATA; Schema: public; Owner: -
 --
 
+INSERT INTO public.duplicatasai (codigoempresa, codigoestab, chaveduplicatasai, codigopessoa, numeroduplicatasai, serieduplicatasai, datalctofis, indtitulo, observduplicata, codigousuario, datahoralctofis, origemdado, chavelctofissai, nfsenumero) VALUES (1, 1, 1, 800, '                      349', NULL, '2024-03-05', '00', NULL, 1, '2026-12-18 10:18:34.438', 3, NULL, NULL);
 
 
 --
 -- Data for Name: duplicatasaiparcela; Type: TABLE DATA; Schema: public; Owner: -
 --
 
+INSERT INTO public.duplicatasaiparcela (codigoempresa, codigoestab, chaveduplicatasai, numeroparcela, numeroduplicatasai, datalctofis, datavencimento, valorparcela, valorbruto, datahoralctofis, situacao) VALUES (1, 1, 1, '01', '                      349', '2024-03-05', '2024-04-05', 500.00, 500.00, '2026-12-18 10:18:34.438', 3);
 
 
 --
 -- Data for Name: duplicatasaipgto; Type: TABLE DATA; Schema: public; Owner: -
 --
 
+INSERT INTO public.duplicatasaipgto (codigoempresa, codigoestab, chaveduplicatasai, numeroparcela, seq, numeroduplicatasai, datalctofis, datapgto, valortarifa, valorpago, valorjuros, valormulta, valordesconto, codigotabctbfis, codigousuario, datahoralctofis, origemdado) VALUES (1, 1, 1, '01', 1, '                      349', '2024-03-20', '2024-03-20', 0.00, 500.00, 0.00, 0.00, 0.00, NULL, 1, '2026-12-18 10:18:34.438', 3);
 
 
 --
@@ -5075,6 +5091,7 @@ INSERT INTO public.grupoproduto (codigoempresa, codigogrupoproduto, descrgrupopr
 INSERT INTO public.lctoctb (codigoempresa, chavelctoctb, codigoestab, datalctoctb, contactbdeb, contactbcred, valorlctoctb, codigohistctb, complhist, inscrfederal, codigooriglctoctb, chaveorigem) VALUES (3, 1, 4, '2024-03-05', 2102, 31101, 1000.00, 10, 'NF 15', NULL, 'FN', '01/03/2024');
 INSERT INTO public.lctoctb (codigoempresa, chavelctoctb, codigoestab, datalctoctb, contactbdeb, contactbcred, valorlctoctb, codigohistctb, complhist, inscrfederal, codigooriglctoctb, chaveorigem) VALUES (3, 2, 4, '2024-04-02', 2102, 31101, 500.00, 10, 'NF 16', NULL, 'FN', '01/03/2024');
 INSERT INTO public.lctoctb (codigoempresa, chavelctoctb, codigoestab, datalctoctb, contactbdeb, contactbcred, valorlctoctb, codigohistctb, complhist, inscrfederal, codigooriglctoctb, chaveorigem) VALUES (3, 3, 4, '2024-04-02', 2101, 1101, 1000.00, 10, 'Pgto Fornecedor Sessenta', NULL, 'FN', '01/04/2024');
+INSERT INTO public.lctoctb (codigoempresa, chavelctoctb, codigoestab, datalctoctb, contactbdeb, contactbcred, valorlctoctb, codigohistctb, complhist, inscrfederal, codigooriglctoctb, chaveorigem) VALUES (3, 4, 4, '2024-04-20', 2101, 1101, 500.00, 10, 'Pgto Fornecedor Sessenta', NULL, 'FN', '01/04/2024');
 
 
 --
@@ -5088,6 +5105,7 @@ INSERT INTO public.lctoctb (codigoempresa, chavelctoctb, codigoestab, datalctoct
 --
 
 INSERT INTO public.lctoctbintegradodovra (codigoempresa, chavelctoctb, codigoescrit, tipogeracao) VALUES (3, 3, 1, 3);
+INSERT INTO public.lctoctbintegradodovra (codigoempresa, chavelctoctb, codigoescrit, tipogeracao) VALUES (3, 4, 1, 3);
 
 
 --
@@ -5130,10 +5148,10 @@ INSERT INTO public.lctoctbintegradodovra (codigoempresa, chavelctoctb, codigoesc
 -- Data for Name: lctofissai; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 1, 1, 909, 345, 345, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1000.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 07:27:52.697', 1, 'FN|12|A|345|');
-INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 2, 1, 910, 346, 346, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1100.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 07:27:52.697', 1, 'FN|12|A|346|');
-INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 3, 1, 905, 347, 347, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1400.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 07:27:52.697', 1, 'FN|12|A|347|');
-INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 4, 1, 906, 348, 348, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1500.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'PR', 69, 0, '0', 99, 0, '1', 1, '2026-12-18 07:27:52.697', 1, 'FN|12|A|348|');
+INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 1, 1, 909, 345, 345, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1000.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 10:18:34.528', 1, 'FN|12|A|345|');
+INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 2, 1, 910, 346, 346, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1100.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 10:18:34.528', 1, 'FN|12|A|346|');
+INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 3, 1, 905, 347, 347, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1400.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'SC', 137, 0, '0', 99, 0, '1', 1, '2026-12-18 10:18:34.528', 1, 'FN|12|A|347|');
+INSERT INTO public.lctofissai (codigoempresa, chavelctofissai, codigoestab, codigopessoa, numeronf, numeronffinal, complhist, especienf, subserienf, serienf, datalctofis, valorcontabil, basecalculoipi, valoripi, isentasipi, outrasipi, contribuinte, acrescimofinanceiro, modalidadefrete, codigotipodctosintegra, cdmodelo, emitentenf, siglaestadoorigem, codigomunicorigem, cancelada, finalidadeoperacao, meiopagamento, cdsituacao, conciliada, codigousuario, datahoralctofis, origemdado, chaveorigem) VALUES (1, 4, 1, 906, 348, 348, NULL, 'NFS', 'RPS', 'A', '2024-03-05', 1500.00, 0.00, 0.00, 0.00, 0.00, '0', 0.00, 9, 1, '1', 'P', 'PR', 69, 0, '0', 99, 0, '1', 1, '2026-12-18 10:18:34.528', 1, 'FN|12|A|348|');
 
 
 --
@@ -5333,6 +5351,7 @@ INSERT INTO public.opcaosistema (codigoopcaosistema, vencimentopiscofinscsll, ve
 
 INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (900, 'Escritório', NULL, NULL, NULL, NULL, NULL, '0', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (500, 'Outra', NULL, '99', NULL, NULL, NULL, '0', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (800, 'Cliente Empresa Ltda', NULL, '66.666.666/0001-66', NULL, NULL, NULL, '0', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (700, 'Cliente Um Ltda', NULL, NULL, NULL, NULL, NULL, '0', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (901, 'Fornecedor A', 2, NULL, NULL, NULL, NULL, '0', 0, 1, 'Rua', 'Um', '10', NULL, 'Centro', '88100-000', 'SC', 137, NULL, NULL, NULL, NULL, 0.00);
 INSERT INTO public.pessoa (codigopessoa, nomepessoa, tipoinscr, inscrfederal, inscrestad, inscrmunic, inscrprod, produtrural, tipofornecedor, sequencia, logradpessoa, enderecopessoa, numenderpessoa, complenderpessoa, bairroenderpessoa, cependerpessoa, siglaestado, codigomunic, dddfone, numerofone, email, paginainternet, aliqsimplesnacional) VALUES (902, 'Fornecedor B', 2, NULL, NULL, NULL, NULL, '0', 0, 1, 'Rua', 'Um', '10', NULL, 'Centro', '88100-000', 'SC', 137, NULL, NULL, NULL, NULL, 0.00);
@@ -5374,6 +5393,7 @@ INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, 
 INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, padrao) VALUES (11, 1, '20', '1');
 INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, padrao) VALUES (14, 1, '20', '1');
 INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, padrao) VALUES (15, 1, '20', '1');
+INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, padrao) VALUES (21, 1, '30', '1');
 
 
 --
@@ -5381,6 +5401,7 @@ INSERT INTO public.pessoaendereco (codigopessoafin, codigoendereco, nrendereco, 
 --
 
 INSERT INTO public.pessoafinanceiro (codigopessoafin, codigoempresa, codigoestab, codigopessoa, nome, apelido, tipoinscfederal, inscfederal, dtcadastro, sequencia, inscrestad, inscrmunic, observacao) VALUES (12, NULL, NULL, 900, 'Escritório', NULL, 1, NULL, NULL, 0, NULL, NULL, NULL);
+INSERT INTO public.pessoafinanceiro (codigopessoafin, codigoempresa, codigoestab, codigopessoa, nome, apelido, tipoinscfederal, inscfederal, dtcadastro, sequencia, inscrestad, inscrmunic, observacao) VALUES (21, 5, 1, 800, 'Cliente Empresa Ltda', NULL, 2, '66.666.666/0001-66', NULL, 0, NULL, NULL, NULL);
 INSERT INTO public.pessoafinanceiro (codigopessoafin, codigoempresa, codigoestab, codigopessoa, nome, apelido, tipoinscfederal, inscfederal, dtcadastro, sequencia, inscrestad, inscrmunic, observacao) VALUES (60, NULL, NULL, NULL, 'Fornecedor Sessenta', NULL, 1, NULL, NULL, 0, NULL, NULL, NULL);
 INSERT INTO public.pessoafinanceiro (codigopessoafin, codigoempresa, codigoestab, codigopessoa, nome, apelido, tipoinscfederal, inscfederal, dtcadastro, sequencia, inscrestad, inscrmunic, observacao) VALUES (18, NULL, NULL, 700, 'Cliente Um Ltda', NULL, 1, '11.222.333/0001-81', NULL, 0, NULL, NULL, NULL);
 INSERT INTO public.pessoafinanceiro (codigopessoafin, codigoempresa, codigoestab, codigopessoa, nome, apelido, tipoinscfederal, inscfederal, dtcadastro, sequencia, inscrestad, inscrmunic, observacao) VALUES (5, NULL, NULL, 901, 'Fornecedor A', NULL, 2, NULL, NULL, 0, NULL, NULL, NULL);
@@ -5430,7 +5451,7 @@ INSERT INTO public.planoespec (codigoempresa, contactb, tipoconta, classifconta,
 --
 
 INSERT INTO public.produto (codigoempresa, codigoproduto, referenproduto, codigogrupoproduto, descrproduto, unidademedida, dataatualizacao, codigousuario, dnf, dacon, tipocredito, tipodebito, cstentrada, cstsaida, cstcofinsentrada, cstcofinssaida, tipocreditocofins, tipodebitocofins, indicadortipo, daconaliqpisent, daconaliqpissai, daconaliqcofinsent, daconaliqcofinssai) VALUES (1, 1, 'Outro', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
-INSERT INTO public.produto (codigoempresa, codigoproduto, referenproduto, codigogrupoproduto, descrproduto, unidademedida, dataatualizacao, codigousuario, dnf, dacon, tipocredito, tipodebito, cstentrada, cstsaida, cstcofinsentrada, cstcofinssaida, tipocreditocofins, tipodebitocofins, indicadortipo, daconaliqpisent, daconaliqpissai, daconaliqcofinsent, daconaliqcofinssai) VALUES (1, 2, 'Consultoria', 7, 'Consultoria', 'UN', '2026-12-18 07:27:52.697', 1, '0', '0', '4.3.07.00', '4.3.05.00', '50', '01', '50', '01', '4.3.07.00', '4.3.05.00', '1', 0.6500, 0.6500, 3.0000, 3.0000);
+INSERT INTO public.produto (codigoempresa, codigoproduto, referenproduto, codigogrupoproduto, descrproduto, unidademedida, dataatualizacao, codigousuario, dnf, dacon, tipocredito, tipodebito, cstentrada, cstsaida, cstcofinsentrada, cstcofinssaida, tipocreditocofins, tipodebitocofins, indicadortipo, daconaliqpisent, daconaliqpissai, daconaliqcofinsent, daconaliqcofinssai) VALUES (1, 2, 'Consultoria', 7, 'Consultoria', 'UN', '2026-12-18 10:18:34.528', 1, '0', '0', '4.3.07.00', '4.3.05.00', '50', '01', '50', '01', '4.3.07.00', '4.3.05.00', '1', 0.6500, 0.6500, 3.0000, 3.0000);
 
 
 --
@@ -5461,44 +5482,44 @@ INSERT INTO public.produto (codigoempresa, codigoproduto, referenproduto, codigo
 -- Data for Name: schema_referencias; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.schema_referencias (assinatura, verificado) VALUES ('c7c647cbb4228f5bc9455f3019c9b997faeb88bc', '2026-12-18 07:27:52.473');
+INSERT INTO public.schema_referencias (assinatura, verificado) VALUES ('c7c647cbb4228f5bc9455f3019c9b997faeb88bc', '2026-12-18 10:18:34.367');
 
 
 --
 -- Data for Name: schema_versao; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '001_suite.sql', '2026-12-18 07:27:51.922');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '002_cadastros.sql', '2026-12-18 07:27:52.03');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '003_faturamento.sql', '2026-12-18 07:27:52.106');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '004_transacoes.sql', '2026-12-18 07:27:52.219');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '005_plano_contabil.sql', '2026-12-18 07:27:52.228');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '007_escritorio_nfse.sql', '2026-12-18 07:27:52.229');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '009_cliente_baixa.sql', '2026-12-18 07:27:52.23');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '012_conversao_financeiro.sql', '2026-12-18 07:27:52.232');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '014_reajuste_servico_fixo.sql', '2026-12-18 07:27:52.237');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '015_certificado_escritorio.sql', '2026-12-18 07:27:52.249');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '016_feriado.sql', '2026-12-18 07:27:52.251');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '018_contabilidade.sql', '2026-12-18 07:27:52.258');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '019_estado_codigo_ibge.sql', '2026-12-18 07:27:52.259');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '022_transacao_linhas.sql', '2026-12-18 07:27:52.27');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '023_troco_devolucao.sql', '2026-12-18 07:27:52.271');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '026_apontamento.sql', '2026-12-18 07:27:52.273');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '028_protocolo_item.sql', '2026-12-18 07:27:52.275');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '031_conciliacao_bancaria.sql', '2026-12-18 07:27:52.279');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '035_contabil_dovra.sql', '2026-12-18 07:27:52.286');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '036_boleto_receber.sql', '2026-12-18 07:27:52.297');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '037_negociacao_titulos.sql', '2026-12-18 07:27:52.307');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '042_titulos_integracao.sql', '2026-12-18 07:27:52.335');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '043_bancos.sql', '2026-12-18 07:27:52.353');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '044_consulta_personalizada.sql', '2026-12-18 07:27:52.356');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '045_fiscal.sql', '2026-12-18 07:27:52.368');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '047_simples_nacional_escritorio.sql', '2026-12-18 07:27:52.37');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '048_fiscal_lancamentos.sql', '2026-12-18 07:27:52.434');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '049_duplicatas_fiscais.sql', '2026-12-18 07:27:52.451');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '050_inscricao_sem_mascara.sql', '2026-12-18 07:27:52.463');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '051_trava_execucao.sql', '2026-12-18 07:27:52.465');
-INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '052_integracao_contabil_dovra.sql', '2026-12-18 07:27:52.466');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '001_suite.sql', '2026-12-18 10:18:34.02');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '002_cadastros.sql', '2026-12-18 10:18:34.086');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '003_faturamento.sql', '2026-12-18 10:18:34.118');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '004_transacoes.sql', '2026-12-18 10:18:34.191');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '005_plano_contabil.sql', '2026-12-18 10:18:34.198');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '007_escritorio_nfse.sql', '2026-12-18 10:18:34.2');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '009_cliente_baixa.sql', '2026-12-18 10:18:34.201');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '012_conversao_financeiro.sql', '2026-12-18 10:18:34.203');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '014_reajuste_servico_fixo.sql', '2026-12-18 10:18:34.205');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '015_certificado_escritorio.sql', '2026-12-18 10:18:34.21');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '016_feriado.sql', '2026-12-18 10:18:34.216');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '018_contabilidade.sql', '2026-12-18 10:18:34.221');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '019_estado_codigo_ibge.sql', '2026-12-18 10:18:34.222');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '022_transacao_linhas.sql', '2026-12-18 10:18:34.226');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '023_troco_devolucao.sql', '2026-12-18 10:18:34.227');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '026_apontamento.sql', '2026-12-18 10:18:34.228');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '028_protocolo_item.sql', '2026-12-18 10:18:34.23');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '031_conciliacao_bancaria.sql', '2026-12-18 10:18:34.233');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '035_contabil_dovra.sql', '2026-12-18 10:18:34.237');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '036_boleto_receber.sql', '2026-12-18 10:18:34.239');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '037_negociacao_titulos.sql', '2026-12-18 10:18:34.247');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '042_titulos_integracao.sql', '2026-12-18 10:18:34.262');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '043_bancos.sql', '2026-12-18 10:18:34.273');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '044_consulta_personalizada.sql', '2026-12-18 10:18:34.275');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '045_fiscal.sql', '2026-12-18 10:18:34.28');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '047_simples_nacional_escritorio.sql', '2026-12-18 10:18:34.281');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '048_fiscal_lancamentos.sql', '2026-12-18 10:18:34.332');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '049_duplicatas_fiscais.sql', '2026-12-18 10:18:34.358');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '050_inscricao_sem_mascara.sql', '2026-12-18 10:18:34.361');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '051_trava_execucao.sql', '2026-12-18 10:18:34.362');
+INSERT INTO public.schema_versao (biblioteca, arquivo, aplicado) VALUES ('suite', '052_integracao_contabil_dovra.sql', '2026-12-18 10:18:34.363');
 
 
 --
@@ -5597,6 +5618,7 @@ INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, 
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (12, 'A', 346, 11, '2024-03-05', '2024-03-01', 1, NULL, 1100.00, 1100.00, 0.00, 1100.00, '0', '0', NULL, NULL, 0.00, 0.00, 0.00, 0.00, 1100.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 22.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-03-05 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 2.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (12, 'A', 347, 14, '2024-03-05', '2024-03-01', 1, NULL, 1400.00, 1400.00, 0.00, 1400.00, '0', '0', NULL, NULL, 0.00, 0.00, 0.00, 0.00, 1400.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 28.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-03-05 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 2.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (12, 'A', 348, 15, '2024-03-05', '2024-03-01', 1, NULL, 1500.00, 1500.00, 0.00, 1500.00, '0', '0', NULL, NULL, 0.00, 0.00, 0.00, 0.00, 1500.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 30.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-03-05 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 2.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
+INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (12, 'B', 1, 21, '2024-03-05', '2024-03-01', 2, NULL, 500.00, 500.00, 0.00, 500.00, '0', '0', NULL, NULL, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-03-05 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 0.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (1, 'A', 15, 18, '2024-03-05', '2024-03-01', 2, NULL, 1000.00, 1000.00, 0.00, 1000.00, '0', '0', NULL, NULL, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-03-05 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 0.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (1, 'A', 16, 18, '2024-04-02', '2024-04-01', 2, NULL, 500.00, 500.00, 0.00, 500.00, '0', '0', NULL, NULL, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 1000.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 5, '2024-04-02 08:00:00', 1, 0.00, 0.00, 0.00, 0.00, 0.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
 INSERT INTO public.serviconota (codigoescrit, seriens, numerons, codigocliente, dataemissaons, databasens, vistaprazo, codigocaixaconta, valorbruto, valorservico, valorbonif, valorliquido, canceladans, impressans, observnota, periodonota, baseirrf, basecsll, basepis, basecofins, baseiss, baseinss, baseissretido, baseibsuf, baseibsmun, basecbs, valorirrf, valorcsll, valorpis, valorcofins, valoriss, valorinss, valorissretido, valoribsuf, valoribsmun, valorcbs, codigousuario, datahoralcto, origemdado, aliqirrf, aliqcsll, aliqpis, aliqcofins, aliqiss, aliqinss, aliqissretido, aliqibsuf, aliqibsmun, aliqcbs, codigoprotocolo, seqitempro) VALUES (3, 'A', 1, 19, '2024-01-15', '2024-01-15', 2, NULL, 100.00, 100.00, 0.00, 100.00, '0', '0', NULL, NULL, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 1, '2024-06-20 09:00:00', 1, 0.00, 0.00, 0.00, 0.00, 0.0000, 0.00, 0.0000, 0.00, 0.00, 0.00, NULL, NULL);
@@ -5703,7 +5725,7 @@ INSERT INTO public.tabelactbregra (codigotabelactb, codigoregra, origemcontactb,
 -- Data for Name: travaexecucao; Type: TABLE DATA; Schema: public; Owner: -
 --
 
-INSERT INTO public.travaexecucao (chave, processo, desktop, nomeusuario, desde) VALUES (-4079200557488250242, 11123, 'vm', 'ADMIN', '2026-12-18 07:27:52');
+INSERT INTO public.travaexecucao (chave, processo, desktop, nomeusuario, desde) VALUES (-4079200557488250242, 29221, 'vm', 'ADMIN', '2026-12-18 10:18:34');
 
 
 --
@@ -7971,5 +7993,5 @@ CREATE INDEX ixtitulospessoa ON public.titulos USING btree (codigoescrit, codigo
 -- PostgreSQL database dump complete
 --
 
-\unrestrict 0lapNqShdENgCn7bhm4qaedHHuqJ1ICTOHZ7fRZ2GceawbqQlsSpF9cUym4Krcs
+\unrestrict hyzP0FdWI5fbXTzbCGaYAqGL1iYR2sEa8RDnHHezKpF4BkaaXqQgATd4jWq4XgV
 
