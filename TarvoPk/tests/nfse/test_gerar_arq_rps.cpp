@@ -1370,6 +1370,38 @@ TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
     }
 }
 
+// A text that goes into a document: each control character other than line
+// breaks and tabs (a NUL among them) a blank, keeping its words apart;
+// cut to a number of characters as a schema counts them, a character beyond
+// the basic plane once and never split.
+TEST(GerarArqRpsTextos, ControlesComoBrancosECorteEmCaracteres)
+{
+    const QString nul(QChar(0)), emoji = QStringLiteral("\U0001F4CA");
+    const struct {
+        QString texto, limpo;
+    } limpos[] = {
+        {QStringLiteral("a") + QChar(0x02) + QStringLiteral("b"), QStringLiteral("a b")},
+        {QStringLiteral("ab") + nul + QStringLiteral("cd"), QStringLiteral("ab cd")},
+        {nul + QStringLiteral("x") + QChar(0x1F), QStringLiteral(" x ")},
+        {QStringLiteral("a\r\nb\tc"), QStringLiteral("a\r\nb\tc")},
+        {QStringLiteral("ação ") + emoji, QStringLiteral("ação ") + emoji},
+    };
+    for (const auto& c : limpos) EXPECT_EQ(TTarvoGerarArqRPS::LimparTextoDocumento(c.texto), c.limpo) << c.texto.toStdString();
+    const struct {
+        QString texto;
+        int tam;
+        QString cortado;
+    } cortes[] = {
+        {QStringLiteral("abcdef"), 4, QStringLiteral("abcd")},
+        {QStringLiteral("ab") + emoji + QStringLiteral("cd"), 3, QStringLiteral("ab") + emoji},
+        {QStringLiteral("ab") + emoji + QStringLiteral("cd"), 4, QStringLiteral("ab") + emoji + u'c'},
+        {emoji + emoji, 1, emoji},
+        {QStringLiteral("abc"), 0, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+    };
+    for (const auto& c : cortes) EXPECT_EQ(TTarvoGerarArqRPS::CortarCaracteres(c.texto, c.tam), c.cortado) << c.texto.toStdString();
+}
+
 // ==== two desktops take lot numbers of one office
 
 namespace {
