@@ -947,7 +947,8 @@ TEST_F(GerarArqRpsTeste, DiscriminacaoDeUmTextoQualquerQueSejaOLocale)
 
 // Amounts in Brazilian notation (thousands by points, cents rounded half
 // away from zero, a negative one with its sign); in the observations a CR LF
-// becomes a CR, a lone LF and tabs stay, other control characters go.
+// becomes a CR, a lone LF and tabs stay, other control characters become
+// blanks (the words around them kept apart).
 TEST_F(GerarArqRpsTeste, DiscriminacaoValoresEQuebrasDasObservacoes)
 {
     Nota("A", 5, {{"VALORIRRF", "1000000"}, {"VALORCSLL", "0"}, {"VALORPIS", "0.125"}, {"VALORCOFINS", "0"},
@@ -961,7 +962,7 @@ TEST_F(GerarArqRpsTeste, DiscriminacaoValoresEQuebrasDasObservacoes)
     EXPECT_EQ(g->MontarDiscriminacao(),
               QStringLiteral("10 - CONSULTORIA  - R$ 0,01\r10 - CONSULTORIA  - R$ 1.234.567,50\r"
                              "10 - CONSULTORIA  - R$ -0,38\rRetenção IRRF: R$ 1.000.000,00\rRetenção PIS: R$ 0,13\r"
-                             "linha 1\rlinha 2\n\tfim\rrun"));
+                             "linha 1\rlinha  2\n\tfim \rrun"));
 }
 
 TEST_F(GerarArqRpsTeste, ItensDaDiscriminacaoRepartemAsDeducoes)
