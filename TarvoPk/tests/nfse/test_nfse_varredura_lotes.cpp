@@ -1000,7 +1000,7 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                           QStringLiteral("\"Maria D'Ávila\" <maria.avila@ateliedavila.com.br>; financeiro+nfse@ateliedavila.com.br, "
                                          "nfse.contatos@ateliedavila.com.br")});
     ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = ? where CODIGOCLIENTE = 13",
-                         {QStringLiteral("0055 48 3333-4444")});
+                         {QStringLiteral("0055 4833334444")});
     // ---- (end of the phone and the e-mails)
     const QVariantMap complemento{{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}};
     // Withheld ISS and federal taxes.
