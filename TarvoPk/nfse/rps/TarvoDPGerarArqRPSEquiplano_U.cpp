@@ -110,23 +110,18 @@ void TTarvoDPGerarArqRPSEquiplano::CriarTagsTomador()
     definirEquiplano(documento, QStringLiteral("nrDocumento"), PegarInscrFederalTomador());
     definirEquiplano(documento, QStringLiteral("tpDocumento"), n.TomadorTipoInscr.Texto());
     // The name and the district as the layout takes them (115 and 40
-    // characters), held to the schema's lengths: one longer is refused by
-    // name, never cut short of what the layout gives.
-    definirEquiplano(tomador, QStringLiteral("nmTomador"),
-                     VerificarTamanhoNoEsquema(QStringLiteral("nmTomador"), CortarCaracteres(PegarRazaoSocialTomador(), 115),
-                                               QStringLiteral("tomador")));
-    // One address: the element's type takes one.
-    const QString email = VerificarTamanhoNoEsquema(QStringLiteral("dsEmail"), PrimeiroEmail(Nota().TomadorEmail.Texto()),
-                                                    QStringLiteral("tomador"));
+    // characters): the RPS's check against the schema refuses one beyond
+    // the schema's 80 and 30 by name, never cut short of what the layout
+    // gives. One e-mail address: the element's type takes one.
+    definirEquiplano(tomador, QStringLiteral("nmTomador"), CortarCaracteres(PegarRazaoSocialTomador(), 115));
+    const QString email = PrimeiroEmail(Nota().TomadorEmail.Texto());
     if (!email.isEmpty()) definirEquiplano(tomador, QStringLiteral("dsEmail"), email);
     definirEquiplano(tomador, QStringLiteral("nrInscricaoEstadual"), QStringLiteral("0"));
     definirEquiplano(tomador, QStringLiteral("nrInscricaoMunicipal"), QStringLiteral("0"));
     definirEquiplano(tomador, QStringLiteral("dsEndereco"), CortarCaracteres(PegarEnderTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrEndereco"), n.TomadorNumero.Texto());
     definirEquiplano(tomador, QStringLiteral("dsComplemento"), CortarCaracteres(n.TomadorComplemento.Texto(), 40));
-    definirEquiplano(tomador, QStringLiteral("nmBairro"),
-                     VerificarTamanhoNoEsquema(QStringLiteral("nmBairro"), CortarCaracteres(PegarBairroTomador(0), 40),
-                                               QStringLiteral("tomador")));
+    definirEquiplano(tomador, QStringLiteral("nmBairro"), CortarCaracteres(PegarBairroTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrCidadeIbge"), n.TomadorCodigoRais.Texto());
     definirEquiplano(tomador, QStringLiteral("nmUf"), n.TomadorUf.Texto());
     definirEquiplano(tomador, QStringLiteral("nmPais"), QStringLiteral("Brasil"));
