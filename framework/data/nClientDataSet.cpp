@@ -510,7 +510,13 @@ void TnClientDataSet::validarRequeridos()
             throw EnField(f->FieldName(), QStringLiteral("Campo '%1' deve ser informado").arg(f->Caption()));
         // A null text holds an empty one: only what a text holds is measured.
         if (tamanhoLimitado && v.data_ptr().typeId() == QMetaType::QString) {
-            const qsizetype tam = static_cast<const QString*>(v.constData())->size();
+            // Counted in characters, as a column counts them: a character
+            // beyond the basic plane (two UTF-16 units) once.
+            const QString& texto = *static_cast<const QString*>(v.constData());
+            qsizetype tam = texto.size();
+            if (tam > f->Size())
+                for (const QChar c : texto)
+                    if (c.isLowSurrogate()) --tam;
             if (tam > f->Size())
                 throw EnField(f->FieldName(), QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
                                                   .arg(f->Caption())

@@ -277,6 +277,10 @@ TEST_F(ClientDataSet, ObrigatorioTamanhoEConversao)
     const QList<Caso> casos = {
         {QVariant(), QStringLiteral("ab"), "CODIGO", "Campo 'CODIGO' deve ser informado"},
         {1, QStringLiteral("abcde"), "NOME", "excede o tamanho"},
+        // Counted in characters, as a column counts them: an emoji (two
+        // UTF-16 units) once.
+        {1, QStringLiteral("abcd\U0001F4CA"), "NOME", "excede o tamanho máximo de 4 caracteres (5 informados)"},
+        {1, QStringLiteral("abc\U0001F4CA"), nullptr, nullptr},
         {1, QStringLiteral("abcd"), nullptr, nullptr},
     };
     for (const Caso& c : casos) {
@@ -292,12 +296,12 @@ TEST_F(ClientDataSet, ObrigatorioTamanhoEConversao)
             ADD_FAILURE() << "Post accepted " << c.nome.toStdString();
         } catch (const EnField& e) {
             EXPECT_EQ(e.FieldName(), QLatin1String(c.campoErro));
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.trecho))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.trecho))) << e.Message().toStdString();
         }
         EXPECT_EQ(ds.State(), TnDataSetState::Insert); // the row stays being edited
         ds.Cancel();
     }
-    ASSERT_EQ(ds.RecordCount(), 1);
+    ASSERT_EQ(ds.RecordCount(), 2);
     EXPECT_EQ(nome->AsString(), QStringLiteral("ABCD"));
 
     // Required message names the display label.

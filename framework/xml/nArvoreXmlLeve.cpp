@@ -246,8 +246,8 @@ private:
     QString& m_destino;
 };
 
-// `texto` as a document keeps it: cut at a NUL character, every other
-// character a document cannot hold as a blank (nxml::ForaDoXml), and a
+// `texto` as a document keeps it: every character a document cannot hold
+// (a NUL among them) as a blank (nxml::ForaDoXml), and a
 // lone surrogate as the UTF-8 form of the text makes it. Whether it holds
 // a "{".
 bool comoODocumento(QString& texto)
@@ -275,10 +275,6 @@ bool comoODocumento(QString& texto)
     bool substituto = false, temChave = false, foraDoXml = false;
     for (; c < fim; ++c) {
         const char16_t u = *c;
-        if (u == 0) {
-            texto.truncate(c - inicio);
-            break;
-        }
         if (u == u'{') temChave = true;
         else if (QChar::isSurrogate(u)) substituto = true;
         else if (nxml::ForaDoXml(u)) foraDoXml = true;

@@ -19,9 +19,9 @@
 //     text marked "{exc}...{/exc}" keeps its element, the marks taken out;
 //     the root is always written;
 //   - text escaped as &lt; &gt; &amp; and &#13; for a carriage return, every
-//     other character as itself; a text is cut at a NUL character, any
-//     other character a document cannot hold (a control character other
-//     than tab, LF and CR; U+FFFE, U+FFFF) is a blank, in a text and in an
+//     other character as itself; a character a document cannot hold (a
+//     control character other than tab, LF and CR, a NUL among them;
+//     U+FFFE, U+FFFF) is a blank, in a text and in an
 //     attribute, and a lone surrogate becomes what the UTF-8 form of the
 //     text makes of it;
 //   - attributes (without prefix) in the order they are first set, setting

@@ -11,12 +11,12 @@ inline const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xml
 inline QString Q(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 
 // Whether a document cannot hold the UTF-16 unit `u` as a character: a
-// control character other than tab, LF and CR, or U+FFFE, U+FFFF (XML 1.0's
-// Char). A text is written with each such character as a blank, which
-// keeps its positions and its words apart. (NUL aside: a text ends there.)
+// control character other than tab, LF and CR (NUL among them), or U+FFFE,
+// U+FFFF (XML 1.0's Char). A text is written with each such character as a
+// blank, which keeps its positions and its words apart.
 inline bool ForaDoXml(char16_t u)
 {
-    return (u < 0x20 && u != 0 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE;
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE;
 }
 // `texto` with every character a document cannot hold as a blank (shared,
 // not copied, when it has none).

@@ -1,5 +1,6 @@
 #include "nfse/modelo/TarvoNfseEddyData_U.h"
 #include "nfse/modelo/TarvoNfseJsonRest_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "nfse/modelo/TarvoNfseRestCliente_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nClienteSoap.h"
@@ -52,7 +53,7 @@ using namespace nfse_eddydata;
 
 InJsonEddyData TnJsonEddyData::SetString(const QString& nome, const QString& valor, int tamMax)
 {
-    FJson.Add(nome, TnJsonValor::Texto(tamMax > 0 ? valor.left(tamMax) : valor));
+    FJson.Add(nome, TnJsonValor::Texto(TarvoTextosNfse::CortarCaracteres(valor, tamMax)));
     return shared_from_this();
 }
 
@@ -209,7 +210,7 @@ TnGeradorLoteResponse TnGeradorLoteEddyData::Exec(const TnGeradorLoteRequest& re
             ->SetString(QStringLiteral("prestador_inscrmunicipal"), edTexto(m.PrestadorInscricaoMunicipal))
             ->SetString(QStringLiteral("prestador_bairro"), c("BAIRROENDERESTAB"))
             ->SetString(QStringLiteral("prestador_cep"), c("CEPENDERESTAB"))
-            ->SetString(QStringLiteral("prestador_email"), c("EMAILESTAB"))
+            ->SetString(QStringLiteral("prestador_email"), TarvoTextosNfse::PrimeiroEmail(c("EMAILESTAB")))
             ->SetString(QStringLiteral("prestador_endereco"), c("DESCRTIPOLOGRAD"))
             ->SetString(QStringLiteral("prestador_logradouro"), c("ENDERECOESTAB"))
             ->SetString(QStringLiteral("prestador_municipio"), c("NOMEMUNIC"))

@@ -1,4 +1,5 @@
 #include "nfse/modelo/TarvoNfseJsonRest_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TnJsonValor& TnJsonRestBase::Caminhar(const QString& caminho, QString& ultimo)
 void TnJsonRestBase::DefinirTexto(const QString& nome, QString valor, int tamMax)
 {
     if (sgEmBranco(valor)) return;
-    if (tamMax > 0 && valor.size() > tamMax) valor.truncate(tamMax);
+    valor = TarvoTextosNfse::CortarCaracteres(valor, tamMax);
     QString ultimo;
     Caminhar(nome, ultimo).Add(ultimo, TnJsonValor::Texto(valor));
 }

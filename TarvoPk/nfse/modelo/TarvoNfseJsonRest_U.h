@@ -41,7 +41,8 @@ protected:
     // that last part.
     TnJsonValor& Caminhar(const QString& caminho, QString& ultimo);
     // Appends the string `valor` at `nome` unless it is blank (blanks and
-    // control characters); cut to `tamMax` UTF-16 units when above 0.
+    // control characters); cut to `tamMax` characters (an emoji once and
+    // whole, TarvoTextosNfse::CortarCaracteres) when above 0.
     void DefinirTexto(const QString& nome, QString valor, int tamMax);
     void DefinirSubjson(const QString& caminho, const TnJsonValor& lista);
     TnJsonValor FJson;

@@ -62,10 +62,12 @@ QString dinheiro(const Decimal& d) { return TnNfseUtils::IntFormatFloat(d, 2); }
 
 // The elements of the lot written in order as text, as the XML document
 // writes them: an element without text as <Name/>; in a text < > & and a
-// carriage return escaped (&lt; &gt; &amp; &#13;), every other character as
-// itself; a text ends at a NUL character, and a lone surrogate becomes what
-// the UTF-8 form of the text makes of it. Names are ASCII literals, their
-// lengths known where they are written.
+// carriage return escaped (&lt; &gt; &amp; &#13;), every character a
+// document cannot hold (a control character other than tab, LF and CR, a
+// NUL among them; U+FFFE, U+FFFF) as a blank, as the XML library writes
+// every text (TnXmlNode::SetText), every other character as itself; a lone
+// surrogate becomes what the UTF-8 form of the text makes of it. Names are
+// ASCII literals, their lengths known where they are written.
 class TEscritaMemory {
 public:
     template <size_t N>
@@ -154,27 +156,33 @@ public:
     }
 
 private:
-    // The text escaped from `o` on, up to a NUL; where it ends, or null at
-    // a surrogate (nothing of the text kept).
+    // Whether a document cannot hold `u` (the XML library's rule): a
+    // control character other than tab, LF and CR, or U+FFFE, U+FFFF.
+    static bool foraDoXml(char16_t u) { return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE; }
+    // The text escaped from `o` on; where it ends, or null at a surrogate
+    // (nothing of the text kept).
     static char16_t* escapar(char16_t* o, const QString& texto)
     {
-        // Every character is itself but the NUL (the text ends there), the
-        // four escaped ones (all below 64) and a surrogate.
-        constexpr quint64 kProprios =
-            ~((quint64(1) << 0) | (quint64(1) << u'\r') | (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>'));
+        // Every character is itself but the controls other than tab and LF
+        // (blanks, CR escaped), the escaped ones (all below 64), U+FFFE,
+        // U+FFFF and a surrogate.
+        constexpr quint64 kProprios = ~(((quint64(1) << 0x20) - 1) | (quint64(1) << u'&') | (quint64(1) << u'<')
+                                        | (quint64(1) << u'>'))
+                                      | (quint64(1) << u'\t') | (quint64(1) << u'\n');
         for (const QChar *c = texto.constData(), *fim = c + texto.size(); c < fim; ++c) {
             const char16_t u = c->unicode();
-            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u)) {
+            if (u < 64 ? ((kProprios >> u) & 1) != 0 : !QChar::isSurrogate(u) && u < 0xFFFE) {
                 *o++ = u;
                 continue;
             }
-            if (u == 0) break;
             switch (u) {
             case u'<': o = copiar(o, "&lt;"); break;
             case u'>': o = copiar(o, "&gt;"); break;
             case u'&': o = copiar(o, "&amp;"); break;
             case u'\r': o = copiar(o, "&#13;"); break;
-            default: return nullptr;
+            default:
+                if (foraDoXml(u)) *o++ = u' ';
+                else return nullptr;
             }
         }
         return o;
@@ -234,8 +242,7 @@ private:
             case u'>': o = copiar(o, "&gt;", 4); break;
             case u'&': o = copiar(o, "&amp;", 5); break;
             case u'\r': o = copiar(o, "&#13;", 5); break;
-            case 0: avancar(o); return;
-            default: *o++ = c.unicode();
+            default: *o++ = foraDoXml(c.unicode()) ? u' ' : c.unicode();
             }
         }
         avancar(o);

@@ -109,15 +109,19 @@ void TTarvoDPGerarArqRPSEquiplano::CriarTagsTomador()
     TnXmlNode documento = tomador.AddChild(QStringLiteral("documento"));
     definirEquiplano(documento, QStringLiteral("nrDocumento"), PegarInscrFederalTomador());
     definirEquiplano(documento, QStringLiteral("tpDocumento"), n.TomadorTipoInscr.Texto());
-    definirEquiplano(tomador, QStringLiteral("nmTomador"), PegarRazaoSocialTomador().left(80));
-    const QString email = PegarEmailTomador();
+    // The name and the district as the layout takes them (115 and 40
+    // characters): the RPS's check against the schema refuses one beyond
+    // the schema's 80 and 30 by name, never cut short of what the layout
+    // gives. One e-mail address: the element's type takes one.
+    definirEquiplano(tomador, QStringLiteral("nmTomador"), CortarCaracteres(PegarRazaoSocialTomador(), 115));
+    const QString email = PrimeiroEmail(Nota().TomadorEmail.Texto());
     if (!email.isEmpty()) definirEquiplano(tomador, QStringLiteral("dsEmail"), email);
     definirEquiplano(tomador, QStringLiteral("nrInscricaoEstadual"), QStringLiteral("0"));
     definirEquiplano(tomador, QStringLiteral("nrInscricaoMunicipal"), QStringLiteral("0"));
-    definirEquiplano(tomador, QStringLiteral("dsEndereco"), PegarEnderTomador(40));
+    definirEquiplano(tomador, QStringLiteral("dsEndereco"), CortarCaracteres(PegarEnderTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrEndereco"), n.TomadorNumero.Texto());
-    definirEquiplano(tomador, QStringLiteral("dsComplemento"), n.TomadorComplemento.Texto().left(40));
-    definirEquiplano(tomador, QStringLiteral("nmBairro"), PegarBairroTomador(30));
+    definirEquiplano(tomador, QStringLiteral("dsComplemento"), CortarCaracteres(n.TomadorComplemento.Texto(), 40));
+    definirEquiplano(tomador, QStringLiteral("nmBairro"), CortarCaracteres(PegarBairroTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrCidadeIbge"), n.TomadorCodigoRais.Texto());
     definirEquiplano(tomador, QStringLiteral("nmUf"), n.TomadorUf.Texto());
     definirEquiplano(tomador, QStringLiteral("nmPais"), QStringLiteral("Brasil"));
@@ -139,7 +143,7 @@ void TTarvoDPGerarArqRPSEquiplano::CriarTagsServico()
     definirEquiplano(servico, QStringLiteral("vlAliquota"), PegarAliquotaPorMunicipio(Nota().CodigoRaisEscrit.Valor));
     definirEquiplano(servico, QStringLiteral("vlBaseCalculo"), dinheiroEquiplano(FValorTotalNota));
     definirEquiplano(servico, QStringLiteral("vlIssServico"), dinheiroEquiplano(Nota().ValorIss.Valor + Nota().ValorIssRetido.Valor));
-    definirEquiplano(servico, QStringLiteral("dsDiscriminacaoServico"), PegarDiscriminacao().left(1024));
+    definirEquiplano(servico, QStringLiteral("dsDiscriminacaoServico"), CortarCaracteres(PegarDiscriminacao(), 1024));
 }
 
 void TTarvoDPGerarArqRPSEquiplano::CriarTagsValoresRetencoes()

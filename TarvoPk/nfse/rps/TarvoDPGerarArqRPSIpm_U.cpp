@@ -126,7 +126,7 @@ void TTarvoDPGerarArqRPSIpm::GerarRps()
     t.DefinirTexto(QStringLiteral("nome_razao_social"), nota.TomadorRazao.Texto());
     t.DefinirTexto(QStringLiteral("sobrenome_nome_fantasia"), QString());
     t.DefinirTexto(QStringLiteral("logradouro"), nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto());
-    t.DefinirTexto(QStringLiteral("email"), nota.TomadorEmail.Texto());
+    t.DefinirTexto(QStringLiteral("email"), PrimeiroEmail(nota.TomadorEmail.Texto()));
     t.DefinirTexto(QStringLiteral("numero_residencia"), nota.TomadorNumero.Texto());
     t.DefinirTexto(QStringLiteral("complemento"), nota.TomadorComplemento.Texto());
     t.DefinirTexto(QStringLiteral("ponto_referencia"), QString());
@@ -137,8 +137,8 @@ void TTarvoDPGerarArqRPSIpm::GerarRps()
     t.DefinirTexto(QStringLiteral("fone_comercial"), LimparNumeroTelefone(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()));
     t.DefinirTexto(QStringLiteral("ddd_fone_residencial"), LimparDddSeparado(nota.PessoaDddFone.Texto(), nota.PessoaNumeroFone.Texto()));
     t.DefinirTexto(QStringLiteral("fone_residencial"), LimparNumeroTelefone(nota.PessoaDddFone.Texto(), nota.PessoaNumeroFone.Texto()));
-    t.DefinirTexto(QStringLiteral("ddd_fax"), nota.TomadorDddFax.Texto());
-    t.DefinirTexto(QStringLiteral("fone_fax"), nota.TomadorNumeroFax.Texto());
+    t.DefinirTexto(QStringLiteral("ddd_fax"), LimparDddSeparado(nota.TomadorDddFax.Texto(), nota.TomadorNumeroFax.Texto()));
+    t.DefinirTexto(QStringLiteral("fone_fax"), LimparNumeroTelefone(nota.TomadorDddFax.Texto(), nota.TomadorNumeroFax.Texto()));
 
     const TnXmlNoTipado itens = nfse.Filho(QStringLiteral("itens"));
     gerarListas(itens, total, bonificacao, issRetido, aliquotaExcecao, codigoMunicipal, temComplemento);

@@ -137,7 +137,7 @@ IXMLNfseEnvio TTarvoDPGerarArqRPSMGM::MontarRequisicaoEnvio()
     def("est", n.TomadorUf.Texto());
     def("cep", LimparStrToInteger(n.TomadorCep.Texto(), QStringLiteral("0")));
     def("fon", LimparTelefone(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto()));
-    def("mail", n.TomadorEmail.Texto());
+    def("mail", PrimeiroEmail(n.TomadorEmail.Texto()));
     def("dat", mgmData(n.DataEmissao.Valor.date()));
     def("f1n", n.Numero.Texto());
     curSERVICONOTAITEM->First();

@@ -72,7 +72,7 @@ void TTarvoDPGerarArqRPSRS0080::GerarRps()
     EscreverTomadorInfRps(tomador, tomadorRps, nota.TomadorInscrMunic.Texto());
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
     contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(LimparTelefone(nota.TomadorNumeroFone.Texto())));
-    contato.DefinirTexto(QStringLiteral("Email"), nota.TomadorEmail.Texto());
+    contato.DefinirTexto(QStringLiteral("Email"), PegarEmailTomadorUnico());
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
 }
 

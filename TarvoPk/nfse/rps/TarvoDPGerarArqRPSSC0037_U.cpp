@@ -237,7 +237,10 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
     definir("CidadeTomador", nota.TomadorNomeMunic.Texto());
     definir("UFTomador", nota.TomadorUf.Texto());
     definir("CepTomador", letrasEDigitosSC0037(nota.TomadorCep.Texto()));
-    definir("EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), tamanho("EmailTomador")));
+    // The whole addresses that fit; a first address longer than the field
+    // refuses the RPS by name, never cut.
+    definir("EmailTomador", VerificarTamanho("EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), tamanho("EmailTomador")),
+                                             tamanho("EmailTomador")));
     numerico("ValorCofins", nota.ValorCofins.Valor);
     numerico("ValorCsll", nota.ValorCsll.Valor);
     numerico("ValorInss", nota.ValorInss.Valor);

@@ -78,7 +78,7 @@ void TTarvoDPGerarArqRPSSC0137::GerarRps()
     tomador.DefinirTexto(QStringLiteral("documento"), tomadorRps.Documento);
     tomador.DefinirTexto(QStringLiteral("nome"), tomadorRps.Razao);
     DefinirInteiro(tomador, QStringLiteral("inscricao_municipal"), nota.TomadorInscrMunic.Texto());
-    tomador.DefinirTexto(QStringLiteral("email"), nota.TomadorEmail.Texto());
+    tomador.DefinirTexto(QStringLiteral("email"), PrimeiroEmail(nota.TomadorEmail.Texto()));
     DefinirInteiro(tomador, QStringLiteral("situacao_especial"), nota.TomadorSituacao.Texto());
     tomador.DefinirTexto(QStringLiteral("cep"), tomadorRps.Cep);
     tomador.DefinirTexto(QStringLiteral("endereco"), tomadorRps.Rua);

@@ -378,7 +378,7 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
     definir(m.PrestadorEnderecoTipoLogradouro, n.TipoLogradouroEstab.Variante());
     definir(m.PrestadorNumeroFone, textoOuNulo(LimparTelefone(n.NumeroFoneEstab.Texto())));
     definir(m.PrestadorDDDFone, textoOuNulo(LimparDdd(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
-    definir(m.PrestadorEmail, n.EmailEstab.Variante());
+    definir(m.PrestadorEmail, textoOuNulo(PegarEmailPrestadorUnico()));
     definir(m.TipoTributacaoISSRetido, n.TipoTributacaoIssRetido.Variante());
     definir(m.ResponsavelRetencaoISS, n.ResponsavelRetencaoIss.Variante());
 }

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include <QXmlStreamReader>
 #include "billing/TarvoDatasLinha_U.h"
 #include "campos/CFGESCRITORIO.h"
@@ -119,17 +120,16 @@ void acrescentarInteiro(T& r, int n)
     r.append(reinterpret_cast<const QChar*>(i), fim - i);
 }
 
-// Control characters other than line breaks and tabs taken out of a text
-// that goes into a document.
+// Control characters other than line breaks and tabs (a NUL among them)
+// made blanks in a text that goes into a document: its words stay apart.
 QString LimparString(const QString& s)
 {
     const auto guarda = [](QChar c) { return c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t'; };
-    // Most texts have nothing to take out: they are kept as they are.
+    // Most texts have nothing to change: they are kept as they are.
     if (!s.isEmpty() && std::all_of(s.cbegin(), s.cend(), guarda)) return s;
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-        if (guarda(c)) r.append(c);
+    QString r = s;
+    for (QChar& c : r)
+        if (!guarda(c)) c = u' ';
     return r;
 }
 
@@ -1596,7 +1596,7 @@ void acrescentarValor(T& r, QStringView descricao, const TnValorRps<Decimal>& va
 }
 
 // `s` appended to `r` as the discrimination takes a text: a CR LF made a CR
-// alone, the control characters other than line breaks and tabs taken out.
+// alone, the control characters other than line breaks and tabs blanks.
 template <class T>
 void acrescentarTextoLimpo(T& r, QStringView s)
 {
@@ -1613,6 +1613,9 @@ void acrescentarTextoLimpo(T& r, QStringView s)
             if (i + 1 < n && u[i + 1] == u'\n') ++i;
         } else if (c >= 0x20 || c == u'\n' || c == u'\t') {
             r += QChar(c);
+        } else {
+            // Any other control character (a NUL among them) a blank.
+            r += u' ';
         }
     }
 }
@@ -2275,30 +2278,9 @@ QString TTarvoGerarArqRPS::LimparTelefone(const QString& ADdd, const QString& AF
     return t.Ddd.isEmpty() ? t.Numero : t.Ddd + t.Numero;
 }
 
-QStringList TTarvoGerarArqRPS::EmailsDoCampo(const QString& ACampo)
-{
-    static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
-    QStringList r;
-    for (QString e : ACampo.split(separadores, Qt::SkipEmptyParts)) {
-        // The address of a display name ("Fulano <fulano@x.com.br>"), its
-        // angle brackets and quotes taken out.
-        const qsizetype abre = e.lastIndexOf(u'<');
-        if (abre >= 0) e.remove(0, abre + 1);
-        const qsizetype fecha = e.indexOf(u'>');
-        if (fecha >= 0) e.truncate(fecha);
-        while (!e.isEmpty() && (e.front() == u'"' || e.front() == u'\'')) e.remove(0, 1);
-        while (!e.isEmpty() && (e.back() == u'"' || e.back() == u'\'')) e.chop(1);
-        // A word without "@" (a name) is not an address.
-        if (e.contains(u'@')) r << e;
-    }
-    return r;
-}
+QStringList TTarvoGerarArqRPS::EmailsDoCampo(const QString& ACampo) { return TarvoTextosNfse::EmailsDoCampo(ACampo); }
 
-QString TTarvoGerarArqRPS::PrimeiroEmail(const QString& ACampo)
-{
-    const QStringList emails = EmailsDoCampo(ACampo);
-    return emails.isEmpty() ? QString() : emails.first();
-}
+QString TTarvoGerarArqRPS::PrimeiroEmail(const QString& ACampo) { return TarvoTextosNfse::PrimeiroEmail(ACampo); }
 
 QString TTarvoGerarArqRPS::EmailsAteOLimite(const QString& ACampo, int ALimite)
 {
@@ -2316,6 +2298,11 @@ QString TTarvoGerarArqRPS::EmailsAteOLimite(const QString& ACampo, int ALimite)
 }
 
 QString TTarvoGerarArqRPS::LimparTextoDocumento(const QString& ATexto) { return LimparString(ATexto); }
+
+QString TTarvoGerarArqRPS::CortarCaracteres(const QString& ATexto, int ATam)
+{
+    return TarvoTextosNfse::CortarCaracteres(ATexto, ATam);
+}
 
 QString TTarvoGerarArqRPS::PegarCodigoMunicipalNumeric()
 {

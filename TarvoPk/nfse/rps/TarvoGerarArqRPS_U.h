@@ -411,7 +411,8 @@ public:
     // address is never cut: when even the first does not fit it alone is
     // returned, for the length check of its element to refuse it.
     static QString EmailsAteOLimite(const QString& ACampo, int ALimite);
-    // The control characters other than line breaks and tabs taken out.
+    // The control characters other than line breaks and tabs (a NUL among
+    // them) made blanks.
     static QString LimparTextoDocumento(const QString& ATexto);
     int PegarCodigoMunicipioPrestacaoServico();
     QString PegarCodigoTributacaoMunicipio(bool EhRequerido);
@@ -422,6 +423,10 @@ public:
     static QString PegarTipoLogradouro(const QString& ALogradouro);
     static bool EhZeros(const QString& AStr);
     static QString TrimCaractere(const QString& AStr, const QString& ACaractere);
+    // The first ATam characters of ATexto, counted as a schema counts them
+    // (a character beyond the basic plane, two UTF-16 units, once and never
+    // split); the whole text when ATam is not above 0.
+    static QString CortarCaracteres(const QString& ATexto, int ATam);
     static QString IntercalarStringsComSeparador(const QVariantList& AStrings, const QString& ASeparador);
     // CNPJ (14 digits) or CPF (11 digits) with right check digits.
     static bool ValidarInscrFederal(const QString& AInscricao);

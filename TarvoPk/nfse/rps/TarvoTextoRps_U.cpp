@@ -104,8 +104,9 @@ QStringView aparar(QStringView t)
 }
 
 // `t` from its character `i` on with each line break (CR LF, or a CR or LF
-// alone) as one blank, and each tab, unless `manterQuebras` keeps the
-// breaks; made in `guarda`.
+// alone) as one blank, unless `manterQuebras` keeps the breaks, and each
+// tab and every other control character (a NUL among them) as a blank;
+// made in `guarda`.
 [[gnu::noinline]] QStringView trocarQuebras(QStringView t, qsizetype i, QString& guarda, bool manterQuebras)
 {
     const char16_t* c = t.utf16();
@@ -114,9 +115,11 @@ QStringView aparar(QStringView t)
     r.append(t.left(i));
     for (; i < t.size(); ++i) {
         const char16_t x = c[i];
-        if (x == u'\t' || (!manterQuebras && (x == u'\r' || x == u'\n'))) {
+        if (!manterQuebras && (x == u'\r' || x == u'\n')) {
             r.append(u' ');
             if (x == u'\r' && i + 1 < t.size() && c[i + 1] == u'\n') ++i;
+        } else if (x < 0x20 && x != u'\r' && x != u'\n') {
+            r.append(u' ');
         } else {
             r.append(QChar(x));
         }
@@ -143,7 +146,7 @@ inline QStringView semQuebras(QStringView t, qsizetype tamanho, QString& guarda,
     }
 #endif
     for (; i < n; ++i)
-        if (c[i] < 0x20 && (c[i] == u'\r' || c[i] == u'\n' || c[i] == u'\t')) return trocarQuebras(t, i, guarda, manterQuebras);
+        if (c[i] < 0x20) return trocarQuebras(t, i, guarda, manterQuebras);
     return t;
 }
 
@@ -181,10 +184,17 @@ bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
     }
     const qsizetype i = ForaDeWindows1252(texto);
     if (i < 0) return true;
+    // The character whole (a character beyond the basic plane is two
+    // units), and the text without half of one where its field's width cut
+    // it.
+    const bool par = i + 1 < texto.size() && texto.at(i).isHighSurrogate() && texto.at(i + 1).isLowSurrogate();
+    QStringView mostrado = texto;
+    if (!mostrado.isEmpty() && mostrado.back().isHighSurrogate()) mostrado.chop(1);
+    const QString caractere = par || i < mostrado.size() ? texto.mid(i, par ? 2 : 1).toString() : QString(QChar(0xFFFD));
     m_gerador.RelatarProblemaGeracaoRPS(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "
                                                        "arquivo (Windows-1252).")
-                                            .arg(campo.isEmpty() ? QStringLiteral("campo") : campo,
-                                                 texto.mid(i, 1).toString(), texto.toString()),
+                                            .arg(campo.isEmpty() ? QStringLiteral("campo") : campo, caractere,
+                                                 mostrado.toString()),
                                         true);
     return false;
 }
@@ -394,7 +404,12 @@ void TnTextoRps::texto(const QString& campo, QStringView t, int tamanho, bool di
 void TnTextoRps::textoComQuebras(const QString& campo, QStringView bruto, int tamanho, TnTipoCampoRps tipo, bool semPreencher)
 {
     QString semQuebra;
-    QStringView t = semQuebras(bruto, tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras).left(tamanho);
+    QStringView t = semQuebras(bruto, tamanho, semQuebra, tipo == TnTipoCampoRps::TextoComQuebras);
+    // Cut to the field, a character beyond the basic plane kept whole: it
+    // is outside the code page, and the refusal shows it as typed.
+    t = t.left(tamanho < t.size() && tamanho > 0 && t.at(tamanho - 1).isHighSurrogate() && t.at(tamanho).isLowSurrogate()
+                   ? tamanho + 1
+                   : tamanho);
     if (tipo != TnTipoCampoRps::TextoSemAparar) t = aparar(t);
     if (semPreencher && tipo != TnTipoCampoRps::TextoDireita) {
         if (noCodigoDePagina(campo, t)) {

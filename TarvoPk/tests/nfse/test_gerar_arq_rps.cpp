@@ -947,7 +947,8 @@ TEST_F(GerarArqRpsTeste, DiscriminacaoDeUmTextoQualquerQueSejaOLocale)
 
 // Amounts in Brazilian notation (thousands by points, cents rounded half
 // away from zero, a negative one with its sign); in the observations a CR LF
-// becomes a CR, a lone LF and tabs stay, other control characters go.
+// becomes a CR, a lone LF and tabs stay, other control characters become
+// blanks (the words around them kept apart).
 TEST_F(GerarArqRpsTeste, DiscriminacaoValoresEQuebrasDasObservacoes)
 {
     Nota("A", 5, {{"VALORIRRF", "1000000"}, {"VALORCSLL", "0"}, {"VALORPIS", "0.125"}, {"VALORCOFINS", "0"},
@@ -961,7 +962,7 @@ TEST_F(GerarArqRpsTeste, DiscriminacaoValoresEQuebrasDasObservacoes)
     EXPECT_EQ(g->MontarDiscriminacao(),
               QStringLiteral("10 - CONSULTORIA  - R$ 0,01\r10 - CONSULTORIA  - R$ 1.234.567,50\r"
                              "10 - CONSULTORIA  - R$ -0,38\rRetenção IRRF: R$ 1.000.000,00\rRetenção PIS: R$ 0,13\r"
-                             "linha 1\rlinha 2\n\tfim\rrun"));
+                             "linha 1\rlinha  2\n\tfim \rrun"));
 }
 
 TEST_F(GerarArqRpsTeste, ItensDaDiscriminacaoRepartemAsDeducoes)
@@ -1368,6 +1369,38 @@ TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
         EXPECT_EQ(TTarvoGerarArqRPS::PrimeiroEmail(campo), QString::fromLatin1(c.primeiro));
         EXPECT_EQ(TTarvoGerarArqRPS::EmailsAteOLimite(campo, c.limite), QString::fromLatin1(c.ateOLimite));
     }
+}
+
+// A text that goes into a document: each control character other than line
+// breaks and tabs (a NUL among them) a blank, keeping its words apart;
+// cut to a number of characters as a schema counts them, a character beyond
+// the basic plane once and never split.
+TEST(GerarArqRpsTextos, ControlesComoBrancosECorteEmCaracteres)
+{
+    const QString nul(QChar(0)), emoji = QStringLiteral("\U0001F4CA");
+    const struct {
+        QString texto, limpo;
+    } limpos[] = {
+        {QStringLiteral("a") + QChar(0x02) + QStringLiteral("b"), QStringLiteral("a b")},
+        {QStringLiteral("ab") + nul + QStringLiteral("cd"), QStringLiteral("ab cd")},
+        {nul + QStringLiteral("x") + QChar(0x1F), QStringLiteral(" x ")},
+        {QStringLiteral("a\r\nb\tc"), QStringLiteral("a\r\nb\tc")},
+        {QStringLiteral("ação ") + emoji, QStringLiteral("ação ") + emoji},
+    };
+    for (const auto& c : limpos) EXPECT_EQ(TTarvoGerarArqRPS::LimparTextoDocumento(c.texto), c.limpo) << c.texto.toStdString();
+    const struct {
+        QString texto;
+        int tam;
+        QString cortado;
+    } cortes[] = {
+        {QStringLiteral("abcdef"), 4, QStringLiteral("abcd")},
+        {QStringLiteral("ab") + emoji + QStringLiteral("cd"), 3, QStringLiteral("ab") + emoji},
+        {QStringLiteral("ab") + emoji + QStringLiteral("cd"), 4, QStringLiteral("ab") + emoji + u'c'},
+        {emoji + emoji, 1, emoji},
+        {QStringLiteral("abc"), 0, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+    };
+    for (const auto& c : cortes) EXPECT_EQ(TTarvoGerarArqRPS::CortarCaracteres(c.texto, c.tam), c.cortado) << c.texto.toStdString();
 }
 
 // ==== two desktops take lot numbers of one office

@@ -46,10 +46,13 @@ TEST(JsonRest, ValoresEmBrancoETamanhoMaximo)
         t->SetString(QStringLiteral("a/b"), QString::fromUtf8(c.valor), c.tamMax);
         EXPECT_EQ(t->GetJsonStr().ParaJson(), QString::fromUtf8(c.esperado)) << c.valor << " / " << c.tamMax;
     }
-    // The cut counts UTF-16 units: the emoji takes two.
-    auto u = TnJsonTecnoSpeed::New();
-    u->SetString(QStringLiteral("n"), QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), 3);
-    EXPECT_EQ(u->GetJsonStr().ParaJson(), QString::fromUtf8("{\"n\":\"a\xF0\x9F\x98\x80\"}"));
+    // The cut counts characters: an emoji (two UTF-16 units) once, never split.
+    for (const auto& [tam, esperado] : {std::pair{2, "{\"n\":\"a\xF0\x9F\x98\x80\"}"}, std::pair{3, "{\"n\":\"a\xF0\x9F\x98\x80" "b\"}"},
+                                        std::pair{1, "{\"n\":\"a\"}"}}) {
+        auto u = TnJsonTecnoSpeed::New();
+        u->SetString(QStringLiteral("n"), QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), tam);
+        EXPECT_EQ(u->GetJsonStr().ParaJson(), QString::fromUtf8(esperado)) << tam;
+    }
 }
 
 TEST(JsonRest, CaminhoPorTextoFalhaSemMudarOCorpo)

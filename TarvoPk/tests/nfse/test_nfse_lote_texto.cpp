@@ -158,6 +158,10 @@ TEST_F(LoteTextoTeste, AppendersDoLote)
          [](auto& t) { t.AdicionarCampoDecimal(Decimal(1000), QString(), 4, 2, QStringLiteral("total")); }, "total: '100000'"},
         {"fora do Windows-1252", [](auto& t) { t.AdicionarCampoTexto(QStringLiteral("Ωmega"), 10, QStringLiteral("nome")); },
          "nome: o caractere \"Ω\""},
+        // An emoji the field's width would split is shown whole.
+        {"emoji cortado pela largura",
+         [](auto& t) { t.AdicionarCampoTexto(QStringLiteral("AB\r\nC\U0001F4CAD"), 5, QStringLiteral("obs")); },
+         QStringLiteral("obs: o caractere \"\U0001F4CA\" de \"AB C\U0001F4CA\"")},
     };
     for (const auto& c : recusas) {
         SCOPED_TRACE(c.nome);
@@ -198,6 +202,11 @@ TEST_F(LoteTextoTeste, QuebrasDeLinhaNosTextos)
          QStringLiteral("AB\r\nCD E  ")},
         {"quebras guardadas contam na largura", T::TextoComQuebras, 5, QStringLiteral("AB\r\nCD"), false, QStringLiteral("AB\r\nC")},
         {"texto longo sem quebras no que cabe", T::Texto, 4, QStringLiteral("ABCDEFGHIJ\r\nK"), false, QStringLiteral("ABCD")},
+        // Every other control character, a NUL among them, a blank too.
+        {"controles e NUL um branco", T::Texto, 8, QStringLiteral("AB") + QChar(0x02) + QStringLiteral("CD") + QChar(0)
+                                                       + QStringLiteral("E") + QChar(0x1B) + u'F', false, QStringLiteral("AB CD E ")},
+        {"controles no campo que guarda as quebras", T::TextoComQuebras, 7, QStringLiteral("A") + QChar(0) + QStringLiteral("B\r\nC")
+                                                                                + QChar(0x1F), false, QStringLiteral("A B\r\nC ")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

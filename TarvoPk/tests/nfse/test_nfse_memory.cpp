@@ -12,6 +12,7 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "xml/nXMLDocument.h"
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -329,10 +330,12 @@ TEST(NfseMemoryLote, TextosEscapadosELoteSemRps)
         << lote.toStdString();
 }
 
-// A text ends at its first NUL; a text with a surrogate before it is
+// A character a document cannot hold (a control other than tab, LF and
+// CR, a NUL among them; U+FFFE, U+FFFF) is a blank, as the XML library
+// writes it, and the lot stays well-formed; a text with a surrogate is
 // written as its UTF-8 form reads back (a pair is its character, a lone
 // surrogate what that form makes of it), escaped as any other.
-TEST(NfseMemoryLote, TextoAteONulEComSubstitutos)
+TEST(NfseMemoryLote, ControlesComoBrancosEComSubstitutos)
 {
     auto* base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
     ASSERT_NE(base, nullptr);
@@ -346,14 +349,16 @@ TEST(NfseMemoryLote, TextoAteONulEComSubstitutos)
     const QString nul = QString(QChar(char16_t(0)));
     struct Caso { QString texto; QString email; };
     const Caso casos[] = {
-        {QStringLiteral("ab") + nul + QStringLiteral("<cd"), QStringLiteral("<Email>ab</Email>")},
-        {nul + QStringLiteral("x"), QStringLiteral("<Email></Email>")},
+        {QStringLiteral("ab") + nul + QStringLiteral("<cd"), QStringLiteral("<Email>ab &lt;cd</Email>")},
+        {nul + QStringLiteral("x"), QStringLiteral("<Email> x</Email>")},
+        {QStringLiteral("a") + QChar(0x02) + QStringLiteral("b") + QChar(0x1F) + QStringLiteral("\tc\nd") + QChar(0xFFFE),
+         QStringLiteral("<Email>a b \tc\nd </Email>")},
         {QStringLiteral("a\U0001F600<b"), QStringLiteral("<Email>a\U0001F600&lt;b</Email>")},
         {QStringLiteral("a") + sozinho + QStringLiteral("&\r"),
          QStringLiteral("<Email>a") + sozinhoLido + QStringLiteral("&amp;&#13;</Email>")},
         {QStringLiteral("a>") + sozinho + nul + QStringLiteral("z"),
-         QStringLiteral("<Email>a&gt;") + sozinhoLido + QStringLiteral("</Email>")},
-        {QStringLiteral("ab") + nul + sozinho, QStringLiteral("<Email>ab</Email>")},
+         QStringLiteral("<Email>a&gt;") + sozinhoLido + QStringLiteral(" z</Email>")},
+        {QStringLiteral("ab") + nul + sozinho, QStringLiteral("<Email>ab ") + sozinhoLido + QStringLiteral("</Email>")},
     };
     for (const Caso& c : casos) {
         ds.Append();
@@ -362,6 +367,8 @@ TEST(NfseMemoryLote, TextoAteONulEComSubstitutos)
         ds.Post();
         const QString lote = TnGeradorLoteMemory().Exec(req).LoteGerado;
         EXPECT_TRUE(lote.contains(c.email + QStringLiteral("<Telefone/></Tomador>"))) << lote.toStdString();
+        TnXMLDocument lido;
+        EXPECT_NO_THROW(lido.LoadFromXML(lote)) << lote.toStdString();
         ds.First();
         ds.Delete();
     }

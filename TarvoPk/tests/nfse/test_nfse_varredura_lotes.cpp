@@ -148,7 +148,7 @@ const std::map<int, const char*> kDeclaradoEmOutraFormaVarredura = {
 // here must still fail: a row that passes it leaves the list.
 enum class VerificacaoVarredura {
     BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva, RpsNomeado, Sucesso, LarguraFixa, Telefone,
-    Email,
+    Email, Controle,
 };
 struct TnFalhaSabidaVarredura {
     int Codigo;
@@ -173,6 +173,7 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
+    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
     {51, VerificacaoVarredura::Esquema,
      "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
      "lot element names it \"Id\""},
@@ -240,6 +241,7 @@ const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
     case VerificacaoVarredura::LarguraFixa: return "registro de largura fixa";
     case VerificacaoVarredura::Telefone: return "telefone em dígitos";
     case VerificacaoVarredura::Email: return "e-mails inteiros";
+    case VerificacaoVarredura::Controle: return "controles como brancos";
     }
     return "";
 }
@@ -549,13 +551,13 @@ namespace {
 // whose name says it is a phone or an area code ("...fone...",
 // "...Telefone...", "...DDD...", MGM's "fon"), as "name: text". So too a
 // phone that still carries Brazil's country code: 55 in front of an area
-// code and 8 or 9 digits (12 or 13 digits).
+// code and 8 or 9 digits (12 or 13 digits), or 0055 in front of them.
 QStringList TelefonesVarredura(const QString& xml)
 {
     static const QRegularExpression nome(QStringLiteral("fone|ddd|^fon$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ddd(QStringLiteral("ddd"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression digitos(QStringLiteral("^\\d*$"));
-    static const QRegularExpression comDdi(QStringLiteral("^55\\d{10,11}$"));
+    static const QRegularExpression comDdi(QStringLiteral("^(00)?55\\d{10,11}$"));
     QStringList r;
     QXmlStreamReader x(xml);
     while (!x.atEnd()) {
@@ -818,7 +820,7 @@ void ConferirVarredura(int codigo, const std::map<VerificacaoVarredura, QStringL
     for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
                                    VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva, VerificacaoVarredura::RpsNomeado,
                                    VerificacaoVarredura::Sucesso, VerificacaoVarredura::LarguraFixa, VerificacaoVarredura::Telefone,
-                                   VerificacaoVarredura::Email}) {
+                                   VerificacaoVarredura::Email, VerificacaoVarredura::Controle}) {
         const auto p = problemas.find(v);
         if (sabidas.count({codigo, v}))
             EXPECT_TRUE(p != problemas.end()) << nomeVerificacaoVarredura(v) << ": passes now; take it out of the known failures";
@@ -990,11 +992,15 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                                          {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
                                          {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
     // ---- the person's phone with Brazil's country code, and three e-mail
-    // addresses in one field of 98 characters, separated as offices type them
+    // addresses in one field, separated as offices type them, the first
+    // with a display name and the second with a "+"; the company's phone
+    // typed with the international prefix "0055" and no area code apart
     ExecutarOutroDesktop("update CLIENTE set NUMEROFONECLIENTE = ?, EMAILCLIENTE = ? where CODIGOCLIENTE = 15",
                          {QStringLiteral("+55 48 33334444"),
-                          QStringLiteral("maria.avila@ateliedavila.com.br; financeiro@ateliedavila.com.br, "
+                          QStringLiteral("\"Maria D'Ávila\" <maria.avila@ateliedavila.com.br>; financeiro+nfse@ateliedavila.com.br, "
                                          "nfse.contatos@ateliedavila.com.br")});
+    ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = ? where CODIGOCLIENTE = 13",
+                         {QStringLiteral("0055 4833334444")});
     // ---- (end of the phone and the e-mails)
     const QVariantMap complemento{{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}};
     // Withheld ISS and federal taxes.
@@ -1024,8 +1030,13 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                          {QStringLiteral("1500/sl") + QChar(0x0B) + QStringLiteral("12")});
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 7001",
                          {MemoVarredura(QStringLiteral("Escrituração fiscal & <contábil> do mês, com conciliação"), 600)});
+    // ---- control characters: U+0002 and ESC typed in the items' texts
+    // and the company's complement, and a NUL (with a U+0002) in the run's
+    // memo; each a blank wherever it goes
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS in (7002, 7003)",
-                         {QStringLiteral("Consultoria\r\nmensal & <avulsa>")});
+                         {QStringLiteral("Consultoria") + QChar(0x02) + QStringLiteral("\r\nmensal & <avulsa>") + QChar(0x1B)});
+    ExecutarOutroDesktop("update CLIENTE set COMPLENDERCLIENTE = ? where CODIGOCLIENTE = 13",
+                         {AoTamanhoVarredura(QStringLiteral("Bloco Ônix & <Torre B>") + QChar(0x02) + u' ', 50)});
     // ---- the texts at their columns' sizes: a second item on 7001, both
     // items' observations at 600 characters, an emoji (a character beyond
     // the basic plane) in each, the invoice's observation at 800 and the
@@ -1035,15 +1046,19 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                                      {"VALORTOTALSERVNOTAITEM", "250.00"}, {"CODIGOMUNICIPAL", "1701"}});
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 7001",
                          {MemoVarredura(QStringLiteral("Escrituração \U0001F4CA fiscal & <contábil> do mês, com conciliação"), 600)});
-    const QString observacao = MemoVarredura(QStringLiteral("Lote de março:\r\nvencimento em 10/04 & <não protestar>"), 500);
+    const QString observacao = MemoVarredura(QStringLiteral("Lote de março:") + QChar(0) + QStringLiteral("\r\nvencimento")
+                                                 + QChar(0x02) + QStringLiteral("em 10/04 & <não protestar>"),
+                                             500);
     // ---- end of the texts at their columns' sizes
     // The RPS and their takers: a problem of the taker's registration is
     // reported naming the client, as the generators word it, since the user
     // mends it there.
     const std::map<int, int> numeros{{7001, 13}, {7002, 14}, {7003, 15}};
-    // Every whole e-mail address of the data, split where offices separate them.
-    QSet<QString> enderecos;
-    for (const auto& [_, cliente] : numeros)
+    // Every whole e-mail address of the data, split where offices separate
+    // them; of client 15's, the addresses alone, written out here.
+    QSet<QString> enderecos{QStringLiteral("maria.avila@ateliedavila.com.br"), QStringLiteral("financeiro+nfse@ateliedavila.com.br"),
+                            QStringLiteral("nfse.contatos@ateliedavila.com.br")};
+    for (const int cliente : {13, 14})
         for (const QString& e : Valor(QStringLiteral("select EMAILCLIENTE from CLIENTE where CODIGOCLIENTE = %1").arg(cliente))
                                     .toString()
                                     .split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts))
@@ -1121,6 +1136,15 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                         }))
                         p[VerificacaoVarredura::Email] << QStringLiteral("text lot: ") + e;
             // ---- (end of the e-mails)
+            // A control character typed is a blank, a NUL too: no text
+            // ends at it (the memo's first line goes on after it) and
+            // no fixed-width record holds one (checked with the widths).
+            static const QRegularExpression cortadoNoNul(QStringLiteral("Lote de março:(<|&lt;|\"|$)"));
+            QStringList textos = documentos + r.TextosEnviados + r.SalvosTexto;
+            for (const QString& t : textos) {
+                const QRegularExpressionMatch m = cortadoNoNul.match(t);
+                if (m.hasMatch()) p[VerificacaoVarredura::Controle] << QStringLiteral("a text cut at the NUL: ") + t.mid(m.capturedStart() - 40, 80);
+            }
             // Every record of a fixed-width lot is one line of its width.
             const auto larguras = kLargurasVarredura.find(s.Codigo);
             for (const QString& texto : r.SalvosTexto) {
@@ -1170,7 +1194,8 @@ const std::map<QString, TnDiscriminacaoEsquemaVarredura> kDiscriminacaoPorEsquem
 // Rows whose discrimination is not held to the schema's length by
 // refusing the RPS, with the reason: what they send stays within it.
 const std::map<int, const char*> kDiscriminacaoCortadaVarredura = {
-    {79, "its generator cuts the discrimination at 1,024 UTF-16 units, the length its schema allows; nothing beyond is sent"},
+    {79, "its layout cuts the discrimination at 1,024 characters (a character beyond the basic plane once and whole), the "
+         "length its schema allows; nothing beyond is sent"},
 };
 // Rows held to a shorter length than their schema's by the object model's
 // field, with the reason: a discrimination at the schema's maximum is
@@ -1278,7 +1303,10 @@ TEST_F(VarreduraLotesNfseTeste, DiscriminacaoNoMaximoDoEsquemaContadaComoOEsquem
                     << mensagens.toStdString();
                 EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
             } else if (kDiscriminacaoCortadaVarredura.count(s.Codigo)) {
-                EXPECT_LE(TamanhoNoEsquemaVarredura(discriminacao(r), d->second.Colapsa), d->second.Maximo) << mensagens.toStdString();
+                // Cut at the maximum counted as the schema counts, the emoji whole.
+                const QString t = discriminacao(r);
+                EXPECT_EQ(TamanhoNoEsquemaVarredura(t, d->second.Colapsa), d->second.Maximo) << mensagens.toStdString();
+                EXPECT_TRUE(t.contains(emoji + u'Z')) << t.left(80).toStdString();
                 EXPECT_FALSE(mensagens.contains(QStringLiteral("excede o tamanho máximo"))) << mensagens.toStdString();
             } else if (c.cabe) {
                 const QString t = discriminacao(r);
@@ -1331,6 +1359,10 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
     const QString email100 = AoTamanhoVarredura(QStringLiteral("financeiro."), 81) + QStringLiteral("@clientedoze.com.br");
     const QString rua100 = AoTamanhoVarredura(QStringLiteral("Beira-Mar Norte & <Sul> "), 100);
     const QString observacaoNota800 = AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800);
+    // One address of 87 characters, a name of 100 and a district of 35.
+    const QString email87 = AoTamanhoVarredura(QStringLiteral("financeiro."), 68) + QStringLiteral("@clientedoze.com.br");
+    const QString razao100 = AoTamanhoVarredura(QStringLiteral("Cliente Doze Comercio "), 100);
+    const QString bairro35 = AoTamanhoVarredura(QStringLiteral("Jardim Atlantico "), 35);
     const struct {
         int sistema;
         QList<std::pair<const char*, QString>> sql;
@@ -1353,6 +1385,15 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
         // "AV " and the street.
         {2, {{"update CLIENTE set ENDERECOCLIENTE = ?", rua100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Endereco' excede o tamanho máximo de 100 caracteres (103 informados)"), false},
+        // A fixed-width field refuses an address beyond it, as every other row.
+        {10, {{"update CLIENTE set EMAILCLIENTE = ?", email87}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'EmailTomador' excede o tamanho máximo de 80 caracteres (87 informados)"), false},
+        // The layout takes the name up to 115 characters and the district up
+        // to 40; the schema, 80 and 30.
+        {79, {{"update CLIENTE set RAZAOSOCIALCLIENTE = ?", razao100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'nmTomador' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        {79, {{"update CLIENTE set BAIRROENDERCLIENTE = ?", bairro35}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'nmBairro' excede o tamanho máximo de 30 caracteres (35 informados)"), false},
         // The item's observation and the invoice's in the discrimination.
         {11,
          {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600},

@@ -72,8 +72,9 @@ TEST(XmlArvoreLeve, ElementosVaziosDeixados)
         {"zero is a value", QStringLiteral("0"), QStringLiteral("<Valor>0</Valor>")},
         {"kept by its marks", QStringLiteral("{exc}0.00{/exc}"), QStringLiteral("<Valor>0.00</Valor>")},
         {"kept empty by its marks", QStringLiteral("{exc}{/exc}"), QStringLiteral("<Valor/>")},
-        {"cut at a NUL", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QStringLiteral("<Valor>ab</Valor>")},
-        {"nothing before the NUL", QChar(0) + QStringLiteral("cd"), semValor},
+        {"a NUL is a blank", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QStringLiteral("<Valor>ab cd</Valor>")},
+        {"a NUL first, the rest kept", QChar(0) + QStringLiteral("cd"), QStringLiteral("<Valor> cd</Valor>")},
+        {"a NUL alone is blank", QString(QChar(0)), semValor},
     };
     for (const Caso& c : casos) {
         TnArvoreXmlLeve f("");
@@ -217,8 +218,8 @@ TEST(XmlArvoreLeve, TextosLongos)
          "1234567&#119070;89abcdefg", "1234567\xf0\x9d\x84\x9e" "89abcdefg"},
         {"last of a group beyond ASCII", QStringLiteral("1234567é") + QStringLiteral("abcdefgh"), "1234567\xe9" "abcdefgh",
          "1234567\xc3\xa9" "abcdefgh"},
-        {"cut at a NUL after a group", QStringLiteral("0123456789") + QChar(0) + QStringLiteral("abcdefghij"), "0123456789",
-         "0123456789"},
+        {"a NUL after a group", QStringLiteral("0123456789") + QChar(0) + QStringLiteral("abcdefghij"), "0123456789 abcdefghij",
+         "0123456789 abcdefghij"},
         {"a mark of a left-out value between blanks", QStringLiteral("          {sub}          "), "", ""},
         {"marks that keep it", QStringLiteral("{exc}0123456789abcdef{/exc}"), "0123456789abcdef", "0123456789abcdef"},
         {"braces that are no mark", QStringLiteral("texto com {chaves} no meio"), "texto com {chaves} no meio",
@@ -229,7 +230,7 @@ TEST(XmlArvoreLeve, TextosLongos)
         {"the last four beyond ASCII", QStringLiteral("12345678abcé"), "12345678abc\xe9", "12345678abc\xc3\xa9"},
         {"a pair in the last four", QStringLiteral("12345678ab") + clave, "12345678ab&#119070;",
          "12345678ab\xf0\x9d\x84\x9e"},
-        {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab", "12345678ab"},
+        {"a NUL in the last four", QStringLiteral("12345678ab") + QChar(0) + QStringLiteral("c"), "12345678ab c", "12345678ab c"},
         {"a mark in the last four", QStringLiteral("        {sub}"), "", ""},
         // A character a document cannot hold is a blank, in a group of
         // eight, in the last four and after them.
@@ -399,18 +400,19 @@ TEST(XmlArvoreLeve, MuitosFilhosNomeadosDeNovo)
     EXPECT_EQ(f.XML(), esperado + QStringLiteral("</R>"));
 }
 
-// A character a document cannot hold (a control other than tab, LF and CR;
-// U+FFFE, U+FFFF) is written as a blank, in a text and in an attribute, by
+// A character a document cannot hold (a control other than tab, LF and CR,
+// a NUL among them; U+FFFE, U+FFFF) is written as a blank, in a text and in an attribute, by
 // the tree and by the document alike: what they write is well-formed.
 TEST(XmlArvoreLeve, CaractereForaDoXmlComoBranco)
 {
-    const QString texto = QStringLiteral("12") + QChar(0x0B) + QStringLiteral("a") + QChar(0x08) + QChar(0xFFFF);
-    const QString valor = QChar(0x1B) + QStringLiteral("x") + QChar(0xFFFE);
+    const QString texto = QStringLiteral("12") + QChar(0x0B) + QStringLiteral("a") + QChar(0x08) + QChar(0xFFFF) + QChar(0)
+                          + QStringLiteral("z");
+    const QString valor = QChar(0x1B) + QStringLiteral("x") + QChar(0xFFFE) + QChar(0) + QStringLiteral("y");
     TnArvoreXmlLeve f("");
     f.Iniciar("A");
     f.Definir(kRaiz, {"B"}, texto);
     f.Atributo(kRaiz, "Id", valor);
-    const QString esperado = QStringLiteral("<A Id=\" x \"><B>12 a  </B></A>");
+    const QString esperado = QStringLiteral("<A Id=\" x  y\"><B>12 a   z</B></A>");
     EXPECT_EQ(f.XML(), esperado);
     EXPECT_EQ(latin1Arvore(f), "antes|" + esperado.toLatin1());
     QByteArray utf8;
@@ -424,5 +426,5 @@ TEST(XmlArvoreLeve, CaractereForaDoXmlComoBranco)
     EXPECT_EQ(a.XML(), esperado);
     TnXMLDocument lido;
     EXPECT_NO_THROW(lido.LoadFromXML(QString::fromUtf8(utf8)));
-    EXPECT_EQ(lido.DocumentElement().ChildNodes(0).Text(), QStringLiteral("12 a  "));
+    EXPECT_EQ(lido.DocumentElement().ChildNodes(0).Text(), QStringLiteral("12 a   z"));
 }
