@@ -158,7 +158,8 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     if (TnFonteDaRepeticao::Escala() == 1.0)
         listasLongas = QStringList{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
-    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos;
+    QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos,
+        textosCortados;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -237,6 +238,12 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                     if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
                         titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
         }
+        // A status bar's texts show whole (wrapped within the bar, never cut).
+        for (TnStatusBar* barra : form->findChildren<TnStatusBar*>())
+            for (QLabel* l : barra->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty()
+                    && (l->geometry().right() >= barra->width() + 1 || l->height() < l->heightForWidth(l->width())))
+                    textosCortados << QStringLiteral("%1: %2").arg(classe, l->text());
         form->close();
         form.reset();
         try {
@@ -254,6 +261,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
     EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
+    EXPECT_TRUE(textosCortados.isEmpty()) << "textos cortados na barra de status:\n" << textosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));

@@ -214,7 +214,7 @@ TEST_F(FormCadastro, BotoesDaGradeNaoPerdemNemGravamMenosQueODigitado)
         const int coluna = g->Modelo()->ColunaDoCampo(QString::fromLatin1(caso.campo));
         ASSERT_NE(digitarNaCelula(g->Grade(), 0, coluna, QString::fromLatin1(caso.texto)), nullptr);
         if (caso.acao == kFechar) {
-            Dlg().Responder(0); // "Existem alterações não gravadas. Deseja gravá-las?" Sim
+            Dlg().Responder(0); // "Existem alterações pendentes. Deseja gravar as mesmas?" Sim
             g->close();
             EXPECT_EQ(Dlg().Perguntas.size(), 1);
         } else if (caso.acao == kBotao) {

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWindow>
 
 using namespace apoio_ui_cadastro;
@@ -183,6 +184,9 @@ TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
 // window shows whole (the log scrolls sideways) instead of being cut.
 TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
 {
+    // A long line, on its own and inside its kind's group, wrapped at the
+    // log's width: all of it in sight, nothing to scroll sideways; again
+    // after the window narrows.
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
     auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
     std::unique_ptr<QDialog> dlg(CriarForm(proc));
@@ -190,7 +194,9 @@ TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
     ASSERT_NE(f, nullptr);
     QString longa;
     for (int i = 0; i < 30; ++i) longa += QStringLiteral("palavra%1 ").arg(i);
-    proc->Msg(ntMsgSemTipo, longa.trimmed());
+    longa = longa.trimmed();
+    proc->Msg(ntMsgSemTipo, longa);
+    proc->Msg(ntMsgErro, longa);
     f->AtualizarMensagens();
     f->resize(560, 420);
     f->show();
@@ -198,9 +204,24 @@ TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
     QTreeWidget* log = f->ArvoreMensagens();
     const int linha = log->fontMetrics().height();
     EXPECT_GE(log->height(), 5 * linha);
-    ASSERT_EQ(log->topLevelItemCount(), 1);
-    EXPECT_GE(log->columnWidth(0), log->fontMetrics().horizontalAdvance(longa.trimmed()));
-    EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
+    for (const int largura : {560, 420}) {
+        SCOPED_TRACE(largura);
+        f->resize(largura, 420);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+        QList<QTreeWidgetItem*> linhas;
+        for (QTreeWidgetItemIterator i(log); *i; ++i)
+            if ((*i)->text(0) == longa) linhas << *i;
+        ASSERT_EQ(linhas.size(), 2);
+        for (QTreeWidgetItem* it : std::as_const(linhas)) {
+            const QRect r = log->visualItemRect(it);
+            EXPECT_LE(r.right(), log->viewport()->width());
+            // the rectangle's text room, wrapped, holds the whole line
+            const QRect texto = log->fontMetrics().boundingRect(QRect(0, 0, r.width() - 8, 1 << 20), Qt::TextWordWrap, longa);
+            EXPECT_GE(r.height(), texto.height()) << "nível " << (it->parent() ? 1 : 0);
+            EXPECT_GE(r.height(), 2 * linha);
+        }
+    }
     f->close();
 }
 

@@ -237,7 +237,7 @@ TEST_F(FormCadastro, FecharAJanelaPrincipalNaoPerdeOQueFoiDigitado)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA MARIA"));
     ASSERT_EQ(Dlg().Perguntas.size(), 1);
-    EXPECT_EQ(Dlg().Perguntas.last(), QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"));
+    EXPECT_EQ(Dlg().Perguntas.last(), QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?"));
 
     // a save the module refuses keeps everything open on the failing field
     escolher(f->ControleDoCampo(QStringLiteral("TIPO")), 1);

@@ -306,4 +306,39 @@ TEST(StatusBar, PaineisLadoALadoComSuasLarguras)
     s.SetPanelWidth(0, 30);
     EXPECT_EQ(s.PanelLabel(1)->geometry().left(), 30);
 }
+
+TEST(StatusBar, TextoLongoQuebradoInteiroNaBarra)
+{
+    // A panel's text or the message longer than the bar: wrapped on lines
+    // of their own, each whole inside the bar, which grows to hold them.
+    TnStatusBar s;
+    s.AddPanel(70);
+    s.AddPanel(100);
+    s.resize(400, 22);
+    s.show();
+    QString longa;
+    for (int i = 0; i < 12; ++i) longa += QStringLiteral("recusada%1 ").arg(i);
+    longa = longa.trimmed();
+    s.SetPanelText(1, longa);
+    s.SetMensagem(longa);
+    QApplication::processEvents();
+    const int altura = s.minimumHeight();
+    EXPECT_GT(altura, 3 * s.fontMetrics().height());
+    s.resize(400, altura);
+    for (QLabel* l : {s.PanelLabel(1), s.findChild<QLabel*>(QStringLiteral("nMensagem"))}) {
+        ASSERT_NE(l, nullptr);
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_LE(l->geometry().right(), 400);
+        EXPECT_LE(l->geometry().bottom(), altura);
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+    }
+    // the panels do not overlap
+    EXPECT_FALSE(s.PanelLabel(0)->geometry().intersects(s.PanelLabel(1)->geometry()));
+    EXPECT_FALSE(s.PanelLabel(1)->geometry().intersects(s.findChild<QLabel*>(QStringLiteral("nMensagem"))->geometry()));
+    // short again, one line
+    s.SetPanelText(1, QStringLiteral("texto"));
+    s.SetMensagem(QStringLiteral("Registro gravado."));
+    EXPECT_EQ(s.PanelLabel(1)->geometry().left(), 70);
+    EXPECT_LT(s.minimumHeight(), 2 * s.fontMetrics().height() + 8);
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/nFormularios.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
+#include "core/nAlteracoesPendentes.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nMensagens.h"
@@ -51,10 +52,54 @@
 #include <QTimer>
 #include <QTableView>
 #include <QToolBar>
+#include <QResizeEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The log's lines wrapped at the log's width: each row as tall as its text
+// needs at its depth, laid out again when the width changes, so a long
+// message shows whole without scrolling sideways.
+class TnDelegadoLinhaQuebrada : public QStyledItemDelegate {
+public:
+    explicit TnDelegadoLinhaQuebrada(QTreeView* arvore) : QStyledItemDelegate(arvore), m_arvore(arvore) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        int nivel = 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++nivel;
+        const int margem = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_arvore) + 1) + 4;
+        const int largura = m_arvore->viewport()->width() - (nivel + (m_arvore->rootIsDecorated() ? 1 : 0)) * m_arvore->indentation() - margem;
+        if (largura <= 0) return s;
+        const QRect r = option.fontMetrics.boundingRect(QRect(0, 0, largura, 1 << 20), Qt::TextWordWrap,
+                                                       index.data(Qt::DisplayRole).toString());
+        s.setHeight(std::max(s.height(), r.height() + 4));
+        s.setWidth(std::min(s.width(), largura));
+        return s;
+    }
+
+private:
+    QTreeView* m_arvore;
+};
+
+// Lays the log's rows out again when its width changes (their heights
+// follow the wrapping).
+class TnRelayoutNaLargura : public QObject {
+public:
+    explicit TnRelayoutNaLargura(QTreeView* arvore) : QObject(arvore), m_arvore(arvore) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            const auto* r = static_cast<QResizeEvent*>(e);
+            if (r->size().width() != r->oldSize().width()) m_arvore->doItemsLayout();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QTreeView* m_arvore;
+};
 QString captionDe(const TnParamItem& p)
 {
     QString c = p.Caption.trimmed();
@@ -542,12 +587,17 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     m_arvore->setHeaderHidden(true);
     m_arvore->setColumnCount(1);
     // The log keeps a few lines in sight whatever the panel's size, and a
-    // long line shows whole (the log scrolls sideways), never cut short.
+    // long line shows whole, wrapped at the log's width, never cut short nor
+    // scrolled sideways.
     m_arvore->setMinimumHeight(6 * m_arvore->fontMetrics().height() + 12);
     m_arvore->setTextElideMode(Qt::ElideNone);
-    m_arvore->header()->setStretchLastSection(false);
-    m_arvore->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_arvore->setWordWrap(true);
+    m_arvore->setUniformRowHeights(false);
+    m_arvore->header()->setStretchLastSection(true);
+    m_arvore->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_arvore->setItemDelegate(new TnDelegadoLinhaQuebrada(m_arvore));
+    m_arvore->viewport()->installEventFilter(new TnRelayoutNaLargura(m_arvore));
     m_corpo->addWidget(m_arvore, 1);
     m_progresso = new QProgressBar(this);
     m_progresso->setObjectName(QStringLiteral("nProgresso"));
@@ -1166,7 +1216,7 @@ bool TnFrmPowerParam::confirmarFechamento()
     try {
         encerrarEdicaoGrade();
         if (m_preenchido && m_executarGrava) {
-            const int r = nMessageDlg(QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?"), mtConfirmation,
+            const int r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                                       {QStringLiteral("Sim"), QStringLiteral("Não")});
             // A refused run keeps the form open on what it said.
             if (r == 0 && !Executar()) return false;

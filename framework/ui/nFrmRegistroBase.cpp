@@ -6,6 +6,7 @@
 #include "ui/nFormularios.h"
 #include "ui/nPainelDocadoForm.h"
 #include "ui/nStatusBar.h"
+#include "core/nAlteracoesPendentes.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -607,20 +608,35 @@ bool TnFrmRegistroBase::Consultar()
     const QString par = m_dm->Recurso().CadCons;
     if (par.isEmpty()) return false;
     bool ok = false;
+    const QStringList chaves = CamposChave(m_dm);
+    QVariantList valores;
+    bool escolheu = false;
     executar([&] {
-        const QStringList chaves = CamposChave(m_dm);
-        QVariantList valores;
-        const bool escolheu = EscolherRegistro(par, [&](TnDMClientDataSet* v) {
+        escolheu = EscolherRegistro(par, [&](TnDMClientDataSet* v) {
             for (const QString& c : chaves) {
                 TnField* f = v->nClientDataSet->FindField(c);
                 valores << (f ? f->Value() : QVariant());
             }
         }, this);
-        if (!escolheu || chaves.isEmpty()) return;
+    });
+    if (!escolheu || chaves.isEmpty()) return false;
+    // Edits whose save was refused because another desktop changed the
+    // record meanwhile can never be stored: the record consulted is shown as
+    // it is stored, those edits dropped as Cancelar drops them.
+    bool desatualizado = false;
+    for (TnDMClientDataSet* dm : m_dm->UnidadeGravacao())
+        if (dm->nClientDataSet->Active() && dm->Desatualizado() && dm->HouveAlteracoes()) desatualizado = true;
+    if (desatualizado && !Cancelar()) return false;
+    executar([&] {
         GravarEditores();
         m_dm->nClientDataSet->CheckBrowseMode();
         ok = m_dm->nClientDataSet->Locate(chaves.join(u';'), valores);
     });
+    if (desatualizado) {
+        m_chaveAviso = chaveAtual();
+        m_avisoGravacao = QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado.");
+        AtualizarPainelCadastro();
+    }
     return ok;
 }
 
@@ -658,7 +674,7 @@ bool TnFrmRegistroBase::ConfirmarFechamento()
     if (!alterado) return true;
     int r = -1;
     try {
-        r = nMessageDlg(QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"), mtConfirmation,
+        r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                         {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")});
     } catch (const EnException& e) {
         nMostrarErro(e);

@@ -96,23 +96,77 @@ QString TnStatusBar::Mensagem() const { return m_mensagem && !m_mensagem->isHidd
 
 QLabel* TnStatusBar::PanelLabel(int i) const { return i >= 0 && i < m_paineis.size() ? m_paineis[i].rotulo : nullptr; }
 
+namespace {
+// Width a label needs to show its text on one line.
+int larguraDoTexto(const QLabel* l)
+{
+    if (l->text().isEmpty()) return 0;
+    const QMargins m = l->contentsMargins();
+    return l->fontMetrics().horizontalAdvance(l->text()) + m.left() + m.right() + 2 * l->frameWidth() + 4;
+}
+// Height a label needs to show its text whole, wrapped in `largura`.
+int alturaDoTexto(const QLabel* l, int largura, int minima)
+{
+    if (l->text().isEmpty() || largura <= 0) return minima;
+    return std::max(minima, l->heightForWidth(largura));
+}
+} // namespace
+
 void TnStatusBar::posicionar()
 {
-    int x = 0;
-    const int h = height();
-    for (const auto& p : m_paineis) {
-        // A panel is as wide as its text, whole, when it says more than its
-        // width holds.
-        const QMargins m = p.rotulo->contentsMargins();
-        const int texto = p.rotulo->text().isEmpty() ? 0
-                          : p.rotulo->fontMetrics().horizontalAdvance(p.rotulo->text()) + m.left() + m.right()
-                                + 2 * p.rotulo->frameWidth() + 4;
-        const int w = std::max({0, p.largura, texto});
-        p.rotulo->setGeometry(x, 1, w, std::max(0, h - 2));
+    // Side by side from the left, a panel as wide as its text when it says
+    // more than its width holds; what passes the bar's width goes on to a
+    // line below, wrapped, so that every text shows whole, never cut or
+    // scrolled. The bar grows to hold its lines.
+    const int largura = std::max(1, width());
+    const int linha = std::max(20, fontMetrics().height() + 4);
+    int x = 0, topo = 1, alturaLinha = linha;
+    QList<std::pair<QLabel*, QRect>> lugares;
+    const auto colocar = [&](QLabel* l, int natural) {
+        int w = std::min(natural, largura);
+        if (x > 0 && x + w > largura) {
+            topo += alturaLinha;
+            x = 0;
+            alturaLinha = linha;
+        }
+        const int h = alturaDoTexto(l, w, linha);
+        alturaLinha = std::max(alturaLinha, h);
+        lugares.append({l, QRect(x, topo, w, h)});
         x += w;
+    };
+    for (const auto& p : m_paineis) {
+        p.rotulo->setWordWrap(true);
+        colocar(p.rotulo, std::max({0, p.largura, larguraDoTexto(p.rotulo)}));
     }
-    if (m_mensagem) m_mensagem->setGeometry(x, 1, std::max(0, width() - x), std::max(0, h - 2));
-    if (m_aviso) m_aviso->setGeometry(0, 1, width(), std::max(0, h - 2));
+    if (m_mensagem && !m_mensagem->isHidden()) {
+        m_mensagem->setWordWrap(true);
+        // The rest of the line; a line of its own when the rest is narrow.
+        const int natural = larguraDoTexto(m_mensagem);
+        if (x > 0 && natural > largura - x && largura - x < largura / 3) colocar(m_mensagem, largura);
+        else {
+            const int w = std::max(0, largura - x);
+            const int h = alturaDoTexto(m_mensagem, w, linha);
+            alturaLinha = std::max(alturaLinha, h);
+            lugares.append({m_mensagem, QRect(x, topo, w, h)});
+        }
+    }
+    // Each label of a line as tall as the line.
+    for (auto& [l, r] : lugares) {
+        int fimDaLinha = r.top();
+        for (const auto& [o, q] : lugares)
+            if (q.top() == r.top()) fimDaLinha = std::max(fimDaLinha, q.bottom() + 1);
+        r.setBottom(fimDaLinha - 1);
+        l->setGeometry(r);
+    }
+    int total = topo + alturaLinha + 1;
+    if (m_aviso && !m_aviso->isHidden()) {
+        m_aviso->setWordWrap(true);
+        const int h = std::max(total - 2, alturaDoTexto(m_aviso, largura, linha));
+        m_aviso->setGeometry(0, 1, largura, h);
+        total = std::max(total, h + 2);
+    }
+    total = std::max(total, 22);
+    if (minimumHeight() != total) setMinimumHeight(total);
 }
 
 void TnStatusBar::resizeEvent(QResizeEvent* e)

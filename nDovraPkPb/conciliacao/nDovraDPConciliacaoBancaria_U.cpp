@@ -3,6 +3,7 @@
 #include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaDetalhe_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaParcial_U.h"
+#include "core/nAlteracoesPendentes.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -47,10 +48,7 @@ bool valorPreenchido(const TnField* f) { return !f->IsNull() && !f->AsDecimal().
 TnDovraDPConciliacaoBancaria::TnDovraDPConciliacaoBancaria() = default;
 TnDovraDPConciliacaoBancaria::~TnDovraDPConciliacaoBancaria() = default;
 
-QString TnDovraDPConciliacaoBancaria::MsgPendentes()
-{
-    return QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
-}
+QString TnDovraDPConciliacaoBancaria::MsgPendentes() { return nMsgAlteracoesPendentes(); }
 QString TnDovraDPConciliacaoBancaria::MsgRemoverLigacao() { return QStringLiteral("Deseja remover a ligação de Caixa/Extrato?"); }
 QString TnDovraDPConciliacaoBancaria::MsgContaCaixaNaoCadastrada(int conta)
 {

@@ -8,6 +8,7 @@
 #include "campos/DOVRACENTROCUSTO.h"
 #include "campos/DOVRACONTA.h"
 #include "campos/DOVRACONTACUSTO.h"
+#include <utility>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaCusto);
 
@@ -97,12 +98,32 @@ void TnDovraDMDovraContaCusto::nDataSetProviderAfterUpdateRecord(TnDataSetProvid
 {
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
     if (kind == TnUpdateKind::Delete) return;
-    if (SomaArmazenada(VarToIntDef(delta.Value(kConta), 0)) > kCem)
-        throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+    const int conta = VarToIntDef(delta.Value(kConta), 0);
+    // Inside a save's transaction the sum is taken once every row of the
+    // save is written (see nClientDataSetAfterApplyUpdates); alone, now.
+    if (!m_conferirNoFim) {
+        if (SomaArmazenada(conta) > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+    } else if (!m_contasGravadas.contains(conta))
+        m_contasGravadas << conta;
+}
+
+void TnDovraDMDovraContaCusto::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    m_contasGravadas.clear(); // none left by a save that failed
+    m_conferirNoFim = nDMConexao().InTransaction();
 }
 
 void TnDovraDMDovraContaCusto::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
 {
+    // What the save stores, all of its rows written, still inside the
+    // transaction that wrote them (its end undoes them and leaves them
+    // pending): a share raised before another is lowered or deleted is
+    // weighed with the other as the save leaves it.
+    const QList<int> contas = std::exchange(m_contasGravadas, {});
+    if (std::exchange(m_conferirNoFim, false) && ds.ChangeCount() == 0)
+        for (int conta : contas)
+            if (SomaArmazenada(conta) > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
     TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
     if (ds.ChangeCount() == 0) NotificarCacheDovra(QStringLiteral("TnSujeitoContaCusto"));
 }

@@ -2,7 +2,8 @@
 // second save finds the shares the first one stored since its rows were
 // read. It is refused as a stale record is ("Registro alterado por outro
 // usuário"), never as a taken code, and the stored shares are offered;
-// taken ("Sim"), or after "Não" and Cancelar, the grid shows them.
+// taken ("Sim"), or after "Não" and Cancelar or Consultar, the grid shows
+// them, and a 100 typed over them is weighed with what the save stores.
 #include "nTestes.h"
 #include "contas/nDovraDMDOVRACONTA_U.h"
 #include "core/nDialogos.h"
@@ -16,6 +17,7 @@
 #include "ui/nFrmGrid.h"
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -61,8 +63,9 @@ TEST_F(RateioEmDoisDesktops, SegundoARatearARecusaComoRegistroAlteradoEMostraOGr
 {
     const QString alterado = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
     const QStringList gravado{QStringLiteral("101 60,00"), QStringLiteral("102 40,00")};
-    for (const bool trazer : {true, false}) {
-        SCOPED_TRACE(trazer ? "Sim" : "Não, e Cancelar");
+    enum Depois { Sim, NaoECancelar, NaoEConsultar };
+    for (const Depois depois : {Sim, NaoECancelar, NaoEConsultar}) {
+        SCOPED_TRACE(depois == Sim ? "Sim" : depois == NaoECancelar ? "Não, e Cancelar" : "Não, e Consultar");
         ExecutarOutroDesktop(QStringLiteral("delete from DOVRACONTACUSTO"));
         TnDMGuard dm(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
         std::unique_ptr<QDialog> janela(CriarForm(dm.get()));
@@ -87,21 +90,49 @@ TEST_F(RateioEmDoisDesktops, SegundoARatearARecusaComoRegistroAlteradoEMostraOGr
             rateio->Campo(QStringLiteral("PERCENTUALCC"))->SetAsString(QString::fromLatin1(percentual));
             rateio->nClientDataSet->Post();
         }
-        Dlg().Responder(trazer ? 0 : 1);
+        Dlg().Responder(depois == Sim ? 0 : 1);
         EXPECT_FALSE(f->Gravar());
         ASSERT_FALSE(Dlg().Perguntas.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
         EXPECT_TRUE(Dlg().Perguntas.last().startsWith(alterado)) << Dlg().Perguntas.last().toStdString();
         EXPECT_FALSE(Dlg().Mensagens.join(u'\n').contains(QStringLiteral("Já existe um registro com este código.")));
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4")), 2);
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4 and PERCENTUALCC = 60")), 1);
-        if (!trazer) {
-            // what was typed stays until Cancelar drops it
+        if (depois != Sim) {
+            // what was typed stays until Cancelar or Consultar drops it
             EXPECT_EQ(Mostrado(grade), (QStringList{QStringLiteral("101 50,00"), QStringLiteral("102 50,00")}));
+        }
+        if (depois == NaoECancelar) {
             ASSERT_TRUE(f->Cancelar());
         }
+        if (depois == NaoEConsultar) {
+            // the account chosen again in the consult view
+            QTimer::singleShot(0, [] {
+                auto* visao = qobject_cast<TnFrmGrid*>(QApplication::activeModalWidget());
+                ASSERT_NE(visao, nullptr);
+                ASSERT_TRUE(visao->DM()->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+                visao->accept();
+            });
+            ASSERT_TRUE(f->Consultar());
+        }
         EXPECT_EQ(Mostrado(grade), gravado);
-        // and a share typed now is weighed against what is stored
         EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+        // 100 typed over what is stored: 60 lowered, 40 deleted, then the
+        // 60 raised to 100 (written first, as it was changed first)
+        TnClientDataSet* linhas = rateio->nClientDataSet;
+        const auto editar = [&](int centro, const char* percentual) {
+            ASSERT_TRUE(linhas->Locate(QStringLiteral("CODIGOCENTROCUSTO"), {centro}));
+            linhas->Edit();
+            rateio->Campo(QStringLiteral("PERCENTUALCC"))->SetAsString(QString::fromLatin1(percentual));
+            linhas->Post();
+        };
+        editar(101, "50,00");
+        ASSERT_TRUE(linhas->Locate(QStringLiteral("CODIGOCENTROCUSTO"), {102}));
+        linhas->Delete();
+        editar(101, "100,00");
+        EXPECT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4")), 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4 and PERCENTUALCC = 100")), 1);
+        EXPECT_EQ(Mostrado(grade), QStringList{QStringLiteral("101 100,00")});
         Dlg().Perguntas.clear();
         Dlg().Mensagens.clear();
         janela.reset();

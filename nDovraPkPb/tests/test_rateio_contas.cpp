@@ -196,6 +196,48 @@ TEST_F(RateioAutomaticoConta, SomaConferidaNaTransacaoDaGravacao)
               "100.00");
 }
 
+TEST_F(RateioAutomaticoConta, SomaDoQueAGravacaoGuarda)
+{
+    // 60/40 stored. A row is written in the order of its first change: the
+    // 60 lowered first and raised last is written before the other is
+    // lowered or deleted, yet the save stores 100 and is taken. Steps: centre
+    // and share, or centre and no share to delete it.
+    struct Passo { qint64 centro; const char* percentual; };
+    const struct { const char* caso; std::vector<Passo> passos; const char* soma; } casos[] = {
+        {"60 a 50, 40 a 20, 50 a 80", {{101, "50"}, {102, "20"}, {101, "80"}}, "100.00"},
+        {"60 a 10, 40 excluído, 10 a 100", {{101, "10"}, {102, nullptr}, {101, "100"}}, "100.00"},
+        {"60 a 50, 40 a 30, 50 a 70", {{101, "50"}, {102, "30"}, {101, "70"}}, "100.00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutarOutroDesktop("delete from DOVRACONTACUSTO");
+        InserirOutroDesktop("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", 101}, {"PERCENTUALCC", "60.00"}});
+        InserirOutroDesktop("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", 102}, {"PERCENTUALCC", "40.00"}});
+        m_dm->Refresh();
+        for (const Passo& p : c.passos) {
+            if (p.percentual) {
+                Editar(p.centro, p.percentual);
+                m_dm->nClientDataSet->Post();
+            } else {
+                ASSERT_TRUE(m_dm->nClientDataSet->Locate("CODIGOCONTA;CODIGOCENTROCUSTO", {4, p.centro}));
+                m_dm->nClientDataSet->Delete();
+            }
+        }
+        EXPECT_EQ(MensagemDe([&] { m_dm->Gravar(); }), QStringLiteral("<nada foi lançado>"));
+        EXPECT_EQ(Decimal::fromVariant(Valor("select sum(PERCENTUALCC) from DOVRACONTACUSTO where CODIGOCONTA = 4"), 2).toString(2),
+                  c.soma);
+    }
+    // What the save would store above 100 is still refused, nothing written.
+    InserirOutroDesktop("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", 103}, {"PERCENTUALCC", "1.00"}});
+    Editar(102, "29");
+    m_dm->nClientDataSet->Post();
+    Editar(101, "71");
+    m_dm->nClientDataSet->Post();
+    EXPECT_EQ(MensagemDe([&] { m_dm->Gravar(); }), TDovraPercentual::MaximoPercentual());
+    EXPECT_EQ(Percentual(101), "70.00");
+    EXPECT_EQ(Percentual(102), "30.00");
+}
+
 class ContasComRateio : public TesteRegraRateio<TnDovraDMDovraContaRateioAutor> {
 protected:
     void SetUp() override

@@ -4,6 +4,7 @@
 // transactions entity layer (TTransacao, TListaCds) to open, check, save,
 // cancel and delete one receipt, payment or movement. It writes nothing by
 // SQL of its own.
+#include "core/nAlteracoesPendentes.h"
 #include "core/nGanchos.h"
 #include "nDovraAjusteHistoricos.h"
 #include "registration/nDMPowerParam.h"
@@ -23,7 +24,7 @@ enum TGradeTransacao : int { gtNenhuma = 0, gtOrigem = 1, gtDestino = 2, gtOrige
 // Colour of the balance: black while both totals are 0, green at 0, red else.
 enum class TCorSaldo { Preto, Verde, Vermelho };
 
-inline const QString nDovraSAlteracoesPendentes = QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
+inline const QString nDovraSAlteracoesPendentes = nMsgAlteracoesPendentes();
 inline const QString nDovraSRemoverTransacao = QStringLiteral("Deseja remover a transação ?");
 inline const QString nDovraSTransacaoGravada = QStringLiteral("Transação %1 gravada.");
 inline const QString nDovraSRotinaIndisponivel = QStringLiteral("Rotina ainda não disponível.");

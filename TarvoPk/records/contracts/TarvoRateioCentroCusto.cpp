@@ -3,6 +3,7 @@
 #include "core/nTexto.h"
 #include "transacoes/DovraMensagens.h"
 #include "campos/DOVRACENTROCUSTO.h"
+#include <utility>
 
 namespace {
 const QString kPercentual = QStringLiteral("PERCENTUALCC");
@@ -87,7 +88,30 @@ void TTarvoDMRateioCentroCusto::nDataSetProviderAfterUpdateRecord(TnDataSetProvi
 {
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
     if (kind == TnUpdateKind::Delete) return;
-    // What is stored now, this row included, inside the saving transaction.
-    if (soma(condicaoGrupo([&delta](const QString& c) { return delta.Value(c); })) > kCem)
-        throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+    const TnCondicao grupo = condicaoGrupo([&delta](const QString& c) { return delta.Value(c); });
+    // Inside a save's transaction the sum is taken once every row of the
+    // save is written (see nClientDataSetAfterApplyUpdates); alone, now.
+    if (m_conferirNoFim) m_gruposGravados << grupo;
+    else if (soma(grupo) > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+}
+
+void TTarvoDMRateioCentroCusto::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    m_gruposGravados.clear(); // none left by a save that failed
+    m_conferirNoFim = nDMConexao().InTransaction();
+}
+
+void TTarvoDMRateioCentroCusto::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
+{
+    // What the save stores, all of its rows written, still inside the
+    // transaction that wrote them (its end undoes them and leaves them
+    // pending): a share raised before another of the service is lowered or
+    // deleted is weighed with the other as the save leaves it.
+    const QList<TnCondicao> grupos = std::exchange(m_gruposGravados, {});
+    const bool conferir = std::exchange(m_conferirNoFim, false) && ds.ChangeCount() == 0;
+    if (conferir)
+        for (const TnCondicao& g : grupos)
+            if (soma(g) > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+    TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
 }

@@ -19,6 +19,8 @@ public:
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
+    void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
+    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
 
     // Sum of the stored shares of the service of the current row.
     Decimal SomaArmazenada() const;
@@ -31,4 +33,7 @@ protected:
 private:
     TnCondicao condicaoGrupo(const std::function<QVariant(const QString&)>& valor) const;
     Decimal soma(const TnCondicao& cond) const;
+    // Services whose shares the save being written raised or added.
+    QList<TnCondicao> m_gruposGravados;
+    bool m_conferirNoFim = false;
 };
