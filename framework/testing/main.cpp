@@ -3,13 +3,12 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTemporaryDir>
-#include "nPastaConfiguracaoTestes.h"
 
 int main(int argc, char** argv)
 {
     // Settings the tests write (the program's options) go to a folder of
     // this run, never to the user's own configuration.
-    QTemporaryDir configuracao(nModeloPastaConfiguracaoTestes());
+    QTemporaryDir configuracao;
     if (configuracao.isValid()) qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

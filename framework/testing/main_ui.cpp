@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
-#include "nPastaConfiguracaoTestes.h"
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings the tests write (the sizes of forms, the program's options)
     // go to a folder of this run, never to the user's own configuration.
-    QTemporaryDir configuracao(nModeloPastaConfiguracaoTestes());
+    QTemporaryDir configuracao;
     if (configuracao.isValid()) qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
