@@ -259,13 +259,16 @@ bool TnDMPowerParam::ExecutarProcesso()
     // loads them with its run: nothing written is what a load is, and the
     // run does not end saying "Nenhum registro alterado.".
     if (!alterou && !SomenteConsulta() && !ActionGravar()) {
-        // The run's own reason, or the plain fact.
-        const QString nada = m_motivoSemAlteracao.isEmpty() ? kNenhumAlterado : m_motivoSemAlteracao;
-        if (nMensagensAdicionadas() != ditas) {
-            if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
-            else m_msgs.Add(ntMsgInformacao, nada);
-        } else {
-            m_msgs.Add(ntMsgInformacao, nada);
+        // The run's own reason beneath what it said; the plain fact only for
+        // a run that said nothing else: never beside a text of its own (a
+        // success, a warning), which already tells what happened.
+        const bool disse = nMensagensAdicionadas() != ditas;
+        if (!m_motivoSemAlteracao.isEmpty()) {
+            TnMensagem* ultima = disse ? m_msgs.Ultima() : nullptr;
+            if (ultima) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, m_motivoSemAlteracao);
+            else m_msgs.Add(ntMsgInformacao, m_motivoSemAlteracao);
+        } else if (!disse) {
+            m_msgs.Add(ntMsgInformacao, kNenhumAlterado);
         }
     } else if (alterou) {
         // What an earlier run of this process (a listing, a preview) said of
@@ -276,7 +279,16 @@ bool TnDMPowerParam::ExecutarProcesso()
     return true;
 }
 
-void TnDMPowerParam::Msg(TnTipoMensagem tipo, const QString& texto) { m_msgs.Add(tipo, texto); }
+void TnDMPowerParam::Msg(TnTipoMensagem tipo, const QString& texto)
+{
+    // "Nenhum registro alterado." of a run that said nothing does not stand
+    // beside what a later action (the grid's save, a refusal) says.
+    if (texto != kNenhumAlterado)
+        if (const TnMensagem* ultima = m_msgs.Ultima();
+            ultima && ultima->Tipo == ntMsgInformacao && ultima->Texto == kNenhumAlterado && ultima->Filhos.isEmpty())
+            tirarNenhumAlterado(m_msgs);
+    m_msgs.Add(tipo, texto);
+}
 
 void TnDMPowerParam::SetProgressoVisivel(bool v)
 {
