@@ -233,6 +233,7 @@ bool TnDMPowerParam::ExecutarProcesso()
     const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
     m_motivoSemAlteracao.clear();
     const quint64 ditas = nMensagensAdicionadas();
+    const int antesRun = m_msgs.Count();
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -261,8 +262,26 @@ bool TnDMPowerParam::ExecutarProcesso()
     if (!alterou && !SomenteConsulta() && !ActionGravar()) {
         // The run's own reason beneath what it said; the plain fact only for
         // a run that said nothing else: never beside a text of its own (a
-        // success, a warning), which already tells what happened.
-        const bool disse = nMensagensAdicionadas() != ditas;
+        // warning, a notice), which already tells what happened. A run that
+        // stored nothing is not told it succeeded: its closing successes
+        // ("Concluído!") give way to the plain fact.
+        bool disse = nMensagensAdicionadas() != ditas;
+        if (m_motivoSemAlteracao.isEmpty() && disse && m_msgs.Count() > antesRun) {
+            QList<TnMensagem> itens = m_msgs.Itens();
+            bool soSucesso = true;
+            for (qsizetype i = antesRun; i < itens.size() && soSucesso; ++i)
+                soSucesso = itens[i].Tipo == ntMsgConfirmacao && itens[i].Filhos.isEmpty();
+            if (soSucesso) {
+                itens.resize(antesRun);
+                m_msgs.Limpar();
+                std::function<void(TnMensagem&, const QList<TnMensagem>&)> copiar = [&](TnMensagem& pai,
+                                                                                        const QList<TnMensagem>& filhos) {
+                    for (const TnMensagem& f : filhos) copiar(TnMsgTree::AddFilho(pai, f.Tipo, f.Texto), f.Filhos);
+                };
+                for (const TnMensagem& m : itens) copiar(m_msgs.Add(m.Tipo, m.Texto), m.Filhos);
+                disse = false;
+            }
+        }
         if (!m_motivoSemAlteracao.isEmpty()) {
             TnMensagem* ultima = disse ? m_msgs.Ultima() : nullptr;
             if (ultima) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, m_motivoSemAlteracao);

@@ -203,21 +203,21 @@ N_REGISTRAR_CLASSE(TTesteDPHonesto);
 
 }
 
-// A run that wrote nothing and said nothing says "Nenhum registro alterado.";
-// a run that said something (a success, a warning) keeps its text alone,
-// whether it wrote or not.
+// A run that wrote nothing says "Nenhum registro alterado." alone: never
+// beside its success text, which it is not told; one that wrote keeps its
+// text alone.
 TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
 {
     const QString nada = QStringLiteral("Nenhum registro alterado.");
     struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; bool carga = false; };
     const Caso casos[] = {
-        {false, true, false, false, {QStringLiteral("Concluído!")}},
+        {false, true, false, false, {nada}},
         {true, true, false, false, {QStringLiteral("Concluído!")}},
         {false, false, false, false, {nada}},
-        {false, true, true, false, {QStringLiteral("Concluído!")}},
+        {false, true, true, false, {nada}},
         {true, true, true, false, {QStringLiteral("Concluído!")}},
         // run inside a transaction of its caller: its own level tells
-        {false, true, false, true, {QStringLiteral("Concluído!")}},
+        {false, true, false, true, {nada}},
         {true, true, false, true, {QStringLiteral("Concluído!")}},
         // a load of the rows its "Gravar" stores says only its own text
         {false, true, false, false, {QStringLiteral("Concluído!")}, true},
