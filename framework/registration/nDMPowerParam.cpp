@@ -263,15 +263,17 @@ bool TnDMPowerParam::ExecutarProcesso()
         // The run's own reason beneath what it said; the plain fact only for
         // a run that said nothing else: never beside a text of its own (a
         // warning, a notice), which already tells what happened. A run that
-        // stored nothing is not told it succeeded: its closing successes
-        // ("Concluído!") give way to the plain fact.
+        // stored nothing is not told it succeeded: its successes
+        // ("Concluído!") give way to the plain fact, the lines beneath them
+        // (what was left as it was, where the log is) kept under it.
         bool disse = nMensagensAdicionadas() != ditas;
         if (m_motivoSemAlteracao.isEmpty() && disse && m_msgs.Count() > antesRun) {
             QList<TnMensagem> itens = m_msgs.Itens();
             bool soSucesso = true;
-            for (qsizetype i = antesRun; i < itens.size() && soSucesso; ++i)
-                soSucesso = itens[i].Tipo == ntMsgConfirmacao && itens[i].Filhos.isEmpty();
+            for (qsizetype i = antesRun; i < itens.size() && soSucesso; ++i) soSucesso = itens[i].Tipo == ntMsgConfirmacao;
             if (soSucesso) {
+                QList<TnMensagem> abaixo;
+                for (qsizetype i = antesRun; i < itens.size(); ++i) abaixo += itens[i].Filhos;
                 itens.resize(antesRun);
                 m_msgs.Limpar();
                 std::function<void(TnMensagem&, const QList<TnMensagem>&)> copiar = [&](TnMensagem& pai,
@@ -279,7 +281,9 @@ bool TnDMPowerParam::ExecutarProcesso()
                     for (const TnMensagem& f : filhos) copiar(TnMsgTree::AddFilho(pai, f.Tipo, f.Texto), f.Filhos);
                 };
                 for (const TnMensagem& m : itens) copiar(m_msgs.Add(m.Tipo, m.Texto), m.Filhos);
-                disse = false;
+                copiar(m_msgs.Add(ntMsgInformacao, kNenhumAlterado), abaixo);
+                // Said: the plain fact with what stood beneath the successes.
+                disse = true;
             }
         }
         if (!m_motivoSemAlteracao.isEmpty()) {
