@@ -263,26 +263,41 @@ bool TnDMPowerParam::ExecutarProcesso()
         // The run's own reason beneath what it said; the plain fact only for
         // a run that said nothing else: never beside a text of its own (a
         // warning, a notice), which already tells what happened. A run that
-        // stored nothing is not told it succeeded: its successes
-        // ("Concluído!") give way to the plain fact, the lines beneath them
-        // (what was left as it was, where the log is) kept under it.
+        // stored nothing and warned of nothing is not told it succeeded: its
+        // successes ("Concluído!") give way to the plain fact, the lines
+        // beneath them (what was left as it was) kept under it, its notices
+        // (where the log is) kept beside it.
         bool disse = nMensagensAdicionadas() != ditas;
         if (m_motivoSemAlteracao.isEmpty() && disse && m_msgs.Count() > antesRun) {
             QList<TnMensagem> itens = m_msgs.Itens();
-            bool soSucesso = true;
-            for (qsizetype i = antesRun; i < itens.size() && soSucesso; ++i) soSucesso = itens[i].Tipo == ntMsgConfirmacao;
-            if (soSucesso) {
-                QList<TnMensagem> abaixo;
-                for (qsizetype i = antesRun; i < itens.size(); ++i) abaixo += itens[i].Filhos;
-                itens.resize(antesRun);
+            // A run that warned or failed keeps what it said as it said it.
+            bool sucesso = false, falha = false;
+            for (qsizetype i = antesRun; i < itens.size(); ++i) {
+                if (itens[i].Tipo == ntMsgConfirmacao) sucesso = true;
+                else if (itens[i].Tipo == ntMsgErro || itens[i].Tipo == ntMsgAviso || itens[i].Tipo == ntMsgIncosistencia)
+                    falha = true;
+            }
+            if (sucesso && !falha) {
+                QList<TnMensagem> novos;
+                TnMensagem nada{ntMsgInformacao, kNenhumAlterado, {}};
+                qsizetype onde = -1;
+                for (qsizetype i = antesRun; i < itens.size(); ++i) {
+                    if (itens[i].Tipo != ntMsgConfirmacao) {
+                        novos << itens[i];
+                        continue;
+                    }
+                    if (onde < 0) onde = novos.size();
+                    nada.Filhos += itens[i].Filhos;
+                }
+                novos.insert(onde, nada);
+                itens = itens.mid(0, antesRun) + novos;
                 m_msgs.Limpar();
                 std::function<void(TnMensagem&, const QList<TnMensagem>&)> copiar = [&](TnMensagem& pai,
                                                                                         const QList<TnMensagem>& filhos) {
                     for (const TnMensagem& f : filhos) copiar(TnMsgTree::AddFilho(pai, f.Tipo, f.Texto), f.Filhos);
                 };
                 for (const TnMensagem& m : itens) copiar(m_msgs.Add(m.Tipo, m.Texto), m.Filhos);
-                copiar(m_msgs.Add(ntMsgInformacao, kNenhumAlterado), abaixo);
-                // Said: the plain fact with what stood beneath the successes.
+                // Said: the plain fact in the successes' place.
                 disse = true;
             }
         }
