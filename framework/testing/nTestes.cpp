@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QMutex>
 #include <QSet>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <cstdlib>
 #include <sys/statvfs.h>
@@ -237,6 +238,58 @@ void esvaziarTabelasPg()
         i = j;
     }
 }
+
+// With TARVO_TEST_DATABASE_MODELO naming a database of the run's server, the
+// program's database is made afresh as a copy of it, instead of applying the
+// schema files again in each program: the first program that needs the model
+// applies them to it, under a lock of the server, so that the model holds
+// the schema and the rows its files insert, nothing else. False when no
+// model is named (the database is then emptied and the schema applied).
+bool copiarDoModeloPg(const QString& url)
+{
+    const QString modelo = qEnvironmentVariable("TARVO_TEST_DATABASE_MODELO").trimmed();
+    const qsizetype barra = url.lastIndexOf(u'/');
+    if (modelo.isEmpty() || barra < 0 || url.contains(u'?')) return false;
+    const QString base = url.left(barra + 1);
+    const QString nome = url.mid(barra + 1);
+    const auto aspas = [](const QString& n) {
+        if (n.isEmpty() || n.contains(u'"')) throw EnException(QStringLiteral("Nome de banco de testes inválido: %1").arg(n));
+        return QStringLiteral("\"%1\"").arg(n);
+    };
+    TnDMConexao servidor;
+    servidor.Conectar(base + QStringLiteral("postgres"));
+    servidor.Executar(QStringLiteral("select pg_advisory_lock(13700137)"));
+    const auto liberar = qScopeGuard([&servidor] {
+        try {
+            servidor.Executar(QStringLiteral("select pg_advisory_unlock(13700137)"));
+            servidor.Desconectar();
+        } catch (const std::exception&) {}
+    });
+    const auto existe = [&servidor](const QString& n) {
+        QSqlQuery q = servidor.Executar(QStringLiteral("select 1 from pg_database where datname = ?"), {n});
+        return q.next();
+    };
+    if (!existe(modelo)) {
+        // made under another name and renamed once whole: a program that
+        // fails half-way leaves no model for the others to copy
+        const QString novo = modelo + QStringLiteral("_novo");
+        servidor.Executar(QStringLiteral("drop database if exists %1").arg(aspas(novo)));
+        servidor.Executar(QStringLiteral("create database %1").arg(aspas(novo)));
+        {
+            TnDMConexao m;
+            m.Conectar(base + novo);
+            {
+                TnConexaoAtual atual(m);
+                m.AtualizarSchema();
+            }
+            m.Desconectar();
+        }
+        servidor.Executar(QStringLiteral("alter database %1 rename to %2").arg(aspas(novo), aspas(modelo)));
+    }
+    servidor.Executar(QStringLiteral("drop database if exists %1").arg(aspas(nome)));
+    servidor.Executar(QStringLiteral("create database %1 template %2").arg(aspas(nome), aspas(modelo)));
+    return true;
+}
 }
 
 bool TnTesteBanco::EhPostgres() { return !urlTeste().isEmpty(); }
@@ -249,9 +302,10 @@ void TnTesteBanco::SetUp()
     while (c.InTransaction()) c.RollBack();
     if (EhPostgres()) {
         if (!g_pgPronto) {
+            const bool copia = copiarDoModeloPg(urlTeste());
             c.Conectar(urlTeste());
-            apagarTudoPg();
-            c.AtualizarSchema();
+            if (!copia) apagarTudoPg();
+            c.AtualizarSchema(); // a copy of the model: nothing left to apply
             guardarSementesPg();
             g_pgPronto = true;
         }
