@@ -680,6 +680,7 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
     Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem);
+    ++FProblemasRelatados;
     if (AMarcarComoErro) FOcorreramErros = true;
 }
 
@@ -706,6 +707,7 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
 {
     // (A frame that gives no text of its RPS has none checked here.)
     if (!TemEsquemaLote() || AXml.isEmpty()) return;
+    const int relatados = FProblemasRelatados;
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
     QXmlStreamReader x(AXml);
@@ -744,18 +746,69 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
         }
     }
     // An RPS that cannot be read is not sent unchecked.
-    if (x.hasError())
+    if (x.hasError()) {
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser lido para conferir o tamanho dos textos "
                                                  "(linha %1, coluna %2): %3")
                                       .arg(x.lineNumber())
                                       .arg(x.columnNumber())
                                       .arg(x.errorString()),
                                   true);
+        return;
+    }
+    VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados, LimpaVaziosDoLote());
 }
 
-void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
+void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios,
+                                                    const QString& APai)
+{
+    const TnEntradaSistemaNfse& linha = TnSistemasNfse::Sistema(PegarSistemaNFSe());
+    const char* esquema = linha.EsquemaLote;
+    if (!esquema || linha.EstruturaPropriaDoProvedor || AXml.isEmpty()) return;
+    QList<TnProblemaEstruturaXsd> problemas;
+    try {
+        problemas = TnValidadorXsd::ValidarElemento(AXml, TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), APai, ALimparVazios);
+    } catch (const EnException& e) {
+        RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
+        return;
+    }
+    const auto lista = [](const QStringList& nomes) {
+        QStringList r;
+        for (const QString& n : nomes) r << u'\'' + n + u'\'';
+        return r.join(QStringLiteral(", "));
+    };
+    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) {
+        QString m;
+        switch (p.Regra) {
+        case TnEstruturaXsd::ForaDeOrdem:
+            m = p.Esperados.isEmpty()
+                    ? QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS").arg(p.Elemento)
+                    : QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS (esperado: %2)")
+                          .arg(p.Elemento, lista(p.Esperados));
+            break;
+        case TnEstruturaXsd::FaltaElemento:
+            m = p.Esperados.size() == 1
+                    ? QStringLiteral("O campo '%1' é obrigatório em '%2' e não foi informado").arg(p.Esperados.first(), p.Elemento)
+                    : QStringLiteral("Falta em '%1' um dos campos obrigatórios %2").arg(p.Elemento, lista(p.Esperados));
+            break;
+        case TnEstruturaXsd::FaltaAtributo:
+            m = QStringLiteral("O atributo '%1' do campo '%2' é obrigatório e não foi informado").arg(p.Atributo, p.Elemento);
+            break;
+        case TnEstruturaXsd::AtributoNaoAceito:
+            m = QStringLiteral("O atributo '%1' do campo '%2' não é aceito pela prefeitura").arg(p.Atributo, p.Elemento);
+            break;
+        case TnEstruturaXsd::Valor:
+            if (ATextosRecusados) continue;
+            m = QStringLiteral("O valor do campo '%1' não está no formato aceito pela prefeitura (%2)").arg(p.Elemento, p.Mensagem);
+            break;
+        }
+        RelatarProblemaGeracaoRPS(m, true);
+    }
+}
+
+void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml)
 {
     if (!TemEsquemaLote()) return;
+    const int relatados = FProblemasRelatados;
     const int sistema = PegarSistemaNFSe();
     if (sistema != FSistemaLimites) {
         FLimitesEsquema.clear();
@@ -771,6 +824,7 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
         const TnViolacaoXsd v = i->Violacao(texto);
         if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v), true);
     });
+    if (!AXml.isEmpty()) VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados);
 }
 
 const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra)

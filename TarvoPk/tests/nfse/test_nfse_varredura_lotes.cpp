@@ -161,9 +161,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
      "purpose in place of the long form the rest of its family writes; the published 1.00 schema the tree holds declares "
      "the long form"},
     {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
-    {51, VerificacaoVarredura::Esquema,
-     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
-     "lot element names it \"Id\""},
 };
 
 // The same for the lot of the data offices type.
@@ -173,9 +170,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
-    {51, VerificacaoVarredura::Esquema,
-     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
-     "lot element names it \"Id\""},
 };
 
 // Systems whose saved lot is another document than the one sent, as their
