@@ -710,10 +710,26 @@ QString localDaMensagem(const QString& qualificado)
     return f >= 0 ? qualificado.mid(f + 1) : qualificado;
 }
 
+struct TErroElemento {
+    int codigo;
+    QString mensagem;
+    xmlNodePtr no;
+};
+
 void coletarErro(void* destino, xmlErrorPtr e)
 {
     if (!e) return;
-    static_cast<QList<std::pair<int, QString>>*>(destino)->append({e->code, QString::fromUtf8(e->message).trimmed()});
+    static_cast<QList<TErroElemento>*>(destino)->append(
+        {e->code, QString::fromUtf8(e->message).trimmed(), static_cast<xmlNodePtr>(e->node)});
+}
+
+// Whether an element beside `no` (a child of its parent) has one of `nomes`.
+bool irmaoComNome(xmlNodePtr no, const QStringList& nomes)
+{
+    if (!no || !no->parent) return false;
+    for (xmlNodePtr c = no->parent->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nomes.contains(Q(c->name))) return true;
+    return false;
 }
 
 } // namespace
@@ -792,7 +808,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     if (!elemento) return {};
     if (limparVazios) TnXmlUtils::LimparNoVazio(TnXmlNode(elemento));
 
-    QList<std::pair<int, QString>> erros;
+    QList<TErroElemento> erros;
     xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(esquema);
     xmlSchemaSetValidStructuredErrors(vctx, coletarErro, &erros);
     xmlSchemaValidateOneElement(vctx, elemento);
@@ -801,7 +817,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     static const QRegularExpression rxElemento(QStringLiteral("^Element '([^']+)'(?:, attribute '([^']+)')?"));
     static const QRegularExpression rxAtributo(QStringLiteral("attribute '([^']+)'"));
     QList<TnProblemaEstruturaXsd> r;
-    for (const auto& [codigo, mensagem] : std::as_const(erros)) {
+    for (const auto& [codigo, mensagem, no] : std::as_const(erros)) {
         TnProblemaEstruturaXsd p;
         p.Mensagem = mensagem;
         const QRegularExpressionMatch m = rxElemento.match(mensagem);
@@ -813,6 +829,12 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
                 // The signature goes in when the lot is signed.
                 if (p.Esperados == QStringList{QStringLiteral("Signature")}) continue;
                 p.Regra = TnEstruturaXsd::FaltaElemento;
+            } else if (no && no->type == XML_ELEMENT_NODE && !p.Esperados.isEmpty() && !irmaoComNome(no, p.Esperados)
+                       && no->parent && no->parent->type == XML_ELEMENT_NODE) {
+                // Where a required element is expected and is nowhere in the
+                // element: it is missing, not out of order.
+                p.Regra = TnEstruturaXsd::FaltaElemento;
+                p.Elemento = Q(no->parent->name);
             } else {
                 p.Regra = TnEstruturaXsd::ForaDeOrdem;
             }
