@@ -679,9 +679,14 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem);
-    ++FProblemasRelatados;
     if (AMarcarComoErro) FOcorreramErros = true;
+    // A problem is said once for its RPS (two items of one text, say).
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    if (FProblemasDoRps.first != rps) FProblemasDoRps = {rps, {}};
+    if (FProblemasDoRps.second.contains(AMensagem)) return;
+    FProblemasDoRps.second.insert(AMensagem);
+    Msg(ntMsgAviso, rps + AMensagem);
+    ++FProblemasRelatados;
 }
 
 TnLimiteTextoXsd TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)

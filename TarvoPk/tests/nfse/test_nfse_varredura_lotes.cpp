@@ -1063,6 +1063,11 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
             const TnAvaliacaoVarredura a = AvaliarVarredura(s, r, ac);
             const QString faixa = QStringLiteral("lot of %1 to %2: ").arg(inicio).arg(fim);
             std::map<VerificacaoVarredura, QStringList> p = a.Problemas;
+            // A problem of an RPS is said once for it.
+            {
+                QStringList doRps = r.Mensagens.filter(QRegularExpression(QStringLiteral("^RPS \"")));
+                EXPECT_EQ(doRps.removeDuplicates(), 0) << faixa.toStdString() << mensagens.toStdString();
+            }
             // The lot was made when it reached the service or, for a system
             // that only writes its file or stops before sending for lack of
             // a credential, when the file was written.
@@ -1338,6 +1343,8 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         {58, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        {7, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'EmailTomador' excede o tamanho máximo de 60 caracteres (100 informados)"), false},
         // A phone of 12 digits without the country code, beyond the schema's 11.
         {6, {{"update CLIENTE set NUMEROFONECLIENTE = ?", QStringLiteral("99988-77665")}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Telefone' excede o tamanho máximo de 11 caracteres (12 informados)"), false},
@@ -1362,6 +1369,9 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
         const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(c.sistema), ++lote);
         const QString mensagens = r.Mensagens.join(u'\n');
         EXPECT_TRUE(mensagens.contains(c.mensagem)) << mensagens.toStdString();
+        // Each problem said once.
+        QStringList unicas = r.Mensagens;
+        EXPECT_EQ(unicas.removeDuplicates(), 0) << mensagens.toStdString();
         EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
         EXPECT_TRUE(r.Salvos.isEmpty());
         EXPECT_FALSE(mensagens.contains(QStringLiteral("sucesso"))) << mensagens.toStdString();
