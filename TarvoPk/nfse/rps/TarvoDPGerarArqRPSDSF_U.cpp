@@ -208,7 +208,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     partes.Valor = valor;
     assinatura.SetText(CalcularHashSHA1(MontarTextoAssinatura(partes)));
     // The RPS within the structure of its type (its texts held above).
-    VerificarEstruturaNoEsquema(rps.XML(), true, false);
+    VerificarEstruturaNoEsquema(rps.XML(), true, false, QStringLiteral("Lote"));
 }
 
 void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& AValor, const Decimal& ABonificacao)

@@ -776,38 +776,38 @@ void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool AT
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
         return;
     }
+    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) {
+        // A text that breaks its type: said here when the text check has not.
+        if (p.Regra == TnEstruturaXsd::Valor && ATextosRecusados) continue;
+        RelatarProblemaGeracaoRPS(ProblemaDeEstrutura(p), true);
+    }
+}
+
+QString TTarvoGerarArqRPS::ProblemaDeEstrutura(const TnProblemaEstruturaXsd& p)
+{
     const auto lista = [](const QStringList& nomes) {
         QStringList r;
         for (const QString& n : nomes) r << u'\'' + n + u'\'';
         return r.join(QStringLiteral(", "));
     };
-    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) {
-        QString m;
-        switch (p.Regra) {
-        case TnEstruturaXsd::ForaDeOrdem:
-            m = p.Esperados.isEmpty()
-                    ? QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS").arg(p.Elemento)
-                    : QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS (esperado: %2)")
-                          .arg(p.Elemento, lista(p.Esperados));
-            break;
-        case TnEstruturaXsd::FaltaElemento:
-            m = p.Esperados.size() == 1
-                    ? QStringLiteral("O campo '%1' é obrigatório em '%2' e não foi informado").arg(p.Esperados.first(), p.Elemento)
-                    : QStringLiteral("Falta em '%1' um dos campos obrigatórios %2").arg(p.Elemento, lista(p.Esperados));
-            break;
-        case TnEstruturaXsd::FaltaAtributo:
-            m = QStringLiteral("O atributo '%1' do campo '%2' é obrigatório e não foi informado").arg(p.Atributo, p.Elemento);
-            break;
-        case TnEstruturaXsd::AtributoNaoAceito:
-            m = QStringLiteral("O atributo '%1' do campo '%2' não é aceito pela prefeitura").arg(p.Atributo, p.Elemento);
-            break;
-        case TnEstruturaXsd::Valor:
-            if (ATextosRecusados) continue;
-            m = QStringLiteral("O valor do campo '%1' não está no formato aceito pela prefeitura (%2)").arg(p.Elemento, p.Mensagem);
-            break;
-        }
-        RelatarProblemaGeracaoRPS(m, true);
+    switch (p.Regra) {
+    case TnEstruturaXsd::ForaDeOrdem:
+        return p.Esperados.isEmpty()
+                   ? QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS").arg(p.Elemento)
+                   : QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS (esperado: %2)")
+                         .arg(p.Elemento, lista(p.Esperados));
+    case TnEstruturaXsd::FaltaElemento:
+        return p.Esperados.size() == 1
+                   ? QStringLiteral("O campo '%1' é obrigatório em '%2' e não foi informado").arg(p.Esperados.first(), p.Elemento)
+                   : QStringLiteral("Falta em '%1' um dos campos obrigatórios %2").arg(p.Elemento, lista(p.Esperados));
+    case TnEstruturaXsd::FaltaAtributo:
+        return QStringLiteral("O atributo '%1' do campo '%2' é obrigatório e não foi informado").arg(p.Atributo, p.Elemento);
+    case TnEstruturaXsd::AtributoNaoAceito:
+        return QStringLiteral("O atributo '%1' do campo '%2' não é aceito pela prefeitura").arg(p.Atributo, p.Elemento);
+    case TnEstruturaXsd::Valor:
+        break;
     }
+    return QStringLiteral("O valor do campo '%1' não está no formato aceito pela prefeitura (%2)").arg(p.Elemento, p.Mensagem);
 }
 
 void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml)

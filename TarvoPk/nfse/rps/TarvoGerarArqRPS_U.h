@@ -245,6 +245,9 @@ public:
     // the lot is written.
     void VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios = true,
                                      const QString& APai = QString());
+    // The words of a break of the RPS's structure: the field, and the rule
+    // in the user's words ("O campo '<field>' é obrigatório em ...").
+    static QString ProblemaDeEstrutura(const TnProblemaEstruturaXsd& AProblema);
     // Whether the lot is written pruned of its empty elements (the RPS read
     // so by VerificarTextosNoEsquema).
     virtual bool LimpaVaziosDoLote() { return true; }
