@@ -858,6 +858,11 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
             p.Regra = TnEstruturaXsd::AtributoNaoAceito;
         } else {
             p.Regra = TnEstruturaXsd::Valor;
+            if (no && no->type == XML_ELEMENT_NODE) {
+                xmlChar* c = xmlNodeGetContent(no);
+                p.Valor = Q(c);
+                xmlFree(c);
+            }
         }
         r << p;
     }

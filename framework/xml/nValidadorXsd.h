@@ -95,6 +95,7 @@ struct TnProblemaEstruturaXsd {
     QString Atributo;       // the attribute at fault
     QStringList Esperados;  // the elements the schema takes there (local names)
     QString Mensagem;       // the XML library's own message
+    QString Valor;          // for a text its type does not take, the text
 };
 
 class NXML_EXPORT TnValidadorXsd {

@@ -807,7 +807,9 @@ QString TTarvoGerarArqRPS::ProblemaDeEstrutura(const TnProblemaEstruturaXsd& p)
     case TnEstruturaXsd::Valor:
         break;
     }
-    return QStringLiteral("O valor do campo '%1' não está no formato aceito pela prefeitura (%2)").arg(p.Elemento, p.Mensagem);
+    QString valor = p.Valor;
+    if (valor.size() > 60) valor = valor.left(57) + QStringLiteral("...");
+    return QStringLiteral("O valor do campo '%1' (\"%2\") não está no formato aceito pela prefeitura").arg(p.Elemento, valor);
 }
 
 void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml)
