@@ -29,6 +29,7 @@
 #include "data/nTravaExecucao.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/TarvoSistemaNfse_U.h"
+#include <QMutex>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -43,27 +44,45 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarNotaFiscal);
 
 // ---------------------------------------------------------------- hand-over
 namespace {
-// One thread (the user interface's) registers and reads the handles.
-QHash<qint64, TnClientDataSet*>& dataSetsRegistrados()
+// The handles are registered and read by the thread that runs the billing:
+// the program's interface thread, or several at once where desktops run as
+// threads of one process (the tests), so the registry is kept under a lock
+// and every handle is a new number.
+struct TRegistroDataSets {
+    QMutex trava;
+    QHash<qint64, TnClientDataSet*> dataSets;
+    qint64 ultimo = 0;
+};
+TRegistroDataSets& registroDataSets()
 {
-    static QHash<qint64, TnClientDataSet*> r;
+    static TRegistroDataSets r;
     return r;
 }
-qint64 g_ultimoHandleDataSet = 0;
 } // namespace
 
-TTarvoHandleDataSet::TTarvoHandleDataSet(TnClientDataSet* dataSet) : m_handle(++g_ultimoHandleDataSet)
+TTarvoHandleDataSet::TTarvoHandleDataSet(TnClientDataSet* dataSet)
 {
-    dataSetsRegistrados().insert(m_handle, dataSet);
+    TRegistroDataSets& r = registroDataSets();
+    QMutexLocker l(&r.trava);
+    m_handle = ++r.ultimo;
+    r.dataSets.insert(m_handle, dataSet);
 }
 
-TTarvoHandleDataSet::~TTarvoHandleDataSet() { dataSetsRegistrados().remove(m_handle); }
+TTarvoHandleDataSet::~TTarvoHandleDataSet()
+{
+    TRegistroDataSets& r = registroDataSets();
+    QMutexLocker l(&r.trava);
+    r.dataSets.remove(m_handle);
+}
 
 TnClientDataSet* TTarvoHandleDataSet::DataSet(const QString& handle)
 {
     bool ok = false;
     const qint64 h = handle.trimmed().toLongLong(&ok);
-    return ok && h > 0 ? dataSetsRegistrados().value(h, nullptr) : nullptr;
+    if (!ok || h <= 0) return nullptr;
+    TRegistroDataSets& r = registroDataSets();
+    QMutexLocker l(&r.trava);
+    return r.dataSets.value(h, nullptr);
 }
 
 std::function<void(TnDMPowerParam&)> TTarvoDPGerarNotaFiscal::OnMostrarRelatorio;
