@@ -680,11 +680,8 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
     if (AMarcarComoErro) FOcorreramErros = true;
-    // A problem is said once for its RPS (two items of one text, say).
     const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
-    if (FProblemasDoRps.first != rps) FProblemasDoRps = {rps, {}};
-    if (FProblemasDoRps.second.contains(AMensagem)) return;
-    FProblemasDoRps.second.insert(AMensagem);
+    FRpsComProblema = rps;
     Msg(ntMsgAviso, rps + AMensagem);
     ++FProblemasRelatados;
 }
@@ -776,11 +773,15 @@ void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool AT
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
         return;
     }
-    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) {
-        // A text that breaks its type: said here when the text check has not.
-        if (p.Regra == TnEstruturaXsd::Valor && ATextosRecusados) continue;
-        RelatarProblemaGeracaoRPS(ProblemaDeEstrutura(p), true);
+    // An RPS already refused by name is not refused again for what follows
+    // from that (an element left out for a value refused above).
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    const bool jaRecusado = ATextosRecusados || FRpsComProblema == rps;
+    if (jaRecusado) {
+        if (!problemas.isEmpty()) FOcorreramErros = true;
+        return;
     }
+    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) RelatarProblemaGeracaoRPS(ProblemaDeEstrutura(p), true);
 }
 
 QString TTarvoGerarArqRPS::ProblemaDeEstrutura(const TnProblemaEstruturaXsd& p)
@@ -838,7 +839,17 @@ const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, cons
 {
     if (!ARegra.TemFacetas()) return ATexto;
     const TnViolacaoXsd v = ARegra.Violacao(ATexto);
-    if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(ACampo, ATexto, ARegra, v), true);
+    if (!v) return ATexto;
+    // The same break of the schema is not said again right after itself
+    // (two items of one text, say).
+    const QString problema = ProblemaNoEsquema(ACampo, ATexto, ARegra, v);
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    const QStringList ditos = MsgTree().Textos(ntMsgAviso);
+    if (!ditos.isEmpty() && ditos.last() == rps + problema) {
+        FOcorreramErros = true;
+        return ATexto;
+    }
+    RelatarProblemaGeracaoRPS(problema, true);
     return ATexto;
 }
 

@@ -489,8 +489,8 @@ public:
 protected:
     // The problems of RPS reported so far in the run.
     int FProblemasRelatados = 0;
-    // The problems said of the RPS last named (its words), each said once.
-    std::pair<QString, QSet<QString>> FProblemasDoRps;
+    // The RPS a problem was last said of ("RPS \"<series> <number>\": ").
+    QString FRpsComProblema;
     // A generator without a form resource of its own uses this one.
     QString CaminhoRecurso() const override;
     // The NFS-e system of the run: SistemaNFSe when the caller set it, else the office's.
