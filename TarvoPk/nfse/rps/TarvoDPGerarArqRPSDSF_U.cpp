@@ -99,6 +99,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
 {
     const TnNotaRps& nota = Nota();
     const QString numero = nota.Numero.Texto();
+    const int relatados = FProblemasRelatados;
 
     // ---- checks of the client and the invoice
     VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
@@ -207,6 +208,8 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
 
     partes.Valor = valor;
     assinatura.SetText(CalcularHashSHA1(MontarTextoAssinatura(partes)));
+    // The RPS within the structure of its type (its texts held above).
+    VerificarEstruturaNoEsquema(rps.XML(), FProblemasRelatados > relatados, false);
 }
 
 void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& AValor, const Decimal& ABonificacao)
