@@ -6,6 +6,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "data/nLinhaLida.h"
 #include "data/nSQLDataSet.h"
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -110,13 +111,40 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
 {
     TnDMPowerParam::Executar();
     auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
-    const int escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
-    const int tipo = VarToIntDef(texto("pTipoCalculo"), 1);
-    const QDate dataBase = Param(QStringLiteral("pDataBaseCalculo")).GetAsDate();
-    const QDate dataBaseJuros = Param(QStringLiteral("pDataBaseJuros")).GetAsDate();
-    const int moeda = VarToIntDef(texto("pCodigoMoeda"), 0);
-    const Decimal percentual = tipo == 3 ? Param(QStringLiteral("pValorJuros")).GetAsDecimal() : Decimal();
-    const TnCondicao filtroCliente = FilterInterval(QStringLiteral("cr.CODIGOCLIENTE"), texto("pCodigoCliente"), true);
+    TnCalculo c;
+    c.Escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
+    c.Tipo = VarToIntDef(texto("pTipoCalculo"), 1);
+    c.DataBase = Param(QStringLiteral("pDataBaseCalculo")).GetAsDate();
+    c.DataBaseJuros = Param(QStringLiteral("pDataBaseJuros")).GetAsDate();
+    c.Moeda = VarToIntDef(texto("pCodigoMoeda"), 0);
+    c.Percentual = c.Tipo == 3 ? Param(QStringLiteral("pValorJuros")).GetAsDecimal() : Decimal();
+    c.Clientes = texto("pCodigoCliente");
+    m_calculo = c;
+    m_listados.clear();
+    const std::map<int, TnJurosCliente> juros = calcular(c, true);
+
+    TnClientDataSet& g = *m_grade;
+    g.DisableControls();
+    g.Close();
+    g.CreateDataSet();
+    g.SetIndexFieldNames(kCodigoCliente);
+    for (const auto& [cliente, j] : juros) {
+        g.Append();
+        g.FieldByName(kCodigoCliente)->SetValue(cliente);
+        g.FieldByName(kGerar)->SetValue(1);
+        g.FieldByName(kNomeCliente)->SetValue(j.Nome);
+        g.FieldByName(kJuros)->SetAsDecimal(j.Juros);
+        g.Post();
+        m_listados[cliente] = j.Juros;
+    }
+    g.EnableControls();
+    actMarcarTodasSimExecuteClick();
+}
+
+std::map<int, TTarvoDPGerarJurosNotasAberto::TnJurosCliente> TTarvoDPGerarJurosNotasAberto::calcular(const TnCalculo& c,
+                                                                                                    bool avisar)
+{
+    const TnCondicao filtroCliente = FilterInterval(QStringLiteral("cr.CODIGOCLIENTE"), c.Clientes, true);
 
     // The receivables: not fully received, of clients whose contract with
     // the office runs.
@@ -137,7 +165,7 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
             "join SERVICOCONTRATO sc on sc.CODIGOESCRIT = cr.CODIGOESCRIT and sc.CODIGOCLIENTE = cr.CODIGOCLIENTE "
             "join CLIENTE c on c.CODIGOCLIENTE = sc.CODIGOCLIENTE "
             "where cr.STATUSCR <> 3 and sc.DATABAIXACLIENTE is null and sc.CODIGOESCRIT = ? ");
-        v << escrit;
+        v << c.Escrit;
         sql += filtroCliente.Sql;
         v << filtroCliente.Valores;
         QSqlQuery q = nDMConexao().Executar(sql, v);
@@ -153,7 +181,7 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
             "select cr.CODIGOCLIENTE, cb.NUMERODCTOCR, sum(cb.VALORRCTOCR + coalesce(cb.DESCONTORCTOCR, 0)) "
             "from CONTARECEBIDA cb join CONTARECEBER cr on cr.CODIGOESCRIT = cb.CODIGOESCRIT "
             "and cr.NUMERODCTOCR = cb.NUMERODCTOCR where cr.STATUSCR <> 3 and cr.CODIGOESCRIT = ? ");
-        v << escrit;
+        v << c.Escrit;
         sql += filtroCliente.Sql;
         v << filtroCliente.Valores;
         sql += QStringLiteral(" group by cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cb.NUMERODCTOCR");
@@ -166,48 +194,35 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
         }
     }
 
-    TnClientDataSet& g = *m_grade;
-    g.DisableControls();
-    g.Close();
-    g.CreateDataSet();
-    g.SetIndexFieldNames(kCodigoCliente);
-    SetProgressoVisivel(true);
-    ConfigurarProgressoTotal(int(receber.size()));
-    ConfigurarProgressoParcial(int(receber.size()), QStringLiteral("Gerando Juros..."));
+    std::map<int, TnJurosCliente> juros;
+    if (avisar) {
+        SetProgressoVisivel(true);
+        ConfigurarProgressoTotal(int(receber.size()));
+        ConfigurarProgressoParcial(int(receber.size()), QStringLiteral("Gerando Juros..."));
+    }
     std::unique_ptr<TnCalculoInadimplencia> calculo;
-    if (tipo != 3) calculo = std::make_unique<TnCalculoInadimplencia>(true, dataBase, moeda, tipo - 1);
-    try {
-        for (const auto& par : receber) {
-            const TnReceber& r = par.second;
-            Decimal juro;
-            if (tipo == 3) {
-                if (dataBase > r.Vencimento) juro = (r.Valor * percentual / Decimal(100)).round(2);
-            } else {
-                const QDate inicio = dataBaseJuros.isValid() && dataBaseJuros > r.Vencimento ? dataBaseJuros : r.Vencimento;
-                juro = calculo->CalcularJuro(inicio, r.Valor, VarToIntDef(r.Conta, 0));
+    if (c.Tipo != 3) calculo = std::make_unique<TnCalculoInadimplencia>(true, c.DataBase, c.Moeda, c.Tipo - 1);
+    for (const auto& par : receber) {
+        const TnReceber& r = par.second;
+        Decimal juro;
+        if (c.Tipo == 3) {
+            if (c.DataBase > r.Vencimento) juro = (r.Valor * c.Percentual / Decimal(100)).round(2);
+        } else {
+            const QDate inicio = c.DataBaseJuros.isValid() && c.DataBaseJuros > r.Vencimento ? c.DataBaseJuros : r.Vencimento;
+            juro = calculo->CalcularJuro(inicio, r.Valor, VarToIntDef(r.Conta, 0));
+            if (avisar)
                 for (const auto& m : calculo->Mensagens) Msg(TnTipoMensagem(m.first), m.second);
-                calculo->Mensagens.clear();
-            }
-            if (!g.Locate(kCodigoCliente, {r.Cliente})) {
-                g.Append();
-                g.FieldByName(kCodigoCliente)->SetValue(r.Cliente);
-                g.FieldByName(kGerar)->SetValue(1);
-                g.FieldByName(kNomeCliente)->SetValue(r.Nome);
-                g.FieldByName(kJuros)->SetAsDecimal(Decimal());
-                g.Post();
-            }
-            g.Edit();
-            g.FieldByName(kJuros)->SetAsDecimal(g.FieldByName(kJuros)->AsDecimal() + juro);
-            g.Post();
+            calculo->Mensagens.clear();
+        }
+        auto it = juros.find(r.Cliente);
+        if (it == juros.end()) it = juros.emplace(r.Cliente, TnJurosCliente{r.Nome, Decimal()}).first;
+        it->second.Juros = it->second.Juros + juro;
+        if (avisar) {
             IncProgressoTotal();
             IncProgressoParcial();
         }
-    } catch (...) {
-        g.EnableControls();
-        throw;
     }
-    g.EnableControls();
-    actMarcarTodasSimExecuteClick();
+    return juros;
 }
 
 void TTarvoDPGerarJurosNotasAberto::marcar(const std::function<int(int)>& novo)
@@ -273,7 +288,25 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
             "insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, "
             "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        // The interest each marked client's row was listed with must still
+        // be what is stored gives (a receivable corrected, received or
+        // added by another desktop since changes it): otherwise the whole
+        // save is refused naming the client, and nothing is written.
         if (g.Active()) {
+            std::map<int, TnJurosCliente> agora;
+            bool calculado = false;
+            for (g.First(); !g.Eof(); g.Next()) {
+                if (g.FieldByName(kGerar)->AsInteger() != 1 || g.FieldByName(kJuros)->AsDecimal().sign() <= 0) continue;
+                if (!calculado) {
+                    agora = calcular(m_calculo, false);
+                    calculado = true;
+                }
+                const int cliente = g.FieldByName(kCodigoCliente)->AsInteger();
+                const auto listado = m_listados.find(cliente);
+                const auto atual = agora.find(cliente);
+                if (listado == m_listados.end() || atual == agora.end() || atual->second.Juros != listado->second)
+                    throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Juros do cliente %1").arg(cliente)));
+            }
             g.First();
             while (!g.Eof()) {
                 const Decimal juros = g.FieldByName(kJuros)->AsDecimal();

@@ -6,7 +6,9 @@
 // one variable service per marked client under a chosen office service.
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
+#include "core/Decimal.h"
 #include <QDate>
+#include <map>
 #include <memory>
 
 class TTarvoDPGerarJurosNotasAberto : public TnDMPowerParam {
@@ -45,6 +47,25 @@ public:
     }
 
 private:
+    // What a listing computed the interest from: the panel as it was run.
+    struct TnCalculo {
+        int Escrit = 0, Tipo = 1, Moeda = 0;
+        QDate DataBase, DataBaseJuros;
+        Decimal Percentual;
+        QString Clientes;
+    };
+    struct TnJurosCliente {
+        QString Nome;
+        Decimal Juros;
+    };
+    // The interest of each client on what is stored now; the calculation's
+    // notices go to the messages when `avisar`.
+    std::map<int, TnJurosCliente> calcular(const TnCalculo& c, bool avisar);
     void marcar(const std::function<int(int)>& novo);
     std::unique_ptr<TnClientDataSet> m_grade;
+    // The listing the grid shows: its panel and the interest it computed per
+    // client. The save writes a client's interest only while what is stored
+    // still gives the same.
+    TnCalculo m_calculo;
+    std::map<int, Decimal> m_listados;
 };

@@ -242,5 +242,5 @@ void TTarvoDPGerarImpostoNFImportadas::Executar()
         return;
     }
     SetProgressoVisivel(false);
-    Msg(ntMsgInformacao, QStringLiteral("Geração de Impostos Concluído!"));
+    Msg(ntMsgConfirmacao, QStringLiteral("Geração de Impostos Concluído!"));
 }

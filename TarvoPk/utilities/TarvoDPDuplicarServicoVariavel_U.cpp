@@ -53,6 +53,8 @@ struct TnCopia {
     QDate Data;
     Decimal Quantidade, Unitario, Total;
     QVariant Observ;
+    // Its source service as listed.
+    TnLinhaLida Fonte;
     // The copy as the stored duplicates of its office are told apart.
     QString Assinatura() const
     {
@@ -162,6 +164,7 @@ void TTarvoDPDuplicarServicoVariavel::carregar()
         g.Close();
         g.SetIndexFieldNames(QString());
         g.CreateDataSet();
+        m_fontes.clear();
         auto& con = nDMConexao();
         std::vector<TnMapperEscritorio> escritorios;
         {
@@ -181,7 +184,7 @@ void TTarvoDPDuplicarServicoVariavel::carregar()
             QString sql = QStringLiteral(
                 "select SV.CODIGOESCRIT, SV.CODIGOCLIENTE, CL.NOME, SV.CODIGOSERVICOESCRIT, SE.DESCRSERVICOESCRIT, "
                 "SV.DATASERVVAR, SV.QTDADESERVVAR, SV.VALORUNITSERVVAR, SV.VALORTOTALSERVVAR, SV.OBSERVSERVVAR, "
-                "SV.ORIGEMDADO from SERVICOVARIAVEL SV "
+                "SV.ORIGEMDADO, SV.SEQSERVVAR from SERVICOVARIAVEL SV "
                 "join PESSOAFINANCEIRO CL on CL.CODIGOPESSOAFIN = SV.CODIGOCLIENTE "
                 "join SERVICOESCRIT SE on SE.CODIGOSERVICOESCRIT = SV.CODIGOSERVICOESCRIT "
                 "where SV.CODIGOESCRIT = ? and SV.DATASERVVAR between ? and ?");
@@ -209,6 +212,21 @@ void TTarvoDPDuplicarServicoVariavel::carregar()
                 const QVariant observ = q.value(9).isNull() ? QVariant() : QVariant(s.ObservServVar);
                 // One month on; a day the next month lacks becomes its last.
                 const QDate data = FDataServico.isValid() ? FDataServico : s.DataServVar.addMonths(1);
+                // What a copy takes from its source, as listed.
+                TnLinhaLida fonte;
+                fonte.Tabela = QStringLiteral("SERVICOVARIAVEL");
+                fonte.Chave = TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? "
+                                                        "and DATASERVVAR = ? and SEQSERVVAR = ?"),
+                                         {s.CodigoEscrit, s.CodigoCliente, s.CodigoServicoEscrit, s.DataServVar, q.value(11)});
+                fonte.Colunas = QStringList{QStringLiteral("QTDADESERVVAR"), QStringLiteral("VALORUNITSERVVAR"),
+                                            QStringLiteral("VALORTOTALSERVVAR"), QStringLiteral("OBSERVSERVVAR")};
+                fonte.Valores = QVariantList{q.value(6), q.value(7), q.value(8), q.value(9)};
+                fonte.Nome = QStringLiteral("Serviço %1 de %2 do cliente %3 no escritório %4, seqüência %5")
+                                 .arg(s.CodigoServicoEscrit)
+                                 .arg(FormatarData(s.DataServVar))
+                                 .arg(s.CodigoCliente)
+                                 .arg(s.CodigoEscrit)
+                                 .arg(q.value(11).toInt());
                 for (const TnMapperEscritorio& e : escritorios) {
                     g.Append();
                     g.FieldByName(kCodigoEscrit)->SetValue(e.CodigoEscrit);
@@ -224,8 +242,10 @@ void TTarvoDPDuplicarServicoVariavel::carregar()
                     g.FieldByName(kObserv)->SetValue(observ);
                     g.FieldByName(kOrigem)->SetValue(e.CodigoEscrit == FCodigoEscritOrigem ? s.OrigemDado : QVariant());
                     g.FieldByName(kSelecionar)->SetValue(0);
-                    g.FieldByName(kSeqLinha)->SetValue(g.RecordCount() + 1);
+                    const int seqLinha = g.RecordCount() + 1;
+                    g.FieldByName(kSeqLinha)->SetValue(seqLinha);
                     g.Post();
+                    m_fontes.insert(seqLinha, fonte);
                 }
             }
         }
@@ -340,7 +360,8 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
             copias.push_back({g.FieldByName(kCodigoEscrit)->AsInteger(), g.FieldByName(kCodigoCliente)->AsInteger(),
                               g.FieldByName(kCodigoServico)->AsInteger(), g.FieldByName(kData)->AsDate(),
                               g.FieldByName(kQuantidade)->AsDecimal(), g.FieldByName(kUnitario)->AsDecimal(),
-                              g.FieldByName(kTotal)->AsDecimal(), g.FieldByName(kObserv)->Value()});
+                              g.FieldByName(kTotal)->AsDecimal(), g.FieldByName(kObserv)->Value(),
+                              m_fontes.value(g.FieldByName(kSeqLinha)->AsInteger())});
             g.Delete();
         }
         if (!g.IsEmpty() && linha < g.RecordCount()) g.SetRecNo(linha);
@@ -377,6 +398,13 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
         for (const TnCopia& c : copias) destinos.insert(c.CodigoEscrit);
         for (int e : destinos)
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), e);
+        // Each source still as listed (locked until the commit): a source
+        // another desktop changed or removed since refuses the whole save.
+        std::set<QString> conferidas;
+        for (const TnCopia& c : copias) {
+            if (c.Fonte.Tabela.isEmpty()) throw EnException(QStringLiteral("Cópia sem o serviço de origem listado"));
+            if (conferidas.insert(c.Fonte.Nome).second) nConferirLinhaLida(c.Fonte);
+        }
         std::map<QString, int> gravados;
         for (const TnCopia& c : copias)
             if (!gravados.count(c.Assinatura())) gravados[c.Assinatura()] = duplicadosGravados(c);

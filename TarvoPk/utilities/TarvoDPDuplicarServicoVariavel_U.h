@@ -7,7 +7,9 @@
 // transaction, with origin 4 ("Duplicado") and the next sequence of their key.
 #include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
+#include "data/nLinhaLida.h"
 #include <QDate>
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -74,6 +76,9 @@ private:
     // The process itself writes the grid (loading, marking): the user's
     // rules (a posted edit marks its row, no new rows) are not applied.
     int m_interno = 0;
+    // The source service of each grid row (by SeqLinha) as it was listed:
+    // a marked copy is written only while its source is still so.
+    QHash<int, TnLinhaLida> m_fontes;
 };
 
 inline const TnGancho<void(TTarvoDPDuplicarServicoVariavel& dp, TnFormProcesso* form)>

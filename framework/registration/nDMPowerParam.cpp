@@ -233,6 +233,7 @@ bool TnDMPowerParam::ExecutarProcesso()
     const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
     m_motivoSemAlteracao.clear();
     const quint64 ditas = nMensagensAdicionadas();
+    const int antesRun = m_msgs.Count();
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -259,13 +260,53 @@ bool TnDMPowerParam::ExecutarProcesso()
     // loads them with its run: nothing written is what a load is, and the
     // run does not end saying "Nenhum registro alterado.".
     if (!alterou && !SomenteConsulta() && !ActionGravar()) {
-        // The run's own reason, or the plain fact.
-        const QString nada = m_motivoSemAlteracao.isEmpty() ? kNenhumAlterado : m_motivoSemAlteracao;
-        if (nMensagensAdicionadas() != ditas) {
-            if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
-            else m_msgs.Add(ntMsgInformacao, nada);
-        } else {
-            m_msgs.Add(ntMsgInformacao, nada);
+        // The run's own reason beneath what it said; the plain fact only for
+        // a run that said nothing else: never beside a text of its own (a
+        // warning, a notice), which already tells what happened. A run that
+        // stored nothing and warned of nothing is not told it succeeded: its
+        // successes ("Concluído!") give way to the plain fact, the lines
+        // beneath them (what was left as it was) kept under it, its notices
+        // (where the log is) kept beside it.
+        bool disse = nMensagensAdicionadas() != ditas;
+        if (m_motivoSemAlteracao.isEmpty() && disse && m_msgs.Count() > antesRun) {
+            QList<TnMensagem> itens = m_msgs.Itens();
+            // A run that warned or failed keeps what it said as it said it.
+            bool sucesso = false, falha = false;
+            for (qsizetype i = antesRun; i < itens.size(); ++i) {
+                if (itens[i].Tipo == ntMsgConfirmacao) sucesso = true;
+                else if (itens[i].Tipo == ntMsgErro || itens[i].Tipo == ntMsgAviso || itens[i].Tipo == ntMsgIncosistencia)
+                    falha = true;
+            }
+            if (sucesso && !falha) {
+                QList<TnMensagem> novos;
+                TnMensagem nada{ntMsgInformacao, kNenhumAlterado, {}};
+                qsizetype onde = -1;
+                for (qsizetype i = antesRun; i < itens.size(); ++i) {
+                    if (itens[i].Tipo != ntMsgConfirmacao) {
+                        novos << itens[i];
+                        continue;
+                    }
+                    if (onde < 0) onde = novos.size();
+                    nada.Filhos += itens[i].Filhos;
+                }
+                novos.insert(onde, nada);
+                itens = itens.mid(0, antesRun) + novos;
+                m_msgs.Limpar();
+                std::function<void(TnMensagem&, const QList<TnMensagem>&)> copiar = [&](TnMensagem& pai,
+                                                                                        const QList<TnMensagem>& filhos) {
+                    for (const TnMensagem& f : filhos) copiar(TnMsgTree::AddFilho(pai, f.Tipo, f.Texto), f.Filhos);
+                };
+                for (const TnMensagem& m : itens) copiar(m_msgs.Add(m.Tipo, m.Texto), m.Filhos);
+                // Said: the plain fact in the successes' place.
+                disse = true;
+            }
+        }
+        if (!m_motivoSemAlteracao.isEmpty()) {
+            TnMensagem* ultima = disse ? m_msgs.Ultima() : nullptr;
+            if (ultima) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, m_motivoSemAlteracao);
+            else m_msgs.Add(ntMsgInformacao, m_motivoSemAlteracao);
+        } else if (!disse) {
+            m_msgs.Add(ntMsgInformacao, kNenhumAlterado);
         }
     } else if (alterou) {
         // What an earlier run of this process (a listing, a preview) said of
@@ -276,7 +317,16 @@ bool TnDMPowerParam::ExecutarProcesso()
     return true;
 }
 
-void TnDMPowerParam::Msg(TnTipoMensagem tipo, const QString& texto) { m_msgs.Add(tipo, texto); }
+void TnDMPowerParam::Msg(TnTipoMensagem tipo, const QString& texto)
+{
+    // "Nenhum registro alterado." of a run that said nothing does not stand
+    // beside what a later action (the grid's save, a refusal) says.
+    if (texto != kNenhumAlterado)
+        if (const TnMensagem* ultima = m_msgs.Ultima();
+            ultima && ultima->Tipo == ntMsgInformacao && ultima->Texto == kNenhumAlterado && ultima->Filhos.isEmpty())
+            tirarNenhumAlterado(m_msgs);
+    m_msgs.Add(tipo, texto);
+}
 
 void TnDMPowerParam::SetProgressoVisivel(bool v)
 {

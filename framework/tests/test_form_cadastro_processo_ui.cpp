@@ -342,7 +342,8 @@ TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
     QTreeWidget* arvore = f->ArvoreMensagens();
     ASSERT_EQ(arvore->topLevelItemCount(), 1);
     ASSERT_EQ(arvore->topLevelItem(0)->childCount(), 1);
-    EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("Processo concluído para 01/03/2024"));
+    // The process writes nothing: it is not told that it succeeded.
+    EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("Nenhum registro alterado."));
     // A line without a kind is shown on its own, after the groups.
     proc->MsgTree().Add(ntMsgSemTipo, QStringLiteral("Linha sem tipo"));
     f->AtualizarMensagens();

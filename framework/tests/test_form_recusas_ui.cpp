@@ -478,11 +478,11 @@ N_REGISTRAR_CLASSE(TTesteDPMotivo);
 
 TEST_F(Recusas, ExecucaoSemAlteracaoDizPorque)
 {
-    const QString nada = QStringLiteral("Nenhum registro alterado.");
     const QString semClientes = QStringLiteral("Nenhum cliente na faixa informada.");
     struct Caso { bool gravar, consulta; QString motivo; QStringList textos; };
     const Caso casos[] = {
-        {false, false, {}, {QStringLiteral("Fim."), nada}},
+        // a notice of its own tells it: the plain fact is not added beside it
+        {false, false, {}, {QStringLiteral("Fim.")}},
         {false, false, semClientes, {QStringLiteral("Fim."), semClientes}},
         {true, false, semClientes, {QStringLiteral("Fim.")}},
         {false, true, {}, {QStringLiteral("Fim.")}},
@@ -503,7 +503,7 @@ TEST_F(Recusas, ExecucaoSemAlteracaoDizPorque)
         p->LimparMsgLista();
         ASSERT_TRUE(p->ExecutarProcesso());
         if (!c.motivo.isEmpty() && !c.gravar && !c.consulta) {
-            EXPECT_EQ(p->MsgTree().TodosTextos(), (QStringList{QStringLiteral("Fim."), nada}));
+            EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Fim.")});
         }
     }
 }

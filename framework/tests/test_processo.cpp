@@ -203,20 +203,21 @@ N_REGISTRAR_CLASSE(TTesteDPHonesto);
 
 }
 
-// A run that wrote nothing says so beneath its closing text; one that wrote
-// keeps its text alone.
+// A run that wrote nothing says "Nenhum registro alterado." alone: never
+// beside its success text, which it is not told; one that wrote keeps its
+// text alone.
 TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
 {
     const QString nada = QStringLiteral("Nenhum registro alterado.");
     struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; bool carga = false; };
     const Caso casos[] = {
-        {false, true, false, false, {QStringLiteral("Concluído!"), nada}},
+        {false, true, false, false, {nada}},
         {true, true, false, false, {QStringLiteral("Concluído!")}},
         {false, false, false, false, {nada}},
-        {false, true, true, false, {QStringLiteral("Concluído!"), nada}},
+        {false, true, true, false, {nada}},
         {true, true, true, false, {QStringLiteral("Concluído!")}},
         // run inside a transaction of its caller: its own level tells
-        {false, true, false, true, {QStringLiteral("Concluído!"), nada}},
+        {false, true, false, true, {nada}},
         {true, true, false, true, {QStringLiteral("Concluído!")}},
         // a load of the rows its "Gravar" stores says only its own text
         {false, true, false, false, {QStringLiteral("Concluído!")}, true},
@@ -239,7 +240,6 @@ TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
         ASSERT_TRUE(p->ExecutarProcesso());
         if (c.transacaoDeFora) nDMConexao().RollBack();
         EXPECT_EQ(p->MsgTree().TodosTextos(), c.textos);
-        // beneath the closing text: a line under it, not a message of its own
         EXPECT_EQ(p->MsgTree().Count(), 1);
     }
 }
@@ -256,6 +256,12 @@ TEST_F(Processo, RunQueGravaTiraONenhumRegistroAlteradoDeAntes)
     p->mensagem = false;
     ASSERT_TRUE(p->ExecutarProcesso());
     EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Nenhum registro alterado.")});
+    // What a later action of the same screen says (a grid's save, its
+    // refusal) does not stand beside it either.
+    p->Msg(ntMsgErro, QStringLiteral("Registro alterado por outro usuário."));
+    EXPECT_EQ(p->MsgTree().TodosTextos(), QStringList{QStringLiteral("Registro alterado por outro usuário.")});
+    p->LimparMsgLista();
+    ASSERT_TRUE(p->ExecutarProcesso());
     p->gravar = true;
     p->mensagem = true;
     ASSERT_TRUE(p->ExecutarProcesso());

@@ -1,4 +1,5 @@
 #include "nDovraDPConfigurarTabelasContabeis_U.h"
+#include "data/nLinhaLida.h"
 #include "nDovraDMTabelaCtb_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -193,19 +194,42 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
             carregando = false;
         }
     } fim{ds, m_carregando};
-    auto& con = nDMConexao();
-    QList<std::pair<int, int>> vinculos;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        if (ds.FieldByName(fTabela)->AsInteger() > 0)
-            vinculos << std::pair{ds.FieldByName(fConta)->AsInteger(), ds.FieldByName(fTabela)->AsInteger()};
+    // Each row the user changed is written as it was listed: its link of
+    // the type still as loaded (none, or the table shown), or the whole save
+    // is refused naming the account, nothing of it stored. The rows not
+    // changed are not written, so what another desktop saved of them stays.
+    int vinculos = 0;
+    QList<TnLinhaLida> mudadas;
+    QList<int> novas;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const int tabela = ds.FieldByName(fTabela)->AsInteger();
+        if (tabela > 0) ++vinculos;
+        const QVariant original = ds.FieldByName(fOriginal)->IsNull() ? QVariant() : ds.FieldByName(fOriginal)->Value();
+        if (tabela == original.toInt()) continue;
+        const int conta = ds.FieldByName(fConta)->AsInteger();
+        TnLinhaLida lida;
+        lida.Tabela = QStringLiteral("DOVRACONTATABELACTB");
+        lida.Chave = TnCondicao(QStringLiteral("CODIGOCONTA = ? and TIPOCONTACTB = ?"), {conta, FParTipo});
+        lida.Colunas = QStringList{QStringLiteral("CODIGOTABELACTB")};
+        lida.Valores = QVariantList{original};
+        lida.Existia = original.toInt() > 0;
+        lida.Nome = QStringLiteral("Conta %1").arg(ds.FieldByName(fClassif)->AsString().section(QStringLiteral("   "), 0, 0));
+        mudadas << lida;
+        novas << tabela;
+    }
     {
         TnTransacaoScope t;
-        con.Executar(QStringLiteral("delete from DOVRACONTATABELACTB where TIPOCONTACTB = ?"), {FParTipo});
-        const QString ins =
-            QStringLiteral("insert into DOVRACONTATABELACTB (CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB) values (?, ?, ?)");
-        ConfigurarProgressoParcial(int(vinculos.size()), MsgAtualizandoPlano());
-        for (const auto& [conta, tabela] : vinculos) {
-            con.Executar(ins, {conta, FParTipo, tabela});
+        ConfigurarProgressoParcial(int(mudadas.size()), MsgAtualizandoPlano());
+        for (qsizetype i = 0; i < mudadas.size(); ++i) {
+            const TnLinhaLida& lida = mudadas[i];
+            const int tabela = novas[i];
+            if (!lida.Existia)
+                nInserirLinhaLida(lida, {QStringLiteral("CODIGOCONTA"), QStringLiteral("TIPOCONTACTB"), QStringLiteral("CODIGOTABELACTB")},
+                                  {lida.Chave.Valores.at(0), FParTipo, tabela});
+            else if (tabela <= 0)
+                nExcluirLinhaLida(lida);
+            else
+                nAtualizarLinhaLida(lida, {QStringLiteral("CODIGOTABELACTB")}, {tabela});
             IncProgressoParcial();
         }
         t.Commit();
@@ -217,8 +241,8 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
         ds.Post();
     }
     m_temAlteracao = false;
-    Msg(vinculos.isEmpty() ? ntMsgInformacao : ntMsgConfirmacao,
-        vinculos.isEmpty() ? MsgNenhumVinculo() : MsgVinculosGravados().arg(vinculos.size()));
+    Msg(vinculos == 0 ? ntMsgInformacao : ntMsgConfirmacao,
+        vinculos == 0 ? MsgNenhumVinculo() : MsgVinculosGravados().arg(vinculos));
     if (Form()) Form()->AtualizarMensagens();
 }
 

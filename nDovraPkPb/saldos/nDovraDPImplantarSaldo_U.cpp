@@ -1,4 +1,5 @@
 #include "nDovraDPImplantarSaldo_U.h"
+#include "data/nLinhaLida.h"
 #include "contas/nDovraDMDovraCfgFinanceiro_U.h"
 #include "transacoes/ContasCaixa.h"
 #include "transacoes/FuncoesTransacao.h"
@@ -50,8 +51,7 @@ QString TnDovraDPImplantarSaldo::MsgSaldosGravados() { return QStringLiteral("%1
 QString TnDovraDPImplantarSaldo::MsgNenhumSaldoAlterado() { return QStringLiteral("Nenhum saldo alterado a gravar."); }
 QString TnDovraDPImplantarSaldo::MsgSaldoDeOutroUsuario()
 {
-    return QStringLiteral("O saldo de implantação da conta %1 foi alterado por outro usuário. Atualize os dados e tente "
-                          "novamente.");
+    return nMsgRegistroAlterado(QStringLiteral("Saldo de implantação da conta %1"));
 }
 
 void TnDovraDPImplantarSaldo::DataModuleCreate()
@@ -287,7 +287,7 @@ void TnDovraDPImplantarSaldo::verificarLido(int conta, bool inserir) const
                                : lido != m_lidos.cend() && std::any_of(agora.cbegin(), agora.cend(), [&](const TGravado& g) {
                                      return g.caixa == lido->caixa && g.valor == lido->valor && g.mov == lido->mov;
                                  });
-    if (!igual) throw EnException(MsgSaldoDeOutroUsuario().arg(conta));
+    if (!igual) throw EnRegistroAlterado(MsgSaldoDeOutroUsuario().arg(conta));
 }
 
 void TnDovraDPImplantarSaldo::actGravarExecute()

@@ -131,12 +131,11 @@ TEST_F(TesteAjustarHistoricos, Listagem)
     EXPECT_EQ(MensagemDe([this] { Listar({}); }), nDovraSInformeParametroAjuste);
     EXPECT_EQ(Listar({{"pDataInicial", QDate(2024, 3, 1)}}), "59,58,57") << "newest first, once each, only with entries";
     EXPECT_EQ(Arvore(), "4 Total de transações para ajustar: 3\n"
-                        "4 Para iniciar a manutenção, pressione o botão \"Iniciar Manutenção\"\n"
-                        "  4 Nenhum registro alterado.");
+                        "4 Para iniciar a manutenção, pressione o botão \"Iniciar Manutenção\"");
     EXPECT_EQ(Listar({{"pDataFinal", QDate(2024, 3, 11)}}), "58,57");
     EXPECT_EQ(Listar({{"pCodigoAcerto", "57;59-60"}}), "59,57");
     EXPECT_EQ(Listar({{"pDataInicial", QDate(2024, 3, 13)}}), "");
-    EXPECT_EQ(Arvore(), "1 Sem transações para ajustar\n  4 Nenhum registro alterado.");
+    EXPECT_EQ(Arvore(), "1 Sem transações para ajustar");
     EXPECT_EQ(Listar({{"pCodigoEscrit", 2}, {"pCodigoAcerto", "50-70"}}), "61");
 }
 

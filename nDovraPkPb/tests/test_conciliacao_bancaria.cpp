@@ -5,6 +5,7 @@
 #include "nTestes.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include "data/nLinhaLida.h"
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
@@ -273,7 +274,8 @@ TEST_F(ConciliacaoComplementoTeste, SalvarQueFalhaNoUltimoPassoNaoGravaNadaEGuar
     ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)", {ultima});
     m_ent.SalvarConciliacao();
     ASSERT_EQ(Mensagens().size(), 1);
-    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliada"))) << Mensagens().first().toStdString();
+    EXPECT_TRUE(Mensagens().first().startsWith(nMsgRegistroAlterado(QString()))) << Mensagens().first().toStdString();
+    EXPECT_TRUE(Mensagens().first().endsWith(QStringLiteral(" do extrato, 06/03/2024, 300,00)"))) << Mensagens().first().toStdString();
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
     EXPECT_EQ(Contar("DOVRACAIXA"), 1);
     EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
@@ -319,10 +321,44 @@ TEST_F(ConciliacaoEntidadeTeste, ParteConciliadaPorOutroUsuarioNoMeioTempoRecusa
                          "values (7, 1, 1, 60)");
     m_ent.SalvarConciliacao();
     ASSERT_EQ(Mensagens().size(), 1);
-    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliado por outro usuário"))) << Mensagens().first().toStdString();
+    EXPECT_EQ(Mensagens().first(), nMsgRegistroAlterado(QStringLiteral("Lançamento de caixa 1 do escritório 1")));
     EXPECT_EQ(Contar("DOVRACONCILIACAO"), 1);
     EXPECT_EQ(Contar("DOVRAEXTRATO"), 0);
     EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+}
+
+// The entry listed for the statement's 100,00 is changed or removed by
+// another desktop before the save: the save is refused naming the entry,
+// nothing of it stored, the other desktop's change kept.
+TEST_F(ConciliacaoEntidadeTeste, LancamentoAlteradoDepoisDeListadoRecusaOSalvar)
+{
+    struct Caso {
+        const char* nome;
+        const char* outro;
+        int lancamentos;
+    };
+    const Caso casos[] = {
+        {"valor alterado", "update DOVRACAIXA set VALORCAIXA = 150 where CODIGOCAIXA = 1", 1},
+        {"data alterada", "update DOVRACAIXA set DATACAIXA = '2024-03-04' where CODIGOCAIXA = 1", 1},
+        {"removido", "delete from DOVRACAIXA where CODIGOCAIXA = 1", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nDMConexao().Executar(QStringLiteral("delete from DOVRACAIXA"));
+        Caixa(1, QDate(2024, 3, 5), 1, "100.00");
+        m_ent.Clear();
+        ASSERT_EQ(Rodar(ArquivoConcTeste("alterado.ret", {{"05032024", "000000000000010000", "C", "TED", ""}})).size(), 1);
+        ExecutarOutroDesktop(QString::fromLatin1(c.outro));
+        m_ent.SalvarConciliacao();
+        EXPECT_EQ(Mensagens(), QStringList{nMsgRegistroAlterado(QStringLiteral("Lançamento de caixa 1 do escritório 1"))});
+        EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
+        EXPECT_EQ(Contar("DOVRACONCILIACAOCX"), 0);
+        EXPECT_EQ(Contar("DOVRAEXTRATO"), 0);
+        EXPECT_EQ(Contar("DOVRACAIXA"), c.lancamentos);
+        if (c.lancamentos > 0) {
+            EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+        }
+    }
 }
 
 // Statements of bank 0341, account 777, whose bank gave one id (55) to a
@@ -421,7 +457,8 @@ TEST_F(ConciliacaoComplementoTeste, LinhaConciliadaPorOutroDesktopSobOutraChaveR
     ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)", {repetida});
     m_ent.SalvarConciliacao();
     ASSERT_EQ(Mensagens().size(), 1);
-    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliada por outro usuário"))) << Mensagens().first().toStdString();
+    EXPECT_TRUE(Mensagens().first().startsWith(nMsgRegistroAlterado(QString()))) << Mensagens().first().toStdString();
+    EXPECT_TRUE(Mensagens().first().endsWith(QStringLiteral(" do extrato, 06/03/2024, 9,90)"))) << Mensagens().first().toStdString();
     EXPECT_TRUE(m_ent.TransacoesGeradas.isEmpty());
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
     EXPECT_EQ(Contar("DOVRACAIXA"), 0);

@@ -10,6 +10,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "data/nConexao.h"
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -148,7 +149,7 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
 }
 
 // Loading shows one step per account of the chart; saving one per link
-// written.
+// the user changed.
 TEST_F(TesteConfigurarTabelasCtb, ProgressoAoCarregarEGravar)
 {
     QStringList passos;
@@ -160,10 +161,67 @@ TEST_F(TesteConfigurarTabelasCtb, ProgressoAoCarregarEGravar)
     EXPECT_EQ(passos.first(), QStringLiteral("Carregando Plano de Contas... 0/5"));
     EXPECT_EQ(passos.last(), QStringLiteral("Carregando Plano de Contas... 5/5"));
     passos.clear();
+    Tabela(201, 7);
     Dlg().Responder(0);   // "Sim"
     m_dp->actGravarExecute();
     EXPECT_EQ(passos, (QStringList{QStringLiteral("Atualizando Plano de Contas... 0/1"),
                                    QStringLiteral("Atualizando Plano de Contas... 1/1")}));
+}
+
+// This desktop listed the links of type 1, then clears 1.1.01's and gives
+// 2.1.01 table 7; another desktop saved a change of its own meanwhile. A
+// row this desktop changed that the other changed too refuses the whole
+// save naming the account (also when only the key of the other's new link
+// stops it); a row only the other changed is not overwritten.
+TEST_F(TesteConfigurarTabelasCtb, OutroDesktopGravouDepoisDaListagem)
+{
+    struct Caso {
+        const char* nome;
+        int conta, tabela;     // the other desktop's change
+        QStringList vinculos;  // after this desktop's save
+        QString recusada;      // the account the refusal names ("" saved)
+    };
+    const Caso casos[] = {
+        {"mesma conta alterada", 101, 7, {"102/0:5", "101/1:7"}, QStringLiteral("1.1.01")},
+        {"mesma conta incluida", 201, 5, {"102/0:5", "101/1:5", "201/1:5"}, QStringLiteral("2.1.01")},
+        {"outra conta", 102, 7, {"102/0:5", "102/1:7", "201/1:7"}, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nDMConexao().Executar(QStringLiteral("delete from DOVRACONTATABELACTB"));
+        Inserir("DOVRACONTATABELACTB", {{"CODIGOCONTA", 101}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", 5}});
+        Inserir("DOVRACONTATABELACTB", {{"CODIGOCONTA", 102}, {"TIPOCONTACTB", 0}, {"CODIGOTABELACTB", 5}});
+        m_dp->Executar();
+        Tabela(201, 7);
+        Ir(101);
+        m_dp->Excluir();
+        {
+            auto* outro = CriarDMNovoComo<TnDovraDPConfigurarTabelasContabeis>("TnDovraDPConfigurarTabelasContabeis");
+            TnDMGuard guarda(outro);
+            outro->Param("pTipo").SetValue(1);
+            outro->Executar();
+            TnClientDataSet& g = *outro->nCdsContas;
+            ASSERT_TRUE(g.Locate("CONTA", QVariantList{c.conta}));
+            g.Edit();
+            g.FieldByName("CODIGOTABELACTB")->SetValue(c.tabela);
+            g.Post();
+            Dlg().Responder(0);
+            outro->actGravarExecute();
+        }
+        Dlg().Responder(0);
+        QString erro;
+        try {
+            m_dp->actGravarExecute();
+        } catch (const EnRegistroAlterado& e) {
+            erro = e.Message();
+        }
+        EXPECT_EQ(erro, c.recusada.isEmpty() ? QString()
+                                             : QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente "
+                                                              "novamente. (Conta %1)").arg(c.recusada));
+        EXPECT_EQ(Vinculos(), c.vinculos);
+        // A refused save keeps the user's changes to save again.
+        EXPECT_EQ(m_dp->TemAlteracao(), !c.recusada.isEmpty());
+    }
 }
 
 TEST_F(TesteConfigurarTabelasCtb, VinculosDaContaSoNaAnalitica)

@@ -122,8 +122,8 @@ namespace {
 TEST_F(TesteImplantarSaldo, SaldoGravadoPorOutroDesktopDepoisDaLeituraRecusaOSave)
 {
     const auto recusa = [](int conta) {
-        return QStringLiteral("O saldo de implantação da conta %1 foi alterado por outro usuário. Atualize os dados e tente "
-                              "novamente.")
+        return QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                              "(Saldo de implantação da conta %1)")
             .arg(conta);
     };
     // The other desktop's, as its save writes it.

@@ -1,6 +1,8 @@
 // The transactions entity layer: balanced lines, the checks, the storing of
 // payables, re-saving and deleting, the list of titles.
 #include "ApoioTesteTransacaoEntidade.h"
+#include "core/nTexto.h"
+#include <QScopeGuard>
 
 using namespace apoio_transacao_entidade;
 
@@ -93,6 +95,54 @@ TEST_F(TesteTransacaoEntidade, SalvarDeNovoSubstituiOQueGravouERecusaDadosAltera
     EXPECT_FALSE(l.OperacaoSucesso);
     EXPECT_EQ(Textos(l), QStringList{"Registro alterado por outro usuário. Atualize os dados e tente novamente."});
     EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "20.00");
+}
+
+// Two desktops load one transaction and save within the same second (the
+// clock stands still): the second is refused, the first one's value stays.
+// A transaction stamped to the second only (saved before the stamp kept the
+// millisecond) loads and saves as any other.
+TEST_F(TesteTransacaoEntidade, DuasGravacoesNoMesmoSegundoRecusamACopiaAntiga)
+{
+    SetRelogio([] { return QDateTime(QDate(2024, 3, 7), QTime(10, 0, 0)); });
+    const auto relogio = qScopeGuard([] { SetRelogio(nullptr); });
+    Pagar(5, "100.00");
+    TTransacao t;
+    Pagamento(t, 5, "60.00", "60.00");
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    auto carregar = [&](TTransacao& c) {
+        c.CodigoEscrit = 1;
+        c.CodigoTransacao = t.CodigoTransacao;
+        c.CarregarTransacao();
+    };
+    auto valor = [](TTransacao& c, const char* v) {
+        c.Origem()[0]->SetValorConta(D(v));
+        c.Destino()[0]->SetValorConta(D(v));
+    };
+    TTransacao a, b;
+    carregar(a);
+    carregar(b);
+    valor(b, "80.00");
+    b.Salvar();
+    ASSERT_TRUE(b.OperacaoSucesso) << Textos(b).join('\n').toStdString();
+    valor(a, "70.00");
+    a.Salvar();
+    EXPECT_FALSE(a.OperacaoSucesso);
+    EXPECT_EQ(Textos(a), QStringList{"Registro alterado por outro usuário. Atualize os dados e tente novamente."});
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "20.00");
+    // B saves again in the same second: its own copy is current.
+    valor(b, "90.00");
+    b.Salvar();
+    EXPECT_TRUE(b.OperacaoSucesso) << Textos(b).join('\n').toStdString();
+
+    ExecutarOutroDesktop("update DOVRAACERTO set DATAHORAALTERACAO = ? where CODIGOACERTO = ?",
+                         {QStringLiteral("2024-03-06 09:00:00"), t.CodigoTransacao});
+    TTransacao antiga;
+    carregar(antiga);
+    valor(antiga, "50.00");
+    antiga.Salvar();
+    EXPECT_TRUE(antiga.OperacaoSucesso) << Textos(antiga).join('\n').toStdString();
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "50.00");
 }
 
 TEST_F(TesteTransacaoEntidade, OrigensDiferentesDosDestinosNaoGravamNada)

@@ -1,4 +1,5 @@
 #include "transacoes/ConciliacaoBancaria.h"
+#include "data/nLinhaLida.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -727,10 +728,14 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
                  {codigo, CodigoConta, con.CodigoUsuario(), Now()});
     // The parts of each entry (an entry appears once per link).
     QMap<std::pair<int, int>, Decimal> partes;
+    // Each listed entry as it was listed (the entries this save posts are
+    // its own and are not compared).
+    QMap<std::pair<int, int>, const TnCaixa*> listados;
     int escritAcerto = 0, acerto = 0;
     for (TnCaixa* c : l.ListaCaixa) {
         if (c->CodigoCaixa > 0) {
             partes[{c->CodigoEscrit, c->CodigoCaixa}] += c->ValorConciliar;
+            listados.insert({c->CodigoEscrit, c->CodigoCaixa}, c);
             if (escritAcerto == 0) escritAcerto = c->CodigoEscrit;
         } else {
             const auto banco = m_lctoBanco.value(c);
@@ -742,19 +747,30 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
     for (auto it = partes.cbegin(); it != partes.cend(); ++it) {
         const auto [escrit, caixa] = it.key();
         const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCAIXA = ?"), {escrit, caixa});
+        const QString nome = QStringLiteral("Lançamento de caixa %1 do escritório %2").arg(caixa).arg(escrit);
         sql.BloquearRegistro(QStringLiteral("DOVRACAIXA"), chave);
+        // The entry as listed: changed (its value, day, kind, account) or
+        // removed by another desktop since, the whole save is refused.
+        if (const TnCaixa* c = listados.value(it.key())) {
+            TnLinhaLida lida;
+            lida.Tabela = QStringLiteral("DOVRACAIXA");
+            lida.Chave = chave;
+            lida.Colunas = QStringList{QStringLiteral("VALORCAIXA"), QStringLiteral("DATACAIXA"), QStringLiteral("TIPOMOVCAIXA"),
+                                       QStringLiteral("CODIGOCONTA")};
+            lida.Valores = QVariantList{QVariant::fromValue(c->ValorCaixa), c->DataCaixa, c->TipoMovCaixa, c->CodigoConta};
+            lida.Nome = nome;
+            nConferirLinhaLida(lida);
+        }
         const QVariant valor = PegarValorCampo(campos::DOVRACAIXA::Tabela, campos::DOVRACAIXA::VALORCAIXA, chave);
-        if (valor.isNull())
-            throw EnException(QStringLiteral("O lançamento de caixa %1 do escritório %2 não existe mais.").arg(caixa).arg(escrit));
+        if (valor.isNull()) throw EnRegistroAlterado(nMsgRegistroAlterado(nome));
         con.Executar(QStringLiteral("insert into DOVRACONCILIACAOCX (CODIGOCONCILIACAO, CODIGOESCRIT, CODIGOCAIXA, VALORCONCILIADO) "
                                     "values (?, ?, ?, ?)"),
                      {codigo, escrit, caixa, QVariant::fromValue(RoundValor(it.value()))});
         const Decimal soma = decimalDe(PegarValorCampo(campos::DOVRACONCILIACAOCX::Tabela,
                                                        QStringLiteral("ROUND(sum(VALORCONCILIADO), 2)"), chave));
         const Decimal total = decimalDe(valor);
-        if (soma > total)
-            throw EnException(QStringLiteral("O lançamento de caixa %1 do escritório %2 já foi conciliado por outro usuário. "
-                                             "Execute a conciliação novamente.").arg(caixa).arg(escrit));
+        // Reconciled meanwhile by another desktop beyond what this one saw.
+        if (soma > total) throw EnRegistroAlterado(nMsgRegistroAlterado(nome));
         if (soma == total)
             con.Executar(QStringLiteral("update DOVRACAIXA set LCTOCONCICAIXA = 1 where CODIGOESCRIT = ? and CODIGOCAIXA = ?"),
                          {escrit, caixa});
@@ -764,10 +780,10 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
         for (const QString& id : QStringList{e->Identidade} + e->OutrasIdentidades)
             conciliada = conciliada || PegarTemRegistro(QStringLiteral("DOVRAEXTRATO"), TnCondicao(QStringLiteral("HASHCODE = ?"), {id}));
         if (conciliada)
-            throw EnException(QStringLiteral("A linha %1 do extrato (%2, %3) já foi conciliada por outro usuário. "
-                                             "Execute a conciliação novamente.")
-                                  .arg(e->Linha)
-                                  .arg(e->DataExtrato.toString(QStringLiteral("dd/MM/yyyy")), e->ValorExtrato.toStringBR()));
+            throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Linha %1 do extrato, %2, %3")
+                                                              .arg(e->Linha)
+                                                              .arg(e->DataExtrato.toString(QStringLiteral("dd/MM/yyyy")),
+                                                                   e->ValorExtrato.toStringBR())));
         con.Executar(QStringLiteral("insert into DOVRAEXTRATO (HASHCODE, CODIGOESCRIT, CODIGOACERTO) values (?, ?, ?)"),
                      {e->Identidade, escritAcerto > 0 ? QVariant(escritAcerto) : QVariant(),
                       acerto > 0 ? QVariant(acerto) : QVariant()});

@@ -1,4 +1,5 @@
 #include "Negociacao.h"
+#include "data/nLinhaLida.h"
 #include "DovraMensagens.h"
 #include "ListaTitulos.h"
 #include "core/nExceptions.h"
@@ -82,7 +83,7 @@ QString referencia(const TnNegociacaoTitulos& t)
 void verificarOrigem(int escrit, const TnNegociacaoTitulos& t)
 {
     auto& sqlds = nDMSQLDataSet();
-    const auto alterada = [&] { return EnException(TnNegociacao::MsgOrigemAlterada(referencia(t))); };
+    const auto alterada = [&] { return EnRegistroAlterado(TnNegociacao::MsgOrigemAlterada(referencia(t))); };
     switch (t.Origem) {
     case onReceberDovra: {
         const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ? and CODIGORECEBER = ?"),
@@ -161,8 +162,8 @@ QString TnNegociacao::MsgNegociacaoJaGravada()
 }
 QString TnNegociacao::MsgOrigemAlterada(const QString& ref)
 {
-    return QStringLiteral("%1: o título foi alterado, baixado ou negociado por outro usuário. "
-                          "Atualize os dados e tente novamente.").arg(ref);
+    // The record forms' refusal, naming the title.
+    return nMsgRegistroAlterado(ref);
 }
 QString TnNegociacao::MsgParcelaComBaixa()
 {

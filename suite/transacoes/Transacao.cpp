@@ -42,11 +42,14 @@ qint64 proximoCodigoTransacao(const QString& tabela, const QString& campo, const
     return nDMSQLDataSet().PegarProximoCodigo(tabela, campo, cond).toLongLong();
 }
 
-QDateTime semMilissegundos(const QDateTime& d)
+// The stored change stamp against the one loaded, at the precision stored:
+// the millisecond (stamps written before it was kept hold none, and compare
+// as whole seconds on both sides).
+bool mesmaAlteracao(const QVariant& armazenada, const QDateTime& carregada)
 {
-    QDateTime r = d;
-    r.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
-    return r;
+    const QDateTime a = armazenada.toDateTime();
+    if (!a.isValid() || !carregada.isValid()) return a.isValid() == carregada.isValid();
+    return a.toMSecsSinceEpoch() == carregada.toMSecsSinceEpoch();
 }
 
 std::unique_ptr<TTransacao>& instancia()
@@ -1089,7 +1092,10 @@ void TTransacao::Salvar()
     for (const auto* lista : {&m_origem, &m_origemCalc, &m_destino})
         for (const auto& c : *lista) antes.push_back({c.get(), c->CodigoCaixa, c->Cheques});
 
-    const QDateTime agora = semMilissegundos(Now());
+    // The change stamp, to the millisecond and always after the stamp it
+    // replaces: two saves within one second (or one clock tick) still tell
+    // a desktop that loaded the first that its copy is stale.
+    QDateTime agora = Now();
     try {
         TnTransacaoScope transacao;
         auto& con = nDMConexao();
@@ -1098,8 +1104,9 @@ void TTransacao::Salvar()
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRAACERTO"), chaveAcerto);
             const QVariant alteracao = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAHORAALTERACAO, chaveAcerto);
             const bool existe = PegarTemRegistro(QStringLiteral("DOVRAACERTO"), chaveAcerto);
-            if (!existe || semMilissegundos(alteracao.toDateTime()) != semMilissegundos(m_alteracaoCarregada))
-                throw EnException(kMsgAlteradoOutroUsuario);
+            if (!existe || !mesmaAlteracao(alteracao, m_alteracaoCarregada)) throw EnException(kMsgAlteradoOutroUsuario);
+            if (const QDateTime anterior = alteracao.toDateTime(); anterior.isValid() && anterior >= agora)
+                agora = anterior.addMSecs(1);
             const QString cheque = chequeMovimentadoDepois();
             if (!cheque.isEmpty()) throw EnException(cheque);
             desfazer(false);
@@ -1435,8 +1442,7 @@ void TTransacao::Deletar()
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRAACERTO"), chave);
         if (m_alteracaoCarregada.isValid()) {
             const QVariant alteracao = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAHORAALTERACAO, chave);
-            if (semMilissegundos(alteracao.toDateTime()) != semMilissegundos(m_alteracaoCarregada))
-                throw EnException(kMsgAlteradoOutroUsuario);
+            if (!mesmaAlteracao(alteracao, m_alteracaoCarregada)) throw EnException(kMsgAlteradoOutroUsuario);
         }
         const QString cheque = chequeMovimentadoDepois();
         if (!cheque.isEmpty()) throw EnException(cheque);

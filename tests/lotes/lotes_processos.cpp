@@ -120,16 +120,17 @@ const TnRegistroLote kJurosNotasAberto({
     .Feito = QStringLiteral("1 serviços variáveis gerados com sucesso."),
     .Nada = {QStringLiteral("Os juros do cliente 10 em 15/02/2024 já foram gerados neste serviço: não foram gerados de novo.")},
     // Stale: after A's grid computed the interest, B corrects receivable 1
-    // to 500,00 on the receivables' screen; A's save writes the interest its
-    // grid showed and the user approved (a new variable service; the
-    // receivable, B's, is not written).
+    // to 500,00 on the receivables' screen; the interest A's grid shows
+    // (20,00) is no longer what is stored gives (10,00): A's save is refused
+    // naming the client, nothing written.
     .Desatualizar =
         [] {
             nDMConexao().Executar(QStringLiteral("update CONTARECEBER set VALORCR = ? where CODIGOESCRIT = 1 and NUMERODCTOCR = '1'"),
                                   {QStringLiteral("500.00")});
         },
-    .EsperadoDesatualizado = {{"1|10|7|2024-02-15|1|1|20|20|2"}},
-    .DitoDesatualizado = {QStringLiteral("1 serviços variáveis gerados com sucesso.")},
+    .EsperadoDesatualizado = {{}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                         "(Juros do cliente 10)")},
 });
 
 // ------------------------------------------------------ presumed billing
@@ -267,17 +268,18 @@ const TnRegistroLote kDuplicarServicoVariavel({
     .Feito = QStringLiteral("Serviços variáveis duplicados com sucesso."),
     .Nada = {QStringLiteral("Nenhum serviço variável duplicado: as cópias marcadas já estavam gravadas.")},
     // Stale: after A listed and marked January's service, B changes its
-    // quantity to 3 on the variable services' screen; A's save writes the
-    // copies A's grid proposed and the user approved (2 × 100,00): new rows
-    // of the other office, no listed row updated, B's change kept.
+    // quantity to 3 on the variable services' screen; A's copy of it (2 ×
+    // 100,00) no longer copies what is stored: A's save is refused naming
+    // the source, no copy written, B's change kept.
     .Desatualizar =
         [] {
             nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set QTDADESERVVAR = ?, VALORTOTALSERVVAR = ? "
                                                  "where CODIGOESCRIT = ? and SEQSERVVAR = ?"),
                                   {QStringLiteral("3"), QStringLiteral("300.00"), 1, 1});
         },
-    .EsperadoDesatualizado = {{"1|10|7|2024-01-10|1|3|100|300|2", "2|10|7|2024-02-10|1|2|100|200|4"}},
-    .DitoDesatualizado = {QStringLiteral("Serviços variáveis duplicados com sucesso.")},
+    .EsperadoDesatualizado = {{"1|10|7|2024-01-10|1|3|100|300|2"}},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                         "(Serviço 7 de 10/01/2024 do cliente 10 no escritório 1, seqüência 1)")},
 });
 
 // --------------------------------------------- prices by a percentage

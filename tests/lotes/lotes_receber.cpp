@@ -134,9 +134,9 @@ const TnRegistroLote kGerarRetorno({
     // The title received once, on the bank's date, into the bank's account.
     .Esperado = {{"101|100|3", "101|1|2024-03-15|100|0|0|7"}},
     // A silent run (no listing offered) says nothing when it posted all it
-    // read; one that found every line posted says it changed nothing.
+    // read; one that found every line posted says so of each line.
     .Feito = QString(),
-    .Nada = {kNenhumAlterado},
+    .Nada = {kNenhumAlterado, QStringLiteral("não foi baixada de novo")},
 });
 
 // ------------------------------------------------ invoices cancelled

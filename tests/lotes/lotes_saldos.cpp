@@ -219,8 +219,8 @@ const TnRegistroLote kImplantarSaldo({
     .Esperado = {{"41|2024-02-29|101|1|1500|Implantação de Saldo"}},
     .Feito = QStringLiteral("1 saldo(s) de implantação gravado(s)."),
     .Nada = {QStringLiteral("Nenhum saldo alterado a gravar."),
-             QStringLiteral("O saldo de implantação da conta 101 foi alterado por outro usuário. Atualize os dados e tente "
-                            "novamente.")},
+             QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                            "(Saldo de implantação da conta 101)")},
     // Stale: while A's screen shows no balance, B types 1.000,00 on its own
     // screen and saves; A's save is refused naming the account, B's balance
     // stays.
@@ -239,7 +239,8 @@ const TnRegistroLote kImplantarSaldo({
             b.actGravarExecute();
         },
     .EsperadoDesatualizado = {{"41|2024-02-29|101|1|1000|Implantação de Saldo"}},
-    .DitoDesatualizado = {QStringLiteral("O saldo de implantação da conta 101 foi alterado por outro usuário.")},
+    .DitoDesatualizado = {QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                         "(Saldo de implantação da conta 101)")},
 });
 
 } // namespace lotes_saldos

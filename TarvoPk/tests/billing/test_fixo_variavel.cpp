@@ -145,7 +145,8 @@ TEST_F(FixoVariavelTeste, SegundaExecucaoNaoRepeteEOutroLancamentoNaoImpede)
     EXPECT_EQ(Gerados(), esperado);
     const TnMsgTree m = Executar();
     EXPECT_EQ(Gerados(), esperado);
-    EXPECT_EQ(m.Textos(ntMsgConfirmacao), QStringList{QStringLiteral("Concluído com sucesso!")});
+    // Nothing written: not told it succeeded.
+    EXPECT_EQ(m.TodosTextos(), QStringList{QStringLiteral("Nenhum registro alterado.")});
 }
 
 TEST_F(FixoVariavelTeste, ValidadeEFiltros)

@@ -339,11 +339,10 @@ TEST_F(GerarContabilizacaoTeste, EscritorioSemEmpresaNaoTemDestinoNemMensagemDoP
     TDPContab* dp = Processo(QStringLiteral("2"));
     ASSERT_TRUE(dp->ExecutarProcesso());
     EXPECT_TRUE(Dlg().Perguntas.isEmpty());
-    // Only the origin's own message, with the line saying nothing was written.
+    // Only the origin's own message, which tells that nothing was written.
     EXPECT_EQ(dp->MsgTree().TodosTextos(),
               QStringList({QStringLiteral("Não foi possível gerar a contabilização pois não existe empresa configurada neste "
-                                          "escritório."),
-                           QStringLiteral("Nenhum registro alterado.")}));
+                                          "escritório.")}));
     EXPECT_EQ(Contar("LCTOCTB"), 1);
 }
 

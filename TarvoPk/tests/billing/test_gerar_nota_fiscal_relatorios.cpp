@@ -55,9 +55,8 @@ TEST_F(GerarNotaTeste, RelatoriosOferecidosAbremComAFaixaDaExecucao)
     EXPECT_EQ(mostrado->Param(QStringLiteral("pDataEmissao")).GetAsDate(), QDate(2024, 3, 15));
     EXPECT_EQ(valor("pListarImpostos"), QStringLiteral("2"));   // not empty: kept
     EXPECT_EQ(valor("pQuantItensNota"), QStringLiteral("1"));
-    // The fake report writes nothing: the framework says so beneath its line.
-    EXPECT_EQ(mostrado->MsgTree().Textos(ntMsgInformacao),
-              (QStringList{QStringLiteral("Relatório executado"), QStringLiteral("Nenhum registro alterado.")}));
+    // The fake report writes nothing and says its own line: nothing beside it.
+    EXPECT_EQ(mostrado->MsgTree().Textos(ntMsgInformacao), QStringList{QStringLiteral("Relatório executado")});
     // Office 2: the first entry takes the issue date as its period.
     mostrado = nullptr;
     dp = Processo(2);

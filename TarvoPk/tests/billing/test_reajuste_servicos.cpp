@@ -213,10 +213,11 @@ TEST_F(ReajusteServicosTeste, CancelamentoDevolveOPrecoAnteriorUmaVez)
     ASSERT_EQ(Rodar("TTarvoDPCancelaReajServDif", o), QString());
     EXPECT_EQ(Variaveis(), QStringLiteral("90.00/180.00/null; 220.00/220.00/200.00"));
     // The prices are their former ones already: nothing put back, no line
-    // but the one that cannot be, and the run says it changed nothing.
+    // but the one that cannot be, and the run is not told "Concluído!": it
+    // says it changed nothing, that line beneath.
     EXPECT_EQ(Registro(), QStringLiteral("100.00/100.00; 200.00/200.00; 50.00/null"));
-    EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("Serv.: 0009 - Serviço 9,  Não alterado."),
-                                     QStringLiteral("Nenhum registro alterado.")}));
+    EXPECT_EQ(m_msgs.TodosTextos(), (QStringList{QStringLiteral("Nenhum registro alterado."),
+                                                 QStringLiteral("Serv.: 0009 - Serviço 9,  Não alterado.")}));
 }
 
 TEST_F(ReajusteServicosTeste, CancelamentoDosDiferenciados)
@@ -233,7 +234,8 @@ TEST_F(ReajusteServicosTeste, CancelamentoDosDiferenciados)
     // Again: the price is its former one, nothing to put back.
     EXPECT_EQ(Rodar("TTarvoDPCancelaReajServDif", o), QString());
     EXPECT_EQ(Precos("select VALORSERVICODIFEREN, VALORANTERIORDIFEREN from SERVICODIFERENCIADO"), QStringLiteral("120.00/120.00"));
-    EXPECT_EQ(Linhas(), QStringList{QStringLiteral("Nenhum registro alterado.")});
+    // Not told "Concluído!": the plain fact alone.
+    EXPECT_EQ(m_msgs.TodosTextos(), QStringList{QStringLiteral("Nenhum registro alterado.")});
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(GerarImpostoNFImportadasTeste, LinhasPorImpostoNaOrdemDosTipos)
                             "1/10 7 t6 2372/0 1000.00 10.00 1.0000 b1000.00",
                             "1/11 1 t3 1700/0 2000.00 30.00 1.5000 b1000.00",
                         }));
-    EXPECT_EQ(p->MsgTree().Textos(ntMsgInformacao).value(0), QStringLiteral("Geração de Impostos Concluído!"));
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).value(0), QStringLiteral("Geração de Impostos Concluído!"));
 }
 
 TEST_F(GerarImpostoNFImportadasTeste, CodigoConjuntoDaUmaLinhaTipo7)
@@ -215,7 +215,7 @@ TEST_F(GerarImpostoNFImportadasTeste, FalhaDesfazTudoEDizACausa)
     EXPECT_EQ(erros.at(0), QStringLiteral("Geração de Impostos Cancelado! Não foi possivel gerar todos os impostos."));
     EXPECT_TRUE(erros.at(1).startsWith(QStringLiteral("Mensagem original: "))) << erros.at(1).toStdString();
     EXPECT_GT(erros.at(1).size(), QStringLiteral("Mensagem original: ").size() + 5) << erros.at(1).toStdString();
-    EXPECT_FALSE(p->MsgTree().Textos(ntMsgInformacao).contains(QStringLiteral("Geração de Impostos Concluído!")));
+    EXPECT_FALSE(p->MsgTree().TodosTextos().contains(QStringLiteral("Geração de Impostos Concluído!")));
 }
 
 } // namespace

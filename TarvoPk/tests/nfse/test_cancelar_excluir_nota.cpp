@@ -103,8 +103,7 @@ TEST_F(CancExcNotaTeste, CanceladaNaoECanceladaDeNovo)
     const QStringList depois = Estado();
     p->LimparMsgLista();
     ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12-13")));
-    EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("4|Nenhuma Nota Fiscal foi cancelada!"),
-                                     QStringLiteral(">4|Nenhum registro alterado.")}));
+    EXPECT_EQ(Linhas(), QStringList{QStringLiteral("4|Nenhuma Nota Fiscal foi cancelada!")});
     EXPECT_EQ(Estado(), depois);
     // Another invoice with the cancelled one: that one only.
     p->LimparMsgLista();

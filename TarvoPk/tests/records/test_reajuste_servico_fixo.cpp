@@ -236,9 +236,11 @@ TEST_F(ReajusteServicoFixo, CancelamentoReverteSoOUltimoReajuste)
     EXPECT_EQ(Data(1, "COMPETULTIMOREAJUSTE"), QDate(2022, 1, 1));
     EXPECT_EQ(Historico(1), 0);
 
-    // Nothing left: an empty run still ends well.
+    // Nothing left: an empty run ends without an error, and is not told
+    // that it succeeded.
     EXPECT_EQ(Cancelar(ini, fim), QString());
-    EXPECT_EQ(m_msgs.Textos(ntMsgConfirmacao), QStringList{QStringLiteral("Concluído!")});
+    EXPECT_EQ(m_msgs.Textos(ntMsgConfirmacao), QStringList{});
+    EXPECT_TRUE(m_msgs.TodosTextos().contains(QStringLiteral("Nenhum registro alterado.")));
     EXPECT_EQ(Fee(1), D("100.00"));
 }
 

@@ -67,7 +67,7 @@ TEST_F(ImportarFornecedorClienteTeste, PessoasEmpresaSequenciaEResumo)
                                           "3 Gama -/- #1 00.000.000/0000-00", "4 Delta 2/2 #2 11.111.111/0001-11"}));
     // imported persons are not chosen again
     EXPECT_EQ(Rodar(QStringLiteral("1-4")),
-              (QStringList{QStringLiteral("Nenhum Registro foi Importado."), QStringLiteral("Nenhum registro alterado.")}));
+              QStringList{QStringLiteral("Nenhum Registro foi Importado.")});
     EXPECT_EQ(Rodar(QStringLiteral("5")), QStringList{QStringLiteral("1 Registro Foi Importado.")});
 }
 

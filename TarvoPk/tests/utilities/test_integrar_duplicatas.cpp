@@ -411,8 +411,8 @@ TEST_F(IntegrarDuplicatasTeste, NadaIntegradoDizPorQue)
             p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2023, 3, 31));
         }
         EXPECT_TRUE(Executar(c.tipos));
-        // the run wrote nothing: the framework's line closes the log
-        EXPECT_EQ(Mensagens(), c.mensagens + QStringList{QStringLiteral("Nenhum registro alterado.")});
+        // the run wrote nothing and says why: nothing beside it
+        EXPECT_EQ(Mensagens(), c.mensagens);
         EXPECT_EQ(Linhas("DUPLICATAENT", "CHAVEDUPLICATAENT"), QStringList{});
         EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI"), QStringList{});
         nDMConexao().RollBack();
