@@ -278,6 +278,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     LerParametros(x);
     FReport->MsgLimparListaMensagem();
     EsvaziarBoletos();
+    // The selection is read under the office's numbering lock (held to the
+    // commit): whether a receivable already has its our-number is decided on
+    // what another desktop's run committed before this one.
+    m_usados.Bloquear(x.escrit);
     LerSelecao(x);
     try {
         if (x.nLinhas == 0 || !LerConta(x)) {

@@ -25,33 +25,71 @@ QVariant origemDaSerie(int escrit, int cab)
     return q.next() ? q.value(0) : QVariant();
 }
 
-// The payable that holds the copy of payable `cab` for the month of
-// `emissao`: another header of the office in that month of the series
-// `origem` (a copy that records it as its origin, or the first payable
-// itself); or, among the copies made before copies recorded their origin
-// (no origin, and no copy recording them as theirs), one of the same
-// person, invoice, value and account. Null when there is none. The month,
-// not the exact dates, tells it: a run starting in a later month takes its
-// dates from a different first copy (a day clipped by a shorter month), and
-// the copy made by an earlier run is the same month's all the same.
-QVariant copiaDoMes(int escrit, int cab, const QVariant& origem, const QDate& emissao)
+// Whether `gravada`, a date of a copy stored in the month of `calculada`,
+// is the date a replication would write there: the same day, or both at a
+// month's end (a day clipped by a shorter month, taken over by the copies
+// made from that copy).
+bool mesmaDataDeCopia(const QDate& gravada, const QDate& calculada)
+{
+    if (gravada == calculada) return true;
+    return gravada.isValid() && calculada.isValid() && gravada.year() == calculada.year() &&
+           gravada.month() == calculada.month() && gravada.day() >= 28 && calculada.day() >= 28;
+}
+
+// The payable that holds the copy of payable `cab` (instalment `pagar`) for
+// the month of `emissao`: another header of the office in that month of the
+// series `origem` (a copy that records it as its origin, or the first
+// payable itself). The month, not the exact dates, tells it: a run starting
+// in a later month takes its dates from a different first copy (a day
+// clipped by a shorter month), and the copy made by an earlier run is the
+// same month's all the same.
+// A copy made before copies recorded their origin is recognised by what the
+// replication wrote then, never by a look-alike typed by hand: no origin and
+// no copy recording it as theirs, the same person, invoice, value and
+// account, no entry date, the issue and due dates this run would write
+// (`emissao`, `vencimento`), and an instalment issued that day with the
+// source instalment's document and history. Null when there is none.
+QVariant copiaDoMes(int escrit, int cab, int pagar, const QVariant& origem, const QDate& emissao, const QDate& vencimento)
 {
     const QDate inicio = primeiroDia(emissao);
     QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select c.CODIGOPAGARCAB from DOVRACONTAPAGARCAB c, DOVRACONTAPAGARCAB o "
-                       "where o.CODIGOESCRIT = ? and o.CODIGOPAGARCAB = ? and c.CODIGOESCRIT = o.CODIGOESCRIT "
-                       "and c.CODIGOPAGARCAB <> o.CODIGOPAGARCAB "
+        QStringLiteral("select c.CODIGOPAGARCAB from DOVRACONTAPAGARCAB c where c.CODIGOESCRIT = ? and c.CODIGOPAGARCAB <> ? "
                        "and c.DATALANCAMENTOPAGCAB >= ? and c.DATALANCAMENTOPAGCAB < ? "
-                       "and (c.CODIGOPAGARCABORIGEM = ? or c.CODIGOPAGARCAB = ? "
-                       "or (c.CODIGOPAGARCABORIGEM is null and c.CODIGOPESSOAFIN = o.CODIGOPESSOAFIN "
+                       "and (c.CODIGOPAGARCABORIGEM = ? or c.CODIGOPAGARCAB = ?) order by c.CODIGOPAGARCAB"),
+        {escrit, cab, inicio, inicio.addMonths(1), origem, origem});
+    if (q.next()) {
+        const QVariant copia = q.value(0);
+        q.finish();
+        return copia;
+    }
+    q.finish();
+    q = nDMConexao().Executar(
+        QStringLiteral("select c.CODIGOPAGARCAB, c.DATALANCAMENTOPAGCAB, c.DATAVENCTOPAGCAB "
+                       "from DOVRACONTAPAGARCAB c, DOVRACONTAPAGARCAB o, DOVRACONTAPAGAR op "
+                       "where o.CODIGOESCRIT = ? and o.CODIGOPAGARCAB = ? and op.CODIGOESCRIT = o.CODIGOESCRIT "
+                       "and op.CODIGOPAGARCAB = o.CODIGOPAGARCAB and op.CODIGOPAGAR = ? "
+                       "and c.CODIGOESCRIT = o.CODIGOESCRIT and c.CODIGOPAGARCAB <> o.CODIGOPAGARCAB "
+                       "and c.DATALANCAMENTOPAGCAB >= ? and c.DATALANCAMENTOPAGCAB < ? "
+                       "and c.CODIGOPAGARCABORIGEM is null and c.DATAENTRADAPAGCAB is null "
+                       "and c.CODIGOPESSOAFIN = o.CODIGOPESSOAFIN "
                        "and c.VALORPAGCAB = o.VALORPAGCAB and c.CODIGOCONTA = o.CODIGOCONTA "
                        "and (c.NUMERONF = o.NUMERONF or (c.NUMERONF is null and o.NUMERONF is null)) "
                        "and (c.SERIENF = o.SERIENF or (c.SERIENF is null and o.SERIENF is null)) "
                        "and not exists (select 1 from DOVRACONTAPAGARCAB s where s.CODIGOESCRIT = c.CODIGOESCRIT "
-                       "and s.CODIGOPAGARCABORIGEM = c.CODIGOPAGARCAB))) "
+                       "and s.CODIGOPAGARCABORIGEM = c.CODIGOPAGARCAB) "
+                       "and exists (select 1 from DOVRACONTAPAGAR cp where cp.CODIGOESCRIT = c.CODIGOESCRIT "
+                       "and cp.CODIGOPAGARCAB = c.CODIGOPAGARCAB and cp.DATALANCAMENTOPAG = c.DATALANCAMENTOPAGCAB "
+                       "and cp.VALORPAG = op.VALORPAG "
+                       "and (cp.DOCUMENTOPAG = op.DOCUMENTOPAG or (cp.DOCUMENTOPAG is null and op.DOCUMENTOPAG is null)) "
+                       "and (cp.HISTORICOPAG = op.HISTORICOPAG or (cp.HISTORICOPAG is null and op.HISTORICOPAG is null))) "
                        "order by c.CODIGOPAGARCAB"),
-        {escrit, cab, inicio, inicio.addMonths(1), origem, origem});
-    return q.next() ? q.value(0) : QVariant();
+        {escrit, cab, pagar, inicio, inicio.addMonths(1)});
+    QVariant copia;
+    while (copia.isNull() && q.next())
+        if (mesmaDataDeCopia(q.value(1).toDate(), emissao) && mesmaDataDeCopia(q.value(2).toDate(), vencimento))
+            copia = q.value(0);
+    q.finish();
+    return copia;
 }
 } // namespace
 
@@ -97,7 +135,7 @@ void TnDovraDPReplicarContaPagar::Executar()
     for (int i = 0; i < n; ++i) {
         const QDate e = DeslocarMeses(primeiraEmissao, i);
         const QDate v = DeslocarMeses(primeiroVencimento, i);
-        const QVariant copia = copiaDoMes(escrit, cab, origem, e);
+        const QVariant copia = copiaDoMes(escrit, cab, pagar, origem, e, v);
         if (!copia.isNull()) {
             jaFeitas << nDovraSReplicacaoJaFeita.arg(e.toString(QStringLiteral("MM/yyyy"))).arg(copia.toInt());
             continue;

@@ -222,7 +222,7 @@ TEST_F(TesteCompensacaoCheque, ChequeAlteradoPorOutroDesktopRecusaTudo)
     ExecutarOutroDesktop("update DOVRACHEQUE set STATUSCHEQUE = 2 where CODIGOESCRIT = 1 and CODIGOCHEQUE = 11");
     m_dp->actGravarExecute();
     EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgErro),
-              QStringList{"Registro alterado por outro usuário. Atualize os dados e tente novamente."});
+              QStringList{"Registro alterado por outro usuário. Atualize os dados e tente novamente. (Cheque nº 811)"});
     EXPECT_EQ(Valor("select STATUSCHEQUE from DOVRACHEQUE where CODIGOCHEQUE = 10").toInt(), 1) << "all or none";
     EXPECT_EQ(Contar("CHEQUEDETALHE"), 0);
     EXPECT_EQ(Linhas(), (QStringList{"10:1>3", "11:1>3"})) << "the marks stay";

@@ -339,6 +339,9 @@ TEST_F(ConciliacaoEntidadeTeste, LancamentoAlteradoDepoisDeListadoRecusaOSalvar)
     };
     const Caso casos[] = {
         {"valor alterado", "update DOVRACAIXA set VALORCAIXA = 150 where CODIGOCAIXA = 1", 1},
+        {"valor reduzido", "update DOVRACAIXA set VALORCAIXA = 60 where CODIGOCAIXA = 1", 1},
+        {"movido para outra conta", "update DOVRACAIXA set CODIGOCONTA = 11 where CODIGOCAIXA = 1", 1},
+        {"debito virou credito", "update DOVRACAIXA set TIPOMOVCAIXA = -1 where CODIGOCAIXA = 1", 1},
         {"data alterada", "update DOVRACAIXA set DATACAIXA = '2024-03-04' where CODIGOCAIXA = 1", 1},
         {"removido", "delete from DOVRACAIXA where CODIGOCAIXA = 1", 0},
     };

@@ -185,6 +185,7 @@ TEST_F(TesteConfigurarTabelasCtb, OutroDesktopGravouDepoisDaListagem)
         {"mesma conta alterada", 101, 7, {"102/0:5", "101/1:7"}, QStringLiteral("1.1.01")},
         {"mesma conta incluida", 201, 5, {"102/0:5", "101/1:5", "201/1:5"}, QStringLiteral("2.1.01")},
         {"outra conta", 102, 7, {"102/0:5", "102/1:7", "201/1:7"}, QString()},
+        {"mesma conta removida", 101, 0, {"102/0:5"}, QStringLiteral("1.1.01")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -203,7 +204,8 @@ TEST_F(TesteConfigurarTabelasCtb, OutroDesktopGravouDepoisDaListagem)
             TnClientDataSet& g = *outro->nCdsContas;
             ASSERT_TRUE(g.Locate("CONTA", QVariantList{c.conta}));
             g.Edit();
-            g.FieldByName("CODIGOTABELACTB")->SetValue(c.tabela);
+            if (c.tabela > 0) g.FieldByName("CODIGOTABELACTB")->SetValue(c.tabela);
+            else g.FieldByName("CODIGOTABELACTB")->Clear();
             g.Post();
             Dlg().Responder(0);
             outro->actGravarExecute();

@@ -167,9 +167,11 @@ TEST_F(TesteReplicarContaPagar, DuasContasIguaisDoMesmoFornecedorTemCadaUmaSuasC
     EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 8);
 }
 
-// A copy made before copies recorded their origin (no origin: a payable of
-// the same person, invoice, value and account in the month) still holds its
-// month; a copy of a copy belongs to the first payable's series.
+// A copy made before copies recorded their origin (no origin, as the
+// replication wrote it then: the same person, invoice, value and account,
+// no entry date, the shifted dates, the instalment's document and history)
+// still holds its month; a copy of a copy belongs to the first payable's
+// series.
 TEST_F(TesteReplicarContaPagar, CopiaSemOrigemECopiaDeCopiaContamComoFeitas)
 {
     TnDialogosScriptScope dlg;
@@ -180,7 +182,8 @@ TEST_F(TesteReplicarContaPagar, CopiaSemOrigemECopiaDeCopiaContamComoFeitas)
     Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPAGAR", 2}, {"PARCELAPAG", 1},
                                 {"DATALANCAMENTOPAG", QDate(2025, 2, 28)}, {"DATAVENCIMENTOPAG", QDate(2025, 3, 28)},
                                 {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
-                                {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"}});
+                                {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"},
+                                {"HISTORICOPAG", "Aluguel"}});
     Replicar(QDate(2025, 2, 1), QDate(2025, 3, 1));
     // March's copy (3) replicated over March and April: March is its own
     // month, April is new; then payable 1 over April: done by the copy's copy.
@@ -208,3 +211,34 @@ TEST_F(TesteReplicarContaPagar, DeslocamentoDeMeses)
 }
 
 } // namespace
+
+// A payable typed by hand that looks like a copy (same person, invoice,
+// value and account in the month, no origin) is not one: February is copied
+// all the same, and the typed payable stays as it was.
+TEST_F(TesteReplicarContaPagar, ContaDigitadaParecidaNaoBloqueiaOMes)
+{
+    const struct { const char* caso; QDate emissao, vencimento, entrada; const char* historico; } casos[] = {
+        {"other day", QDate(2025, 2, 15), QDate(2025, 3, 28), {}, "Aluguel"},
+        {"entry date typed", QDate(2025, 2, 28), QDate(2025, 3, 28), QDate(2025, 3, 1), "Aluguel"},
+        {"own history", QDate(2025, 2, 28), QDate(2025, 3, 28), {}, "Aluguel da garagem"},
+    };
+    for (const auto& c : casos) {
+        TnDialogosScriptScope dlg;
+        nDMConexao().Executar("delete from DOVRACONTAPAGAR where CODIGOPAGARCAB > 1");
+        nDMConexao().Executar("delete from DOVRACONTAPAGARCAB where CODIGOPAGARCAB > 1");
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", c.emissao}, {"DATAENTRADAPAGCAB", c.entrada}, {"NUMERONF", 55},
+                                       {"SERIENF", "1"}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1},
+                                       {"DATAVENCTOPAGCAB", c.vencimento}, {"VALORPAGCAB", "100.00"}, {"SITUACAOPAG", 1}});
+        Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPAGAR", 2}, {"PARCELAPAG", 1},
+                                    {"DATALANCAMENTOPAG", c.emissao}, {"DATAVENCIMENTOPAG", c.vencimento},
+                                    {"VALORPAG", "100.00"}, {"SALDOPAG", "100.00"}, {"NOMINALPAG", "100.00"}, {"SITUACAOPAG", 1},
+                                    {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}, {"DOCUMENTOPAG", "NF/1/55"},
+                                    {"HISTORICOPAG", c.historico}});
+        Replicar(QDate(2025, 2, 1), QDate(2025, 3, 1));
+        EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral("2 conta(s) a pagar criada(s) com sucesso")}) << c.caso;
+        EXPECT_EQ(Valor("select count(*) from DOVRACONTAPAGARCAB where CODIGOPAGARCABORIGEM = 1 and DATALANCAMENTOPAGCAB = ?",
+                        {QDate(2025, 2, 28)}).toInt(), 1) << c.caso;
+        EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 4) << c.caso;
+    }
+}

@@ -2,16 +2,14 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include "data/nLinhaLida.h"
 #include "data/nSQLDataSet.h"
-#include "campos/DOVRACHEQUE.h"
 #include <QSqlQuery>
 #include <atomic>
 #include <memory>
 
 namespace {
 
-const QString kMsgAlteradoOutroUsuario =
-    QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
 constexpr int kTamanhoHistorico = 100;
 
 std::unique_ptr<TCompensacaoCheque>& instancia()
@@ -90,9 +88,19 @@ void TCompensacaoCheque::Salvar()
             if (c.StatusCheque < 1 || c.StatusCheque > 6) continue;
             const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCHEQUE = ?"), {c.CodigoEscrit, c.CodigoCheque});
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACHEQUE"), chave);
-            const QVariant status = PegarValorCampo(campos::DOVRACHEQUE::Tabela, campos::DOVRACHEQUE::STATUSCHEQUE, chave);
-            // Changed elsewhere since it was picked (or gone).
-            if (status.isNull() || status.toInt() != c.StatusAtual) throw EnException(kMsgAlteradoOutroUsuario);
+            QSqlQuery lido = con.Executar(QStringLiteral("select STATUSCHEQUE, NUMEROCHEQUE from DOVRACHEQUE "
+                                                         "where CODIGOESCRIT = ? and CODIGOCHEQUE = ?"),
+                                          {c.CodigoEscrit, c.CodigoCheque});
+            const bool existe = lido.next();
+            const QVariant statusGravado = existe ? lido.value(0) : QVariant();
+            const QVariant numeroGravado = existe ? lido.value(1) : QVariant();
+            lido.finish();
+            // Changed elsewhere since it was picked (or gone): refused naming
+            // the cheque by its number (the one picked when it is gone).
+            if (statusGravado.isNull() || statusGravado.toInt() != c.StatusAtual) {
+                const QVariant numero = numeroGravado.isNull() ? QVariant(c.NumeroCheque) : numeroGravado;
+                throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Cheque nº %1").arg(numero.toString())));
+            }
             con.Executar(QStringLiteral("update DOVRACHEQUE set STATUSCHEQUE = ? where CODIGOESCRIT = ? and CODIGOCHEQUE = ?"),
                          {c.StatusCheque, c.CodigoEscrit, c.CodigoCheque});
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("CHEQUEDETALHE"), QStringLiteral("SEQCHEQUEDET"),
