@@ -395,7 +395,9 @@ struct TnTamanhosXsd {
     // The one named complex type the declarations of `elemento` (inside an
     // element named `pai`, when given) give it; empty when they give none
     // or several.
-    QString tipoComplexo(const QString& elemento, const QString& pai) const
+    // Declarations that give it several are told apart by the element's
+    // first child (`filho`): the type that declares a child of that name.
+    QString tipoComplexo(const QString& elemento, const QString& pai, const QString& filho = QString()) const
     {
         const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
         QSet<QString> tipos;
@@ -404,6 +406,17 @@ struct TnTamanhosXsd {
             if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
             if (d.Complexo || !Complexos.contains(d.Tipo)) return QString();
             tipos.insert(d.Tipo);
+        }
+        if (tipos.size() > 1 && !filho.isEmpty()) {
+            QSet<QString> comFilho;
+            for (const QString& t : std::as_const(tipos)) {
+                // The type with those it extends.
+                QSet<QString> cadeia;
+                for (QString c = t; !c.isEmpty() && !cadeia.contains(c) && cadeia.size() < 32; c = BaseComplexa.value(c)) cadeia.insert(c);
+                for (const Declaracao& d : Elementos.value(filho))
+                    if (cadeia.contains(d.Contexto)) comFilho.insert(t);
+            }
+            tipos = comFilho;
         }
         return tipos.size() == 1 ? *tipos.begin() : QString();
     }
@@ -743,7 +756,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     leitor.setNamespaceProcessing(false);
     QList<QSet<QString>> declarados;
     QHash<QString, QString> faltantes;
-    QString raiz;
+    QString raiz, primeiroFilho;
     while (!leitor.atEnd()) {
         if (leitor.readNext() == QXmlStreamReader::EndElement) {
             declarados.removeLast();
@@ -762,6 +775,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
         const QString prefixo = doisPontos < 0 ? QString() : q.left(doisPontos).toString();
         const QString local = q.mid(doisPontos + 1).toString();
         if (raiz.isEmpty()) raiz = local;
+        else if (primeiroFilho.isEmpty()) primeiroFilho = local;
         bool declarado = faltantes.contains(prefixo);
         for (const QSet<QString>& d : std::as_const(declarados)) declarado = declarado || d.contains(prefixo);
         if (declarado) continue;
@@ -776,12 +790,17 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     // type its local declarations give it.
     const std::optional<QString> nsRaiz = t->namespaceDe(raiz);
     xmlSchemaPtr esquema = nullptr;
+    // An element the check cannot place is not let through unchecked.
     if (t->global(raiz) || !nsRaiz) {
-        if (!t->global(raiz)) return {};
+        if (!t->global(raiz))
+            throw EnException(QStringLiteral("o esquema %1 não declara o elemento '%2'").arg(QFileInfo(arquivoXsd).fileName(), raiz));
         esquema = esquemaDe(arquivoXsd);
     } else {
-        const QString tipo = t->tipoComplexo(raiz, pai);
-        if (tipo.isEmpty()) return {};
+        const QString tipo = t->tipoComplexo(raiz, pai, primeiroFilho);
+        if (tipo.isEmpty())
+            throw EnException(QStringLiteral("o esquema %1 não dá um tipo único ao elemento '%2'%3")
+                                  .arg(QFileInfo(arquivoXsd).fileName(), raiz,
+                                       pai.isEmpty() ? QString() : QStringLiteral(" em '%1'").arg(pai)));
         const auto [arquivoTipo, nsTipo] = t->ArquivoTipo.value(tipo);
         esquema = esquemaDoElemento(raiz, *nsRaiz, tipo, arquivoTipo, nsTipo);
     }

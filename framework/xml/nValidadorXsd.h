@@ -139,9 +139,10 @@ public:
     // element uses without declaring it (the lot declares it) is read in
     // the namespace the schema declares its element in. A missing
     // signature is not a problem: it goes in when the lot is signed. Empty
-    // when the element keeps its type, or when the schema declares no one
-    // named type for it. Raises EnException for text that is not
-    // well-formed or a schema that cannot be read. With `limparVazios`, the
+    // when the element keeps its type. Raises EnException for text that is
+    // not well-formed, a schema that cannot be read, and an element the
+    // schema does not declare or gives no one named type (several told
+    // apart by the element's first child, the type that declares it). With `limparVazios`, the
     // element is first pruned of its empty elements as a lot is written
     // (TnXmlUtils::LimparNoVazio, its marks read).
     static QList<TnProblemaEstruturaXsd> ValidarElemento(const QString& xml, const QString& arquivoXsd,

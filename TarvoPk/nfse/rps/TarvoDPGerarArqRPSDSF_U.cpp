@@ -209,7 +209,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     partes.Valor = valor;
     assinatura.SetText(CalcularHashSHA1(MontarTextoAssinatura(partes)));
     // The RPS within the structure of its type (its texts held above).
-    VerificarEstruturaNoEsquema(rps.XML(), FProblemasRelatados > relatados, false);
+    VerificarEstruturaNoEsquema(rps.XML(), FProblemasRelatados > relatados, false, QStringLiteral("Lote"));
 }
 
 void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& AValor, const Decimal& ABonificacao)
@@ -241,9 +241,12 @@ void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& 
         item(c.Item.CodigoServico.Texto() + QStringLiteral(" - ") + c.Item.DescrServico.Texto() + u' ' + c.Item.Observacao.Texto(),
              c.Item.Quantidade.Valor.toString(), unitario, c.Valor);
     }
-    if (cobrados.isEmpty())
+    if (cobrados.isEmpty()) {
         RelatarProblema(QStringLiteral("RPS ") + nota.Numero.Texto() + QStringLiteral(" (Série ") + nota.Serie.Texto()
                         + QStringLiteral(") com bonificação/desconto maior que faturamento/ressarcimento."));
+        // Its items left empty follow from that: not said again.
+        RecusarRpsDito();
+    }
 }
 
 void TTarvoDPGerarArqRPSDSF::ConcluirDocumento()

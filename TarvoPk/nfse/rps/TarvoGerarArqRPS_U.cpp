@@ -760,6 +760,12 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
     VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados, LimpaVaziosDoLote());
 }
 
+void TTarvoGerarArqRPS::RecusarRpsDito()
+{
+    FOcorreramErros = true;
+    FRpsComProblema = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+}
+
 void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios,
                                                     const QString& APai)
 {
@@ -768,7 +774,7 @@ void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool AT
     if (!esquema || linha.EstruturaPropriaDoProvedor || AXml.isEmpty()) return;
     QList<TnProblemaEstruturaXsd> problemas;
     try {
-        problemas = TnValidadorXsd::ValidarElemento(AXml, TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), APai, ALimparVazios);
+        problemas = TnValidadorXsd::ValidarElemento(FormaDoEsquema(AXml), TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), APai, ALimparVazios);
     } catch (const EnException& e) {
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
         return;

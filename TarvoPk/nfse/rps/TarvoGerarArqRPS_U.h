@@ -183,6 +183,10 @@ public:
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
     // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+    // The current invoice refused by a problem said in words of its own
+    // (without the RPS prefix): the error flag set and the RPS held refused,
+    // so what follows from it in its structure is not said again.
+    void RecusarRpsDito();
 
     // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
     // What the schema allows the text of the element ACampo (declared in the
@@ -245,6 +249,9 @@ public:
     // the lot is written.
     void VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios = true,
                                      const QString& APai = QString());
+    // The RPS AXml as its schema writes what the provider's layout writes in
+    // a form of its own (the same data, another nesting); AXml by default.
+    virtual QString FormaDoEsquema(const QString& AXml) const { return AXml; }
     // The words of a break of the RPS's structure: the field, and the rule
     // in the user's words ("O campo '<field>' é obrigatório em ...").
     static QString ProblemaDeEstrutura(const TnProblemaEstruturaXsd& AProblema);
