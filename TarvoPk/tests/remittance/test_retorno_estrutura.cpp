@@ -1285,3 +1285,27 @@ TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
         nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = ?"), {outra});
     }
 }
+
+// A line posted to a title is known by its stored identity whichever title
+// of its our-number is open now: a later title given the same our-number
+// (an instalment copying it) is never paid by the file read again.
+TEST_F(EstruturaRetornoTeste, LinhaGravadaReconhecidaEmOutroTituloDoMesmoNossoNumero)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        // (BANCOOB 240 names its titles by their document.)
+        if (l.Leiaute == 26) continue;
+        const TnArquivoRetornoTeste a{l};
+        SCOPED_TRACE(QStringLiteral("leiaute %1").arg(l.Leiaute).toStdString());
+        const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("parcela.ret"), arquivo));
+        ASSERT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024") << m_mensagens.join("\n").toStdString();
+        Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("parcela.ret"), arquivo));
+        EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
+        EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024");
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+}
