@@ -589,6 +589,23 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     for (const TnDetalheRetorno* d : lote)
         if (d->ComChave) chaves << d->Chave;
     const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
+    // The keys no title of the file's accounts holds, looked up among the
+    // other cash accounts of their bank: the listing names such a title.
+    QHash<qint64, QList<TnMapperContaReceberRetorno>> deOutraConta;
+    {
+        QList<qint64> semTitulo;
+        for (qint64 k : std::as_const(chaves))
+            if (!contas.contains(k)) semTitulo << k;
+        if (!semTitulo.isEmpty()) {
+            const TnCondicao restricao = RestricaoRetorno();
+            const TnCondicao doBanco(
+                QStringLiteral("cr.CODIGOCAIXACONTA in (select x.CODIGOCAIXACONTA from CAIXACONTA x where x.CODIGOBANCO in "
+                               "(select cr.CODIGOBANCO from CAIXACONTA cr") +
+                    (restricao.IsEmpty() ? QString() : QStringLiteral(" where ") + restricao.Sql) + QStringLiteral("))"),
+                restricao.Valores);
+            deOutraConta = CarregarContasReceber(semTitulo, doBanco, codigoEscrit);
+        }
+    }
 
     // The bank account of each line that may post, asked of the layout once:
     // a line is paid to the cash account the file is read for, and only a
@@ -760,6 +777,19 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             LinhaNaoLocalizada(d, r);
             r.ValorCR = ValorNaoLocalizado(d);
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+            const QList<TnMapperContaReceberRetorno>* outras = nullptr;
+            if (cl.Tem && cl.Posta && !it->isEmpty()) outras = &*it;
+            else if (!cl.Tem && d.ComChave) {
+                const auto o = deOutraConta.constFind(d.Chave);
+                if (o != deOutraConta.cend() && !o->isEmpty()) outras = &*o;
+            }
+            if (outras)
+                SetMensagem(QStringLiteral("%1, linha %2: %3 não localizado nesta conta; título %4 está na conta %5.")
+                                .arg(FArquivoRetorno)
+                                .arg(d.Linha.Numero())
+                                .arg(DescreverChave(d), outras->first().NumeroDctoCR)
+                                .arg(outras->first().CodigoCaixaConta),
+                            ntMsgAviso);
             adicionar();
             continue;
         }

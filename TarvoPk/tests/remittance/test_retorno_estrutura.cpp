@@ -1252,7 +1252,9 @@ TEST_F(EstruturaRetornoTeste, ConexaoPerdidaNoMeioDoRetornoDizQueNadaFoiGravado)
 // One our-number on titles of two cash accounts of the bank, in every
 // layout whose file names its account (in its lines or its header): a
 // line pays the title of the account the file is read for, never the
-// other account's, whether the file's title is open or already received.
+// other account's, whether the file's title is open or already received;
+// with no title of its own account (status 0 below) the line is listed
+// naming the other account's title.
 TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
@@ -1265,17 +1267,26 @@ TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
         const int outra = 5000 + l.Leiaute;
         Conta(outra, qb.value(0).toInt(), 4321, 55555, {{"CODIGOCEDENTE", "99999"}});
         const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
-        for (const int statusDoArquivo : {1, 3}) {
+        for (const int statusDoArquivo : {1, 3, 0}) {
             SCOPED_TRACE(QStringLiteral("leiaute %1, título da conta do arquivo com status %2")
                              .arg(l.Leiaute)
                              .arg(statusDoArquivo)
                              .toStdString());
-            Receber("401", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
+            if (statusDoArquivo)
+                Receber("401", "100.00",
+                        {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
             Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
             const QString mensagem =
                 MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("duas_contas.ret"), arquivo)); });
             EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
             EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
+            if (statusDoArquivo == 0) {
+                // The line names the other account's title.
+                const QString aviso = QStringLiteral("não localizado nesta conta; título 402 está na conta %1.").arg(outra);
+                EXPECT_TRUE(std::any_of(m_mensagens.cbegin(), m_mensagens.cend(),
+                                        [&](const QString& m) { return m.contains(aviso); }))
+                    << m_mensagens.join("\n").toStdString();
+            }
             EXPECT_EQ(Recebimentos("401"), statusDoArquivo == 1 ? "100.00 0.00 0.00 0.00 15/03/2024" : "")
                 << m_mensagens.join("\n").toStdString();
             nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
