@@ -287,9 +287,10 @@ bool TTarvoRemDestCEF240::MesmoBeneficiario(const QString& codigoCedente, const 
 bool TTarvoRemDestCEF240::VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,
                                                const QString& codigoCedente)
 {
-    if (TnDestinoRem::VerificarCfgBancaria(codigo, banco, agencia, conta, QString())) return true;
+    // The beneficiary code first: two codes on one agency and account are
+    // two cash accounts.
     codigo.clear();
-    if (codigoCedente.trimmed().isEmpty()) return false;
+    if (codigoCedente.trimmed().isEmpty()) return TnDestinoRem::VerificarCfgBancaria(codigo, banco, agencia, conta, QString());
     // The cash accounts of the bank whose beneficiary code has the key's
     // digits; one of the line's agency first.
     QSqlQuery q = nDMConexao().Executar(
@@ -301,7 +302,8 @@ bool TTarvoRemDestCEF240::VerificarCfgBancaria(QVariant& codigo, int banco, int 
         if (codigo.isNull() || q.value(1).toInt() == agencia) codigo = q.value(0).toInt();
         if (q.value(1).toInt() == agencia) break;
     }
-    return !codigo.isNull();
+    if (!codigo.isNull()) return true;
+    return TnDestinoRem::VerificarCfgBancaria(codigo, banco, agencia, conta, QString());
 }
 
 void TTarvoRemDestCEF240::LerCabecalho240(const TnLinhaFixa& cabecalho)
@@ -360,6 +362,15 @@ QVariant TTarvoRemDestCEF240::CaixaDosTitulos(const TnDetalheRetorno&, const QVa
 {
     // The line pays a title of the account its beneficiary code names.
     return m_caixaDaLinha;
+}
+
+bool TTarvoRemDestCEF240::MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const
+{
+    // The beneficiary code names the account: two codes on one agency and
+    // account are two accounts; one code typed two ways is one.
+    if (a.Banco != b.Banco) return false;
+    if (a.Cedente.isEmpty() || b.Cedente.isEmpty()) return TTarvoRemDestRetorno::MesmaContaDoBanco(a, b);
+    return MesmoBeneficiario(a.Cedente, b.Cedente) || MesmoBeneficiario(b.Cedente, a.Cedente);
 }
 
 const TnRegistrosCnab240* TTarvoRemDestCEF240::Registros240() const { return &registrosCEF240(SIGCB); }

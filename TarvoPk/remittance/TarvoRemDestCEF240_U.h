@@ -54,6 +54,7 @@ protected:
     }
     bool ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa) override;
     QVariant CaixaDosTitulos(const TnDetalheRetorno& d, const QVariant& caixa) override;
+    bool MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const override;
     // The account is found by the beneficiary code: the message names it
     // as the file carries it.
     QString MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const override;

@@ -1,6 +1,7 @@
 #include "remittance/TarvoRemDestRetorno_U.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
@@ -566,6 +567,19 @@ int TTarvoRemDestRetorno::TnTitulosArquivo::Tomar(quint64 titulo, quint64 digest
     return lugar;
 }
 
+int TTarvoRemDestRetorno::TnTitulosArquivo::Lugar(quint64 titulo, quint64 digesto) const
+{
+    if (!titulo) titulo = 1;
+    if (m_posicoes.empty()) return 1;
+    size_t i = posicaoDe(titulo, m_posicoes.size());
+    while (m_posicoes[i].Titulo && m_posicoes[i].Titulo != titulo) i = i + 1 == m_posicoes.size() ? 0 : i + 1;
+    const Posicao& p = m_posicoes[i];
+    if (!p.Titulo) return 1;
+    const auto o = m_outras.constFind(digesto);
+    if (o != m_outras.cend()) return *o + 1;
+    return quint32(digesto ^ (digesto >> 32)) == p.Impressao ? 2 : 1;
+}
+
 void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                                         const QDate& dataBaixa)
 {
@@ -575,6 +589,23 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     for (const TnDetalheRetorno* d : lote)
         if (d->ComChave) chaves << d->Chave;
     const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
+    // The keys no title of the file's accounts holds, looked up among the
+    // other cash accounts of their bank: the listing names such a title.
+    QHash<qint64, QList<TnMapperContaReceberRetorno>> deOutraConta;
+    {
+        QList<qint64> semTitulo;
+        for (qint64 k : std::as_const(chaves))
+            if (!contas.contains(k)) semTitulo << k;
+        if (!semTitulo.isEmpty()) {
+            const TnCondicao restricao = RestricaoRetorno();
+            const TnCondicao doBanco(
+                QStringLiteral("cr.CODIGOCAIXACONTA in (select x.CODIGOCAIXACONTA from CAIXACONTA x where x.CODIGOBANCO in "
+                               "(select cr.CODIGOBANCO from CAIXACONTA cr") +
+                    (restricao.IsEmpty() ? QString() : QStringLiteral(" where ") + restricao.Sql) + QStringLiteral("))"),
+                restricao.Valores);
+            deOutraConta = CarregarContasReceber(semTitulo, doBanco, codigoEscrit);
+        }
+    }
 
     // The bank account of each line that may post, asked of the layout once:
     // a line is paid to the cash account the file is read for, and only a
@@ -611,19 +642,35 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     // cooperative may answer under two bank codes); all of them when the
     // layout names none.
     QHash<int, QSet<int>> mesmaConta;
+    std::vector<TnContaDoBanco> caixasBanco;
+    bool caixasLidas = false;
     auto candidatas = [&](size_t i, const QList<TnMapperContaReceberRetorno>& todas) {
         const QVariant& caixa = contasLinhas[i].Titulos;
         if (caixa.isNull() || !caixa.isValid()) return todas;
         const int codigo = caixa.toInt();
         auto m = mesmaConta.find(codigo);
         if (m == mesmaConta.end()) {
+            if (!caixasLidas) {
+                caixasLidas = true;
+                QSqlQuery q = nDMConexao().Executar(
+                    QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, CODIGOCEDENTE "
+                                   "from CAIXACONTA"));
+                while (q.next()) {
+                    TnContaDoBanco c;
+                    c.Codigo = q.value(0).toInt();
+                    c.Banco = q.value(1).toInt();
+                    c.Agencia = LimparStrToInteger(q.value(2).toString(), QStringLiteral("0")).toLongLong();
+                    c.Conta = LimparStrToInteger(q.value(3).toString(), QStringLiteral("0")).toLongLong();
+                    c.Cedente = LimparStrToInteger(q.value(4).toString());
+                    caixasBanco.push_back(std::move(c));
+                }
+            }
             QSet<int> codigos{codigo};
-            QSqlQuery q = nDMConexao().Executar(
-                QStringLiteral("select c2.CODIGOCAIXACONTA from CAIXACONTA c1 join CAIXACONTA c2 on "
-                               "c2.NUMEROAGENCIA = c1.NUMEROAGENCIA and c2.NUMEROCONTA = c1.NUMEROCONTA "
-                               "where c1.CODIGOCAIXACONTA = ?"),
-                {codigo});
-            while (q.next()) codigos.insert(q.value(0).toInt());
+            const auto a = std::find_if(caixasBanco.cbegin(), caixasBanco.cend(),
+                                        [&](const TnContaDoBanco& c) { return c.Codigo == codigo; });
+            if (a != caixasBanco.cend())
+                for (const TnContaDoBanco& b : caixasBanco)
+                    if (MesmaContaDoBanco(*a, b)) codigos.insert(b.Codigo);
             m = mesmaConta.insert(codigo, codigos);
         }
         QList<TnMapperContaReceberRetorno> daConta;
@@ -655,13 +702,14 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             const TnDetalheRetorno* pd = lote[i];
             const auto it = pd->ComChave ? contas.constFind(pd->Chave) : contas.constEnd();
             if (it == contas.constEnd() || !contasLinhas[i].Posta || !LiquidaTitulo(*pd)) continue;
-            const TnEscolhaContaRetorno escolha = EscolherContaReceber(candidatas(i, *it));
-            if (escolha.Resultado == TnEscolhaContaRetorno::Nenhuma) continue;
-            if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) continue;
-            const QPair<int, QString> titulo{escolha.Conta.CodigoEscrit, escolha.Conta.NumeroDctoCR};
-            if (vistos.contains(titulo)) continue;
-            vistos.insert(titulo);
-            novos << titulo;
+            // Every title of the line's our-number in its accounts: a line
+            // stored beside a receipt of any of them was posted.
+            for (const TnMapperContaReceberRetorno& c : candidatas(i, *it)) {
+                const QPair<int, QString> titulo{c.CodigoEscrit, c.NumeroDctoCR};
+                if (vistos.contains(titulo)) continue;
+                vistos.insert(titulo);
+                novos << titulo;
+            }
         }
         if (!novos.isEmpty()) {
             auto situacoes = DMRetorno()->LerTitulosRetorno(novos);
@@ -729,11 +777,50 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             LinhaNaoLocalizada(d, r);
             r.ValorCR = ValorNaoLocalizado(d);
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+            const QList<TnMapperContaReceberRetorno>* outras = nullptr;
+            if (cl.Tem && cl.Posta && !it->isEmpty()) outras = &*it;
+            else if (!cl.Tem && d.ComChave) {
+                const auto o = deOutraConta.constFind(d.Chave);
+                if (o != deOutraConta.cend() && !o->isEmpty()) outras = &*o;
+            }
+            if (outras)
+                SetMensagem(QStringLiteral("%1, linha %2: %3 não localizado nesta conta; título %4 está na conta %5.")
+                                .arg(FArquivoRetorno)
+                                .arg(d.Linha.Numero())
+                                .arg(DescreverChave(d), outras->first().NumeroDctoCR)
+                                .arg(outras->first().CodigoCaixaConta),
+                            ntMsgAviso);
             adicionar();
             continue;
         }
         const QVariant& caixa = cl.Caixa;
-        const TnEscolhaContaRetorno escolha = EscolherContaReceber(daConta);
+        TnEscolhaContaRetorno escolha;
+        if (LiquidaTitulo(d)) {
+            // A line stored beside a receipt of one of its titles was posted,
+            // whichever title is open now: that title is the line's.
+            TnLinhaBanco l;
+            l.Leiaute = Leiaute;
+            l.NossoNumero = d.Chave;
+            l.Ocorrencia = d.Ocorrencia.trimmed().left(20);
+            l.Data = d.Data;
+            l.Pago = d.Pago.round(2);
+            l.Tarifa = d.Tarifa.round(2);
+            for (const TnMapperContaReceberRetorno& k : daConta) {
+                const auto ti = titulos.constFind({k.CodigoEscrit, k.NumeroDctoCR});
+                if (ti == titulos.cend()) continue;
+                l.Ordem = m_titulosArquivo.Lugar(digestoTitulo(k.CodigoEscrit, k.NumeroDctoCR),
+                                                 digestoLinha(k.CodigoEscrit, k.NumeroDctoCR, l));
+                bool achou = false;
+                for (size_t j = 0; j < ti->Recebimentos.size() && !achou; ++j)
+                    achou = !ti->Tomado[j] && ti->Recebimentos[j].Linha.Ordem > 0 &&
+                            mesmaLinha(ti->Recebimentos[j].Linha, l);
+                if (!achou) continue;
+                escolha.Resultado = k.Aberta() ? TnEscolhaContaRetorno::Aberta : TnEscolhaContaRetorno::NaoAberta;
+                escolha.Conta = k;
+                break;
+            }
+        }
+        if (escolha.Resultado == TnEscolhaContaRetorno::Nenhuma) escolha = EscolherContaReceber(daConta);
         if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
             // Which title was paid cannot be told: none is.
             r.ValorCR = ValorNaoLocalizado(d);
@@ -1011,6 +1098,26 @@ void TTarvoRemDestRetorno::LerContasReceber(
         c.DataEmissaoCR = q.value(9).toDate();
         tomar(q.value(8), std::move(c));
     }
+}
+
+bool TTarvoRemDestRetorno::MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const
+{
+    const auto cooperativa = [](int banco) { return banco == 91 || banco == 136; };
+    if (a.Banco != b.Banco && !(cooperativa(a.Banco) && cooperativa(b.Banco))) return false;
+    if (a.Agencia != b.Agencia) return false;
+    const auto comDigito = [](qint64 x, qint64 y) { return x > 0 && y > 9 && y / 10 == x; };
+    if (a.Conta > 0 && (a.Conta == b.Conta || comDigito(a.Conta, b.Conta) || comDigito(b.Conta, a.Conta)))
+        return true;
+    const auto semZeros = [](const QString& k) {
+        qsizetype z = 0;
+        while (z < k.size() && k.at(z) == u'0') ++z;
+        return k.mid(z);
+    };
+    const QString ka = semZeros(a.Cedente), kb = semZeros(b.Cedente);
+    const auto eCedente = [](qint64 conta, const QString& cedente) {
+        return conta > 0 && !cedente.isEmpty() && cedente.size() <= 18 && cedente.toLongLong() == conta;
+    };
+    return eCedente(a.Conta, kb) || eCedente(b.Conta, ka) || (!ka.isEmpty() && ka == kb);
 }
 
 TnEscolhaContaRetorno TTarvoRemDestRetorno::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)

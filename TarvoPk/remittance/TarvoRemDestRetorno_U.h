@@ -276,6 +276,18 @@ protected:
         Q_UNUSED(d);
         return caixa;
     }
+    // A cash account as a bank names it, to tell two cash accounts typed
+    // differently for one bank account.
+    struct TnContaDoBanco {
+        int Codigo = 0, Banco = 0;
+        qint64 Agencia = 0, Conta = 0;
+        QString Cedente;  // digits, no leading zeros
+    };
+    // Whether `b` is the bank account of `a` (the line's): same bank (the
+    // cooperative's two codes are one), agency and account by their digits,
+    // or one's account is the other's beneficiary code or the other's
+    // account with its check digit.
+    virtual bool MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const;
     // What names the key of a line in the message of a key held by several
     // open receivables.
     virtual QString DescreverChave(const TnDetalheRetorno& d) const
@@ -387,6 +399,8 @@ private:
         // the line of the title's first liquidation (0: this is it; then
         // `numero` becomes it).
         int Tomar(quint64 titulo, quint64 digesto, int numero, int& primeira);
+        // The place Tomar would give the line, nothing taken.
+        int Lugar(quint64 titulo, quint64 digesto) const;
 
     private:
         struct Posicao {

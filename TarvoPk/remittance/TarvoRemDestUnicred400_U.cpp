@@ -93,9 +93,10 @@ const TnRegistroFixo& retornoBradesco()
                                                      Numero("agência", 25, 5),
                                                      Numero("conta", 30, 13),
                                                      Texto("uso da empresa", 43, 66),
-                                                     Texto("uso do banco", 111, 16),
+                                                     Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                                     Texto("número do documento", 117, 10),
                                                      Numero("nosso número", 127, 20),
-                                                     Data("data", 147, TnFormatoData::DDMMAA),
+                                                     Data("vencimento", 147, TnFormatoData::DDMMAA).Opcional(),
                                                      Texto("uso do banco 2", 166, 75),
                                                      Texto("uso do banco 3", 280, 16),
                                                      Data("data do crédito", 296, TnFormatoData::DDMMAA).Opcional(),
@@ -215,7 +216,7 @@ void TTarvoRemDestUnicredBra400::LerLinhaRetorno(TnDetalheRetorno& d)
     d.NossoNumero = QString::number(d.Chave);
     d.Ocorrencia = l.Texto("ocorrência");
     d.ValorTitulo = l.Valor("valor do título");
-    LerDataPagamento(d, l, QStringLiteral("data"));
+    LerDataPagamento(d, l, QStringLiteral("data da ocorrência"));
     d.Desconto = l.Valor("desconto");
     d.Pago = l.Valor("valor pago");
     d.Juro = l.Valor("juros");

@@ -201,6 +201,49 @@ TEST_F(Cnab240CefTeste, ArquivoDeExemploSigcb)
     EXPECT_EQ(m_linhas[0].NossoNumero, "000000011136997");
 }
 
+// The sample's first title (our-number 11136997, 80,00, beneficiary 43210)
+// held by a title of another cash account of the bank: one beneficiary code
+// typed two ways is one bank account; two codes on one agency and account
+// are two.
+TEST_F(Cnab240CefTeste, ContaDaLinhaPeloCodigoDoBeneficiario)
+{
+    const QString exemplo = QStringLiteral(TARVO_DADOS_TESTE_TARVOPK) + "/cnab240/caixa.ret";
+    struct TCaso {
+        const char* nome;
+        int agencia;
+        qint64 conta;
+        const char* cedente;
+        bool pago;
+    } casos[] = {
+        {"mesmo beneficiário, sem zero à esquerda e sem conta", 1234, 0, "43210", true},
+        {"mesmo beneficiário, outra conta digitada", 1234, 5555, "0043210", true},
+        {"outro beneficiário na mesma agência e conta", 1234, 999, "099999", false},
+        {"outro beneficiário, agência e conta zeradas", 0, 0, "099999", false},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conta(60, 104, c.agencia, c.conta, 0, QString::fromUtf8(c.cedente));
+        Receber("B", "80.00", 11136997, 60);
+        EmitidasEm(QDate(2013, 12, 2));
+        LerRetornoPor(TarvoLeiautesRemessa::CriarDestinoRetorno(3), exemplo);
+        EXPECT_EQ(Recebidos("B"), c.pago ? QStringList{"80.00 0.00 0.00 0.00 06/01/2014 60"} : QStringList{})
+            << m_mensagens.join("\n").toStdString();
+        if (c.pago) {
+            // A later title given the same our-number (an instalment of B)
+            // in the beneficiary's first account: the file read again pays
+            // it nothing.
+            Receber("C", "80.00", 11136997, 52);
+            EmitidasEm(QDate(2013, 12, 2));
+            LerRetornoPor(TarvoLeiautesRemessa::CriarDestinoRetorno(3), exemplo);
+            EXPECT_EQ(Recebidos("C"), QStringList{}) << m_mensagens.join("\n").toStdString();
+            EXPECT_EQ(Recebidos("B"), QStringList{"80.00 0.00 0.00 0.00 06/01/2014 60"});
+        }
+        for (const char* t : {"LINHARETORNO", "CONTARECEBIDA", "CONTARECEBER"})
+            nDMConexao().Executar(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+        nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = 60"));
+    }
+}
+
 TEST_F(Cnab240CefTeste, RetornoDeOutroBancoRecusado)
 {
     QFile f(Caminho("bb.ret"));

@@ -442,7 +442,8 @@ TEST_F(PadraoCnab400Teste, RetornoMercantilEUnicredPeloBradesco)
     };
     // Mercantil: branch 18-21, account 22-28, our-number 67-76, interest
     // 202-214; Unicred through Bradesco: branch 25-29, account 30-42,
-    // our-number 127-146, date 147-152.
+    // occurrence date 111-116, our-number 127-146, due date 147-152 (the
+    // title paid five days before it falls due).
     const TCaso casos[] = {
         {37, "101",
          {LinhaRetorno({{1, "02RETORNO"}, {77, "389"}}),
@@ -451,8 +452,8 @@ TEST_F(PadraoCnab400Teste, RetornoMercantilEUnicredPeloBradesco)
           LinhaRetorno({{1, "9"}})}},
         {16, "102",
          {LinhaRetorno({{1, "02RETORNO"}, {77, "091"}}),
-          LinhaRetorno({{1, "1"}, {25, "01234"}, {30, "0000000012345"}, {109, "06"}, {127, "00000000000000000007"},
-                        {147, "150324"}, {254, "0000000010200"}, {267, "0000000000200"}}),
+          LinhaRetorno({{1, "1"}, {25, "01234"}, {30, "0000000012345"}, {109, "06"}, {111, "150324"},
+                        {127, "00000000000000000007"}, {147, "200324"}, {254, "0000000010200"}, {267, "0000000000200"}}),
           LinhaRetorno({{1, "9"}})}},
     };
     for (const TCaso& c : casos) {

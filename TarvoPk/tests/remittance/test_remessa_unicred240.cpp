@@ -225,6 +225,23 @@ TEST_F(Cnab240UnicredTeste, RetornoLiquidacoesETarifa)
     }
 }
 
+// The line's bank account (cash account 40: bank 91, 3069 / 123456) typed in
+// a second cash account under the cooperative's other code, its account
+// without the check digit (bank 136, 3069 / 12345): a title of that cash
+// account is the line's, paid to the file's account.
+TEST_F(Cnab240UnicredTeste, RetornoPagaTituloDaMesmaContaDigitadaDeOutroModo)
+{
+    Conta(42, 136, 3069, 12345, QVariant(), QString());
+    Conta(43, 136, 3070, 12345, QVariant(), QString());
+    Receber("U1", "100.00", 3001, 42);
+    Receber("U2", "100.00", 3002, 43);
+    LerRetorno(GravarRetorno(QStringLiteral("digitada.ret"),
+                             Titulo(1, "3001", "000000000010000") + Titulo(3, "3002", "000000000010000")));
+    EXPECT_EQ(Recebidos("U1"), QStringList{"100.00 0.00 0.00 0.00 20/03/2024 40"}) << m_mensagens.join("\n").toStdString();
+    // Another agency is another bank account.
+    EXPECT_EQ(Recebidos("U2"), QStringList{}) << m_mensagens.join("\n").toStdString();
+}
+
 TEST_F(Cnab240UnicredTeste, RetornoDeOutroBancoRecusado)
 {
     Receber("301", "100.00", 301, 40);

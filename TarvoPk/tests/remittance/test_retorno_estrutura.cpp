@@ -72,7 +72,7 @@ const std::vector<TnLeiauteRetornoTeste>& Leiautes()
         {9, 400, "027", "", [](int n) { return TnCampos{{63, Num(n, 8)}}; }, {}, {}, 111},
         {15, 400, "237", "06", [](int n) { return TnCampos{{71, Num(n, 11)}}; }, {{25, "01234"}, {30, "0098765"}}, {}, 296},
         {16, 400, "091", "06", [](int n) { return TnCampos{{127, Num(n, 20)}}; },
-         {{25, "01234"}, {30, "0000000098765"}}, {}, 147},
+         {{25, "01234"}, {30, "0000000098765"}}, {}, 111},
         {25, 400, "104", "21", [](int n) { return TnCampos{{65, Num(n, 8)}}; }, {}, {{27, "1234"}, {31, "98765"}, {36, "4"}},
          111},
         {24, 400, "104", "21", [](int n) { return TnCampos{{65, Num(n, 9)}}; }, {}, {{27, "1234"}, {31, "98765"}, {36, "4"}},
@@ -1252,7 +1252,9 @@ TEST_F(EstruturaRetornoTeste, ConexaoPerdidaNoMeioDoRetornoDizQueNadaFoiGravado)
 // One our-number on titles of two cash accounts of the bank, in every
 // layout whose file names its account (in its lines or its header): a
 // line pays the title of the account the file is read for, never the
-// other account's, whether the file's title is open or already received.
+// other account's, whether the file's title is open or already received;
+// with no title of its own account (status 0 below) the line is listed
+// naming the other account's title.
 TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
@@ -1265,17 +1267,26 @@ TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
         const int outra = 5000 + l.Leiaute;
         Conta(outra, qb.value(0).toInt(), 4321, 55555, {{"CODIGOCEDENTE", "99999"}});
         const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
-        for (const int statusDoArquivo : {1, 3}) {
+        for (const int statusDoArquivo : {1, 3, 0}) {
             SCOPED_TRACE(QStringLiteral("leiaute %1, título da conta do arquivo com status %2")
                              .arg(l.Leiaute)
                              .arg(statusDoArquivo)
                              .toStdString());
-            Receber("401", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
+            if (statusDoArquivo)
+                Receber("401", "100.00",
+                        {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
             Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
             const QString mensagem =
                 MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("duas_contas.ret"), arquivo)); });
             EXPECT_EQ(mensagem.toStdString(), "<nada foi lançado>");
             EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
+            if (statusDoArquivo == 0) {
+                // The line names the other account's title.
+                const QString aviso = QStringLiteral("não localizado nesta conta; título 402 está na conta %1.").arg(outra);
+                EXPECT_TRUE(std::any_of(m_mensagens.cbegin(), m_mensagens.cend(),
+                                        [&](const QString& m) { return m.contains(aviso); }))
+                    << m_mensagens.join("\n").toStdString();
+            }
             EXPECT_EQ(Recebimentos("401"), statusDoArquivo == 1 ? "100.00 0.00 0.00 0.00 15/03/2024" : "")
                 << m_mensagens.join("\n").toStdString();
             nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
@@ -1283,5 +1294,29 @@ TEST_F(EstruturaRetornoTeste, NossoNumeroDeDuasContasBaixaODaContaDoArquivo)
             nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
         }
         nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = ?"), {outra});
+    }
+}
+
+// A line posted to a title is known by its stored identity whichever title
+// of its our-number is open now: a later title given the same our-number
+// (an instalment copying it) is never paid by the file read again.
+TEST_F(EstruturaRetornoTeste, LinhaGravadaReconhecidaEmOutroTituloDoMesmoNossoNumero)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        // (BANCOOB 240 names its titles by their document.)
+        if (l.Leiaute == 26) continue;
+        const TnArquivoRetornoTeste a{l};
+        SCOPED_TRACE(QStringLiteral("leiaute %1").arg(l.Leiaute).toStdString());
+        const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("parcela.ret"), arquivo));
+        ASSERT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024") << m_mensagens.join("\n").toStdString();
+        Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("parcela.ret"), arquivo));
+        EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
+        EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024");
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
     }
 }
