@@ -9,7 +9,10 @@
 // Each invoice of the second run adds up the client's earlier invoices of its
 // window (the cumulative income tax and PIS/COFINS/CSLL bases).
 // Each repetition starts from a copy of the database as the first run left
-// it. Beside the run, the floor: the month's reads done plainly (clients,
+// it. On SQLite by default; with TARVO_BENCH_PG set to a PostgreSQL address
+// without its database name ("postgresql://user@host:port/"), on databases
+// made on that server (their names start with tarvo_bench_faturado_).
+// Arguments name the cases to run ("all", "tenth"; both when none). Beside the run, the floor: the month's reads done plainly (clients,
 // fixed services, fixed services billed, variable services not billed,
 // contracts, services), the earlier invoices of the window summed by client in
 // one grouped read, and the rows the run wrote (invoices, items, tax lines,
@@ -29,6 +32,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -86,37 +90,82 @@ void lancarVariaveisDoDecimo(int clientes)
     con.Commit();
 }
 
+// The database of one name: a file of the folder on SQLite, a database of
+// the server named by TARVO_BENCH_PG on PostgreSQL.
+QString PrefixoPg() { return QString::fromLocal8Bit(qgetenv("TARVO_BENCH_PG")); }
+
+QString Endereco(const QString& pasta, const QString& nome)
+{
+    if (PrefixoPg().isEmpty()) return QStringLiteral("sqlite:") + pasta + u'/' + nome + QStringLiteral(".db");
+    return PrefixoPg() + QStringLiteral("tarvo_bench_faturado_") + nome;
+}
+
+// On PostgreSQL, `nome` made anew (empty, or a copy of `modelo`); on SQLite,
+// its file removed, or replaced by a copy of the file of `modelo`.
+void CriarBanco(const QString& pasta, const QString& nome, const QString& modelo = QString())
+{
+    if (PrefixoPg().isEmpty()) {
+        const QString arquivo = pasta + u'/' + nome + QStringLiteral(".db");
+        for (const char* s : {"", "-wal", "-shm"}) QFile::remove(arquivo + QString::fromLatin1(s));
+        if (!modelo.isEmpty())
+            verificar(QFile::copy(pasta + u'/' + modelo + QStringLiteral(".db"), arquivo), "a database file could not be copied");
+        return;
+    }
+    TnDMConexao admin;
+    admin.Conectar(PrefixoPg() + QStringLiteral("postgres"));
+    const QString banco = QStringLiteral("tarvo_bench_faturado_") + nome;
+    admin.Executar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(banco));
+    admin.Executar(modelo.isEmpty() ? QStringLiteral("CREATE DATABASE %1").arg(banco)
+                                    : QStringLiteral("CREATE DATABASE %1 TEMPLATE tarvo_bench_faturado_%2").arg(banco, modelo));
+}
+
+// The rows of a statement, each as one text.
+QSet<QString> LinhasComoTexto(TnDMConexao& con, const QString& sql)
+{
+    QSet<QString> r;
+    QSqlQuery q = con.Executar(sql);
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < n; ++i) v << (q.value(i).isNull() ? QStringLiteral("\\N") : q.value(i).toString());
+        r.insert(v.join(QChar(0x1f)));
+    }
+    return r;
+}
+
 // What the second run wrote: the rows of the database not in the copy the
-// first run left (attached as "antes").
+// first run left (`antes`), read on a second connection.
 std::vector<TLinhas> lerEscrito(const QString& antes, std::vector<QVariantList>& variaveis)
 {
     auto& con = nDMConexao();
-    con.Executar(QStringLiteral("attach database ? as antes"), {antes});
+    TnDMConexao copia;
+    copia.Conectar(antes);
     std::vector<TLinhas> r;
-    for (const QString& t : kTabelas) {
-        TLinhas l;
-        l.tabela = t;
-        QSqlQuery q = con.Executar(QStringLiteral("select * from main.%1 except select * from antes.%1").arg(t));
+    auto novas = [&](const QString& sql, TLinhas& l, std::vector<QVariantList>& destino) {
+        const QSet<QString> velhas = LinhasComoTexto(copia, sql);
+        QSqlQuery q = con.Executar(sql);
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) l.colunas << rec.fieldName(i);
         while (q.next()) {
             QVariantList v;
-            for (int i = 0; i < rec.count(); ++i) v << q.value(i);
-            l.linhas.push_back(v);
+            QStringList t;
+            for (int i = 0; i < rec.count(); ++i) {
+                v << q.value(i);
+                t << (q.value(i).isNull() ? QStringLiteral("\\N") : q.value(i).toString());
+            }
+            if (!velhas.contains(t.join(QChar(0x1f)))) destino.push_back(v);
         }
+    };
+    for (const QString& t : kTabelas) {
+        TLinhas l;
+        l.tabela = t;
+        novas(QStringLiteral("select * from %1").arg(t), l, l.linhas);
         r.push_back(l);
     }
-    const QString cols = QStringLiteral("SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, "
-                                        "DATASERVVAR, SEQSERVVAR");
-    QSqlQuery q = con.Executar(QStringLiteral("select %1 from main.SERVICOVARIAVEL where NUMERONS is not null except select %1 from "
-                                              "antes.SERVICOVARIAVEL where NUMERONS is not null").arg(cols));
-    while (q.next()) {
-        QVariantList v;
-        for (int i = 0; i < 8; ++i) v << q.value(i);
-        variaveis.push_back(v);
-    }
-    q = QSqlQuery();
-    con.Executar(QStringLiteral("detach database antes"));
+    TLinhas v;
+    novas(QStringLiteral("select SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, "
+                         "SEQSERVVAR from SERVICOVARIAVEL where NUMERONS is not null"),
+          v, variaveis);
     return r;
 }
 
@@ -185,14 +234,14 @@ double piso(const std::vector<TLinhas>& dados, const std::vector<QVariantList>& 
     return nbench::SegundosDesde(t0);
 }
 
-// The database as the first run left it, copied over the working file.
-void restaurar(const QString& copia, const QString& arquivo)
+// The database as the first run left it (`copia`), copied over the working
+// one (`nome`).
+void restaurar(const QString& pasta, const QString& copia, const QString& nome)
 {
     DestruirTodosDM();
     nDMConexao().Desconectar();
-    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(arquivo + QString::fromLatin1(s));
-    verificar(QFile::copy(copia, arquivo), "the copy of the billed office could not be restored");
-    nDMConexao().Conectar(QStringLiteral("sqlite:") + arquivo);
+    CriarBanco(pasta, nome, copia);
+    nDMConexao().Conectar(Endereco(pasta, nome));
 }
 
 } // namespace
@@ -212,13 +261,18 @@ int main(int argc, char** argv)
         nbench::TnTemposPorTamanho primeira, run, floor;
     };
     TCaso casos[] = {{"all", true, {}, {}, {}}, {"tenth", false, {}, {}, {}}};
+    QSet<QString> pedidos;
+    for (int i = 1; i < argc; ++i) pedidos.insert(QString::fromLocal8Bit(argv[i]));
+    auto pedido = [&](const TCaso& c) { return pedidos.isEmpty() || pedidos.contains(QString::fromLatin1(c.nome)); };
     try {
         for (TCaso& caso : casos)
             for (int clientes : tamanhos) {
+                if (!pedido(caso)) continue;
                 nbench::TamanhoAtual() = clientes;
-                const QString arquivo = pasta.filePath(QStringLiteral("%1_%2.db").arg(QString::fromLatin1(caso.nome)).arg(clientes));
-                const QString copia = arquivo + QStringLiteral(".faturado");
-                nDMConexao().Conectar(QStringLiteral("sqlite:") + arquivo);
+                const QString nome = QStringLiteral("%1_%2").arg(QString::fromLatin1(caso.nome)).arg(clientes);
+                const QString copia = nome + QStringLiteral("_faturado");
+                CriarBanco(pasta.path(), nome);
+                nDMConexao().Conectar(Endereco(pasta.path(), nome));
                 nDMConexao().AtualizarSchema();
                 nbench::CriarEscritorioFaturamento(clientes, caso.podeDuplicar);
                 const auto t0 = nbench::Relogio::now();
@@ -227,21 +281,21 @@ int main(int argc, char** argv)
                 if (!caso.podeDuplicar) lancarVariaveisDoDecimo(clientes);
                 DestruirTodosDM();
                 nDMConexao().Desconectar();
-                verificar(QFile::copy(arquivo, copia), "the billed office could not be copied");
-                nDMConexao().Conectar(QStringLiteral("sqlite:") + arquivo);
+                CriarBanco(pasta.path(), copia, nome);
+                nDMConexao().Conectar(Endereco(pasta.path(), nome));
                 const int esperadas = caso.podeDuplicar ? clientes : clientes / 10;
                 size_t linhas = 0;
                 for (int r = 0; r < kRepeticoes; ++r) {
-                    restaurar(copia, arquivo);
+                    restaurar(pasta.path(), copia, nome);
                     const auto t1 = nbench::Relogio::now();
                     const int notas = gerar();
                     caso.run.Somar(nbench::SegundosDesde(t1));
                     verificar(notas == esperadas, "the second run did not bill what it had to");
                     std::vector<QVariantList> variaveis;
-                    const auto dados = lerEscrito(copia, variaveis);
+                    const auto dados = lerEscrito(Endereco(pasta.path(), copia), variaveis);
                     linhas = variaveis.size();
                     for (const auto& d : dados) linhas += d.linhas.size();
-                    restaurar(copia, arquivo);
+                    restaurar(pasta.path(), copia, nome);
                     caso.floor.Somar(piso(dados, variaveis));
                 }
                 std::printf("%s, %d clients: second run billed %d invoices, %zu rows written or updated\n", caso.nome, clientes,
@@ -255,6 +309,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (TCaso& caso : casos) {
+        if (!pedido(caso)) continue;
         const std::string titulo = std::string("invoice run again, ") + caso.nome + " billed";
         nbench::ImprimirRazoes(titulo.c_str(), "clients", "run", caso.run,
                                "the month's reads and the window's earlier invoices by client read by plain prepared "

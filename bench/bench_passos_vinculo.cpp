@@ -1,14 +1,18 @@
-// The schema steps an office's database takes after the link steps (the
-// indexes of the registrations' digits, the links given back by the
-// documents, the billing's postings recorded) on an SQLite file database
-// that already took them up to suite/058, at two sizes: 2,000 and 4,000
-// suppliers and as many clients without a registration, each supplier
-// with a payable whose duplicate was integrated under a person of its own
-// (a number and day shared by pairs, so that only the value tells them
-// apart), each client with an invoice posted under its person, and as many
-// persons with a registration. Prints the time of each size (the median
-// of three fresh databases) and their ratio, which stays near 2 when the
-// steps grow with the documents.
+// The schema steps that link the financial persons to the fiscal persons
+// and those after them, on a database filled before them, at two sizes:
+// 2,000 and 4,000 suppliers and as many clients without a registration,
+// each supplier with a payable whose duplicate was integrated under a person
+// of its own (a number and day shared by pairs, so that only the value tells
+// them apart), each client with an invoice posted under its person and a
+// receivable, and as many persons with a registration. Two measures: the
+// steps up to suite/058 on a database that took the steps before suite/055
+// (the update of an office of the earlier version), and the steps after
+// suite/058 on one that took them up to there. Prints the time of each
+// size (the median of three fresh databases) and their ratio, which stays
+// near 2 when the steps grow with the documents. On SQLite by default; with
+// TARVO_BENCH_PG set to a PostgreSQL address without its database name
+// ("postgresql://user@host:port/"), on a database tarvo_bench_passos made
+// anew on that server for each measure.
 #include "nBenchComum.h"
 #include "nBenchMedida.h"
 
@@ -64,6 +68,9 @@ void criarDados(int n)
     QSqlQuery parcela = preparar(QStringLiteral(
         "insert into DUPLICATAENTPARCELA (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, NUMERODUPLICATAENT, "
         "CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, SITUACAO) values (1, ?, 1, '01', ?, 1, ?, ?, ?, 1)"));
+    QSqlQuery receber = preparar(QStringLiteral(
+        "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, SERIENS, NUMERONS, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
+        "CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) values (1, ?, ?, 'A', ?, ?, ?, 10, 1, ?, 1)"));
     QSqlQuery cliente = preparar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, INSCRFEDERAL) values (?, ?, '')"));
     QSqlQuery nota = preparar(QStringLiteral(
         "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, DATAHORALCTO, VALORBRUTO, "
@@ -89,40 +96,54 @@ void criarDados(int n)
         executar(cliente, {c, QStringLiteral("Cliente %1").arg(i)});
         executar(nota, {i, c, dia, dia, QDateTime(dia, QTime(12, 0))});
         executar(saida, {i, c, i, dia, QStringLiteral("FN|1|A|%1|").arg(i)});
+        executar(receber, {QStringLiteral("A%1").arg(i), c, i, dia, dia.addDays(30), QDateTime(dia, QTime(12, 0))});
         // a person with a registration
         executar(pessoa, {2 * n + i, QStringLiteral("Registrada %1").arg(i), QStringLiteral("%1").arg(10000000000000LL + i)});
     }
     con.Commit();
 }
 
-// Seconds of the steps after suite/058 on a fresh database of `n`.
-double tempoDosPassos(int n)
+QString PrefixoPg() { return QString::fromLocal8Bit(qgetenv("TARVO_BENCH_PG")); }
+
+// Seconds of the steps after `depois` up to `ate` (the last step when empty)
+// on a fresh database of `n` that took the steps up to `depois`.
+double tempoDosPassos(int n, const QString& depois, const QString& ate)
 {
     QTemporaryDir pasta;
     if (!pasta.isValid()) throw std::runtime_error("no temporary folder");
+    QString endereco = QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db"));
+    if (!PrefixoPg().isEmpty()) {
+        TnDMConexao admin;
+        admin.Conectar(PrefixoPg() + QStringLiteral("postgres"));
+        admin.Executar(QStringLiteral("DROP DATABASE IF EXISTS tarvo_bench_passos"));
+        admin.Executar(QStringLiteral("CREATE DATABASE tarvo_bench_passos"));
+        endereco = PrefixoPg() + QStringLiteral("tarvo_bench_passos");
+    }
     TnDMConexao con;
-    con.Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+    con.Conectar(endereco);
     double s = 0;
     {
         TnConexaoAtual atual(con);
-        TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, QStringLiteral("suite/058"));
+        TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, depois);
         criarDados(n);
         con.Executar(QStringLiteral("analyze"));
         const auto t0 = nbench::Relogio::now();
-        const QStringList aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true);
+        const QStringList aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, ate);
         s = nbench::SegundosDesde(t0);
-        if (aplicados.isEmpty()) throw std::runtime_error("no step after suite/058");
-        QSqlQuery q = con.Executar(QStringLiteral("select count(*) from PESSOAFINANCEIRO where CODIGOPESSOA is not null"));
-        if (!q.next() || q.value(0).toInt() != 2 * n) throw std::runtime_error("the links were not given back");
+        if (aplicados.isEmpty()) throw std::runtime_error("no step to time");
+        if (ate.isEmpty()) {
+            QSqlQuery q = con.Executar(QStringLiteral("select count(*) from PESSOAFINANCEIRO where CODIGOPESSOA is not null"));
+            if (!q.next() || q.value(0).toInt() != 2 * n) throw std::runtime_error("the links were not given back");
+        }
     }
     con.Desconectar();
     return s;
 }
 
-double mediana(int n)
+double mediana(int n, const QString& depois, const QString& ate)
 {
     std::vector<double> t;
-    for (int i = 0; i < 3; ++i) t.push_back(tempoDosPassos(n));
+    for (int i = 0; i < 3; ++i) t.push_back(tempoDosPassos(n, depois, ate));
     std::sort(t.begin(), t.end());
     return t[1];
 }
@@ -133,11 +154,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const double menor = mediana(2000);
-        const double maior = mediana(4000);
-        std::printf("steps after suite/058: 2,000 documents of each kind %.3f s, 4,000 %.3f s, ratio %.2f\n", menor, maior,
-                    maior / menor);
-        return maior / menor <= 2.2 ? 0 : 2;
+        struct TMedida {
+            const char* nome;
+            QString depois, ate;
+        };
+        const TMedida medidas[] = {{"steps suite/055 to suite/058", QStringLiteral("suite/052"), QStringLiteral("suite/058")},
+                                   {"steps after suite/058", QStringLiteral("suite/058"), QString()}};
+        bool linear = true;
+        for (const TMedida& m : medidas) {
+            const double menor = mediana(2000, m.depois, m.ate);
+            const double maior = mediana(4000, m.depois, m.ate);
+            std::printf("%s: 2,000 documents of each kind %.3f s, 4,000 %.3f s, ratio %.2f\n", m.nome, menor, maior, maior / menor);
+            std::fflush(stdout);
+            linear = linear && maior / menor <= 2.2;
+        }
+        return linear ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

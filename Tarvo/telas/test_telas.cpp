@@ -109,7 +109,7 @@ protected:
         QObject::connect(m_fechaModais, &QTimer::timeout, [] {
             if (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
-        m_fechaModais->start(50);
+        m_fechaModais->start(5);
     }
     void TearDown() override
     {
@@ -685,7 +685,7 @@ TEST_F(TelasNoNotebook, CadaGradeDoMenuGuardaODigitadoAntesDeCadaBotao)
     QObject::connect(&fechaMenus, &QTimer::timeout, [] {
         if (QWidget* p = QApplication::activePopupWidget()) p->close();
     });
-    fechaMenus.start(50);
+    fechaMenus.start(5);
 
     struct Aberta {
         TnDataModule* dm = nullptr;

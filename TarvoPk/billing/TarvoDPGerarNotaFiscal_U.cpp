@@ -795,26 +795,31 @@ void TTarvoDPGerarNotaFiscal::AbrirServicosFixos()
     QVariantList v{FCodigoEscrit, FDataBase, FDataBase};
     v += cliSf.Valores;
     v += srvSf.Valores;
+    // The client's name comes from the clients already read (the same range
+    // of clients): a fixed service of a client not among them is left out,
+    // as a join with the clients would leave it.
     QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select sf.CodigoCliente, sf.CodigoServicoEscrit, sf.PeriodoServicoFixo, cl.RAZAOSOCIALCLIENTE, "
+        QStringLiteral("select sf.CodigoCliente, sf.CodigoServicoEscrit, sf.PeriodoServicoFixo, "
                        "sf.ValorServicoFixo, sf.ComplDescr, sf.CompetUltimoReajuste, sf.ValorAnteriorServico, "
-                       "sf.PodeDuplicarSN, sf.CodigoMoeda from SERVICOFIXO sf, CLIENTE cl where sf.CodigoCliente = cl.CodigoCliente "
-                       "and sf.CodigoEscrit = ? and sf.CompetInicialValid <= ? and ((sf.CompetFinalValid is null) or "
+                       "sf.PodeDuplicarSN, sf.CodigoMoeda from SERVICOFIXO sf "
+                       "where sf.CodigoEscrit = ? and sf.CompetInicialValid <= ? and ((sf.CompetFinalValid is null) or "
                        "(sf.CompetFinalValid >= ?)) ")
             + cliSf.Sql + u' ' + srvSf.Sql + QStringLiteral(" order by 1, 2"),
         v);
     while (q.next()) {
         TFixo f;
         f.Cliente = q.value(0).toInt();
+        const auto cliente = curCliente.constFind(f.Cliente);
+        if (cliente == curCliente.cend()) continue;
         f.Servico = q.value(1).toInt();
         f.Periodo = q.value(2).toString();
-        f.RazaoSocial = q.value(3).toString();
-        f.Valor = dec(q.value(4), 6);
-        f.ComplDescr = q.value(5).toString();
-        f.UltimoReajuste = data(q.value(6));
-        f.ValorAnterior = dec(q.value(7), 6);
-        f.PodeDuplicar = q.value(8).toString().trimmed();
-        f.Moeda = inteiro(q.value(9));
+        f.RazaoSocial = cliente->RazaoSocial;
+        f.Valor = dec(q.value(3), 6);
+        f.ComplDescr = q.value(4).toString();
+        f.UltimoReajuste = data(q.value(5));
+        f.ValorAnterior = dec(q.value(6), 6);
+        f.PodeDuplicar = q.value(7).toString().trimmed();
+        f.Moeda = inteiro(q.value(8));
         curServicoFixo.push_back(std::move(f));
     }
 }
@@ -1172,10 +1177,13 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
         const int mes = FDataBase.month();
         const QDate competencia(FDataBase.year(), FDataBase.month(), 1);
         QSet<QPair<int, int>> registrados;
-        ConfigurarProgressoParcial(int(curServicoFixo.size()), QStringLiteral("Gerando itens do Serviço Fixo"));
-        for (const TFixo& f : curServicoFixo) {
-            IncProgressoParcial();
-            QString periodo = f.Periodo;
+        // Whether a period text holds the month, once per distinct text (the
+        // office's services share a few).
+        QHash<QString, bool> devidoPorPeriodo;
+        auto ehDevido = [&](const QString& texto) {
+            auto it = devidoPorPeriodo.constFind(texto);
+            if (it != devidoPorPeriodo.cend()) return *it;
+            QString periodo = texto;
             if (periodo.startsWith(u';')) periodo.remove(0, 1);
             if (periodo.endsWith(u';')) periodo.chop(1);
             bool devido = false;
@@ -1184,11 +1192,19 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
                 const int m = peca.trimmed().toInt(&ok);
                 if ((ok ? m : -1) == mes) devido = true;
             }
-            if (!devido) continue;
+            devidoPorPeriodo.insert(texto, devido);
+            return devido;
+        };
+        ConfigurarProgressoParcial(int(curServicoFixo.size()), QStringLiteral("Gerando itens do Serviço Fixo"));
+        for (const TFixo& f : curServicoFixo) {
+            IncProgressoParcial();
+            if (!ehDevido(f.Periodo)) continue;
             const bool faturado = curServicoFixoFaturado.contains({f.Servico, f.Cliente});
             if (!(f.PodeDuplicar == u"1" || !faturado)) {
-                Msg(ntMsgAviso, QStringLiteral("Serviço fixo %1 - %2, cliente %3 - %4, configurado para não faturar duplicado no período!")
-                                    .arg(f.Servico).arg(curConsServicoEscrit.value(f.Servico).Descr).arg(f.Cliente).arg(f.RazaoSocial));
+                Msg(ntMsgAviso, QStringLiteral("Serviço fixo ") + QString::number(f.Servico) + QStringLiteral(" - ")
+                                    + curConsServicoEscrit.value(f.Servico).Descr + QStringLiteral(", cliente ") + QString::number(f.Cliente)
+                                    + QStringLiteral(" - ") + f.RazaoSocial
+                                    + QStringLiteral(", configurado para não faturar duplicado no período!"));
                 continue;
             }
             if (!faturado && !registrados.contains({f.Servico, f.Cliente})) {

@@ -19,6 +19,8 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <cstdlib>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <cstring>
 
 namespace {
@@ -27,13 +29,16 @@ bool g_pgPronto = false;
 // The folder of the run: made in the temporary folder the program was given
 // before any test runs, and given to the program as its TMPDIR, so that
 // PastaTemporariaTestes and every QTemporaryDir of the tests lie below it.
-// Removed at exit, after the folders inside it.
+// Removed at exit, after the folders inside it. Given no folder, the run
+// goes to a memory file system when the machine has one with room: the
+// databases the desktops share commit with a sync to disk, and every form
+// that closes syncs its size to the settings file.
 class TnRaizTestes {
 public:
     TnRaizTestes()
     {
         QByteArray base = qgetenv("TMPDIR");
-        if (base.isEmpty()) base = "/tmp";
+        if (base.isEmpty()) base = emMemoria() ? QByteArray("/dev/shm") : QByteArray("/tmp");
         QByteArray modelo = base + "/tarvo-testes-XXXXXX";
         if (mkdtemp(modelo.data())) {
             m_caminho = QString::fromLocal8Bit(modelo);
@@ -46,6 +51,13 @@ public:
     }
     const QString& Caminho() const { return m_caminho; }
 private:
+    static bool emMemoria()
+    {
+        struct statvfs v;
+        if (access("/dev/shm", W_OK | X_OK) != 0 || statvfs("/dev/shm", &v) != 0) return false;
+        constexpr unsigned long long kFolga = 2ULL << 30; // several programs' databases and files at once
+        return (unsigned long long)v.f_bavail * v.f_frsize >= kFolga;
+    }
     QString m_caminho;
 };
 TnRaizTestes g_raizTestes;

@@ -413,3 +413,36 @@ TEST_F(GerarNotaDesktops, NumeroPropostoJaUsadoPassaAoProximoLivre)
     while (q.next()) linhas << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toString());
     EXPECT_EQ(linhas, (QStringList{"1/10/1/A1", "2/11/1/A2", "3/10/1/A3", "4/11/1/A4"}));
 }
+
+// A fixed service billed once a month, run again in the month: each one
+// already billed is passed over with its warning, naming the service's
+// description and the client's name; a fixed service of a client that is not
+// registered is neither billed nor named.
+TEST_F(GerarNotaDesktops, SegundaGeracaoDoMesAvisaCadaFixoJaFaturado)
+{
+    DadosFaturamento(2, "0");
+    InserirLinha(QStringLiteral("SERVICOFIXO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 99}, {"CODIGOSERVICOESCRIT", 1},
+                                                 {"COMPETINICIALVALID", QDate(2024, 1, 1)}, {"VALORSERVICOFIXO", "100.00"},
+                                                 {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", ";3;"}, {"PODEDUPLICARSN", "0"},
+                                                 {"ORIGEMDADO", 1}});
+    for (int vez = 1; vez <= 2; ++vez) {
+        TnDMGuard g(Processo(QDate(2024, 3, 15)));
+        auto* dp = dynamic_cast<TDP*>(g.get());
+        ASSERT_EQ(Executar(*dp, QDate(2024, 3, 15), 0ms, vez == 1 ? 2 : 0), QString()) << vez;
+        QStringList avisos;
+        for (const QString& a : dp->MsgTree().Textos(ntMsgAviso))
+            if (a.startsWith(QStringLiteral("Serviço fixo "))) avisos << a;
+        const QStringList esperados =
+            vez == 1 ? QStringList()
+                     : QStringList{QStringLiteral("Serviço fixo 1 - Honorários, cliente 10 - Cliente 10, configurado para não faturar "
+                                                  "duplicado no período!"),
+                                   QStringLiteral("Serviço fixo 1 - Honorários, cliente 11 - Cliente 11, configurado para não faturar "
+                                                  "duplicado no período!")};
+        EXPECT_EQ(avisos, esperados)
+            << vez;
+    }
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*), count(distinct CODIGOCLIENTE) from SERVICONOTA"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+}
