@@ -24,13 +24,16 @@ using tarvo_datas::dataOuNulo;
 // wrote unrecorded (recorded as such by the update, kind -1) may be either
 // module's: they are counted, and only those that match one this run
 // writes are deleted (TnContabilizacaoDovra::ExcluirVersaoAnterior).
-// Values: company, establishment, key, start, end, kind.
+// Only this office's own: another office on the same company and
+// establishment integrates its own invoices, recorded under its number.
+// Values: company, establishment, key, start, end, kind, office.
 const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
     "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and exists (select 1 from LCTOCTBINTEGRADODOVRA I "
     "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO ");
-const QString kProprios = kLancamentosIntegrados + QStringLiteral("= ?)");
-const QString kPropriosOuAnteriores = kLancamentosIntegrados + QStringLiteral("in (?, ?))");
+const QString kProprios = kLancamentosIntegrados + QStringLiteral("= ? and I.CODIGOESCRIT = ?)");
+const QString kPropriosOuAnteriores =
+    kLancamentosIntegrados + QStringLiteral("in (?, ?) and (I.CODIGOESCRIT = ? or I.TIPOGERACAO = ?))");
 
 // Integration that replaces the earlier one of the period: the earlier
 // postings are deleted and the new ones written in one transaction, only
@@ -51,7 +54,7 @@ public:
         TnTransacaoScope transacao;
         try {
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
-            nDMConexao().Executar(QStringLiteral("delete ") + kProprios, m_chave + QVariantList{TnContabilizacaoDovra::kTipoFaturamento});
+            nDMConexao().Executar(QStringLiteral("delete ") + kProprios, m_chave + QVariantList{TnContabilizacaoDovra::kTipoFaturamento, m_escrit});
             nDMConexao().Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where TIPOGERACAO = ? and not exists "
                                                  "(select 1 from LCTOCTB L where L.CODIGOEMPRESA = "
                                                  "LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA and L.CHAVELCTOCTB = "
@@ -200,7 +203,8 @@ int TTarvoDPGerarContabilizacao::ValidarLancamentosExistentes()
 {
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) ") + kPropriosOuAnteriores,
                                         {FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim),
-                                         TnContabilizacaoDovra::kTipoFaturamento, TnContabilizacaoDovra::kTipoVersaoAnterior});
+                                         TnContabilizacaoDovra::kTipoFaturamento, TnContabilizacaoDovra::kTipoVersaoAnterior,
+                                         FCodigoEscrit, TnContabilizacaoDovra::kTipoVersaoAnterior});
     const int existentes = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (existentes == 0) return 0;
