@@ -744,6 +744,47 @@ TEST_F(BancoDaVersaoAnterior, NotaCorrigidaLancamentoSubstituido)
         << t.toStdString();
 }
 
+// An invoice the earlier version accounted, its date changed or the
+// invoice cancelled since: the billing integration of the period again
+// replaces or removes the earlier posting by its key and the invoice its
+// complement names; the transactions module's postings stay.
+struct TNotaCorrigida {
+    const char* nome;
+    const char* correcao;
+    QStringList esperado;
+};
+
+void PrintTo(const TNotaCorrigida& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+const TNotaCorrigida kNotasCorrigidas[] = {
+    {"DataTrocada", "update SERVICONOTA set DATAEMISSAONS = '2024-03-06' where CODIGOESCRIT = 1 and NUMERONS = 15",
+     {"2024-03-06|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-02|2102|31101|500|NF 16|FN", "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"Cancelada", "update SERVICONOTA set CANCELADANS = '1' where CODIGOESCRIT = 1 and NUMERONS = 16",
+     {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+};
+
+class NotaCorrigidaDepois : public BancoDaVersaoAnterior, public testing::WithParamInterface<TNotaCorrigida> {};
+
+TEST_P(NotaCorrigidaDepois, LancamentoAnteriorSubstituidoOuExcluido)
+{
+    const TNotaCorrigida& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("nota_%1").arg(QString::fromLatin1(k.nome).toLower())));
+    nDMConexao().Executar(QString::fromLatin1(k.correcao));
+    QString t = contabilizarFaturamentoUm();
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+    t += contabilizarFaturamentoUm() + contabilizarPagamentosUm();
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Correcoes, NotaCorrigidaDepois, testing::ValuesIn(kNotasCorrigidas),
+                         [](const testing::TestParamInfo<TNotaCorrigida>& i) { return std::string(i.param.nome); });
+
 // A desktop left open while another updates the database to a later
 // version: its runs are refused, naming the schema file it does not have
 // (wherever its name sorts among its own), and write nothing; a file of a
