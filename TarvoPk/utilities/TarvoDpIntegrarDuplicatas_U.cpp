@@ -1567,10 +1567,13 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
                        "and (trim(PC.DESCRTIPODOCCAB) <> '') then substr(PC.DESCRTIPODOCCAB, 1, 25) else "
                        "cast(PC.CODIGOPAGARCAB as varchar(25)) end) = ? limit 1");
     // A person another office stands for holds that office's receivables
-    // in its client companies.
+    // in its client companies. A person another supplier stands for holds
+    // that supplier's documents, whatever their numbers now: one renumbered
+    // or deleted in the financial module is never taken for this one's.
     const QString outroEscritorio =
-        QStringLiteral("select 1 from PESSOAFINANCEIRO F join ESCRITORIO ES on ES.CODIGOESCRIT = F.CODIGOPESSOAFIN where "
-                       "F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? limit 1");
+        QStringLiteral("select 1 from PESSOAFINANCEIRO F where F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? and "
+                       "(exists (select 1 from ESCRITORIO ES where ES.CODIGOESCRIT = F.CODIGOPESSOAFIN) or exists (select 1 "
+                       "from DOVRACONTAPAGAR PG where PG.CODIGOPESSOAFIN = F.CODIGOPESSOAFIN)) limit 1");
     QList<TnIdMovida> movidas;
     QSet<QString> feitos;
     for (const TnIdDocEnt& d : docs) {

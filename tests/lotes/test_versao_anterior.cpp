@@ -685,6 +685,36 @@ TEST_F(BancoDaVersaoAnterior, DuasDuplicatasDeUmNumeroNaoSeJuntam)
         << t.toStdString();
 }
 
+// Supplier 8's payable nº 125 renumbered in the financial module after
+// its integration, and supplier 16 given a new payable nº 125: the
+// duplicate nº 125 of supplier 8's person stays its own, never moved to
+// supplier 16's person nor taken for its payable.
+TEST_F(BancoDaVersaoAnterior, NumeroReusadoPorOutroFornecedorNaoLevaADuplicata)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("numero_reusado")));
+    auto& c = nDMConexao();
+    for (const char* sql :
+         {"update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 16",
+          "update NOVOCAB set CODIGOPAGARCAB = 18, NUMERONF = 125", "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+          "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 16",
+          "update NOVOPAG set CODIGOPAGARCAB = 18, VALORPAG = 55, SALDOPAG = 55, DATALANCAMENTOPAG = '2024-03-06'",
+          "insert into DOVRACONTAPAGAR select * from NOVOPAG"})
+        c.Executar(QString::fromLatin1(sql));
+    const QString t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("passada da pessoa nº 904"))) << t.toStdString();
+    using apoio_linhas::Linhas;
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,#VALORPARCELA"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
+              texto({"904|80", "907|55"}))
+        << t.toStdString();
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,#VALORPAGO"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
+              texto({"904|80"}))
+        << t.toStdString();
+}
+
 // The office's own registration corrected and its link moved to the person
 // of its CNPJ (as the fiscal integration of its entries does): the
 // receivable of client 21, standing in company 5 as a payable to the
