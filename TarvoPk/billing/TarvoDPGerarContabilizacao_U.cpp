@@ -9,6 +9,8 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "contabil/nContabilizacaoDovra.h"
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarContabilizacao);
@@ -24,13 +26,16 @@ using tarvo_datas::dataOuNulo;
 // wrote unrecorded (recorded as such by the update, kind -1) may be either
 // module's: they are counted, and only those that match one this run
 // writes are deleted (TnContabilizacaoDovra::ExcluirVersaoAnterior).
-// Values: company, establishment, key, start, end, kind.
+// Only this office's own: another office on the same company and
+// establishment integrates its own invoices, recorded under its number.
+// Values: company, establishment, key, start, end, kind, office.
 const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
     "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?) and exists (select 1 from LCTOCTBINTEGRADODOVRA I "
     "where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO ");
-const QString kProprios = kLancamentosIntegrados + QStringLiteral("= ?)");
-const QString kPropriosOuAnteriores = kLancamentosIntegrados + QStringLiteral("in (?, ?))");
+const QString kProprios = kLancamentosIntegrados + QStringLiteral("= ? and I.CODIGOESCRIT = ?)");
+const QString kPropriosOuAnteriores =
+    kLancamentosIntegrados + QStringLiteral("in (?, ?) and (I.CODIGOESCRIT = ? or I.TIPOGERACAO = ?))");
 
 // Integration that replaces the earlier one of the period: the earlier
 // postings are deleted and the new ones written in one transaction, only
@@ -51,7 +56,7 @@ public:
         TnTransacaoScope transacao;
         try {
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"));
-            nDMConexao().Executar(QStringLiteral("delete ") + kProprios, m_chave + QVariantList{TnContabilizacaoDovra::kTipoFaturamento});
+            nDMConexao().Executar(QStringLiteral("delete ") + kProprios, m_chave + QVariantList{TnContabilizacaoDovra::kTipoFaturamento, m_escrit});
             nDMConexao().Executar(QStringLiteral("delete from LCTOCTBINTEGRADODOVRA where TIPOGERACAO = ? and not exists "
                                                  "(select 1 from LCTOCTB L where L.CODIGOEMPRESA = "
                                                  "LCTOCTBINTEGRADODOVRA.CODIGOEMPRESA and L.CHAVELCTOCTB = "
@@ -60,6 +65,7 @@ public:
             // an earlier version's that this run writes again
             TnContabilizacaoDovra::ExcluirVersaoAnterior(origem, QStringLiteral("CHAVEORIGEM = ? or DATALCTOCTB between ? and ?"),
                                                          m_chave.mid(2, 3));
+            ExcluirNotasAnteriores(origem);
         } catch (const std::exception& e) {
             Msg(ntMsgAviso, nTextoErro(e));
             return;
@@ -75,6 +81,87 @@ public:
     }
 
 private:
+    // The earlier version's postings (unrecorded, kind -1) of this
+    // integration's key that stand for one of this office's invoices by
+    // their complement: one of the office's billing templates naming the
+    // invoice's number. The posting of an invoice cancelled since, dated in
+    // the period, is deleted; that of an invoice this run accounts again
+    // (its date or amount corrected since) is replaced by the one written
+    // now. Any other posting, another module's above all, is kept.
+    void ExcluirNotasAnteriores(const TnOrigemContab& origem)
+    {
+        auto& con = nDMConexao();
+        QList<QRegularExpression> modelos;
+        const auto adicionarModelo = [&modelos](QString modelo) {
+            if (!modelo.endsWith(u']')) modelo.chop(1);
+            static const QRegularExpression macro(QStringLiteral("\\[[A-Za-z]+\\]"));
+            QString padrao;
+            qsizetype de = 0;
+            bool numero = false;
+            for (auto it = macro.globalMatch(modelo); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                padrao += QRegularExpression::escape(modelo.mid(de, m.capturedStart() - de));
+                if (m.captured().compare(QStringLiteral("[NUMNOT]"), Qt::CaseInsensitive) == 0 && !numero) {
+                    padrao += QStringLiteral("(\\d+)");
+                    numero = true;
+                } else {
+                    padrao += QStringLiteral(".*?");
+                }
+                de = m.capturedEnd();
+            }
+            padrao += QRegularExpression::escape(modelo.mid(de));
+            if (numero) modelos << QRegularExpression(QRegularExpression::anchoredPattern(padrao.trimmed()));
+        };
+        {
+            QSqlQuery q = con.Executar(QStringLiteral("select COMPLHISTCTB from TABELACTBFIN where CODIGOESCRIT = ?"), {m_escrit});
+            while (q.next()) adicionarModelo(q.value(0).toString());
+            q = con.Executar(QStringLiteral("select COMPLHISTCTBCLIENTE from CFGESCRITORIO where CODIGOESCRIT = ?"), {m_escrit});
+            while (q.next()) adicionarModelo(q.value(0).toString());
+        }
+        if (modelos.isEmpty()) return;
+        // what this run writes, by complement
+        QSet<QString> novos;
+        for (const TnLancamentoContab& l : origem.Lancamentos.Itens()) novos.insert(l.Complemento.left(300).trimmed());
+        QList<qint64> excluir;
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select CHAVELCTOCTB, COMPLHIST, DATALCTOCTB from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
+                           "CODIGOEMPRESA = ? and CODIGOESTAB = ? and CHAVEORIGEM = ? and exists (select 1 from "
+                           "LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = "
+                           "LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?)"),
+            {m_chave.value(0), m_chave.value(1), m_chave.value(2), TnContabilizacaoDovra::kTipoVersaoAnterior});
+        QList<std::tuple<qint64, QString, QDate, int>> candidatos;
+        while (q.next()) {
+            const QString complemento = q.value(1).toString().trimmed();
+            for (const QRegularExpression& r : modelos)
+                if (const QRegularExpressionMatch m = r.match(complemento); m.hasMatch()) {
+                    candidatos.append({q.value(0).toLongLong(), complemento, q.value(2).toDate(), m.captured(1).toInt()});
+                    break;
+                }
+        }
+        q.finish();
+        const QDate inicio = m_chave.value(3).toDate(), fim = m_chave.value(4).toDate();
+        for (const auto& [chave, complemento, data, numero] : candidatos) {
+            QSqlQuery n = con.Executar(QStringLiteral("select CANCELADANS, DATAEMISSAONS from SERVICONOTA where CODIGOESCRIT = ? "
+                                                      "and NUMERONS = ?"),
+                                       {m_escrit, numero});
+            bool cancelada = false, ativa = false, outra = false;
+            while (n.next()) {
+                const QDate emissao = n.value(1).toDate();
+                if (n.value(0).toString().trimmed() != u"0") cancelada = true;
+                else if (emissao >= inicio && emissao <= fim) ativa = true;
+                else outra = true;
+            }
+            n.finish();
+            if (outra) continue;
+            const bool dentro = data >= inicio && data <= fim;
+            if ((ativa && novos.contains(complemento)) || (cancelada && !ativa && dentro)) excluir << chave;
+        }
+        for (qint64 chave : excluir)
+            for (const char* tabela : {"LCTOCTB", "LCTOCTBINTEGRADODOVRA"})
+                con.Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVELCTOCTB = ?").arg(QLatin1String(tabela)),
+                             {m_chave.value(0), chave});
+    }
+
     std::unique_ptr<TnDestinoContab> m_interno;
     QVariantList m_chave;
     int m_escrit;
@@ -200,7 +287,8 @@ int TTarvoDPGerarContabilizacao::ValidarLancamentosExistentes()
 {
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) ") + kPropriosOuAnteriores,
                                         {FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim),
-                                         TnContabilizacaoDovra::kTipoFaturamento, TnContabilizacaoDovra::kTipoVersaoAnterior});
+                                         TnContabilizacaoDovra::kTipoFaturamento, TnContabilizacaoDovra::kTipoVersaoAnterior,
+                                         FCodigoEscrit, TnContabilizacaoDovra::kTipoVersaoAnterior});
     const int existentes = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (existentes == 0) return 0;

@@ -1472,6 +1472,39 @@ int moverDuplicatasEnt(int fin, int de, int para)
             {de, fin});
         while (q.next()) cabecalhos.append({q.value(0).toInt(), q.value(1).toInt()});
     }
+    // One key stands for one document under a person (company, person,
+    // number): a header never joins another of its number, under `para`
+    // already or moved with it, where one document's instalments and
+    // payments would be taken for the other's.
+    QHash<QPair<int, QString>, int> ocupadas;
+    for (const auto& [empresa, chave] : cabecalhos) {
+        QSqlQuery n = con.Executar(QStringLiteral("select trim(NUMERODUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? "
+                                                  "and CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?"),
+                                   {empresa, de, chave});
+        const QString numero = n.next() ? n.value(0).toString() : QString();
+        n.finish();
+        int outra = ocupadas.value({empresa, numero}, 0);
+        if (outra == 0) {
+            QSqlQuery o = con.Executar(QStringLiteral("select min(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? "
+                                                      "and CODIGOPESSOA = ? and trim(NUMERODUPLICATAENT) = ? and "
+                                                      "SERIEDUPLICATAENT is null and ORIGEMDADO = 3"),
+                                       {empresa, para, numero});
+            if (o.next() && !o.value(0).isNull()) outra = o.value(0).toInt();
+        }
+        if (outra != 0)
+            throw EnException(QStringLiteral("Fornecedor nº %1: a duplicata nº %2 já integrada (empresa %3, chave %4) não pode "
+                                             "passar da pessoa nº %5 para a pessoa nº %6, que já tem a duplicata nº %2 (chave "
+                                             "%7) de outro documento; corrija o número de um dos documentos ou o cadastro do "
+                                             "fornecedor. Nada foi gravado.")
+                                  .arg(fin)
+                                  .arg(numero)
+                                  .arg(empresa)
+                                  .arg(chave)
+                                  .arg(de)
+                                  .arg(para)
+                                  .arg(outra));
+        ocupadas.insert({empresa, numero}, chave);
+    }
     for (const auto& [empresa, chave] : cabecalhos) moverCabecalhoEnt(empresa, de, chave, para);
     return int(cabecalhos.size());
 }
@@ -1534,10 +1567,13 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
                        "and (trim(PC.DESCRTIPODOCCAB) <> '') then substr(PC.DESCRTIPODOCCAB, 1, 25) else "
                        "cast(PC.CODIGOPAGARCAB as varchar(25)) end) = ? limit 1");
     // A person another office stands for holds that office's receivables
-    // in its client companies.
+    // in its client companies. A person another supplier stands for holds
+    // that supplier's documents, whatever their numbers now: one renumbered
+    // or deleted in the financial module is never taken for this one's.
     const QString outroEscritorio =
-        QStringLiteral("select 1 from PESSOAFINANCEIRO F join ESCRITORIO ES on ES.CODIGOESCRIT = F.CODIGOPESSOAFIN where "
-                       "F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? limit 1");
+        QStringLiteral("select 1 from PESSOAFINANCEIRO F where F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? and "
+                       "(exists (select 1 from ESCRITORIO ES where ES.CODIGOESCRIT = F.CODIGOPESSOAFIN) or exists (select 1 "
+                       "from DOVRACONTAPAGAR PG where PG.CODIGOPESSOAFIN = F.CODIGOPESSOAFIN)) limit 1");
     QList<TnIdMovida> movidas;
     QSet<QString> feitos;
     for (const TnIdDocEnt& d : docs) {

@@ -8,6 +8,7 @@
 #include "data/nConexao.h"
 #include "data/nSchema.h"
 #include <QDir>
+#include <QSet>
 #include <QSqlQuery>
 #include <QFile>
 
@@ -208,20 +209,19 @@ void tirarNenhumAlterado(TnMsgTree& arvore)
 }
 // A database updated by a later version of the program since this one
 // connected (a desktop left open through the update): the first schema file
-// recorded as applied that comes after the last one this program has of
+// recorded as applied that this program does not have among the files of
 // the same library, or empty. Libraries this program does not have (a
 // plug-in it does not load) are not its to judge.
 QString passoMaisNovo(TnDMConexao& con)
 {
     static const QString raiz = QStringLiteral(":/schema");
-    QHash<QString, QString> ultimos;
+    QHash<QString, QSet<QString>> nossos;
     const QDir dir(raiz);
     for (const QString& b : TnSchema::Bibliotecas(raiz)) {
-        const QStringList arquivos =
-            QDir(dir.filePath(b)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-        if (!arquivos.isEmpty()) ultimos.insert(b, arquivos.last());
+        const QStringList arquivos = QDir(dir.filePath(b)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        if (!arquivos.isEmpty()) nossos.insert(b, QSet<QString>(arquivos.begin(), arquivos.end()));
     }
-    if (ultimos.isEmpty()) return QString();
+    if (nossos.isEmpty()) return QString();
     QSqlQuery q(con.Database());
     q.setForwardOnly(true);
     // A database with no record of its schema has nothing to tell (on
@@ -230,9 +230,11 @@ QString passoMaisNovo(TnDMConexao& con)
         (!q.exec(QStringLiteral("select to_regclass('schema_versao') is not null")) || !q.next() || !q.value(0).toBool()))
         return QString();
     if (!q.exec(QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO order by BIBLIOTECA, ARQUIVO"))) return QString();
+    // Any file of one of its libraries that it does not have, wherever its
+    // name sorts among its own.
     while (q.next()) {
-        const auto it = ultimos.constFind(q.value(0).toString());
-        if (it != ultimos.constEnd() && q.value(1).toString() > *it) return it.key() + u'/' + q.value(1).toString();
+        const auto it = nossos.constFind(q.value(0).toString());
+        if (it != nossos.constEnd() && !it->contains(q.value(1).toString())) return it.key() + u'/' + q.value(1).toString();
     }
     return QString();
 }

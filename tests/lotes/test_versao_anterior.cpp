@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
@@ -192,10 +193,10 @@ QString integrarNotasDoze()
     });
 }
 
-QString contabilizarFaturamentoUm()
+QString contabilizarFaturamentoUm(const QString& escritorio = QStringLiteral("1"))
 {
-    return rodarProcesso("TTarvoDPGerarContabilizacao", [](TnDMPowerParam& dp) {
-        dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    return rodarProcesso("TTarvoDPGerarContabilizacao", [&](TnDMPowerParam& dp) {
+        dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(escritorio);
         dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
         dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 30));
         dp.Param(QStringLiteral("pDestino")).SetAsString(QStringLiteral("2"));
@@ -427,6 +428,36 @@ INSTANTIATE_TEST_SUITE_P(Ordens, ContabilizacoesDeNovo, testing::Bool(),
                              return std::string(i.param ? "FaturamentoPrimeiro" : "PagamentosPrimeiro");
                          });
 
+// Two offices on one company and establishment: office 2, with no invoice
+// of its own there, integrates the same period after office 1. Office 1's
+// postings and their records stay; office 2 writes nothing.
+TEST_F(BancoDaVersaoAnterior, FaturamentoDeOutroEscritorioNaoExcluiOsDoPrimeiro)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("outro_escritorio")));
+    auto& c = nDMConexao();
+    QString t = contabilizarFaturamentoUm() + contabilizarPagamentosUm();
+    ASSERT_EQ(texto(lancamentosUm()), texto(kLancamentosUm)) << t.toStdString();
+    const auto registros = [] {
+        return texto(apoio_linhas::Linhas(QStringLiteral("LCTOCTBINTEGRADODOVRA"), QStringLiteral("CODIGOESCRIT,TIPOGERACAO,count(*)"),
+                                          QStringLiteral("where CODIGOEMPRESA = 3 group by CODIGOESCRIT, TIPOGERACAO order by 1, 2")));
+    };
+    const std::string antes = registros();
+    ASSERT_NE(antes.find("1|10|2"), std::string::npos) << antes;
+    c.Executar(QStringLiteral("update ESCRITORIO set CODIGOEMPRESA = 3, CODIGOESTAB = 4 where CODIGOESCRIT = 2"));
+    c.Executar(QStringLiteral("delete from CFGESCRITORIO where CODIGOESCRIT = 2"));
+    QSqlQuery q = c.Executar(QStringLiteral("select * from CFGESCRITORIO where CODIGOESCRIT = 1"));
+    ASSERT_TRUE(q.next());
+    QVariantMap linha;
+    for (int i = 0; i < q.record().count(); ++i) linha.insert(q.record().fieldName(i).toUpper(), q.value(i));
+    linha.insert(QStringLiteral("CODIGOESCRIT"), 2);
+    q.finish();
+    InserirLinha("CFGESCRITORIO", linha);
+    t = contabilizarFaturamentoUm(QStringLiteral("2"));
+    EXPECT_EQ(texto(lancamentosUm()), texto(kLancamentosUm)) << t.toStdString();
+    EXPECT_EQ(registros(), antes) << t.toStdString();
+}
+
 // Office 3's invoice run of January again, where the earlier version left
 // its run lock file: the month is billed, nothing twice.
 TEST_F(BancoDaVersaoAnterior, NotasFiscaisDeNovoComATravaAnterior)
@@ -625,6 +656,65 @@ TEST_F(BancoDaVersaoAnterior, SoPagamentosDepoisDaCorrecao)
               texto({pessoa5 + QStringLiteral("|60"), QStringLiteral("902|200")}));
 }
 
+// Suppliers 5 and 6 (the earlier version's A and B, each with its own
+// duplicate nº 123) given one CNPJ after the update: the second cannot
+// follow the first to its person, which holds a duplicate nº 123 of
+// another document. The run is refused naming both; each payment stays on
+// its own document's instalment.
+TEST_F(BancoDaVersaoAnterior, DuasDuplicatasDeUmNumeroNaoSeJuntam)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("duas_123")));
+    nDMConexao().Executar(
+        QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '55.555.555/0001-55' where CODIGOPESSOAFIN in (5, 6)"));
+    const QString t = integrarDuplicatasDoze();
+    EXPECT_TRUE(t.contains(QStringLiteral("a duplicata nº 123 já integrada"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("que já tem a duplicata nº 123"))) << t.toStdString();
+    // Each instalment of nº 123 with the payments of its own header.
+    EXPECT_EQ(texto(apoio_linhas::Linhas(
+                  QStringLiteral("DUPLICATAENTPARCELA P"),
+                  QStringLiteral("#P.VALORPARCELA,(select count(*) from DUPLICATAENTPGTO G where G.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                                 "and G.CODIGOPESSOA = P.CODIGOPESSOA and G.CHAVEDUPLICATAENT = P.CHAVEDUPLICATAENT)"),
+                  QStringLiteral("where P.CODIGOEMPRESA = 1 and trim(P.NUMERODUPLICATAENT) = '123' order by P.VALORPARCELA"))),
+              texto({"100|1", "200|1"}))
+        << t.toStdString();
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("DUPLICATAENTPGTO G"), QStringLiteral("#G.VALORPAGO"),
+                                         QStringLiteral("where G.CODIGOEMPRESA = 1 and trim(G.NUMERODUPLICATAENT) = '123' "
+                                                        "order by G.VALORPAGO"))),
+              texto({"60", "200"}))
+        << t.toStdString();
+}
+
+// Supplier 8's payable nº 125 renumbered in the financial module after
+// its integration, and supplier 16 given a new payable nº 125: the
+// duplicate nº 125 of supplier 8's person stays its own, never moved to
+// supplier 16's person nor taken for its payable.
+TEST_F(BancoDaVersaoAnterior, NumeroReusadoPorOutroFornecedorNaoLevaADuplicata)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("numero_reusado")));
+    auto& c = nDMConexao();
+    for (const char* sql :
+         {"update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 16",
+          "update NOVOCAB set CODIGOPAGARCAB = 18, NUMERONF = 125", "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+          "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 16",
+          "update NOVOPAG set CODIGOPAGARCAB = 18, VALORPAG = 55, SALDOPAG = 55, DATALANCAMENTOPAG = '2024-03-06'",
+          "insert into DOVRACONTAPAGAR select * from NOVOPAG"})
+        c.Executar(QString::fromLatin1(sql));
+    const QString t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("passada da pessoa nº 904"))) << t.toStdString();
+    using apoio_linhas::Linhas;
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,#VALORPARCELA"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
+              texto({"904|80", "907|55"}))
+        << t.toStdString();
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,#VALORPAGO"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
+              texto({"904|80"}))
+        << t.toStdString();
+}
+
 // The office's own registration corrected and its link moved to the person
 // of its CNPJ (as the fiscal integration of its entries does): the
 // receivable of client 21, standing in company 5 as a payable to the
@@ -684,10 +774,51 @@ TEST_F(BancoDaVersaoAnterior, NotaCorrigidaLancamentoSubstituido)
         << t.toStdString();
 }
 
+// An invoice the earlier version accounted, its date changed or the
+// invoice cancelled since: the billing integration of the period again
+// replaces or removes the earlier posting by its key and the invoice its
+// complement names; the transactions module's postings stay.
+struct TNotaCorrigida {
+    const char* nome;
+    const char* correcao;
+    QStringList esperado;
+};
+
+void PrintTo(const TNotaCorrigida& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+const TNotaCorrigida kNotasCorrigidas[] = {
+    {"DataTrocada", "update SERVICONOTA set DATAEMISSAONS = '2024-03-06' where CODIGOESCRIT = 1 and NUMERONS = 15",
+     {"2024-03-06|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-02|2102|31101|500|NF 16|FN", "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"Cancelada", "update SERVICONOTA set CANCELADANS = '1' where CODIGOESCRIT = 1 and NUMERONS = 16",
+     {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+};
+
+class NotaCorrigidaDepois : public BancoDaVersaoAnterior, public testing::WithParamInterface<TNotaCorrigida> {};
+
+TEST_P(NotaCorrigidaDepois, LancamentoAnteriorSubstituidoOuExcluido)
+{
+    const TNotaCorrigida& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("nota_%1").arg(QString::fromLatin1(k.nome).toLower())));
+    nDMConexao().Executar(QString::fromLatin1(k.correcao));
+    QString t = contabilizarFaturamentoUm();
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+    t += contabilizarFaturamentoUm() + contabilizarPagamentosUm();
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Correcoes, NotaCorrigidaDepois, testing::ValuesIn(kNotasCorrigidas),
+                         [](const testing::TestParamInfo<TNotaCorrigida>& i) { return std::string(i.param.nome); });
+
 // A desktop left open while another updates the database to a later
-// version: its runs are refused, naming the schema file it does not have,
-// and write nothing; a file of a library it does not load, or one before
-// its last, refuses nothing.
+// version: its runs are refused, naming the schema file it does not have
+// (wherever its name sorts among its own), and write nothing; a file of a
+// library it does not load refuses nothing.
 TEST_F(BancoDaVersaoAnterior, DesktopDeVersaoAnteriorRecusado)
 {
     TDialogosSimAnterior dialogos;
@@ -697,19 +828,26 @@ TEST_F(BancoDaVersaoAnterior, DesktopDeVersaoAnteriorRecusado)
         const char* biblioteca;
         const char* arquivo;
         bool recusa;
-    } casos[] = {{"OutroModulo", "900_outro.sql", false}, {"suite", "000_antes.sql", false}, {"suite", "999_futuro.sql", true}};
+    } casos[] = {{"OutroModulo", "900_outro.sql", false},
+                 {"suite", "000_antes.sql", true},
+                 {"suite", "055b_entre.sql", true},
+                 {"suite", "999_futuro.sql", true}};
     for (const auto& k : casos) {
+        const QString biblioteca = QString::fromLatin1(k.biblioteca), arquivo = QString::fromLatin1(k.arquivo);
         c.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
-                   {QString::fromLatin1(k.biblioteca), QString::fromLatin1(k.arquivo), QDateTime(QDate(2024, 6, 20), QTime(9, 0))});
+                   {biblioteca, arquivo, QDateTime(QDate(2024, 6, 20), QTime(9, 0))});
         c.Executar(QStringLiteral("delete from DUPLICATAENTPGTO where CODIGOEMPRESA = 1 and CODIGOPESSOA = 902"));
         const QString t = integrarDuplicatasDozeSo({QStringLiteral("3")});
         const QString msg = QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do programa (arquivo de "
-                                           "esquema suite/999_futuro.sql, que esta versão não tem).");
+                                           "esquema suite/%1, que esta versão não tem).")
+                                .arg(arquivo);
         EXPECT_EQ(t.contains(msg), k.recusa) << k.arquivo << ": " << t.toStdString();
         // The payment deleted is written again by a run, not by one refused.
         QSqlQuery q = c.Executar(QStringLiteral("select count(*) from DUPLICATAENTPGTO where CODIGOEMPRESA = 1 and CODIGOPESSOA = 902"));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), k.recusa ? 0 : 1) << k.arquivo << ": " << t.toStdString();
+        q.finish();
+        c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where BIBLIOTECA = ? and ARQUIVO = ?"), {biblioteca, arquivo});
     }
 }
 
