@@ -159,7 +159,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         listasLongas = QStringList{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
     int janelas = 0;
     QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos,
-        textosCortados;
+        textosCortados, menosDeTresLinhas;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -238,6 +238,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                     if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
                         titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
         }
+        // Every grid in sight of a record's window shows three rows at least.
+        if (!qobject_cast<TnFrmPowerParam*>(form.get()))
+            for (QTableView* g : form->findChildren<QTableView*>())
+                if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
+                    menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
         // A status bar's texts show whole (wrapped within the bar, never cut).
         for (TnStatusBar* barra : form->findChildren<TnStatusBar*>())
             for (QLabel* l : barra->findChildren<QLabel*>())
@@ -258,6 +263,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
     EXPECT_TRUE(poucasLinhas.isEmpty()) << "grades com poucas linhas:\n" << poucasLinhas.join(u'\n').toStdString();
+    EXPECT_TRUE(menosDeTresLinhas.isEmpty()) << "grades com menos de três linhas:\n" << menosDeTresLinhas.join(u'\n').toStdString();
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
     EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();

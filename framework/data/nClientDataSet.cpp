@@ -2,6 +2,7 @@
 #include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
+#include "data/nTravaExecucao.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -846,6 +847,7 @@ void TnClientDataSet::MergeChangeLog()
 
 // ------------------------------------------------------------- ApplyUpdates
 
+
 int TnClientDataSet::ApplyUpdates(int maxErrors)
 {
     mudouLinhas();
@@ -863,6 +865,100 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
             if (vivo.lock() && copia->Pendentes) RestaurarPendentes(*copia->Pendentes);
         });
     }
+
+    // Inside the saving transaction, for a detail dataset: true when the
+    // stored rows of a master whose rows are about to be written are not
+    // the ones read (another desktop added, changed or removed one since).
+    // Savers of one master's rows take them one after the other.
+    const auto grupoAlteradoNoBanco = [this](const std::vector<Linha*>& alteradas) -> bool {
+        if (!m_master || m_camposDetalhe.empty() || !m_provider.LeLinhasDaTabela()) return false;
+        const std::vector<int> chave = camposChave();
+        if (chave.empty()) return false;
+        // The masters whose rows change: the link values a change leaves or
+        // joins (null links belong to no master).
+        std::vector<QVector<QVariant>> grupos;
+        const auto grupoDe = [this](const QVector<QVariant>& valores) {
+            QVector<QVariant> g;
+            for (int i : m_camposDetalhe) {
+                if (ehNulo(valorEm(valores, i))) return QVector<QVariant>();
+                g << valorEm(valores, i);
+            }
+            return g;
+        };
+        const auto mesmoGrupo = [this](const QVector<QVariant>& valores, const QVector<QVariant>& g) {
+            for (size_t k = 0; k < m_camposDetalhe.size(); ++k) {
+                const int i = m_camposDetalhe[k];
+                if (!iguais(m_fields[size_t(i)]->DataType(), valorEm(valores, i), g[qsizetype(k)])) return false;
+            }
+            return true;
+        };
+        const auto juntar = [&](const QVector<QVariant>& valores) {
+            QVector<QVariant> g = grupoDe(valores);
+            if (g.isEmpty()) return;
+            for (const auto& h : grupos)
+                if (mesmoGrupo(valores, h)) return;
+            grupos.push_back(std::move(g));
+        };
+        for (const Linha* l : alteradas) {
+            if (l->status != TnUpdateStatus::Inserted) juntar(l->original);
+            if (l->status != TnUpdateStatus::Deleted) juntar(l->atual);
+        }
+        if (grupos.empty()) return false;
+        auto& con = nDMConexao();
+        if (con.TipoBanco() == TnTipoBanco::PostgreSQL) {
+            const QString tabela = TnDMConexao::NormalizarTabela(m_provider.NomeTabela());
+            QStringList campos;
+            for (int i : m_camposDetalhe) campos << m_fields[size_t(i)]->FieldName().toUpper();
+            std::vector<qint64> travas;
+            for (const auto& g : grupos) {
+                QStringList valores;
+                for (const QVariant& v : g) valores << v.toString();
+                travas.push_back(nChaveBloqueio(tabela, campos.join(u';'), valores.join(u';')));
+            }
+            std::sort(travas.begin(), travas.end()); // taken in one order by every saver
+            travas.erase(std::unique(travas.begin(), travas.end()), travas.end());
+            for (qint64 t : travas) {
+                QSqlQuery q = con.ExecutarGuardado(QStringLiteral("select pg_advisory_xact_lock(?)"), {t});
+                q.finish();
+            }
+        }
+        std::vector<TnChaveLinhas> chaves;
+        for (const auto& g : grupos) chaves.push_back({m_camposDetalhe, g});
+        std::vector<QVector<QVariant>> gravadas = m_provider.LerLinhas(chaves);
+        // The rows read of those masters, as read.
+        std::vector<const QVector<QVariant>*> lidas;
+        const auto doGrupo = [&](const QVector<QVariant>& valores) {
+            for (const auto& g : grupos)
+                if (mesmoGrupo(valores, g)) return true;
+            return false;
+        };
+        for (const auto& l : m_linhas)
+            if (l->status != TnUpdateStatus::Inserted && doGrupo(l->original)) lidas.push_back(&l->original);
+        for (const auto& l : m_excluidas)
+            if (doGrupo(l->original)) lidas.push_back(&l->original);
+        if (lidas.size() != gravadas.size()) return true;
+        std::vector<bool> visto(lidas.size(), false);
+        QMultiHash<size_t, size_t> porChave;
+        for (size_t k = 0; k < lidas.size(); ++k) porChave.insert(hashChave(*lidas[k], chave), k);
+        for (QVector<QVariant>& r : gravadas) {
+            if (r.size() < FieldCount()) r.resize(FieldCount());
+            bool achou = false;
+            const size_t h = hashChave(r, chave);
+            for (auto it = porChave.constFind(h); it != porChave.cend() && it.key() == h && !achou; ++it) {
+                const size_t k = it.value();
+                if (visto[k] || !mesmaChave(*lidas[k], r, chave)) continue;
+                // the columns a delete of the row would be found by
+                for (const auto& f : m_fields)
+                    if (f->InUpdate && !f->Calculated && f->InWhere && f->DataType() != TnFieldType::Blob
+                        && f->DataType() != TnFieldType::Float
+                        && !iguais(f->DataType(), valorEm(r, f->Index()), valorEm(*lidas[k], f->Index())))
+                        return true;
+                visto[k] = achou = true;
+            }
+            if (!achou) return true;
+        }
+        return false;
+    };
 
     std::vector<Linha*> alteradas;
     alteradas.reserve(size_t(m_alterados));
@@ -901,6 +997,10 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
         m_provider.LimparCache();
         con.StartTransaction();
         try {
+            // The rows of a master are saved as a whole: written over rows
+            // that are no longer the stored ones they would leave a set
+            // nobody typed (a split whose shares no longer add up).
+            if (grupoAlteradoNoBanco(alteradas)) throw EnRegistroAlterado();
             for (Linha* l : alteradas) {
                 const TnUpdateKind kind = l->status == TnUpdateStatus::Inserted ? TnUpdateKind::Insert
                                           : l->status == TnUpdateStatus::Deleted ? TnUpdateKind::Delete

@@ -227,7 +227,9 @@ TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
 
 // A value the program proposes is selected when its editor takes the focus
 // from the form or the keyboard, so that typing replaces it; a click places
-// the cursor. On the process panel and on a registration form alike.
+// the cursor. A number clicked while it has the focus (entered by Tab) is
+// selected too, unless the user typed there since. On the process panel and
+// on a registration form alike.
 TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
 {
     pessoa(1, QStringLiteral("ANA"), 1);
@@ -245,6 +247,8 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
         Qt::FocusReason motivo;
         const char* proposto;
         bool substituido;   // "2" typed replaces the proposal (else joins it)
+        bool cliqueComFoco = false; // a click once the editor has the focus
+        const char* antes = "";     // typed before that click
     };
     // MouseFocusReason: a click into the editor. A number is taken whole
     // by it; a name takes the cursor where the click fell.
@@ -252,7 +256,10 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
                           {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", true},
                           {processo.get(), numero, Qt::MouseFocusReason, "1", true},
                           {cadastro, nome, Qt::OtherFocusReason, "ANA", true},
-                          {cadastro, nome, Qt::MouseFocusReason, "ANA", false}};
+                          {cadastro, nome, Qt::MouseFocusReason, "ANA", false},
+                          {processo.get(), numero, Qt::TabFocusReason, "1", true, true},
+                          {processo.get(), numero, Qt::TabFocusReason, "1", false, true, "3"},
+                          {cadastro, nome, Qt::TabFocusReason, "ANA", false, true}};
     for (const Caso& c : casos) {
         const std::string rotulo = c.editor->objectName().toStdString() + " " + std::to_string(int(c.motivo));
         c.janela->show();
@@ -266,9 +273,15 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
             c.editor->setFocus(c.motivo);
         ASSERT_TRUE(c.editor->hasFocus()) << rotulo;
         QApplication::processEvents();
+        QTest::keyClicks(c.editor, QString::fromLatin1(c.antes));
+        if (c.cliqueComFoco) {
+            QTest::mouseClick(c.editor, Qt::LeftButton, {}, QPoint(c.editor->width() / 2, c.editor->height() / 2));
+            QApplication::processEvents();
+        }
         QTest::keyClicks(c.editor, QStringLiteral("2"));
+        const int tinha = int(qstrlen(*c.antes ? c.antes : c.proposto));
         if (c.substituido) EXPECT_EQ(c.editor->text(), QStringLiteral("2")) << rotulo;
-        else EXPECT_EQ(c.editor->text().size(), int(qstrlen(c.proposto)) + 1) << rotulo;
+        else EXPECT_EQ(c.editor->text().size(), tinha + 1) << rotulo;
         c.janela->hide();
     }
 }

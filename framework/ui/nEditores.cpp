@@ -427,6 +427,7 @@ constexpr const char* kSelecionarNoClique = "nSelecionarNoClique";
 constexpr const char* kCliqueDeEntrada = "nCliqueDeEntrada";
 constexpr const char* kTextoAoEntrar = "nTextoAoEntrar";
 constexpr const char* kPreenchidoAoEntrar = "nPreenchidoAoEntrar";
+constexpr const char* kIntocado = "nIntocadoDesdeAEntrada";
 
 class TnSelecaoAoEntrar : public QObject {
 public:
@@ -445,19 +446,47 @@ public:
             const bool preenchido = le->text() != le->property(kTextoAoEntrar).toString()
                                     || le->property(kPreenchidoAoEntrar).toBool();
             le->setProperty(kPreenchidoAoEntrar, false);
-            if ((le->property(kSelecionarNoClique).toBool() || preenchido) && !le->hasSelectedText() && !le->isModified()
-                && !le->isReadOnly() && le->hasFocus())
+            const bool parteSelecionada = le->hasSelectedText() && le->selectedText() != le->text();
+            if ((le->property(kSelecionarNoClique).toBool() || preenchido) && !parteSelecionada && !le->isModified()
+                && !le->isReadOnly() && le->hasFocus()) {
                 le->selectAll();
+                // Again once the release is handled: a press inside a
+                // selection (the value selected as it was entered) lets the
+                // editor drop the selection on the release.
+                QPointer<QLineEdit> p(le);
+                QTimer::singleShot(0, le, [p] {
+                    if (p && p->hasFocus() && !p->isModified()) p->selectAll();
+                });
+            }
+            return false;
+        }
+        if (e->type() == QEvent::MouseButtonPress) {
+            // A click in an editor that already has the focus, entered by
+            // the keyboard or the form and not typed into or moved in since,
+            // selects it as the click that brings the focus in would; once
+            // the user typed or moved the cursor, a click places it.
+            if (!le->hasFocus() || !le->property(kIntocado).toBool() || le->property(kCliqueDeEntrada).toBool())
+                return false;
+            le->setProperty(kIntocado, false);
+            if (le->isModified() || le->isReadOnly()) return false;
+            le->setProperty(kCliqueDeEntrada, true);
+            le->setProperty(kTextoAoEntrar, le->text());
+            return false;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            le->setProperty(kIntocado, false);
             return false;
         }
         if (e->type() == QEvent::FocusOut) {
             le->setProperty(kCliqueDeEntrada, false);
             le->setProperty(kPreenchidoAoEntrar, false);
+            le->setProperty(kIntocado, false);
             return false;
         }
         if (e->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
         if (le->isModified() || le->isReadOnly()) return false;
+        if (motivo != Qt::MouseFocusReason && motivo != Qt::PopupFocusReason) le->setProperty(kIntocado, true);
         if (motivo == Qt::MouseFocusReason) {
             le->setProperty(kCliqueDeEntrada, true);
             le->setProperty(kTextoAoEntrar, le->text());

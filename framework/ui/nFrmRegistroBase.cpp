@@ -690,6 +690,13 @@ bool TnFrmRegistroBase::ConfirmarFechamento()
 
 void TnFrmRegistroBase::reject()
 {
+    // A grid held inside another window (a record's detail grid) is never
+    // hidden alone: Esc there closes the window, which asks once about what
+    // is pending in all of it.
+    if (!isWindow()) {
+        if (auto* janela = qobject_cast<QDialog*>(window())) janela->close();
+        return;
+    }
     if (!ConfirmarFechamento()) return;
     QDialog::reject();
 }
@@ -805,6 +812,7 @@ TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, con
     auto* grade = new TnFrmGrid(det, TnFrmGrid::Edicao, this);
     grade->SetEmbutido(true);
     grade->Configurar();
+    nTresLinhasAoMenos(grade->Grade()); // never squeezed below three rows by the master's fields
     m_detalhes->addTab(grade, det->Recurso().Caption.isEmpty() ? det->Name() : det->Recurso().Caption);
     m_detalhes->show();
     // The master's save and cancel follow the detail's changes too.

@@ -6,6 +6,7 @@
 // them, and a 100 typed over them is weighed with what the save stores.
 #include "nTestes.h"
 #include "contas/nDovraDMDOVRACONTA_U.h"
+#include "core/nAlteracoesPendentes.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -17,6 +18,7 @@
 #include "ui/nFrmGrid.h"
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <memory>
 
@@ -43,7 +45,7 @@ protected:
                                         {"MODALIDADECONTA", 0}});
         InserirLinha("DOVRACENTROCUSTO", {{"CODIGOCENTROCUSTO", 100}, {"CLASSIFCENTROCUSTO", "1"}, {"TIPOCENTROCUSTO", 1},
                                           {"DESCRCENTROCUSTO", "Centros"}});
-        for (int c : {101, 102})
+        for (int c : {101, 102, 103})
             InserirLinha("DOVRACENTROCUSTO", {{"CODIGOCENTROCUSTO", c}, {"CLASSIFCENTROCUSTO", QStringLiteral("1.%1").arg(c - 100)},
                                               {"TIPOCENTROCUSTO", 2}, {"DESCRCENTROCUSTO", QStringLiteral("Centro %1").arg(c)}});
     }
@@ -137,6 +139,110 @@ TEST_F(RateioEmDoisDesktops, SegundoARatearARecusaComoRegistroAlteradoEMostraOGr
         Dlg().Mensagens.clear();
         janela.reset();
     }
+}
+
+// The stored split changed by another desktop while this one edits other
+// rows of it (no row of this save meets a row the other save wrote): the
+// save is refused as stale all the same, nothing of it stored, and after
+// Cancelar the grid shows what is stored.
+TEST_F(RateioEmDoisDesktops, RateioMudadoPorOutroDesktopRecusadoComoRegistroAlterado)
+{
+    const QString alterado = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
+    struct Caso {
+        const char* nome;
+        QStringList antes;      // stored when this desktop opens the account, "centre percentage"
+        QString outro;          // what the other desktop does meanwhile
+        QList<std::pair<int, const char*>> digitado; // shares this desktop types (edits or new rows)
+        QStringList gravado;    // stored, and shown after Cancelar
+    };
+    const QList<Caso> casos{
+        {"outro exclui uma parte; aqui uma alterada e outra incluída", {"101 60.00", "102 40.00"},
+         QStringLiteral("delete from DOVRACONTACUSTO where CODIGOCENTROCUSTO = 102"), {{101, "50,00"}, {103, "10,00"}},
+         {QStringLiteral("101 60,00")}},
+        {"sem rateio ao abrir; outro grava 60/40; aqui 100 noutro centro", {},
+         QStringLiteral("insert into DOVRACONTACUSTO (CODIGOCONTA, CODIGOCENTROCUSTO, PERCENTUALCC) values "
+                        "(4, 101, 60), (4, 102, 40)"),
+         {{103, "100,00"}}, {QStringLiteral("101 60,00"), QStringLiteral("102 40,00")}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ExecutarOutroDesktop(QStringLiteral("delete from DOVRACONTACUSTO"));
+        for (const QString& a : caso.antes)
+            InserirLinha("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", a.section(u' ', 0, 0).toInt()},
+                                             {"PERCENTUALCC", a.section(u' ', 1, 1)}});
+        TnDMGuard dm(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
+        std::unique_ptr<QDialog> janela(CriarForm(dm.get()));
+        auto* f = qobject_cast<TnFrmCadastro*>(janela.get());
+        ASSERT_NE(f, nullptr);
+        f->show();
+        auto* conta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+        ASSERT_TRUE(conta->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+        TnFrmGrid* grade = f->GradeDetalhe(0);
+        ASSERT_NE(grade, nullptr);
+        TnDMClientDataSet* rateio = grade->DM();
+        ASSERT_EQ(Mostrado(grade).size(), caso.antes.size());
+        ExecutarOutroDesktop(caso.outro);
+        TnClientDataSet* linhas = rateio->nClientDataSet;
+        for (const auto& [centro, percentual] : caso.digitado) {
+            if (linhas->Locate(QStringLiteral("CODIGOCENTROCUSTO"), {centro})) linhas->Edit();
+            else {
+                linhas->Append();
+                rateio->Campo(QStringLiteral("CODIGOCENTROCUSTO"))->SetValue(centro);
+            }
+            rateio->Campo(QStringLiteral("PERCENTUALCC"))->SetAsString(QString::fromLatin1(percentual));
+            linhas->Post();
+        }
+        Dlg().Responder(1); // "Não": keep what was typed for now
+        EXPECT_FALSE(f->Gravar());
+        ASSERT_FALSE(Dlg().Perguntas.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(Dlg().Perguntas.last().startsWith(alterado)) << Dlg().Perguntas.last().toStdString();
+        EXPECT_FALSE(Dlg().Mensagens.join(u'\n').contains(QStringLiteral("ultrapassar")));
+        // nothing of this save stored
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4")), caso.gravado.size());
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCENTROCUSTO = 103")), 0);
+        ASSERT_TRUE(f->Cancelar());
+        EXPECT_EQ(Mostrado(grade), caso.gravado);
+        Dlg().Perguntas.clear();
+        Dlg().Mensagens.clear();
+        janela.reset();
+    }
+}
+
+// Esc in the split's grid is Esc in the account's window: with shares typed
+// the one question is asked and both stay open on "Cancelar"; with nothing
+// pending the window closes (the grid is never hidden alone).
+TEST_F(RateioEmDoisDesktops, EscNaGradeFechaAJanela)
+{
+    TnDMGuard dm(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
+    std::unique_ptr<QDialog> janela(CriarForm(dm.get()));
+    auto* f = qobject_cast<TnFrmCadastro*>(janela.get());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_TRUE(dynamic_cast<TnDMClientDataSet*>(dm.get())->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+    TnFrmGrid* grade = f->GradeDetalhe(0);
+    ASSERT_NE(grade, nullptr);
+    ASSERT_TRUE(grade->isVisible());
+    const auto esc = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(grade, &e);
+    };
+    TnDMClientDataSet* rateio = grade->DM();
+    rateio->nClientDataSet->Append();
+    rateio->Campo(QStringLiteral("CODIGOCENTROCUSTO"))->SetValue(101);
+    rateio->Campo(QStringLiteral("PERCENTUALCC"))->SetAsString(QStringLiteral("60,00"));
+    rateio->nClientDataSet->Post();
+    Dlg().Responder(2); // "Cancelar"
+    esc();
+    ASSERT_EQ(Dlg().Perguntas.size(), 1);
+    EXPECT_EQ(Dlg().Perguntas.last(), nMsgAlteracoesPendentes());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(grade->isVisible());
+    ASSERT_TRUE(f->Cancelar());
+    Dlg().Perguntas.clear();
+    esc();
+    EXPECT_TRUE(Dlg().Perguntas.isEmpty());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO")), 0);
 }
 
 } // namespace

@@ -28,9 +28,24 @@ Decimal TTarvoDMRateioCentroCusto::soma(const TnCondicao& cond) const
     return (v.isNull() || !v.isValid()) ? Decimal() : Decimal::fromVariant(v, 2);
 }
 
-Decimal TTarvoDMRateioCentroCusto::SomaArmazenada() const
+Decimal TTarvoDMRateioCentroCusto::SomaNaTela() const
 {
-    return soma(condicaoGrupo([this](const QString& c) { return Campo(c)->Value(); }));
+    const TnClientDataSet* ds = nClientDataSet;
+    const int iPerc = ds->FieldIndex(kPercentual);
+    const int atual = ds->State() == TnDataSetState::Insert ? -1 : ds->RecNo() - 1;
+    QList<std::pair<int, QString>> grupo;
+    for (const QString& c : CamposGrupo()) grupo.append({ds->FieldIndex(c), Campo(c)->AsString()});
+    Decimal total;
+    for (int l = 0; l < ds->RecordCount(); ++l) {
+        if (l == atual) continue;
+        bool doGrupo = true;
+        for (const auto& [campo, valor] : grupo)
+            if (campo < 0 || ds->ValorNaLinha(l, campo).toString() != valor) doGrupo = false;
+        if (!doGrupo) continue;
+        const QVariant p = ds->ValorNaLinha(l, iPerc);
+        if (!p.isNull() && p.isValid()) total += Decimal::fromVariant(p, 2);
+    }
+    return total;
 }
 
 void TTarvoDMRateioCentroCusto::ConfigurarAutoValor(TnField* sender)
@@ -39,7 +54,7 @@ void TTarvoDMRateioCentroCusto::ConfigurarAutoValor(TnField* sender)
     auto* ds = nClientDataSet;
     if (ds->State() != TnDataSetState::Insert && ds->State() != TnDataSetState::Edit) return;
     if (Campo(kServico)->IsNull() || !Campo(kPercentual)->IsNull()) return;
-    Campo(kPercentual)->SetAsDecimal(kCem - SomaArmazenada());
+    Campo(kPercentual)->SetAsDecimal(kCem - SomaNaTela());
 }
 
 void TTarvoDMRateioCentroCusto::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& f)
@@ -61,15 +76,9 @@ void TTarvoDMRateioCentroCusto::ValidarDado()
                                                      {TnDMConexao::ParaBind(Campo(kCentro)->Value())}));
     if (VarToIntDef(tipo, 0) != 2) throw EnException(TDovraMensagens::CentroCustoAnalitica());
 
-    auto* ds = nClientDataSet;
-    const bool editando = ds->State() == TnDataSetState::Edit;
-    Decimal total = SomaArmazenada();
-    // A row already stored counts with its new share in place of the old one.
-    if (editando && ds->UpdateStatus() != TnUpdateStatus::Inserted)
-        total = total - Decimal::fromVariant(percentual->OldValue(), 2) + valor;
-    else
-        total = total + valor;
-    if (total > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
+    // The shares on screen (the save stores them as a whole; the stored sum
+    // is weighed again when it is written).
+    if (SomaNaTela() + valor > kCem) throw EnField(kPercentual, TDovraPercentual::MaximoPercentual());
 }
 
 void TTarvoDMRateioCentroCusto::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,

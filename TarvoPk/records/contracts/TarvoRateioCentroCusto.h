@@ -22,8 +22,9 @@ public:
     void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
     void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
 
-    // Sum of the stored shares of the service of the current row.
-    Decimal SomaArmazenada() const;
+    // Sum of the shares the other rows on screen give the service of the
+    // current row.
+    Decimal SomaNaTela() const;
 
 protected:
     // Columns that group the shares (office, client and service of a

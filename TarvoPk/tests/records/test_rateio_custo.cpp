@@ -148,6 +148,50 @@ TEST_F(RateioContrato, SomaConferidaNaTransacao)
     EXPECT_EQ(Gravar(), Erro{});
 }
 
+TEST_F(RateioContrato, PartesPesadasComoEstaoNaTela)
+{
+    // 60/40 stored; shares changed in the grid before one save are weighed
+    // as the grid leaves them, and a new row proposes what the grid leaves free.
+    struct Passo { int centro; const char* percentual; }; // null: the row deleted
+    const struct {
+        const char* nome;
+        QList<Passo> passos;
+        const char* proposto; // proposed to a new row afterwards
+        QList<std::pair<int, const char*>> gravado;
+    } casos[] = {
+        {"60 baixado a 30, 40 subido a 70", {{2, "30"}, {3, "70"}}, "0", {{2, "30"}, {3, "70"}}},
+        {"40 excluído, 60 subido a 100", {{3, nullptr}, {2, "100"}}, "0", {{2, "100"}}},
+        {"40 excluído", {{3, nullptr}}, "40", {{2, "60"}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ExecutarOutroDesktop("delete from SERVICOCONTRATOCUSTO");
+        m_dm->Fechar();
+        m_dm->Abrir();
+        Nova(2, "60");
+        ASSERT_EQ(Gravar(), Erro{});
+        Nova(3, "40");
+        ASSERT_EQ(Gravar(), Erro{});
+        TnClientDataSet* ds = m_dm->nClientDataSet;
+        for (const Passo& p : caso.passos) {
+            ASSERT_TRUE(ds->Locate("CODIGOCENTROCUSTO", {p.centro}));
+            if (!p.percentual) {
+                ds->Delete();
+                continue;
+            }
+            ds->Edit();
+            F("PERCENTUALCC")->SetAsString(QString::fromLatin1(p.percentual));
+            EXPECT_NO_THROW(ds->Post());
+        }
+        Nova(4);
+        EXPECT_EQ(F("PERCENTUALCC")->AsDecimal(), D(caso.proposto));
+        ds->Cancel();
+        EXPECT_NO_THROW(m_dm->Gravar());
+        EXPECT_EQ(Contar("SERVICOCONTRATOCUSTO"), caso.gravado.size());
+        for (const auto& [centro, percentual] : caso.gravado) EXPECT_EQ(Percentual(centro), D(percentual)) << centro;
+    }
+}
+
 TEST_F(RateioContrato, EscritorioSemCentroCustoContabilAvisado)
 {
     InserirLinha("DOVRACFGFINANCEIRO", {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"UTILCENTROCUSTO", "1"},
