@@ -133,7 +133,7 @@ QString LimparString(const QString& s)
     return r;
 }
 
-QString cortar(const QString& s, int tam) { return tam > 0 ? s.left(tam) : s; }
+QString cortar(const QString& s, int tam) { return TarvoTextosNfse::CortarCaracteres(s, tam); }
 
 } // namespace
 
@@ -679,7 +679,15 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem);
+    const QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
+    // A refusal already told of this RPS (the same field with the same
+    // text) is told once; a run starts with none told.
+    if (!FOcorreramErros) FProblemasRelatados.clear();
+    if (AMarcarComoErro) {
+        if (FProblemasRelatados.contains(linha)) return;
+        FProblemasRelatados.insert(linha);
+    }
+    Msg(ntMsgAviso, linha);
     if (AMarcarComoErro) FOcorreramErros = true;
 }
 
@@ -2206,6 +2214,19 @@ void acrescentarDigitos(QString& r, QStringView t)
         if (c >= u'0' && c <= u'9') r.append(c);
 }
 
+// A phone as typed up to its extension ("3333-4444 ramal 21", "r. 21",
+// "ext 21", "x21", "3333-4444/21"): the extension is not part of the number.
+QStringView semRamal(QStringView fone)
+{
+    static const QRegularExpression marca(QStringLiteral("ramal|ram\\.|\\br\\s*\\.|\\br\\s*\\d|ext|\\bx|x\\s*\\d|/|#"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    qsizetype primeiroDigito = 0;
+    while (primeiroDigito < fone.size() && !(fone.at(primeiroDigito) >= u'0' && fone.at(primeiroDigito) <= u'9'))
+        ++primeiroDigito;
+    const QRegularExpressionMatch m = marca.match(fone.toString(), primeiroDigito);
+    return m.hasMatch() ? fone.left(m.capturedStart()) : fone;
+}
+
 // The number of a phone as typed: the text after the first ")".
 QStringView numeroDoTelefone(QStringView fone)
 {
@@ -2233,7 +2254,10 @@ struct TnDigitosTelefone {
 TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSeparado = false)
 {
     TnDigitosTelefone t;
+    fone = semRamal(fone);
     acrescentarDdd(t.Ddd, ddd, fone);
+    // The trunk prefix in front of an area code ("048" is 48).
+    if (t.Ddd.size() == 3 && t.Ddd.front() == u'0') t.Ddd.remove(0, 1);
     t.Numero.reserve(fone.size());
     acrescentarDigitos(t.Numero, numeroDoTelefone(fone));
     // 55, the area code and 8 or 9 digits, after the international prefix
@@ -2242,14 +2266,16 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSep
     qsizetype prefixo = 0;
     if ((todos.size() == 14 || todos.size() == 15) && todos.startsWith(QLatin1String("0055"))) prefixo = 4;
     else if ((todos.size() == 12 || todos.size() == 13) && todos.startsWith(QLatin1String("55"))) prefixo = 2;
-    if (prefixo == 0) return t;
     // Left out of the area code first, the rest of it of the number.
     const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
     t.Ddd.remove(0, doDdd);
     t.Numero.remove(0, prefixo - doDdd);
-    // The area code the country code was followed by, where it has a field
-    // of its own.
-    if (dddSeparado && t.Ddd.isEmpty() && t.Numero.size() > 9) {
+    if (!t.Ddd.isEmpty()) return t;
+    // A number typed with its area code and no area code apart: the trunk
+    // prefix left out ("048 3333-4444"), and the area code taken out of the
+    // 10 or 11 national digits where it has a field of its own.
+    if ((t.Numero.size() == 11 || t.Numero.size() == 12) && t.Numero.front() == u'0') t.Numero.remove(0, 1);
+    if (dddSeparado && (t.Numero.size() == 10 || t.Numero.size() == 11)) {
         t.Ddd = t.Numero.left(2);
         t.Numero.remove(0, 2);
     }

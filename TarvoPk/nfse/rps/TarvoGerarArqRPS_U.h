@@ -449,6 +449,8 @@ public:
     TnClientDataSet* curSERVICONOTACOMPLEM = nullptr;
     TnClientDataSet* FCdsExcecaoIss = nullptr;
     bool FOcorreramErros = false;
+    // The refusals told in this run, each line once.
+    QSet<QString> FProblemasRelatados;
     QString FParPath;
     QString FParSerieNF;
     QString FParObservacao;
