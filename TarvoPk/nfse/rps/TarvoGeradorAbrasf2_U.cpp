@@ -600,7 +600,8 @@ QString TnDeclaracaoAbrasf2::Telefone()
     case TnTelefoneTomadorRps::DddENumero: {
         const TnNotaRps& nota = g.Nota();
         const QString cliente = QString::number(nota.CodigoCliente.Valor);
-        if (nota.TomadorDddFone.Nulo)
+        // The area code typed in front of the number is the area code.
+        if (g.LimparDddSeparado(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()).isEmpty())
             g.RelatarProblemaGeracaoRPS(
                 QStringLiteral("Cliente ") + cliente + QStringLiteral(" não possui DDD informado no cadastro de Pessoa"), true);
         if (nota.TomadorNumeroFone.Nulo)

@@ -1,5 +1,6 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/TarvoTextosNfse_U.h"
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include "billing/TarvoDatasLinha_U.h"
 #include "campos/CFGESCRITORIO.h"
@@ -680,15 +681,21 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
     const QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
-    // A refusal already told of this RPS (the same field with the same
-    // text) is told once; a run starts with none told.
-    if (!FOcorreramErros) FProblemasRelatados.clear();
-    if (AMarcarComoErro) {
-        if (FProblemasRelatados.contains(linha)) return;
-        FProblemasRelatados.insert(linha);
-    }
     Msg(ntMsgAviso, linha);
     if (AMarcarComoErro) FOcorreramErros = true;
+}
+
+void TTarvoGerarArqRPS::RelatarRecusaDoCampo(const QString& AMensagem)
+{
+    // A field's refusal told once for its RPS: the check of the field's
+    // value and the check of the RPS's texts by the schema find the same
+    // value. Two elements of the RPS with the same name and text (the
+    // taker's and the intermediary's registration) are two refusals.
+    const QString chave = Nota().Serie.Texto().trimmed() + u' ' + QString::number(Nota().Numero.Valor) + u'\n' + AMensagem;
+    if (!FOcorreramErros) FProblemasRelatados.clear();
+    if (FProblemasRelatados.contains(chave)) return;
+    if (!FConferindoTextosDoRps) FProblemasRelatados.insert(chave);
+    RelatarProblemaGeracaoRPS(AMensagem, true);
 }
 
 TnLimiteTextoXsd TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
@@ -714,6 +721,8 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
 {
     // (A frame that gives no text of its RPS has none checked here.)
     if (!TemEsquemaLote() || AXml.isEmpty()) return;
+    FConferindoTextosDoRps = true;
+    const auto fim = qScopeGuard([this] { FConferindoTextosDoRps = false; });
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
     QXmlStreamReader x(AXml);
@@ -777,7 +786,11 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
             i = FLimitesArvore.insert(chave, LimiteNoEsquema(QString::fromLatin1(nome), pai ? QString::fromLatin1(pai) : QString()));
         if (!i->TemFacetas()) return;
         const TnViolacaoXsd v = i->Violacao(texto);
-        if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v), true);
+        if (v) {
+            FConferindoTextosDoRps = true;
+            RelatarRecusaDoCampo(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v));
+            FConferindoTextosDoRps = false;
+        }
     });
 }
 
@@ -785,7 +798,7 @@ const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, cons
 {
     if (!ARegra.TemFacetas()) return ATexto;
     const TnViolacaoXsd v = ARegra.Violacao(ATexto);
-    if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(ACampo, ATexto, ARegra, v), true);
+    if (v) RelatarRecusaDoCampo(ProblemaNoEsquema(ACampo, ATexto, ARegra, v));
     return ATexto;
 }
 
@@ -834,11 +847,10 @@ QString TTarvoGerarArqRPS::ProblemaNoEsquema(const QString& ACampo, const QStrin
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
 {
-    RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
-                                  .arg(ACampo)
-                                  .arg(ALimite)
-                                  .arg(ATamanho),
-                              true);
+    RelatarRecusaDoCampo(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+                             .arg(ACampo)
+                             .arg(ALimite)
+                             .arg(ATamanho));
 }
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)
@@ -2271,6 +2283,8 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSep
     t.Ddd.remove(0, doDdd);
     t.Numero.remove(0, prefixo - doDdd);
     if (!t.Ddd.isEmpty()) return t;
+    // A number abroad ("+1 212 ...", "0048 ...") is kept as typed.
+    if (prefixo == 0 && (fone.trimmed().startsWith(u'+') || t.Numero.startsWith(QLatin1String("00")))) return t;
     // A number typed with its area code and no area code apart: the trunk
     // prefix left out ("048 3333-4444"), and the area code taken out of the
     // 10 or 11 national digits where it has a field of its own.

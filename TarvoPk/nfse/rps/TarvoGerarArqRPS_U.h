@@ -183,6 +183,8 @@ public:
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
     // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+    // A refusal of a field, told once for its RPS.
+    void RelatarRecusaDoCampo(const QString& AMensagem);
 
     // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
     // What the schema allows the text of the element ACampo (declared in the
@@ -449,8 +451,9 @@ public:
     TnClientDataSet* curSERVICONOTACOMPLEM = nullptr;
     TnClientDataSet* FCdsExcecaoIss = nullptr;
     bool FOcorreramErros = false;
-    // The refusals told in this run, each line once.
+    // The refusals of fields told in this run, by RPS and text.
     QSet<QString> FProblemasRelatados;
+    bool FConferindoTextosDoRps = false;
     QString FParPath;
     QString FParSerieNF;
     QString FParObservacao;
