@@ -680,7 +680,11 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    const QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
+    QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
+    // A control character typed in a quoted text (a NUL in a client's
+    // name) is shown as a blank.
+    for (QChar& c : linha)
+        if (c.category() == QChar::Other_Control) c = u' ';
     Msg(ntMsgAviso, linha);
     if (AMarcarComoErro) FOcorreramErros = true;
 }
@@ -855,7 +859,10 @@ void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype 
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)
 {
-    Msg(ntMsgAviso, t);
+    QString linha = t;
+    for (QChar& c : linha)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    Msg(ntMsgAviso, linha);
     FOcorreramErros = true;
 }
 

@@ -1484,6 +1484,9 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
          QStringLiteral("RPS \"A 5\": O valor do campo 'nmTomador' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         {79, {{"update CLIENTE set BAIRROENDERCLIENTE = ?", bairro35}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'nmBairro' excede o tamanho máximo de 30 caracteres (35 informados)"), false},
+        // Beyond the layout's 40 too: the count is what was typed.
+        {79, {{"update CLIENTE set BAIRROENDERCLIENTE = ?", AoTamanhoVarredura(QStringLiteral("Jardim Atlantico "), 50)}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'nmBairro' excede o tamanho máximo de 30 caracteres (50 informados)"), false},
         // The item's observation and the invoice's in the discrimination.
         {11,
          {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600},
