@@ -173,7 +173,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
-    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
     {51, VerificacaoVarredura::Esquema,
      "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
      "lot element names it \"Id\""},
