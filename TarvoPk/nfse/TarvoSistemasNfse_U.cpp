@@ -227,7 +227,7 @@ const TnEntradaSistemaNfse kTabela[] = {
     {.Codigo = 67, .Nome = "FissLex",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSFissLex", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRPSFissLex",
-     .EsquemaLote = "nfse/FissLex/1.00/nfse.xsd", .RotinaCancelamento = C::Abrasf, .ClienteCancelamento = "TWsdlServicoCancelarNfseFissLex",
+     .EsquemaLote = "nfse/FissLex/1.00/nfse.xsd", .EstruturaPropriaDoProvedor = true, .RotinaCancelamento = C::Abrasf, .ClienteCancelamento = "TWsdlServicoCancelarNfseFissLex",
      .PedidoCancelamento = {.Modelo = "SinopMT", .InscricaoNoPedido = true}},
     {.Codigo = 69, .Nome = "RS0096",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSRS0096", .Consulta = Q::Processo,

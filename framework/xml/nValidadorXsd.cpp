@@ -1,5 +1,7 @@
 #include "xml/nValidadorXsd.h"
 #include "xml/nXmlInterno.h"
+#include "xml/nXmlUtils.h"
+#include "xml/nXMLDocument.h"
 #include "core/nExceptions.h"
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <QMutex>
 #include <QFile>
 #include <QSet>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <memory>
 #include <optional>
@@ -117,7 +121,14 @@ struct TnTamanhosXsd {
         bool Complexo = false; // an inline complex type
         QString BaseProprio;   // the type its inline simple type restricts
         TnFacetasPasso Proprias;  // its inline simple type's facets
+        QString Ref;           // a reference to a global element (local name)
+        QString Arquivo;       // the file declaring it
+        QString Namespace;     // the element's namespace in a document (empty: none)
     };
+    // The file and target namespace of each named complex type, and the file
+    // of each global element.
+    QHash<QString, std::pair<QString, QString>> ArquivoTipo;
+    QHash<QString, QString> ArquivoGlobal;
     QHash<QString, QString> BaseSimples;  // simple type -> the type it restricts
     QHash<QString, TnFacetasPasso> FacetasSimples;  // simple type -> its own facets
     QHash<QString, QString> BaseComplexa; // complex type -> the type it extends
@@ -133,7 +144,9 @@ struct TnTamanhosXsd {
         return &Elementos[atuais.last().first][atuais.last().second];
     }
 
-    void ler(const QString& arquivo, QSet<QString>& lidos)
+    // `herdado`: the target namespace of the file including this one (a
+    // file without its own takes it).
+    void ler(const QString& arquivo, QSet<QString>& lidos, const QString& herdado = QString())
     {
         const QString caminho = QFileInfo(arquivo).absoluteFilePath();
         if (lidos.contains(caminho)) return;
@@ -145,8 +158,10 @@ struct TnTamanhosXsd {
         QStringList elementos;     // the elements being read, innermost last
         QStringList simples;       // the named simple types being read (empty: anonymous)
         QList<std::pair<QString, qsizetype>> atuais; // the declaration of each element being read (name, index)
-        QStringList inclusoes;
+        QList<std::pair<QString, bool>> inclusoes;  // (file, included: same namespace)
         int atributos = 0;         // attribute declarations open: their types are not the element's
+        QString alvo;              // the file's target namespace
+        bool qualificados = false; // local elements in the target namespace (elementFormDefault)
         // The facets of the simple type being read: a named one's, or the
         // inline one of the element being read.
         const auto facetas = [&]() -> TnFacetasPasso* {
@@ -165,14 +180,21 @@ struct TnTamanhosXsd {
                     const int v = atributo("value").trimmed().toInt(&ok);
                     return ok ? v : -1;
                 };
-                if (nome == u"import" || nome == u"include") {
+                if (nome == u"schema") {
+                    alvo = atributo("targetNamespace");
+                    if (alvo.isEmpty()) alvo = herdado;
+                    qualificados = atributo("elementFormDefault") == u"qualified";
+                } else if (nome == u"import" || nome == u"include") {
                     const QString local = atributo("schemaLocation");
-                    if (!local.isEmpty()) inclusoes << QFileInfo(caminho).dir().filePath(local);
+                    if (!local.isEmpty()) inclusoes.append({QFileInfo(caminho).dir().filePath(local), nome == u"include"});
                 } else if (nome == u"attribute") {
                     ++atributos;
                 } else if (nome == u"complexType") {
                     const QString n = atributo("name");
-                    if (!n.isEmpty()) Complexos.insert(n);
+                    if (!n.isEmpty()) {
+                        Complexos.insert(n);
+                        ArquivoTipo.insert(n, {caminho, alvo});
+                    }
                     if (Declaracao* d = n.isEmpty() ? atual(atuais) : nullptr) d->Complexo = true;
                     contextos << (n.isEmpty() ? u'@' + elementos.value(elementos.size() - 1) : n);
                 } else if (nome == u"extension") {
@@ -215,17 +237,23 @@ struct TnTamanhosXsd {
                     if (TnFacetasPasso* p = facetas()) p->Enumeracao << atributo("value");
                 } else if (nome == u"element") {
                     const QString n = atributo("name");
+                    const QString ref = local(atributo("ref"));
                     qsizetype i = -1;
-                    if (!n.isEmpty()) {
-                        QList<Declaracao>& lista = Elementos[n];
+                    if (!n.isEmpty() || !ref.isEmpty()) {
+                        QList<Declaracao>& lista = Elementos[n.isEmpty() ? ref : n];
                         Declaracao d;
                         d.Contexto = contextos.isEmpty() ? QString() : contextos.last();
                         d.Tipo = local(atributo("type"));
+                        d.Ref = ref;
+                        d.Arquivo = caminho;
+                        const QString forma = atributo("form");
+                        if (contextos.isEmpty() || forma == u"qualified" || (forma.isEmpty() && qualificados)) d.Namespace = alvo;
+                        if (contextos.isEmpty() && !n.isEmpty()) ArquivoGlobal.insert(n, caminho);
                         lista.append(d);
                         i = lista.size() - 1;
                     }
                     elementos << n;
-                    atuais.append({n, i});
+                    atuais.append({n.isEmpty() ? ref : n, i});
                 }
             } else if (x.isEndElement()) {
                 if (nome == u"complexType" && !contextos.isEmpty()) contextos.removeLast();
@@ -240,8 +268,8 @@ struct TnTamanhosXsd {
         if (x.hasError())
             throw EnException(QStringLiteral("O esquema XML \"%1\" não pôde ser lido: %2").arg(arquivo, x.errorString()));
         f.close();
-        for (const QString& i : std::as_const(inclusoes))
-            if (QFileInfo::exists(i)) ler(i, lidos);
+        for (const auto& [i, incluido] : std::as_const(inclusoes))
+            if (QFileInfo::exists(i)) ler(i, lidos, incluido ? alvo : QString());
     }
 
     // The blanks handling of a built-in type by its local name: xs:string
@@ -320,6 +348,7 @@ struct TnTamanhosXsd {
     {
         QSet<QString> r;
         for (const Declaracao& d : Elementos.value(pai)) {
+            if (!d.Ref.isEmpty()) continue;
             QString t = d.Complexo ? u'@' + pai : d.Tipo;
             for (int passos = 0; passos < 32 && !t.isEmpty() && !r.contains(t); ++passos) {
                 r.insert(t);
@@ -349,13 +378,56 @@ struct TnTamanhosXsd {
         return r;
     }
 
+    // The namespace an element of this name is in within a document: that of
+    // its first declaration (a reference's, that of the global it names).
+    std::optional<QString> namespaceDe(const QString& elemento) const
+    {
+        const auto i = Elementos.constFind(elemento);
+        if (i == Elementos.constEnd() || i->isEmpty()) return std::nullopt;
+        for (const Declaracao& d : *i)
+            if (d.Ref.isEmpty()) return d.Namespace;
+        return std::nullopt;
+    }
+
+    // Whether the files declare a global element of this name.
+    bool global(const QString& elemento) const { return ArquivoGlobal.contains(elemento); }
+
+    // The one named complex type the declarations of `elemento` (inside an
+    // element named `pai`, when given) give it; empty when they give none
+    // or several.
+    // Declarations that give it several are told apart by the element's
+    // first child (`filho`): the type that declares a child of that name.
+    QString tipoComplexo(const QString& elemento, const QString& pai, const QString& filho = QString()) const
+    {
+        const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
+        QSet<QString> tipos;
+        for (const Declaracao& d : Elementos.value(elemento)) {
+            if (!d.Ref.isEmpty() || d.Contexto.isEmpty()) continue;
+            if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
+            if (d.Complexo || !Complexos.contains(d.Tipo)) return QString();
+            tipos.insert(d.Tipo);
+        }
+        if (tipos.size() > 1 && !filho.isEmpty()) {
+            QSet<QString> comFilho;
+            for (const QString& t : std::as_const(tipos)) {
+                // The type with those it extends.
+                QSet<QString> cadeia;
+                for (QString c = t; !c.isEmpty() && !cadeia.contains(c) && cadeia.size() < 32; c = BaseComplexa.value(c)) cadeia.insert(c);
+                for (const Declaracao& d : Elementos.value(filho))
+                    if (cadeia.contains(d.Contexto)) comFilho.insert(t);
+            }
+            tipos = comFilho;
+        }
+        return tipos.size() == 1 ? *tipos.begin() : QString();
+    }
+
     TnLimiteTextoXsd limite(const QString& elemento, const QString& pai) const
     {
         const QSet<QString> contextos = pai.isEmpty() ? QSet<QString>() : tiposDe(pai);
         std::optional<TnLimiteTextoXsd> r;
         for (const Declaracao& d : Elementos.value(elemento)) {
             if (!pai.isEmpty() && !contextos.contains(d.Contexto)) continue;
-            if (d.Complexo || Complexos.contains(d.Tipo)) continue;
+            if (d.Complexo || Complexos.contains(d.Tipo) || !d.Ref.isEmpty()) continue;
             const bool embutido = d.Tipo.isEmpty();
             const TnLimiteTextoXsd e = embutido ? regra(&d.Proprias, d.BaseProprio) : regra(nullptr, d.Tipo);
             r = r ? comum(*r, e) : e;
@@ -523,7 +595,10 @@ TnViolacaoXsd TnLimiteTextoXsd::Violacao(const QString& texto) const
     return {};
 }
 
-TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai)
+namespace {
+
+// The declarations a schema's files make, read once per schema and kept.
+std::shared_ptr<const TnTamanhosXsd> tamanhosDe(const QString& arquivoXsd)
 {
     static QHash<QString, std::shared_ptr<const TnTamanhosXsd>> cache;
     const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
@@ -537,7 +612,14 @@ TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QS
         t = novo;
         cache.insert(chave, t);
     }
-    return t->limite(elemento, pai);
+    return t;
+}
+
+} // namespace
+
+TnLimiteTextoXsd TnValidadorXsd::LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai)
+{
+    return tamanhosDe(arquivoXsd)->limite(elemento, pai);
 }
 
 namespace {
@@ -575,6 +657,221 @@ void TnValidadorXsd::ValidarOuFalhar(const QString& xml, const QString& arquivoX
     throw EnException(QStringLiteral("O XML \"%1\" não confere com o esquema \"%2\":\n%3")
                           .arg(nome.isEmpty() ? QStringLiteral("XML") : nome, QFileInfo(arquivoXsd).fileName(),
                                erros.join(u'\n')));
+}
+
+namespace {
+
+// The schema an element standing alone is validated by: one that declares
+// it globally with `tipo` (in `nsTipo`, from the file `arquivoTipo`), kept
+// for the life of the program with the compiled schemas.
+xmlSchemaPtr esquemaDoElemento(const QString& elemento, const QString& nsElemento, const QString& tipo,
+                               const QString& arquivoTipo, const QString& nsTipo)
+{
+    static TCacheEsquemas cache;
+    const QString chave = QStringList{elemento, nsElemento, tipo, arquivoTipo}.join(u'\n');
+    QMutexLocker trava(&travaCaches());
+    if (xmlSchemaPtr e = cache.esquemas.value(chave)) return e;
+    const QString url = QUrl::fromLocalFile(arquivoTipo).toString().toHtmlEscaped();
+    const bool incluir = nsTipo == nsElemento;
+    QString x = QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"");
+    if (!nsElemento.isEmpty()) x += QStringLiteral(" targetNamespace=\"%1\"").arg(nsElemento.toHtmlEscaped());
+    if (!nsTipo.isEmpty()) x += QStringLiteral(" xmlns:t=\"%1\"").arg(nsTipo.toHtmlEscaped());
+    x += u'>';
+    if (incluir)
+        x += QStringLiteral("<xs:include schemaLocation=\"%1\"/>").arg(url);
+    else if (nsTipo.isEmpty())
+        x += QStringLiteral("<xs:import schemaLocation=\"%1\"/>").arg(url);
+    else
+        x += QStringLiteral("<xs:import namespace=\"%1\" schemaLocation=\"%2\"/>").arg(nsTipo.toHtmlEscaped(), url);
+    x += QStringLiteral("<xs:element name=\"%1\" type=\"%2%3\"/></xs:schema>")
+             .arg(elemento, nsTipo.isEmpty() ? QString() : QStringLiteral("t:"), tipo);
+    const QByteArray texto = x.toUtf8();
+    const xmlExternalEntityLoader anterior = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+    QStringList erros;
+    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewMemParserCtxt(texto.constData(), int(texto.size()));
+    xmlSchemaSetParserStructuredErrors(pctx, coletar, &erros);
+    xmlSchemaPtr esquema = xmlSchemaParse(pctx);
+    xmlSchemaFreeParserCtxt(pctx);
+    xmlSetExternalEntityLoader(anterior);
+    if (!esquema)
+        throw EnException(QStringLiteral("O esquema XML \"%1\" não pôde ser lido: %2").arg(arquivoTipo, erros.join(QStringLiteral("; "))));
+    cache.esquemas.insert(chave, esquema);
+    return esquema;
+}
+
+// The local names in a list of the XML library's message ("( {ns}A, B )").
+QStringList nomesEsperados(const QString& mensagem)
+{
+    static const QRegularExpression lista(QStringLiteral("Expected is (?:one of )?\\( ([^)]*) \\)"));
+    const QRegularExpressionMatch m = lista.match(mensagem);
+    QStringList r;
+    if (!m.hasMatch()) return r;
+    for (QString n : m.captured(1).split(u',', Qt::SkipEmptyParts)) {
+        n = n.trimmed();
+        const qsizetype f = n.lastIndexOf(u'}');
+        if (f >= 0) n = n.mid(f + 1);
+        if (!n.isEmpty() && !r.contains(n)) r << n;
+    }
+    return r;
+}
+
+QString localDaMensagem(const QString& qualificado)
+{
+    const qsizetype f = qualificado.lastIndexOf(u'}');
+    return f >= 0 ? qualificado.mid(f + 1) : qualificado;
+}
+
+struct TErroElemento {
+    int codigo;
+    QString mensagem;
+    xmlNodePtr no;
+};
+
+void coletarErro(void* destino, xmlErrorPtr e)
+{
+    if (!e) return;
+    static_cast<QList<TErroElemento>*>(destino)->append(
+        {e->code, QString::fromUtf8(e->message).trimmed(), static_cast<xmlNodePtr>(e->node)});
+}
+
+// Whether an element beside `no` (a child of its parent) has one of `nomes`.
+bool irmaoComNome(xmlNodePtr no, const QStringList& nomes)
+{
+    if (!no || !no->parent) return false;
+    for (xmlNodePtr c = no->parent->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nomes.contains(Q(c->name))) return true;
+    return false;
+}
+
+} // namespace
+
+QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml, const QString& arquivoXsd, const QString& pai,
+                                                              bool limparVazios)
+{
+    const std::shared_ptr<const TnTamanhosXsd> t = tamanhosDe(arquivoXsd);
+    // The prefixes the element uses without declaring them, each read in the
+    // namespace the schema declares the first element using it in.
+    QXmlStreamReader leitor(xml);
+    leitor.setNamespaceProcessing(false);
+    QList<QSet<QString>> declarados;
+    QHash<QString, QString> faltantes;
+    QString raiz, primeiroFilho;
+    while (!leitor.atEnd()) {
+        if (leitor.readNext() == QXmlStreamReader::EndElement) {
+            declarados.removeLast();
+            continue;
+        }
+        if (leitor.tokenType() != QXmlStreamReader::StartElement) continue;
+        QSet<QString> aqui;
+        for (const QXmlStreamAttribute& a : leitor.attributes()) {
+            const QStringView q = a.qualifiedName();
+            if (q == u"xmlns") aqui.insert(QString());
+            else if (q.startsWith(u"xmlns:")) aqui.insert(q.mid(6).toString());
+        }
+        declarados << aqui;
+        const QStringView q = leitor.qualifiedName();
+        const qsizetype doisPontos = q.indexOf(u':');
+        const QString prefixo = doisPontos < 0 ? QString() : q.left(doisPontos).toString();
+        const QString local = q.mid(doisPontos + 1).toString();
+        if (raiz.isEmpty()) raiz = local;
+        else if (primeiroFilho.isEmpty()) primeiroFilho = local;
+        bool declarado = faltantes.contains(prefixo);
+        for (const QSet<QString>& d : std::as_const(declarados)) declarado = declarado || d.contains(prefixo);
+        if (declarado) continue;
+        const std::optional<QString> ns = t->namespaceDe(local);
+        if (ns && (!ns->isEmpty() || prefixo.isEmpty())) faltantes.insert(prefixo, *ns);
+    }
+    if (leitor.hasError())
+        throw EnException(QStringLiteral("O XML do elemento não pôde ser lido (linha %1): %2").arg(leitor.lineNumber()).arg(leitor.errorString()));
+    if (raiz.isEmpty()) return {};
+
+    // The element's type: a global declaration of its name, or the one named
+    // type its local declarations give it.
+    const std::optional<QString> nsRaiz = t->namespaceDe(raiz);
+    xmlSchemaPtr esquema = nullptr;
+    // An element the check cannot place is not let through unchecked.
+    if (t->global(raiz) || !nsRaiz) {
+        if (!t->global(raiz))
+            throw EnException(QStringLiteral("o esquema %1 não declara o elemento '%2'").arg(QFileInfo(arquivoXsd).fileName(), raiz));
+        esquema = esquemaDe(arquivoXsd);
+    } else {
+        const QString tipo = t->tipoComplexo(raiz, pai, primeiroFilho);
+        if (tipo.isEmpty())
+            throw EnException(QStringLiteral("o esquema %1 não dá um tipo único ao elemento '%2'%3")
+                                  .arg(QFileInfo(arquivoXsd).fileName(), raiz,
+                                       pai.isEmpty() ? QString() : QStringLiteral(" em '%1'").arg(pai)));
+        const auto [arquivoTipo, nsTipo] = t->ArquivoTipo.value(tipo);
+        esquema = esquemaDoElemento(raiz, *nsRaiz, tipo, arquivoTipo, nsTipo);
+    }
+
+    // The element inside a holder that declares what it lacks.
+    QString envolto = QStringLiteral("<tnEnvoltorio:e xmlns:tnEnvoltorio=\"urn:tarvo:envoltorio\"");
+    for (auto i = faltantes.constBegin(); i != faltantes.constEnd(); ++i) {
+        if (i.key().isEmpty() && i.value().isEmpty()) continue;
+        envolto += (i.key().isEmpty() ? QStringLiteral(" xmlns") : QStringLiteral(" xmlns:") + i.key()) + QStringLiteral("=\"")
+                   + i.value().toHtmlEscaped() + u'"';
+    }
+    QStringView corpo(xml);
+    if (corpo.trimmed().startsWith(u"<?xml")) corpo = corpo.mid(corpo.indexOf(u"?>") + 2);
+    envolto += u'>';
+    envolto += corpo;
+    envolto += QStringLiteral("</tnEnvoltorio:e>");
+    const QByteArray bytes = envolto.toUtf8();
+    TDoc doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) throw EnException(QStringLiteral("O XML do elemento \"%1\" não pôde ser lido.").arg(raiz));
+    xmlNodePtr elemento = xmlDocGetRootElement(doc.get());
+    elemento = elemento ? elemento->children : nullptr;
+    while (elemento && elemento->type != XML_ELEMENT_NODE) elemento = elemento->next;
+    if (!elemento) return {};
+    if (limparVazios) TnXmlUtils::LimparNoVazio(TnXmlNode(elemento));
+
+    QList<TErroElemento> erros;
+    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(esquema);
+    xmlSchemaSetValidStructuredErrors(vctx, coletarErro, &erros);
+    xmlSchemaValidateOneElement(vctx, elemento);
+    xmlSchemaFreeValidCtxt(vctx);
+
+    static const QRegularExpression rxElemento(QStringLiteral("^Element '([^']+)'(?:, attribute '([^']+)')?"));
+    static const QRegularExpression rxAtributo(QStringLiteral("attribute '([^']+)'"));
+    QList<TnProblemaEstruturaXsd> r;
+    for (const auto& [codigo, mensagem, no] : std::as_const(erros)) {
+        TnProblemaEstruturaXsd p;
+        p.Mensagem = mensagem;
+        const QRegularExpressionMatch m = rxElemento.match(mensagem);
+        p.Elemento = localDaMensagem(m.captured(1));
+        p.Atributo = localDaMensagem(m.captured(2));
+        p.Esperados = nomesEsperados(mensagem);
+        if (codigo == XML_SCHEMAV_ELEMENT_CONTENT || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4) {
+            if (mensagem.contains(QStringLiteral("Missing child"))) {
+                // The signature goes in when the lot is signed.
+                if (p.Esperados == QStringList{QStringLiteral("Signature")}) continue;
+                p.Regra = TnEstruturaXsd::FaltaElemento;
+            } else if (no && no->type == XML_ELEMENT_NODE && !p.Esperados.isEmpty() && !irmaoComNome(no, p.Esperados)
+                       && no->parent && no->parent->type == XML_ELEMENT_NODE) {
+                // Where a required element is expected and is nowhere in the
+                // element: it is missing, not out of order.
+                p.Regra = TnEstruturaXsd::FaltaElemento;
+                p.Elemento = Q(no->parent->name);
+            } else {
+                p.Regra = TnEstruturaXsd::ForaDeOrdem;
+            }
+        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_4) {
+            p.Regra = TnEstruturaXsd::FaltaAtributo;
+            if (p.Atributo.isEmpty()) p.Atributo = rxAtributo.match(mensagem).captured(1);
+        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1 || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2) {
+            p.Regra = TnEstruturaXsd::AtributoNaoAceito;
+        } else {
+            p.Regra = TnEstruturaXsd::Valor;
+            if (no && no->type == XML_ELEMENT_NODE) {
+                xmlChar* c = xmlNodeGetContent(no);
+                p.Valor = Q(c);
+                xmlFree(c);
+            }
+        }
+        r << p;
+    }
+    return r;
 }
 
 QString TnValidadorXsd::PastaEsquemas()

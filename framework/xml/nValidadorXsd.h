@@ -81,6 +81,23 @@ struct NXML_EXPORT TnLimiteTextoXsd {
     }
 };
 
+// What an element breaks of the structure its schema gives it.
+enum class TnEstruturaXsd {
+    ForaDeOrdem,        // an element where its type does not take it (out of order, or not declared there)
+    FaltaElemento,      // a required element missing
+    FaltaAtributo,      // a required attribute missing
+    AtributoNaoAceito,  // an attribute the type does not declare
+    Valor               // a text its type does not take
+};
+struct TnProblemaEstruturaXsd {
+    TnEstruturaXsd Regra = TnEstruturaXsd::Valor;
+    QString Elemento;       // the element at fault (local name); for a missing child, the one that lacks it
+    QString Atributo;       // the attribute at fault
+    QStringList Esperados;  // the elements the schema takes there (local names)
+    QString Mensagem;       // the XML library's own message
+    QString Valor;          // for a text its type does not take, the text
+};
+
 class NXML_EXPORT TnValidadorXsd {
 public:
     // The problems of `xml` against the schema file `arquivoXsd`, one text
@@ -113,6 +130,23 @@ public:
     // Declarations that agree on the length but not on the blanks count
     // them kept.
     static TnLimiteTextoXsd LimiteTexto(const QString& arquivoXsd, const QString& elemento, const QString& pai = QString());
+
+    // The problems of one element standing alone (an RPS) against the type
+    // the schema `arquivoXsd` gives an element of its name (with `pai`, the
+    // declaration inside an element named `pai`; a global declaration of
+    // its name first): order and required elements, attributes, and the
+    // values of its texts, by the XML library's validation. A prefix the
+    // element uses without declaring it (the lot declares it) is read in
+    // the namespace the schema declares its element in. A missing
+    // signature is not a problem: it goes in when the lot is signed. Empty
+    // when the element keeps its type. Raises EnException for text that is
+    // not well-formed, a schema that cannot be read, and an element the
+    // schema does not declare or gives no one named type (several told
+    // apart by the element's first child, the type that declares it). With `limparVazios`, the
+    // element is first pruned of its empty elements as a lot is written
+    // (TnXmlUtils::LimparNoVazio, its marks read).
+    static QList<TnProblemaEstruturaXsd> ValidarElemento(const QString& xml, const QString& arquivoXsd,
+                                                         const QString& pai = QString(), bool limparVazios = false);
 
     // The folder of the published schemas: the environment variable
     // TARVO_ESQUEMAS when set, else third_party/schemas of the source tree

@@ -183,6 +183,10 @@ struct TnEntradaSistemaNfse {
     // problem of its RPS beyond it (TTarvoGerarArqRPS::VerificarTamanhoNoEsquema);
     // null: no schema the lot is held to.
     const char* EsquemaLote = nullptr;
+    // The lot is the provider's own variant of that schema (its namespace
+    // and identifier attributes): its texts are held to the schema, the
+    // structure of its RPS is not (TTarvoGerarArqRPS::VerificarEstruturaNoEsquema).
+    bool EstruturaPropriaDoProvedor = false;
 
     // ---- the lot query
     TnRotinaConsultaLote RotinaConsultaLote = TnRotinaConsultaLote::Nenhuma;

@@ -51,6 +51,7 @@ public:
     // texts are held to the schema of the lot the system's row names
     // (VerificarTextosNoEsquema) before the next RPS is built.
     virtual QString TextoRpsGerado();
+    bool LimpaVaziosDoLote() override { return !FNaoLimparNoVazio; }
     // Prunes the empty elements (unless FNaoLimparNoVazio), declares UTF-8
     // and writes FNomeArquivoLoteRPS as UTF-8.
     virtual void GravarLoteEmArquivo();

@@ -100,6 +100,7 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
 {
     const TnNotaRps& nota = Nota();
     const QString numero = nota.Numero.Texto();
+    const int relatados = FProblemasRelatados;
 
     // ---- checks of the client and the invoice
     VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
@@ -208,6 +209,8 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
 
     partes.Valor = valor;
     assinatura.SetText(CalcularHashSHA1(MontarTextoAssinatura(partes)));
+    // The RPS within the structure of its type (its texts held above).
+    VerificarEstruturaNoEsquema(rps.XML(), FProblemasRelatados > relatados, false, QStringLiteral("Lote"));
 }
 
 void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& AValor, const Decimal& ABonificacao)
@@ -239,9 +242,12 @@ void TTarvoDPGerarArqRPSDSF::gerarItens(const TnXmlNode& AItens, const Decimal& 
         item(c.Item.CodigoServico.Texto() + QStringLiteral(" - ") + c.Item.DescrServico.Texto() + u' ' + c.Item.Observacao.Texto(),
              c.Item.Quantidade.Valor.toString(), unitario, c.Valor);
     }
-    if (cobrados.isEmpty())
+    if (cobrados.isEmpty()) {
         RelatarProblema(QStringLiteral("RPS ") + nota.Numero.Texto() + QStringLiteral(" (Série ") + nota.Serie.Texto()
                         + QStringLiteral(") com bonificação/desconto maior que faturamento/ressarcimento."));
+        // Its items left empty follow from that: not said again.
+        RecusarRpsDito();
+    }
 }
 
 void TTarvoDPGerarArqRPSDSF::ConcluirDocumento()

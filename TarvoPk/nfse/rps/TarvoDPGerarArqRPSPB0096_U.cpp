@@ -2,6 +2,7 @@
 #include "core/nRegistro.h"
 #include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
 #include "nfse/nUtilNFSE.h"
+#include <QRegularExpression>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPB0096);
 
@@ -12,4 +13,12 @@ std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSPB0096::CriarWsdlServicoEnviar(
                                                         FCertificado);
     s->FXmlDoc = &nXMLDocAux2;
     return s;
+}
+
+QString TTarvoDPGerarArqRPSPB0096::FormaDoEsquema(const QString& AXml) const
+{
+    static const QRegularExpression documento(QStringLiteral(
+        "(<(\\w+:)?IdentificacaoIntermediario>)\\s*(<(\\w+:)?(Cnpj|Cpf)>[^<]*</\\4\\5>)"));
+    QString xml = AXml;
+    return xml.replace(documento, QStringLiteral("\\1<\\2CpfCnpj>\\3</\\2CpfCnpj>"));
 }

@@ -10,4 +10,9 @@ public:
     // TWsdlServicoEnviarPB0096 at the configuration's "URLEnvio", named
     // "Envio_Lote_<lot>", with the run's certificate, reading in nXMLDocAux2.
     std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;
+    // The intermediary's Cnpj or Cpf, written by the municipality's layout
+    // directly in IdentificacaoIntermediario, read in the CpfCnpj its
+    // schema puts it in: the rest of the RPS, and that document's own
+    // rules, held as they are.
+    QString FormaDoEsquema(const QString& AXml) const override;
 };

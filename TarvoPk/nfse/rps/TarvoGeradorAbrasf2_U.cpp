@@ -362,7 +362,7 @@ void TnDeclaracaoAbrasf2::Servico()
                                          "caracteres, incluindo o ponto).")
                               .arg(g.Item().DescrServico.Texto(), codigo)
                               .arg(p.TamanhoMaximoItemLista));
-        g.FOcorreramErros = true;
+        g.RecusarRpsDito();
     } else if (p.ItemLista != TnItemListaRps::Nenhum) {
         Definir(servico, {"ItemListaServico"}, codigo);
     }

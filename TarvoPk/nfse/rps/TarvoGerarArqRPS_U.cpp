@@ -680,13 +680,16 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    QString linha = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor) + AMensagem;
+    if (AMarcarComoErro) FOcorreramErros = true;
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    FRpsComProblema = rps;
+    QString linha = rps + AMensagem;
     // A control character typed in a quoted text (a NUL in a client's
     // name) is shown as a blank.
     for (QChar& c : linha)
         if (c.category() == QChar::Other_Control) c = u' ';
     Msg(ntMsgAviso, linha);
-    if (AMarcarComoErro) FOcorreramErros = true;
+    ++FProblemasRelatados;
 }
 
 void TTarvoGerarArqRPS::RelatarRecusaDoCampo(const QString& AMensagem)
@@ -696,9 +699,9 @@ void TTarvoGerarArqRPS::RelatarRecusaDoCampo(const QString& AMensagem)
     // value. Two elements of the RPS with the same name and text (the
     // taker's and the intermediary's registration) are two refusals.
     const QString chave = Nota().Serie.Texto().trimmed() + u' ' + QString::number(Nota().Numero.Valor) + u'\n' + AMensagem;
-    if (!FOcorreramErros) FProblemasRelatados.clear();
-    if (FProblemasRelatados.contains(chave)) return;
-    if (!FConferindoTextosDoRps) FProblemasRelatados.insert(chave);
+    if (!FOcorreramErros) FRecusasDeCampo.clear();
+    if (FRecusasDeCampo.contains(chave)) return;
+    if (!FConferindoTextosDoRps) FRecusasDeCampo.insert(chave);
     RelatarProblemaGeracaoRPS(AMensagem, true);
 }
 
@@ -727,6 +730,7 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
     if (!TemEsquemaLote() || AXml.isEmpty()) return;
     FConferindoTextosDoRps = true;
     const auto fim = qScopeGuard([this] { FConferindoTextosDoRps = false; });
+    const int relatados = FProblemasRelatados;
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
     QXmlStreamReader x(AXml);
@@ -765,18 +769,81 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
         }
     }
     // An RPS that cannot be read is not sent unchecked.
-    if (x.hasError())
+    if (x.hasError()) {
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser lido para conferir o tamanho dos textos "
                                                  "(linha %1, coluna %2): %3")
                                       .arg(x.lineNumber())
                                       .arg(x.columnNumber())
                                       .arg(x.errorString()),
                                   true);
+        return;
+    }
+    VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados, LimpaVaziosDoLote());
 }
 
-void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
+void TTarvoGerarArqRPS::RecusarRpsDito()
+{
+    FOcorreramErros = true;
+    FRpsComProblema = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+}
+
+void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios,
+                                                    const QString& APai)
+{
+    const TnEntradaSistemaNfse& linha = TnSistemasNfse::Sistema(PegarSistemaNFSe());
+    const char* esquema = linha.EsquemaLote;
+    if (!esquema || linha.EstruturaPropriaDoProvedor || AXml.isEmpty()) return;
+    QList<TnProblemaEstruturaXsd> problemas;
+    try {
+        problemas = TnValidadorXsd::ValidarElemento(FormaDoEsquema(AXml), TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), APai, ALimparVazios);
+    } catch (const EnException& e) {
+        RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
+        return;
+    }
+    // An RPS already refused by name is not refused again for what follows
+    // from that (an element left out for a value refused above).
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    const bool jaRecusado = ATextosRecusados || FRpsComProblema == rps;
+    if (jaRecusado) {
+        if (!problemas.isEmpty()) FOcorreramErros = true;
+        return;
+    }
+    for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) RelatarProblemaGeracaoRPS(ProblemaDeEstrutura(p), true);
+}
+
+QString TTarvoGerarArqRPS::ProblemaDeEstrutura(const TnProblemaEstruturaXsd& p)
+{
+    const auto lista = [](const QStringList& nomes) {
+        QStringList r;
+        for (const QString& n : nomes) r << u'\'' + n + u'\'';
+        return r.join(QStringLiteral(", "));
+    };
+    switch (p.Regra) {
+    case TnEstruturaXsd::ForaDeOrdem:
+        return p.Esperados.isEmpty()
+                   ? QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS").arg(p.Elemento)
+                   : QStringLiteral("O campo '%1' não é aceito pela prefeitura nessa posição do RPS (esperado: %2)")
+                         .arg(p.Elemento, lista(p.Esperados));
+    case TnEstruturaXsd::FaltaElemento:
+        return p.Esperados.size() == 1
+                   ? QStringLiteral("O campo '%1' é obrigatório em '%2' e não foi informado").arg(p.Esperados.first(), p.Elemento)
+                   : QStringLiteral("Falta em '%1' um dos campos obrigatórios %2").arg(p.Elemento, lista(p.Esperados));
+    case TnEstruturaXsd::FaltaAtributo:
+        return QStringLiteral("O atributo '%1' do campo '%2' é obrigatório e não foi informado").arg(p.Atributo, p.Elemento);
+    case TnEstruturaXsd::AtributoNaoAceito:
+        return QStringLiteral("O atributo '%1' do campo '%2' não é aceito pela prefeitura").arg(p.Atributo, p.Elemento);
+    case TnEstruturaXsd::Valor:
+        break;
+    }
+    QString valor = p.Valor;
+    if (valor.size() > 60) valor = valor.left(57) + QStringLiteral("...");
+    return QStringLiteral("O valor do campo '%1' (\"%2\") não está no formato aceito pela prefeitura").arg(p.Elemento, valor);
+}
+
+void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml)
 {
     if (!TemEsquemaLote()) return;
+    const int relatados = FProblemasRelatados;
     const int sistema = PegarSistemaNFSe();
     if (sistema != FSistemaLimites) {
         FLimitesEsquema.clear();
@@ -796,13 +863,24 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps)
             FConferindoTextosDoRps = false;
         }
     });
+    if (!AXml.isEmpty()) VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados);
 }
 
 const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra)
 {
     if (!ARegra.TemFacetas()) return ATexto;
     const TnViolacaoXsd v = ARegra.Violacao(ATexto);
-    if (v) RelatarRecusaDoCampo(ProblemaNoEsquema(ACampo, ATexto, ARegra, v));
+    if (!v) return ATexto;
+    // The same break of the schema is not said again right after itself
+    // (two items of one text, say).
+    const QString problema = ProblemaNoEsquema(ACampo, ATexto, ARegra, v);
+    const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
+    const QStringList ditos = MsgTree().Textos(ntMsgAviso);
+    if (!ditos.isEmpty() && ditos.last() == rps + problema) {
+        FOcorreramErros = true;
+        return ATexto;
+    }
+    RelatarRecusaDoCampo(problema);
     return ATexto;
 }
 

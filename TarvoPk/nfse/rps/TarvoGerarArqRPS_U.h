@@ -185,6 +185,10 @@ public:
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
     // A refusal of a field, told once for its RPS.
     void RelatarRecusaDoCampo(const QString& AMensagem);
+    // The current invoice refused by a problem said in words of its own
+    // (without the RPS prefix): the error flag set and the RPS held refused,
+    // so what follows from it in its structure is not said again.
+    void RecusarRpsDito();
 
     // ---- the lengths of the published schema of the run's lot (its row's EsquemaLote)
     // What the schema allows the text of the element ACampo (declared in the
@@ -232,7 +236,30 @@ public:
     // The same for the RPS of the tree ARps as its last writing wrote it:
     // each text held where the tree holds it, by its element's name and
     // its parent's.
-    void VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps);
+    // With AXml (the RPS as written), its structure held as well
+    // (VerificarEstruturaNoEsquema).
+    void VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml = QString());
+    // The RPS AXml (its element standing alone, the prefixes the lot
+    // declares left undeclared) held to the whole of its type in the schema
+    // the run's row names, by the XML library: the order of its elements,
+    // those required, its attributes; each break a problem of the current
+    // RPS naming the field and, in the user's words, the rule. A text that
+    // breaks its type is reported here only when ATextosRecusados is false
+    // (the text check has not already named a field of this RPS).
+    // VerificarTextosNoEsquema(const QString&) runs it on its RPS.
+    // With ALimparVazios, the RPS is read pruned of its empty elements, as
+    // the lot is written.
+    void VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios = true,
+                                     const QString& APai = QString());
+    // The RPS AXml as its schema writes what the provider's layout writes in
+    // a form of its own (the same data, another nesting); AXml by default.
+    virtual QString FormaDoEsquema(const QString& AXml) const { return AXml; }
+    // The words of a break of the RPS's structure: the field, and the rule
+    // in the user's words ("O campo '<field>' é obrigatório em ...").
+    static QString ProblemaDeEstrutura(const TnProblemaEstruturaXsd& AProblema);
+    // Whether the lot is written pruned of its empty elements (the RPS read
+    // so by VerificarTextosNoEsquema).
+    virtual bool LimpaVaziosDoLote() { return true; }
     // ATexto held to every facet of ARegra (its lengths, patterns,
     // enumeration and digits, by the schema's rules): a text that breaks
     // one is a problem of the current RPS naming the field and, in the
@@ -452,7 +479,7 @@ public:
     TnClientDataSet* FCdsExcecaoIss = nullptr;
     bool FOcorreramErros = false;
     // The refusals of fields told in this run, by RPS and text.
-    QSet<QString> FProblemasRelatados;
+    QSet<QString> FRecusasDeCampo;
     bool FConferindoTextosDoRps = false;
     QString FParPath;
     QString FParSerieNF;
@@ -477,6 +504,10 @@ public:
     std::unique_ptr<TnClientDataSet> FCdsItensNota; // items of the RPS in FCdsRps (detail)
 
 protected:
+    // The problems of RPS reported so far in the run.
+    int FProblemasRelatados = 0;
+    // The RPS a problem was last said of ("RPS \"<series> <number>\": ").
+    QString FRpsComProblema;
     // A generator without a form resource of its own uses this one.
     QString CaminhoRecurso() const override;
     // The NFS-e system of the run: SistemaNFSe when the caller set it, else the office's.

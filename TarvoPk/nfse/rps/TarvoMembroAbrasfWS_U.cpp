@@ -25,7 +25,7 @@ const TnPerfilMembroAbrasfWS kMembros[] = {
      .Assinatura = S::RpsComDeclaracoesDaRaizELote, .Transformacoes = "TransformEnvelopedSignature;TransformC14N"},
     {.Classe = "TTarvoDPGerarArqRPSPR0119", .Servico = CriarWsdlServico<TWsdlServicoFozIguacuPREnvio>,
      .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1"},
-    {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>,
+    {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>, .NomeId = "Id",
      .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "UTF-8"},
     {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = CriarWsdlServico<TWsdlServicoEnviarPronim, false>,
      .Raiz = R::SemNamespace, .Aliquota = AlqMembroWS::Fracao4Decimais, .Email = E::Unico,

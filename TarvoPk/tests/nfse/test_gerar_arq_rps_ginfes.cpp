@@ -528,9 +528,10 @@ TEST_F(GerarRpsGinfesTeste, NumeroTelefoneETipoDoTomador)
     }
 }
 
-// Without a complement the complement's elements are absent and the service
-// is rendered in the office's municipality; a substitution, an intermediary
-// and a construction come from a complement that has them.
+// Without a complement the complement's elements are absent: the schema
+// requires the nature of the operation, so that RPS is refused naming it
+// and the lot is not written. A substitution, an intermediary and a
+// construction come from a complement that has them.
 TEST_F(GerarRpsGinfesTeste, ElementosDoComplemento)
 {
     NotaGinfes(5, {}, false);
@@ -541,21 +542,25 @@ TEST_F(GerarRpsGinfesTeste, ElementosDoComplemento)
                 {"CONSTRUCAOCIVIL", "1"}, {"CODIGOOBRACONTRUCAOCIVIL", "OB-1"}, {"ARTCONTRUCAOCIVIL", "ART-9"}});
     auto g = Gerador(5, 6);
     g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              (QStringList{QStringLiteral("RPS \"A 5\": O campo 'NaturezaOperacao' é obrigatório em 'InfRps' e não foi informado"),
+                           SnGinfesLoteNaoGerado}));
+    EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
+
+    g = Gerador(6, 6);
+    g->Executar();
+    ASSERT_TRUE(g->MsgTree().Textos(ntMsgAviso).isEmpty()) << g->MsgTree().Textos(ntMsgAviso).join(u'\n').toStdString();
     const QString xml = LerLatin1(g->FPathArquivoGerado);
     TnXMLDocument d;
     d.LoadFromXML(xml);
     const QList<TnXmlNode> rps = TnXmlUtils::SelectNodes(d.DocumentElement(), TnXmlUtils::X("InfRps"));
-    ASSERT_EQ(rps.size(), 2);
-    QStringList nomes;
-    for (const TnXmlNode& n : rps[0].ChildNodes()) nomes << n.LocalName();
-    EXPECT_EQ(nomes, (QStringList{"IdentificacaoRps", "DataEmissao", "Status", "Servico", "Prestador", "Tomador"}));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("Servico/CodigoMunicipio")), QStringLiteral("4205407"));
-    EXPECT_FALSE(rps[0].XML().contains(QStringLiteral("CodigoTributacaoMunicipio")));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("RpsSubstituido/Numero")), QStringLiteral("3"));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("RpsSubstituido/Serie")), QStringLiteral("B"));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("IntermediarioServico/CpfCnpj/Cnpj")), QStringLiteral("11444777000161"));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("IntermediarioServico/RazaoSocial")), QStringLiteral("Intermediária SA"));
-    EXPECT_EQ(TnXmlUtils::GetText(rps[1], QStringLiteral("ConstrucaoCivil/Art")), QStringLiteral("ART-9"));
+    ASSERT_EQ(rps.size(), 1);
+    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("RpsSubstituido/Numero")), QStringLiteral("3"));
+    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("RpsSubstituido/Serie")), QStringLiteral("B"));
+    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("IntermediarioServico/CpfCnpj/Cnpj")), QStringLiteral("11444777000161"));
+    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("IntermediarioServico/RazaoSocial")), QStringLiteral("Intermediária SA"));
+    EXPECT_EQ(TnXmlUtils::GetText(rps[0], QStringLiteral("ConstrucaoCivil/Art")), QStringLiteral("ART-9"));
+    EXPECT_EQ(TnValidadorXsd::Validar(xml, XsdGinfes("servico_enviar_lote_rps_envio_v03.xsd")), QStringList());
 }
 
 // Every text of an RPS is held to the length the provider's schema allows

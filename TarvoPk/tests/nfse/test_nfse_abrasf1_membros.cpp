@@ -10,6 +10,7 @@
 #include "nfse/TarvoWSDLRS0399ConsultarNFSe_U.h"
 #include "nfse/TarvoWsdlFozIguacuPR_U.h"
 #include "nfse/nWsdlMunicipal.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -217,7 +218,8 @@ TEST_F(MembrosTeste, RS0399EnviaADeclaracaoEOLoteAssinado)
     EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio")))
         << lote.left(120).toStdString();
     EXPECT_EQ(ReferenciasVerificadas(SemDeclaracao(lote)), (QStringList{"#InfRps1", "#InfRps2", "#lote1"}));
-    EXPECT_EQ(ErrosEsquema(lote, "nfse/FissLex/1.00/nfse.xsd").join(u'\n').toStdString(), "");
+    // Valid under the schema its row names (identifier attributes "Id").
+    EXPECT_EQ(ErrosEsquema(lote, TnSistemasNfse::Sistema(51).EsquemaLote).join(u'\n').toStdString(), "");
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 7").toString(), QStringLiteral("P-7"));
 }
 

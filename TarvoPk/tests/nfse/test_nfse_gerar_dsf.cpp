@@ -142,7 +142,7 @@ TEST_F(GerarDsfTeste, AcaoDoMenu)
 // ends with CR LF; the destination folder gets a copy.
 TEST_F(GerarDsfTeste, ArquivoDoLote)
 {
-    NotaCompleta(5, {{"VALORISSRETIDO", "20.00"}}, "5", false);
+    NotaCompleta(5, {{"VALORISSRETIDO", "20.00"}}, "5", true, {{"SITUACAOTRIBUTARIAIPM", "5"}});
     NotaCompleta(6, {}, "5", true, {{"CODIGOMUNICLOCALPREST", 20}, {"SITUACAOTRIBUTARIAIPM", "5"}});
     auto g = Gerador(5, 6);
     g->Executar();
@@ -154,10 +154,11 @@ TEST_F(GerarDsfTeste, ArquivoDoLote)
                    "<transacao>true</transacao><dtInicio>2024-03-05</dtInicio><dtFim>2024-03-05</dtFim><QtdRPS>2</QtdRPS>"
                    "<ValorTotalServicos>2000.00</ValorTotalServicos><ValorTotalDeducoes>0.00</ValorTotalDeducoes><Versao>1</Versao>"
                    "<MetodoEnvio>WS</MetodoEnvio></Cabecalho><Lote Id=\"lote:\">") +
-        RpsEsperadoDsf("1", "ad3590e5e93a1c554a4eb779eb30f3898e2355c3", "5",
-                       "<AliquotaAtividade>5</AliquotaAtividade><TipoRecolhimento>R</TipoRecolhimento>"
-                       "<MunicipioPrestacao>8105</MunicipioPrestacao><MunicipioPrestacaoDescricao>FLORIANOPOLIS"
-                       "</MunicipioPrestacaoDescricao>") +
+        RpsEsperadoDsf("1", "61d047e3e1ba8fd7ca9d85e3472d87a7c7342730", "5",
+                       "<CodigoAtividade>692060100</CodigoAtividade><AliquotaAtividade>5</AliquotaAtividade>"
+                       "<TipoRecolhimento>R</TipoRecolhimento><MunicipioPrestacao>8105</MunicipioPrestacao>"
+                       "<MunicipioPrestacaoDescricao>FLORIANOPOLIS</MunicipioPrestacaoDescricao><Operacao>A</Operacao>"
+                       "<Tributacao>T</Tributacao>") +
         RpsEsperadoDsf("2", "0419d87148f1e748e1d81c5dda46b2118dc4f89a", "6",
                        "<CodigoAtividade>692060100</CodigoAtividade><AliquotaAtividade>5</AliquotaAtividade>"
                        "<TipoRecolhimento>A</TipoRecolhimento><MunicipioPrestacao>427</MunicipioPrestacao>"
@@ -213,6 +214,11 @@ TEST_F(GerarDsfTeste, ItensComBonificacao)
         TearDown();
         SetUp();
         InserirNota(1, "A", 5, {{"CODIGOCLIENTE", 12}});
+        InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"RPSSUBSTITUIDO", "0"},
+                                            {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                            {"NATUREZAOPERACAO", 1}, {"SIGLAESTADOLOCALPREST", "SC"},
+                                            {"CODIGOMUNICLOCALPREST", 10}, {"CODIGOCNAESERVICO", "6920601"},
+                                            {"SITUACAOTRIBUTARIAIPM", "5"}});
         c.dados();
         auto g = Gerador(5, 5);
         g->Executar();
@@ -260,6 +266,18 @@ TEST_F(GerarDsfTeste, ProblemasDosDados)
     EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
               (QStringList{QStringLiteral("RPS \"A 5\": O valor do campo 'InscricaoMunicipalPrestador' (\"12345\") não está "
                                           "no formato aceito pela prefeitura"),
+                           QStringLiteral("Lote RPS não gerado")}));
+    EXPECT_FALSE(QFile::exists(ArquivoGerado()));
+
+    // An invoice without its complement has no activity code, operation nor
+    // taxation, which the schema requires of every RPS: refused by name.
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '123456'");
+    NotaCompleta(7, {}, "5", false);
+    g = Gerador(7, 7);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              (QStringList{QStringLiteral("RPS \"A 7\": Falta em 'RPS' um dos campos obrigatórios 'InscricaoMunicipalObra', "
+                                          "'ServicoObra', 'CodigoAtividade'"),
                            QStringLiteral("Lote RPS não gerado")}));
     EXPECT_FALSE(QFile::exists(ArquivoGerado()));
 }

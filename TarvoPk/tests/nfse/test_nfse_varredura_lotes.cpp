@@ -161,9 +161,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
      "purpose in place of the long form the rest of its family writes; the published 1.00 schema the tree holds declares "
      "the long form"},
     {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
-    {51, VerificacaoVarredura::Esquema,
-     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
-     "lot element names it \"Id\""},
 };
 
 // The same for the lot of the data offices type.
@@ -173,9 +170,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
-    {51, VerificacaoVarredura::Esquema,
-     "its generator names the identifier attribute of the lot and the RPS \"id\", where the published schema declaring its "
-     "lot element names it \"Id\""},
 };
 
 // Systems whose saved lot is another document than the one sent, as their
@@ -712,7 +706,91 @@ struct TnAvaliacaoVarredura {
     bool SoArquivo = false;  // listed as writing its lot for the user
     bool Enviou = false;
     QStringList Lotes;       // the texts that reached the service, or the lot files of a system that only writes them
+    QStringList LotesNoEsquema;  // the lot elements validated by the row's schema, standing alone
 };
+
+// A required element of an RPS per schema family, and the checks of the
+// structure the generator holds each RPS to (TnValidadorXsd::ValidarElemento):
+// in the element holding it, as a lot the sweep found valid sends it, that
+// element left out, put after its neighbour, and an attribute the schema does
+// not declare, each refused naming the field and the rule. A family a
+// validated row names and this table does not list fails.
+const std::map<QString, const char*> kObrigatorioNoRpsVarredura = {
+    {QStringLiteral("nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd"), "Servico"},
+    {QStringLiteral("nfse/Ginfes/1.00/servico_enviar_lote_rps_envio_v03.xsd"), "Servico"},
+    {QStringLiteral("nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd"), "Itens"},
+    {QStringLiteral("nfse/DBSeller/1.00/nfse.xsd"), "Servico"},
+    {QStringLiteral("nfse/FissLex/1.00/nfse.xsd"), "Servico"},
+    {QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"), "Servico"},
+    {QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), "Servico"},
+    {QStringLiteral("nfse/ABase/2.01/nfse.xsd"), "Servico"},
+    {QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"), "nrRps"},
+    {QStringLiteral("nfse/Coplan/2.01/nfse.xsd"), "Servico"},
+    {QStringLiteral("nfse/SimplISS/1.00/nfse_3.xsd"), "Servico"},
+    {QStringLiteral("nfse/Betha/2.02/nfse_v202.xsd"), "Servico"},
+};
+
+void EstruturaDoRpsVarredura(const TnEntradaSistemaNfse& s, const QString& lote)
+{
+    const QString esquema = QString::fromLatin1(s.EsquemaLote);
+    const auto obrigatorio = kObrigatorioNoRpsVarredura.find(esquema);
+    if (obrigatorio == kObrigatorioNoRpsVarredura.end()) {
+        ADD_FAILURE() << esquema.toStdString() << ": a schema family without its structure's cases";
+        return;
+    }
+    const QString arquivo = TnValidadorXsd::Esquema(esquema);
+    const QString nome = QString::fromLatin1(obrigatorio->second);
+    TnXMLDocument d;
+    d.LoadFromXML(lote, QStringLiteral("lote"));
+    const QList<TnXmlNode> achados = TnXmlUtils::SelectNodes(d.DocumentElement(), TnXmlUtils::X(nome));
+    ASSERT_FALSE(achados.isEmpty()) << "no " << obrigatorio->second;
+    const TnXmlNode pai = achados.first().ParentNode();
+    const QString paiNome = pai.LocalName();
+    const QString xml = pai.XML();
+    const QString inicio = xml.left(xml.indexOf(u'>') + 1);
+    const qsizetype fimNome = inicio.indexOf(QRegularExpression(QStringLiteral("[\\s>]")));
+    const QString qualificado = inicio.mid(1, fimNome - 1);
+    QStringList filhos;
+    qsizetype k = -1;
+    for (const TnXmlNode& c : pai.ChildNodes()) {
+        if (c.LocalName() == nome && k < 0) k = filhos.size();
+        filhos << c.XML();
+    }
+    ASSERT_GE(k, 0);
+    ASSERT_GE(filhos.size(), 2);
+    const auto montar = [&](const QString& abertura, const QStringList& f) {
+        return abertura + f.join(QString()) + QStringLiteral("</") + qualificado + u'>';
+    };
+    const QString avo = pai.ParentNode().LocalName();
+    const auto problemas = [&](const QString& texto) { return TnValidadorXsd::ValidarElemento(texto, arquivo, avo); };
+    // As sent (the tree's own copy of what the sweep validated).
+    EXPECT_TRUE(problemas(montar(inicio, filhos)).isEmpty()) << montar(inicio, filhos).left(300).toStdString();
+
+    QStringList sem = filhos;
+    sem.removeAt(k);
+    QList<TnProblemaEstruturaXsd> p = problemas(montar(inicio, sem));
+    ASSERT_FALSE(p.isEmpty()) << "left out: " << obrigatorio->second;
+    EXPECT_EQ(p.first().Regra, TnEstruturaXsd::FaltaElemento) << p.first().Mensagem.toStdString();
+    EXPECT_TRUE(p.first().Esperados.contains(nome)) << p.first().Mensagem.toStdString();
+    QString m = TTarvoGerarArqRPS::ProblemaDeEstrutura(p.first());
+    EXPECT_TRUE(m.contains(u'\'' + nome + u'\'') && m.contains(u'\'' + paiNome + u'\'') && m.contains(QStringLiteral("obrigatório")))
+        << m.toStdString();
+
+    QStringList trocados = filhos;
+    trocados.swapItemsAt(k, k > 0 ? k - 1 : k + 1);
+    p = problemas(montar(inicio, trocados));
+    ASSERT_FALSE(p.isEmpty()) << "out of order: " << obrigatorio->second;
+    EXPECT_EQ(p.first().Regra, TnEstruturaXsd::ForaDeOrdem) << p.first().Mensagem.toStdString();
+    m = TTarvoGerarArqRPS::ProblemaDeEstrutura(p.first());
+    EXPECT_TRUE(m.contains(QStringLiteral("não é aceito pela prefeitura nessa posição"))) << m.toStdString();
+
+    const QString comAtributo = QString(inicio).insert(fimNome, QStringLiteral(" atributoDesconhecido=\"1\""));
+    p = problemas(montar(comAtributo, filhos));
+    ASSERT_FALSE(p.isEmpty()) << "undeclared attribute";
+    EXPECT_EQ(p.first().Regra, TnEstruturaXsd::AtributoNaoAceito) << p.first().Mensagem.toStdString();
+    m = TTarvoGerarArqRPS::ProblemaDeEstrutura(p.first());
+    EXPECT_TRUE(m.contains(QStringLiteral("O atributo 'atributoDesconhecido' do campo '%1' não é aceito").arg(paiNome))) << m.toStdString();
+}
 
 // What reaches the service (for a system that only writes its file, the
 // lot it saves) is well-formed, declares the encoding it travels in, is
@@ -800,6 +878,7 @@ TnAvaliacaoVarredura AvaliarVarredura(const TnEntradaSistemaNfse& s, const TnRes
             if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
         }
     }
+    a.LotesNoEsquema = lotes;
     if (esquema != kEsquemaVarredura.end() && lotes.isEmpty() && !envios.isEmpty())
         problemas[VerificacaoVarredura::Esquema] << QStringLiteral("no element ") + QString::fromLatin1(esquema->second.Raiz);
     // A signed copy the run saves is the lot as it was sent; an unsigned
@@ -983,6 +1062,8 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
             continue;
         }
         ConferirVarredura(s.Codigo, a.Problemas, sabidas);
+        // The structure each RPS is held to, on the first lot validated.
+        if (!a.LotesNoEsquema.isEmpty() && !s.EstruturaPropriaDoProvedor) EstruturaDoRpsVarredura(s, a.LotesNoEsquema.first());
     }
 }
 
@@ -1135,6 +1216,11 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
             const TnAvaliacaoVarredura a = AvaliarVarredura(s, r, ac);
             const QString faixa = QStringLiteral("lot of %1 to %2: ").arg(inicio).arg(fim);
             std::map<VerificacaoVarredura, QStringList> p = a.Problemas;
+            // A problem of an RPS is said once for it.
+            {
+                QStringList doRps = r.Mensagens.filter(QRegularExpression(QStringLiteral("^RPS \"")));
+                EXPECT_EQ(doRps.removeDuplicates(), 0) << faixa.toStdString() << mensagens.toStdString();
+            }
             // The lot was made when it reached the service or, for a system
             // that only writes its file or stops before sending for lack of
             // a credential, when the file was written.
@@ -1465,6 +1551,8 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         {58, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Email' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
+        {7, {{"update CLIENTE set EMAILCLIENTE = ?", email100}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'EmailTomador' excede o tamanho máximo de 60 caracteres (100 informados)"), false},
         // A phone of 12 digits without the country code, beyond the schema's 11.
         {6, {{"update CLIENTE set NUMEROFONECLIENTE = ?", QStringLiteral("99988-77665")}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'Telefone' excede o tamanho máximo de 11 caracteres (12 informados)"), false},
@@ -1501,6 +1589,9 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
         const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(c.sistema), ++lote);
         const QString mensagens = r.Mensagens.join(u'\n');
         EXPECT_TRUE(mensagens.contains(c.mensagem)) << mensagens.toStdString();
+        // Each problem said once.
+        QStringList unicas = r.Mensagens;
+        EXPECT_EQ(unicas.removeDuplicates(), 0) << mensagens.toStdString();
         EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
         EXPECT_TRUE(r.Salvos.isEmpty());
         EXPECT_FALSE(mensagens.contains(QStringLiteral("sucesso"))) << mensagens.toStdString();

@@ -247,3 +247,41 @@ TEST(ValidadorXsd, LimiteDeTextoContadoComoOEsquemaConta)
     }
     EXPECT_EQ(TnLimiteTextoXsd{}.Excede(QString(5000, u'x')), false);
 }
+
+// An element its schema declares with two types ("Rps" of ABRASF 2.02: the
+// declaration that carries InfDeclaracaoPrestacaoServico, and the
+// identification inside it) is held to the type that declares its first
+// child; an element no type places is refused, never let through unchecked.
+TEST(ValidadorXsd, ElementoDeDoisTiposConferidoPeloPrimeiroFilho)
+{
+    const QString arquivo = esquemaAbrasf202();
+    const QString abre = QStringLiteral("<Rps xmlns=\"http://www.abrasf.org.br/nfse.xsd\">");
+    const QString identificacao = QStringLiteral("<IdentificacaoRps><Numero>5</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps>"
+                                                 "<DataEmissao>2024-03-05</DataEmissao>");
+    const struct {
+        QString xml;
+        const char* falta;  // the required element named missing; null when valid
+    } casos[] = {
+        {abre + identificacao + QStringLiteral("<Status>1</Status></Rps>"), nullptr},
+        {abre + identificacao + QStringLiteral("</Rps>"), "Status"},
+        {abre + QStringLiteral("<InfDeclaracaoPrestacaoServico><Competencia>2024-03-01</Competencia>"
+                               "</InfDeclaracaoPrestacaoServico></Rps>"),
+         "Servico"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.xml.toStdString());
+        const QList<TnProblemaEstruturaXsd> p = TnValidadorXsd::ValidarElemento(c.xml, arquivo);
+        if (!c.falta) {
+            EXPECT_TRUE(p.isEmpty()) << (p.isEmpty() ? std::string() : p.first().Mensagem.toStdString());
+            continue;
+        }
+        ASSERT_FALSE(p.isEmpty());
+        EXPECT_EQ(p.first().Regra, TnEstruturaXsd::FaltaElemento) << p.first().Mensagem.toStdString();
+        EXPECT_TRUE(p.first().Esperados.contains(QString::fromLatin1(c.falta))) << p.first().Mensagem.toStdString();
+    }
+    for (const QString& xml : {abre + QStringLiteral("<Desconhecido>1</Desconhecido></Rps>"),
+                               QStringLiteral("<Inexistente xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/>")}) {
+        SCOPED_TRACE(xml.toStdString());
+        EXPECT_THROW(TnValidadorXsd::ValidarElemento(xml, arquivo), EnException);
+    }
+}
