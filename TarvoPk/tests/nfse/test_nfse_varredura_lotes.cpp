@@ -1118,12 +1118,13 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
     // addresses in one field, separated as offices type them, the first
     // with a display name and the second with a "+"; the company's phone
     // typed with the international prefix "0055" and no area code apart
-    // The first two addresses are parted by a NUL alone; the company's
+    // The first two addresses are parted by a control character alone (a
+    // NUL cannot be stored in PostgreSQL); the company's
     // area code typed with the trunk prefix and its phone with an
     // extension.
     ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = ?, EMAILCLIENTE = ? where CODIGOCLIENTE = 15",
                          {QStringLiteral("0055 4833334444"),
-                          QStringLiteral("financeiro+nfse@ateliedavila.com.br") + QChar(0)
+                          QStringLiteral("financeiro+nfse@ateliedavila.com.br") + QChar(0x02)
                               + QStringLiteral("\"Maria D'Ávila\" <maria.avila@ateliedavila.com.br>, nfse.contatos@ateliedavila.com.br")});
     ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = ?, NUMEROFONECLIENTE = ? where CODIGOCLIENTE = 13",
                          {QStringLiteral("048"), QStringLiteral("3333-4444 r. 21")});
