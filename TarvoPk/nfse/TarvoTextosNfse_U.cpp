@@ -6,8 +6,13 @@ namespace TarvoTextosNfse {
 QStringList EmailsDoCampo(const QString& ACampo)
 {
     static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
+    // A control character (a NUL included) is a blank before the field is
+    // split: it never stays inside an address.
+    QString campo = ACampo;
+    for (QChar& c : campo)
+        if (c.category() == QChar::Other_Control) c = u' ';
     QStringList r;
-    for (QString e : ACampo.split(separadores, Qt::SkipEmptyParts)) {
+    for (QString e : campo.split(separadores, Qt::SkipEmptyParts)) {
         // The address of a display name ("Fulano <fulano@x.com.br>"), its
         // angle brackets and quotes taken out.
         const qsizetype abre = e.lastIndexOf(u'<');

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -260,7 +261,7 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomador()
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorComplemEnder()
 {
     Definir(FNodeInfRps, {QStringLiteral("Tomador"), QStringLiteral("Endereco"), QStringLiteral("Complemento")},
-            Nota().TomadorComplemento.Texto().left(60));
+            TarvoTextosNfse::CortarCaracteres(Nota().TomadorComplemento.Texto(), 60));
 }
 
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorEmail()
@@ -331,7 +332,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarDiscriminacao() { return MontarDiscrimin
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarRazaoSocialTomador()
 {
-    return LimparAcentuacao(Nota().TomadorRazao.Texto()).left(115);
+    return TarvoTextosNfse::CortarCaracteres(LimparAcentuacao(Nota().TomadorRazao.Texto()), 115);
 }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicipalValidar()

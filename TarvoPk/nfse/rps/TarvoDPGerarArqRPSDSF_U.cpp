@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSDSF_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -143,16 +144,16 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
         inscricaoTomador = PreencherEsquerda(LimparStrToInteger(nota.TomadorInscrMunic.Texto()), 7, u'0');
     texto(rps, "InscricaoMunicipalTomador", inscricaoTomador);
     partes.CPFCNPJTomador = texto(rps, "CPFCNPJTomador", LetrasEDigitosDSF(nota.TomadorDoc.Texto())).Text();
-    texto(rps, "RazaoSocialTomador", retirarAcentosEUpperCase(nota.TomadorRazao.Texto().left(120)));
-    texto(rps, "TipoLogradouroTomador", PegarTipoLogradouro(retirarAcentosEUpperCase(nota.TomadorLogradouro.Texto().left(10))));
-    texto(rps, "LogradouroTomador", retirarAcentosEUpperCase(nota.TomadorEndereco.Texto().left(50)));
+    texto(rps, "RazaoSocialTomador", retirarAcentosEUpperCase(TarvoTextosNfse::CortarCaracteres(nota.TomadorRazao.Texto(), 120)));
+    texto(rps, "TipoLogradouroTomador", PegarTipoLogradouro(retirarAcentosEUpperCase(TarvoTextosNfse::CortarCaracteres(nota.TomadorLogradouro.Texto(), 10))));
+    texto(rps, "LogradouroTomador", retirarAcentosEUpperCase(TarvoTextosNfse::CortarCaracteres(nota.TomadorEndereco.Texto(), 50)));
     texto(rps, "NumeroEnderecoTomador", nota.TomadorNumero.Texto());
     QString tipoBairro, nomeBairro;
-    ExtrairTipoBairroENomeBairro(retirarAcentosEUpperCase(nota.TomadorBairro.Texto().left(50)), tipoBairro, nomeBairro);
+    ExtrairTipoBairroENomeBairro(retirarAcentosEUpperCase(TarvoTextosNfse::CortarCaracteres(nota.TomadorBairro.Texto(), 50)), tipoBairro, nomeBairro);
     texto(rps, "TipoBairroTomador", tipoBairro);
     texto(rps, "BairroTomador", nomeBairro);
     texto(rps, "CidadeTomador", municipioCliente());
-    texto(rps, "CidadeTomadorDescricao", retirarAcentosEUpperCase(nota.TomadorNomeMunic.Texto().left(50)));
+    texto(rps, "CidadeTomadorDescricao", retirarAcentosEUpperCase(TarvoTextosNfse::CortarCaracteres(nota.TomadorNomeMunic.Texto(), 50)));
     texto(rps, "CEPTomador", LetrasEDigitosDSF(nota.TomadorCep.Texto()));
     texto(rps, "EmailTomador", EmailsAteOLimite(nota.TomadorEmail.Texto(), LimiteNoEsquema(QStringLiteral("EmailTomador")).Maximo));
     if (temComplemento)

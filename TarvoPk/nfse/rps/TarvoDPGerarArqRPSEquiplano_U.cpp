@@ -113,15 +113,21 @@ void TTarvoDPGerarArqRPSEquiplano::CriarTagsTomador()
     // characters): the RPS's check against the schema refuses one beyond
     // the schema's 80 and 30 by name, never cut short of what the layout
     // gives. One e-mail address: the element's type takes one.
-    definirEquiplano(tomador, QStringLiteral("nmTomador"), CortarCaracteres(PegarRazaoSocialTomador(), 115));
+    // A text beyond the schema's size goes as typed, for the refusal to
+    // count what was typed.
+    const auto noLayout = [this](const QString& ACampo, const QString& AValor, int ALayout) {
+        const int esquema = LimiteNoEsquema(ACampo, QStringLiteral("tomador")).Maximo;
+        return esquema >= 0 && AValor.toUcs4().size() > esquema ? AValor : CortarCaracteres(AValor, ALayout);
+    };
+    definirEquiplano(tomador, QStringLiteral("nmTomador"), noLayout(QStringLiteral("nmTomador"), PegarRazaoSocialTomador(), 115));
     const QString email = PrimeiroEmail(Nota().TomadorEmail.Texto());
     if (!email.isEmpty()) definirEquiplano(tomador, QStringLiteral("dsEmail"), email);
     definirEquiplano(tomador, QStringLiteral("nrInscricaoEstadual"), QStringLiteral("0"));
     definirEquiplano(tomador, QStringLiteral("nrInscricaoMunicipal"), QStringLiteral("0"));
-    definirEquiplano(tomador, QStringLiteral("dsEndereco"), CortarCaracteres(PegarEnderTomador(0), 40));
+    definirEquiplano(tomador, QStringLiteral("dsEndereco"), noLayout(QStringLiteral("dsEndereco"), PegarEnderTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrEndereco"), n.TomadorNumero.Texto());
-    definirEquiplano(tomador, QStringLiteral("dsComplemento"), CortarCaracteres(n.TomadorComplemento.Texto(), 40));
-    definirEquiplano(tomador, QStringLiteral("nmBairro"), CortarCaracteres(PegarBairroTomador(0), 40));
+    definirEquiplano(tomador, QStringLiteral("dsComplemento"), noLayout(QStringLiteral("dsComplemento"), n.TomadorComplemento.Texto(), 40));
+    definirEquiplano(tomador, QStringLiteral("nmBairro"), noLayout(QStringLiteral("nmBairro"), PegarBairroTomador(0), 40));
     definirEquiplano(tomador, QStringLiteral("nrCidadeIbge"), n.TomadorCodigoRais.Texto());
     definirEquiplano(tomador, QStringLiteral("nmUf"), n.TomadorUf.Texto());
     definirEquiplano(tomador, QStringLiteral("nmPais"), QStringLiteral("Brasil"));

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 
@@ -27,7 +28,7 @@ const TnRegistroRps<GerGeisWeb>& linhaGeisWeb()
         {QStringLiteral("CNPJ/CPF do tomador"), 14, TipoGeisWeb::TextoDireita,
          [](GerGeisWeb& g) -> TnValorCampoRps { return g.PegarInscrFederalTomador(); }},
         {QStringLiteral("município do tomador"), 50, TipoGeisWeb::Texto,
-         [](GerGeisWeb& g) -> TnValorCampoRps { return LimparAcentuacao(g.Nota().TomadorNomeMunic.Texto().left(50)).toUpper(); }},
+         [](GerGeisWeb& g) -> TnValorCampoRps { return LimparAcentuacao(TarvoTextosNfse::CortarCaracteres(g.Nota().TomadorNomeMunic.Texto(), 50)).toUpper(); }},
         {QStringLiteral("data e hora da geração"), 14, TipoGeisWeb::DataHora, [](GerGeisWeb& g) -> TnValorCampoRps { return g.Agora(); }},
         {QStringLiteral("discriminação"), 500, TipoGeisWeb::TextoSemAparar,
          [](GerGeisWeb& g) -> TnValorCampoRps { return g.MontarDiscriminacao().replace(QStringLiteral("\r"), QStringLiteral("\\r\\n")); }},

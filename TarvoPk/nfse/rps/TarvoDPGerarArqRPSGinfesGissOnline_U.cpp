@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "xml/nXmlConversores.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
@@ -281,7 +282,7 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
         relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
     if (nota.TomadorRazao.Nulo)
         relatar(QStringLiteral("Cliente ") + cliente() + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
-    v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
+    v.TomadorRazao = TarvoTextosNfse::CortarCaracteres(nota.TomadorRazao.Texto(), 60);
     v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
     v.TomadorEmail = EmailsAteOLimite(nota.TomadorEmail.Texto(), FLimiteEmail.Maximo);
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGovDigital_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -67,7 +68,7 @@ void TTarvoDPGerarArqRPSGovDigital::CriarTagsTomador()
         FOcorreramErros = true;
     }
     tomador.SetChildValue(QStringLiteral("numero"), ForcarTag(n.TomadorNumero.Texto()));
-    tomador.SetChildValue(QStringLiteral("complemento"), n.TomadorComplemento.Texto().left(60));
+    tomador.SetChildValue(QStringLiteral("complemento"), TarvoTextosNfse::CortarCaracteres(n.TomadorComplemento.Texto(), 60));
     tomador.SetChildValue(QStringLiteral("bairro"), PegarBairroTomador(60));
     tomador.SetChildValue(QStringLiteral("estado"), n.TomadorUf.Texto());
     tomador.SetChildValue(QStringLiteral("municipio"), n.TomadorNomeMunic.Texto());

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSRS0096_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -94,7 +95,7 @@ void TTarvoDPGerarArqRPSRS0096::GerarRPS()
 
 QString TTarvoDPGerarArqRPSRS0096::CortarSemAcentuacao(const QString& ATexto, int ATam)
 {
-    return LimparAcentuacao(ATexto).left(ATam);
+    return TarvoTextosNfse::CortarCaracteres(LimparAcentuacao(ATexto), ATam);
 }
 
 QString TTarvoDPGerarArqRPSRS0096::GerarCodigoNFSe()
@@ -285,7 +286,7 @@ QString TTarvoDPGerarArqRPSRS0096::InfAdic()
     }
     QString texto = IntercalarStringsComSeparador({vencimento, Nota().Observacao.Variante(), FParObservacao}, kCRLFCaxias);
     texto.replace(kCRLFCaxias, QStringLiteral("\\s\\n"));
-    return LimparTextoDocumento(texto.left(256));
+    return LimparTextoDocumento(TarvoTextosNfse::CortarCaracteres(texto, 256));
 }
 
 // ==== signing, sending and the answer

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSSC0037_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
@@ -246,7 +247,7 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
     numerico("ValorInss", nota.ValorInss.Valor);
     numerico("ValorIrpj", nota.ValorIrrf.Valor);
     numerico("ValorPis", nota.ValorPis.Valor);
-    definir("DiscriminacaoServicos", descricao.left(1000).trimmed());
+    definir("DiscriminacaoServicos", TarvoTextosNfse::CortarCaracteres(descricao, 1000).trimmed());
     cdsRPS.Post();
 
     FTotalServicos += servicos;

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSSC0088_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSoftplan_U.h"
 #include "nfse/rps/TarvoXMLNFSeFlorianopolisSC_U.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
@@ -150,11 +151,11 @@ void TTarvoDPGerarArqRPSSC0088::GerarRps()
         .Filho(QStringLiteral("CPFCNPJ"))
         .DefinirTexto(nota.TomadorTipoInscr.Valor == 1 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), PegarInscrFederalTomador());
     identTomador.DefinirTexto(QStringLiteral("InscricaoMunicipal"), nota.TomadorInscrMunic.Texto().trimmed());
-    tomador.DefinirTexto(QStringLiteral("RazaoSocial"), nota.TomadorRazao.Texto().left(80));
+    tomador.DefinirTexto(QStringLiteral("RazaoSocial"), TarvoTextosNfse::CortarCaracteres(nota.TomadorRazao.Texto(), 80));
     const TnXmlNoTipado endereco = tomador.Filho(QStringLiteral("Endereco"));
     endereco.DefinirTexto(QStringLiteral("Logradouro"), PegarEnderTomador(80));
     endereco.DefinirTexto(QStringLiteral("NumeroEndereco"), nota.TomadorNumero.Texto());
-    endereco.DefinirTexto(QStringLiteral("ComplementoEndereco"), nota.TomadorComplemento.Texto().left(30));
+    endereco.DefinirTexto(QStringLiteral("ComplementoEndereco"), TarvoTextosNfse::CortarCaracteres(nota.TomadorComplemento.Texto(), 30));
     endereco.DefinirTexto(QStringLiteral("Bairro"), PegarBairroTomador(60));
     endereco.Filho(QStringLiteral("Municipio"))
         .DefinirTexto(QStringLiteral("CodigoMunicipio"), QString::number(PegarCodigoRaisMunicipioTomador()));

@@ -376,8 +376,8 @@ void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& s
     definir(m.PrestadorEnderecoLogradouro, n.EnderecoEstab.Variante());
     definir(m.PrestadorEnderecoNumero, n.NumeroEnderecoEstab.Variante());
     definir(m.PrestadorEnderecoTipoLogradouro, n.TipoLogradouroEstab.Variante());
-    definir(m.PrestadorNumeroFone, textoOuNulo(LimparTelefone(n.NumeroFoneEstab.Texto())));
-    definir(m.PrestadorDDDFone, textoOuNulo(LimparDdd(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
+    definir(m.PrestadorNumeroFone, textoOuNulo(LimparNumeroTelefone(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
+    definir(m.PrestadorDDDFone, textoOuNulo(LimparDddSeparado(n.DddFoneEstab.Texto(), n.NumeroFoneEstab.Texto())));
     definir(m.PrestadorEmail, textoOuNulo(PegarEmailPrestadorUnico()));
     definir(m.TipoTributacaoISSRetido, n.TipoTributacaoIssRetido.Variante());
     definir(m.ResponsavelRetencaoISS, n.ResponsavelRetencaoIss.Variante());
@@ -417,7 +417,10 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     definir(m.TomadorEnderecoPais, n.TomadorCodigoPais.Variante());
     definir(m.TomadorEnderecoNomePais, n.TomadorNomePais.Variante());
     definir(m.TomadorEnderecoCep, PegarCEPTomador());
-    definir(m.TomadorContatoTelefone, textoOuNulo(PegarTelefoneCliente()));
+    // The area code apart from the number, out of the number when it was
+    // typed there.
+    definir(m.TomadorContatoTelefone,
+            textoOuNulo(n.TomadorNumeroFone.Nulo ? QString() : LimparNumeroTelefone(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto())));
     definir(m.TomadorEmail, PegarEmailTomador());
     definir(m.PrestadorCEP, PegarCEPPrestador());
     definir(m.TomadorEnderecoNomeMunic, n.TomadorNomeMunic.Variante());
@@ -429,7 +432,7 @@ void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sis
     else
         definir(m.TomadorInscricaoMunicipal, imTomador);
     definir(m.TomadorInscricaoEstadual, n.TomadorInscrEstad.Variante());
-    definir(m.TomadorContatoDDD, textoOuNulo(LimparDdd(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto())));
+    definir(m.TomadorContatoDDD, textoOuNulo(LimparDddSeparado(n.TomadorDddFone.Texto(), n.TomadorNumeroFone.Texto())));
     definir(m.QuantidadeItemNF, int(Itens().size()));
 }
 

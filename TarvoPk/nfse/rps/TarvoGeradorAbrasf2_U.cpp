@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "xml/nXmlConversores.h"
 #include "cadastros/nDocumentoFederal.h"
 #include "core/nTexto.h"
@@ -452,7 +453,7 @@ void TnDeclaracaoAbrasf2::Tomador()
         }
     }
     Definir(tomador, {"RazaoSocial"},
-            p.RazaoSocialComAcentos ? nota.TomadorRazao.Texto().left(115) : g.PegarRazaoSocialTomador());
+            p.RazaoSocialComAcentos ? TarvoTextosNfse::CortarCaracteres(nota.TomadorRazao.Texto(), 115) : g.PegarRazaoSocialTomador());
     const TNo endereco = Filho(tomador, "Endereco");
     Definir(endereco, {"Endereco"}, g.PegarEnderTomador(125));
     const QString semNumero = p.ProblemaTomadorComCodigo
@@ -466,8 +467,8 @@ void TnDeclaracaoAbrasf2::Tomador()
         l.Rps.DefinirTextoMantido(Filho(endereco, "Numero"), numero);
     if (p.ComplementoTomador)
         Definir(endereco, {"Complemento"},
-                p.EnderecoTomadorSemAcentos ? LimparAcentuacao(nota.TomadorComplemento.Texto()).left(60)
-                                            : nota.TomadorComplemento.Texto().left(60));
+                p.EnderecoTomadorSemAcentos ? TarvoTextosNfse::CortarCaracteres(LimparAcentuacao(nota.TomadorComplemento.Texto()), 60)
+                                            : TarvoTextosNfse::CortarCaracteres(nota.TomadorComplemento.Texto(), 60));
     Definir(endereco, {"Bairro"}, g.PegarBairroTomador(60));
     Definir(endereco, {"CodigoMunicipio"},
             p.MunicipiosSecundarios
@@ -599,7 +600,8 @@ QString TnDeclaracaoAbrasf2::Telefone()
     case TnTelefoneTomadorRps::DddENumero: {
         const TnNotaRps& nota = g.Nota();
         const QString cliente = QString::number(nota.CodigoCliente.Valor);
-        if (nota.TomadorDddFone.Nulo)
+        // The area code typed in front of the number is the area code.
+        if (g.LimparDddSeparado(nota.TomadorDddFone.Texto(), nota.TomadorNumeroFone.Texto()).isEmpty())
             g.RelatarProblemaGeracaoRPS(
                 QStringLiteral("Cliente ") + cliente + QStringLiteral(" não possui DDD informado no cadastro de Pessoa"), true);
         if (nota.TomadorNumeroFone.Nulo)

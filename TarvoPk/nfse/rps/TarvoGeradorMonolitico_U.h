@@ -26,6 +26,7 @@
 // generator it is mixed into, so that a member deriving from another level
 // of the chain (keeping that level's sending) runs them as well.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/TarvoTextosNfse_U.h"
 #include "xml/nXmlNoTipado.h"
 #include <functional>
 
@@ -150,7 +151,7 @@ public:
     // of those letters, empty for an invalid one).
     static QString DataHoraRps(const QDateTime& ADataHora);
     // `ATexto` cut to its first `ATam` characters.
-    static QString Cortar(const QString& ATexto, int ATam) { return ATexto.left(ATam); }
+    static QString Cortar(const QString& ATexto, int ATam) { return TarvoTextosNfse::CortarCaracteres(ATexto, ATam); }
     // The XML text of `ADoc` with the encoding of its declaration turned
     // from UTF-16 into UTF-8 (the first `="UTF-16`, whatever the case).
     static QString DeclararUtf8(const QString& AXml);

@@ -1,5 +1,6 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/TarvoTextosNfse_U.h"
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include "billing/TarvoDatasLinha_U.h"
 #include "campos/CFGESCRITORIO.h"
@@ -133,7 +134,7 @@ QString LimparString(const QString& s)
     return r;
 }
 
-QString cortar(const QString& s, int tam) { return tam > 0 ? s.left(tam) : s; }
+QString cortar(const QString& s, int tam) { return TarvoTextosNfse::CortarCaracteres(s, tam); }
 
 } // namespace
 
@@ -682,8 +683,26 @@ void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool
     if (AMarcarComoErro) FOcorreramErros = true;
     const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
     FRpsComProblema = rps;
-    Msg(ntMsgAviso, rps + AMensagem);
+    QString linha = rps + AMensagem;
+    // A control character typed in a quoted text (a NUL in a client's
+    // name) is shown as a blank.
+    for (QChar& c : linha)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    Msg(ntMsgAviso, linha);
     ++FProblemasRelatados;
+}
+
+void TTarvoGerarArqRPS::RelatarRecusaDoCampo(const QString& AMensagem)
+{
+    // A field's refusal told once for its RPS: the check of the field's
+    // value and the check of the RPS's texts by the schema find the same
+    // value. Two elements of the RPS with the same name and text (the
+    // taker's and the intermediary's registration) are two refusals.
+    const QString chave = Nota().Serie.Texto().trimmed() + u' ' + QString::number(Nota().Numero.Valor) + u'\n' + AMensagem;
+    if (!FOcorreramErros) FRecusasDeCampo.clear();
+    if (FRecusasDeCampo.contains(chave)) return;
+    if (!FConferindoTextosDoRps) FRecusasDeCampo.insert(chave);
+    RelatarProblemaGeracaoRPS(AMensagem, true);
 }
 
 TnLimiteTextoXsd TTarvoGerarArqRPS::LimiteNoEsquema(const QString& ACampo, const QString& APai)
@@ -709,6 +728,8 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const QString& AXml)
 {
     // (A frame that gives no text of its RPS has none checked here.)
     if (!TemEsquemaLote() || AXml.isEmpty()) return;
+    FConferindoTextosDoRps = true;
+    const auto fim = qScopeGuard([this] { FConferindoTextosDoRps = false; });
     const int relatados = FProblemasRelatados;
     // Read by local names: the RPS stands alone, its prefixes declared
     // higher up in the lot.
@@ -836,7 +857,11 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, co
             i = FLimitesArvore.insert(chave, LimiteNoEsquema(QString::fromLatin1(nome), pai ? QString::fromLatin1(pai) : QString()));
         if (!i->TemFacetas()) return;
         const TnViolacaoXsd v = i->Violacao(texto);
-        if (v) RelatarProblemaGeracaoRPS(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v), true);
+        if (v) {
+            FConferindoTextosDoRps = true;
+            RelatarRecusaDoCampo(ProblemaNoEsquema(QString::fromLatin1(nome), texto, *i, v));
+            FConferindoTextosDoRps = false;
+        }
     });
     if (!AXml.isEmpty()) VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados);
 }
@@ -855,7 +880,7 @@ const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, cons
         FOcorreramErros = true;
         return ATexto;
     }
-    RelatarProblemaGeracaoRPS(problema, true);
+    RelatarRecusaDoCampo(problema);
     return ATexto;
 }
 
@@ -904,16 +929,18 @@ QString TTarvoGerarArqRPS::ProblemaNoEsquema(const QString& ACampo, const QStrin
 
 void TTarvoGerarArqRPS::RelatarTamanhoExcedido(const QString& ACampo, qsizetype ATamanho, int ALimite)
 {
-    RelatarProblemaGeracaoRPS(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
-                                  .arg(ACampo)
-                                  .arg(ALimite)
-                                  .arg(ATamanho),
-                              true);
+    RelatarRecusaDoCampo(QStringLiteral("O valor do campo '%1' excede o tamanho máximo de %2 caracteres (%3 informados)")
+                             .arg(ACampo)
+                             .arg(ALimite)
+                             .arg(ATamanho));
 }
 
 void TTarvoGerarArqRPS::relatarCliente(const QString& t)
 {
-    Msg(ntMsgAviso, t);
+    QString linha = t;
+    for (QChar& c : linha)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    Msg(ntMsgAviso, linha);
     FOcorreramErros = true;
 }
 
@@ -2284,6 +2311,19 @@ void acrescentarDigitos(QString& r, QStringView t)
         if (c >= u'0' && c <= u'9') r.append(c);
 }
 
+// A phone as typed up to its extension ("3333-4444 ramal 21", "r. 21",
+// "ext 21", "x21", "3333-4444/21"): the extension is not part of the number.
+QStringView semRamal(QStringView fone)
+{
+    static const QRegularExpression marca(QStringLiteral("ramal|ram\\.|\\br\\s*\\.|\\br\\s*\\d|ext|\\bx|x\\s*\\d|/|#"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    qsizetype primeiroDigito = 0;
+    while (primeiroDigito < fone.size() && !(fone.at(primeiroDigito) >= u'0' && fone.at(primeiroDigito) <= u'9'))
+        ++primeiroDigito;
+    const QRegularExpressionMatch m = marca.match(fone.toString(), primeiroDigito);
+    return m.hasMatch() ? fone.left(m.capturedStart()) : fone;
+}
+
 // The number of a phone as typed: the text after the first ")".
 QStringView numeroDoTelefone(QStringView fone)
 {
@@ -2311,7 +2351,10 @@ struct TnDigitosTelefone {
 TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSeparado = false)
 {
     TnDigitosTelefone t;
+    fone = semRamal(fone);
     acrescentarDdd(t.Ddd, ddd, fone);
+    // The trunk prefix in front of an area code ("048" is 48).
+    if (t.Ddd.size() == 3 && t.Ddd.front() == u'0') t.Ddd.remove(0, 1);
     t.Numero.reserve(fone.size());
     acrescentarDigitos(t.Numero, numeroDoTelefone(fone));
     // 55, the area code and 8 or 9 digits, after the international prefix
@@ -2320,14 +2363,18 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSep
     qsizetype prefixo = 0;
     if ((todos.size() == 14 || todos.size() == 15) && todos.startsWith(QLatin1String("0055"))) prefixo = 4;
     else if ((todos.size() == 12 || todos.size() == 13) && todos.startsWith(QLatin1String("55"))) prefixo = 2;
-    if (prefixo == 0) return t;
     // Left out of the area code first, the rest of it of the number.
     const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
     t.Ddd.remove(0, doDdd);
     t.Numero.remove(0, prefixo - doDdd);
-    // The area code the country code was followed by, where it has a field
-    // of its own.
-    if (dddSeparado && t.Ddd.isEmpty() && t.Numero.size() > 9) {
+    if (!t.Ddd.isEmpty()) return t;
+    // A number abroad ("+1 212 ...", "0048 ...") is kept as typed.
+    if (prefixo == 0 && (fone.trimmed().startsWith(u'+') || t.Numero.startsWith(QLatin1String("00")))) return t;
+    // A number typed with its area code and no area code apart: the trunk
+    // prefix left out ("048 3333-4444"), and the area code taken out of the
+    // 10 or 11 national digits where it has a field of its own.
+    if ((t.Numero.size() == 11 || t.Numero.size() == 12) && t.Numero.front() == u'0') t.Numero.remove(0, 1);
+    if (dddSeparado && (t.Numero.size() == 10 || t.Numero.size() == 11)) {
         t.Ddd = t.Numero.left(2);
         t.Numero.remove(0, 2);
     }

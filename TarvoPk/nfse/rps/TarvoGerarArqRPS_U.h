@@ -183,6 +183,8 @@ public:
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
     // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
     void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+    // A refusal of a field, told once for its RPS.
+    void RelatarRecusaDoCampo(const QString& AMensagem);
     // The current invoice refused by a problem said in words of its own
     // (without the RPS prefix): the error flag set and the RPS held refused,
     // so what follows from it in its structure is not said again.
@@ -476,6 +478,9 @@ public:
     TnClientDataSet* curSERVICONOTACOMPLEM = nullptr;
     TnClientDataSet* FCdsExcecaoIss = nullptr;
     bool FOcorreramErros = false;
+    // The refusals of fields told in this run, by RPS and text.
+    QSet<QString> FRecusasDeCampo;
+    bool FConferindoTextosDoRps = false;
     QString FParPath;
     QString FParSerieNF;
     QString FParObservacao;

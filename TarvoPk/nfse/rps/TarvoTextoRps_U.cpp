@@ -191,11 +191,9 @@ bool TnTextoRps::noCodigoDePagina(const QString& campo, QStringView texto)
     QStringView mostrado = texto;
     if (!mostrado.isEmpty() && mostrado.back().isHighSurrogate()) mostrado.chop(1);
     const QString caractere = par || i < mostrado.size() ? texto.mid(i, par ? 2 : 1).toString() : QString(QChar(0xFFFD));
-    m_gerador.RelatarProblemaGeracaoRPS(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "
-                                                       "arquivo (Windows-1252).")
-                                            .arg(campo.isEmpty() ? QStringLiteral("campo") : campo, caractere,
-                                                 mostrado.toString()),
-                                        true);
+    m_gerador.RelatarRecusaDoCampo(QStringLiteral("Campo %1: o caractere \"%2\" de \"%3\" não pode ser gravado no "
+                                                  "arquivo (Windows-1252).")
+                                       .arg(campo.isEmpty() ? QStringLiteral("campo") : campo, caractere, mostrado.toString()));
     return false;
 }
 

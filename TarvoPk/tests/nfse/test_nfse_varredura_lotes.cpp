@@ -170,7 +170,6 @@ const TnFalhaSabidaVarredura kFalhasSabidasDificilVarredura[] = {
      "service refuses every one"},
     {67, VerificacaoVarredura::Esquema,
      "the provider's lot is in the short form of the ABRASF namespace, which the published 1.00 schema does not declare"},
-    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
 };
 
 // Systems whose saved lot is another document than the one sent, as their
@@ -562,6 +561,49 @@ QStringList TelefonesVarredura(const QString& xml)
         const QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
         if (!digitos.match(t).hasMatch()) r << n + QStringLiteral(": ") + t;
         else if (!soDdd && comDdi.match(t).hasMatch()) r << n + QStringLiteral(" with the country code: ") + t;
+    }
+    return r;
+}
+
+// The phones of `xml` that keep the extension typed after the number
+// ("3333-4444 r. 21"), or their area code inside the number where an area
+// code element of the same parent is there for it: "name: text".
+QStringList TelefonesSemRamalVarredura(const QString& xml)
+{
+    static const QRegularExpression nome(QStringLiteral("fone|^fon$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ddd(QStringLiteral("ddd"), QRegularExpression::CaseInsensitiveOption);
+    struct Pai {
+        bool TemDdd = false;
+        QString Ddd;
+        QStringList Fones;
+    };
+    QStringList r;
+    QList<Pai> pilha{Pai()};
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isEndElement()) {
+            const Pai p = pilha.takeLast();
+            for (const QString& f : p.Fones) {
+                const QString t = f.section(QStringLiteral(": "), 1);
+                if (t.contains(QLatin1String("333344442"))) r << f + QStringLiteral(" (with the extension)");
+                else if (p.TemDdd && (t.size() == 10 || t.size() == 11) && (p.Ddd.isEmpty() || t.startsWith(p.Ddd)))
+                    r << f + QStringLiteral(" (with the area code inside, area code element \"") + p.Ddd + QStringLiteral("\")");
+            }
+            continue;
+        }
+        if (!x.isStartElement()) continue;
+        const QString n = x.name().toString();
+        if (ddd.match(n).hasMatch()) {
+            pilha.last().TemDdd = true;
+            pilha.last().Ddd = x.readElementText(QXmlStreamReader::IncludeChildElements);
+            continue;
+        }
+        if (nome.match(n).hasMatch()) {
+            pilha.last().Fones << n + QStringLiteral(": ") + x.readElementText(QXmlStreamReader::IncludeChildElements);
+            continue;
+        }
+        pilha << Pai();
     }
     return r;
 }
@@ -1076,12 +1118,22 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
     // addresses in one field, separated as offices type them, the first
     // with a display name and the second with a "+"; the company's phone
     // typed with the international prefix "0055" and no area code apart
-    ExecutarOutroDesktop("update CLIENTE set NUMEROFONECLIENTE = ?, EMAILCLIENTE = ? where CODIGOCLIENTE = 15",
-                         {QStringLiteral("+55 48 33334444"),
-                          QStringLiteral("\"Maria D'Ávila\" <maria.avila@ateliedavila.com.br>; financeiro+nfse@ateliedavila.com.br, "
-                                         "nfse.contatos@ateliedavila.com.br")});
-    ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = ? where CODIGOCLIENTE = 13",
-                         {QStringLiteral("0055 4833334444")});
+    // The first two addresses are parted by a control character alone (a
+    // NUL cannot be stored in PostgreSQL); the company's
+    // area code typed with the trunk prefix and its phone with an
+    // extension.
+    ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = ?, EMAILCLIENTE = ? where CODIGOCLIENTE = 15",
+                         {QStringLiteral("0055 4833334444"),
+                          QStringLiteral("financeiro+nfse@ateliedavila.com.br") + QChar(0x02)
+                              + QStringLiteral("\"Maria D'Ávila\" <maria.avila@ateliedavila.com.br>, nfse.contatos@ateliedavila.com.br")});
+    ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = ?, NUMEROFONECLIENTE = ? where CODIGOCLIENTE = 13",
+                         {QStringLiteral("048"), QStringLiteral("3333-4444 r. 21")});
+    // The person's complement, 50 characters, 49 of them beyond the basic
+    // plane (99 UTF-16 units): sent whole where its column takes 50, never
+    // split.
+    QString predios = QStringLiteral("A");
+    for (int i = 0; i < 49; ++i) predios += QStringLiteral("\U0001F3E2");
+    ExecutarOutroDesktop("update CLIENTE set COMPLENDERCLIENTE = ? where CODIGOCLIENTE = 15", {predios});
     // ---- (end of the phone and the e-mails)
     const QVariantMap complemento{{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}};
     // Withheld ISS and federal taxes.
@@ -1221,7 +1273,45 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaComOsDadosQueOEscritorioDigita)
                             return e.startsWith(m) || e.endsWith(m);
                         }))
                         p[VerificacaoVarredura::Email] << QStringLiteral("text lot: ") + e;
+            // An e-mail element holds no blank: a control character between
+            // two addresses parts them, it never joins them into one.
+            static const QRegularExpression elementoEmail(QStringLiteral("<([\\w:]*mail[\\w]*)[^>]*>([^<]*)</"),
+                                                          QRegularExpression::CaseInsensitiveOption);
+            for (const QString& d : documentos)
+                for (auto it = elementoEmail.globalMatch(d); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    if (m.captured(2).trimmed().contains(QRegularExpression(QStringLiteral("\\s"))))
+                        p[VerificacaoVarredura::Email] << QStringLiteral("a blank inside: ") + m.captured(0);
+                }
             // ---- (end of the e-mails)
+            // No character beyond the basic plane split by a cut: none
+            // written as "?" or a replacement character, none half kept.
+            for (const QString& t : documentos + r.TextosEnviados + r.SalvosTexto) {
+                const qsizetype i = t.indexOf(QStringLiteral("\U0001F3E2?"));
+                const qsizetype j = t.indexOf(QChar(0xFFFD));
+                bool metade = false;
+                for (qsizetype k = 0; k < t.size() && !metade; ++k)
+                    metade = (t.at(k).isHighSurrogate() && (k + 1 == t.size() || !t.at(k + 1).isLowSurrogate()))
+                             || (t.at(k).isLowSurrogate() && (k == 0 || !t.at(k - 1).isHighSurrogate()));
+                if (i >= 0 || j >= 0 || metade)
+                    p[VerificacaoVarredura::Controle] << QStringLiteral("a character split by a cut: ") + t.mid(qMax(i, j) - 40, 80);
+            }
+            // The phone's extension is not part of its number, and a number
+            // goes without its area code where the area code has an element
+            // of its own.
+            for (const QString& d : documentos) {
+                if (!ErroDeFormaVarredura(d).isEmpty()) continue;
+                for (const QString& f : TelefonesSemRamalVarredura(d)) p[VerificacaoVarredura::Telefone] << f;
+            }
+            // The person's area code is in her number, "0055 48 ...": no
+            // run asks for it.
+            if (inicio == 7003)
+                for (const QString& m : r.Mensagens)
+                    if (m.contains(QLatin1String("DDD"))) p[VerificacaoVarredura::Telefone] << QStringLiteral("the area code asked for: ") + m;
+            // A refusal is told once: the same line twice is one too many.
+            for (qsizetype k = 0; k < r.Mensagens.size(); ++k)
+                if (r.Mensagens.indexOf(r.Mensagens[k]) < k && r.Mensagens[k].startsWith(QStringLiteral("RPS \"")))
+                    p[VerificacaoVarredura::RpsNomeado] << QStringLiteral("told twice: ") + r.Mensagens[k];
             // A control character typed is a blank, a NUL too: no text
             // ends at it (the memo's first line goes on after it) and
             // no fixed-width record holds one (checked with the widths).
@@ -1482,6 +1572,9 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
          QStringLiteral("RPS \"A 5\": O valor do campo 'nmTomador' excede o tamanho máximo de 80 caracteres (100 informados)"), false},
         {79, {{"update CLIENTE set BAIRROENDERCLIENTE = ?", bairro35}},
          QStringLiteral("RPS \"A 5\": O valor do campo 'nmBairro' excede o tamanho máximo de 30 caracteres (35 informados)"), false},
+        // Beyond the layout's 40 too: the count is what was typed.
+        {79, {{"update CLIENTE set BAIRROENDERCLIENTE = ?", AoTamanhoVarredura(QStringLiteral("Jardim Atlantico "), 50)}},
+         QStringLiteral("RPS \"A 5\": O valor do campo 'nmBairro' excede o tamanho máximo de 30 caracteres (50 informados)"), false},
         // The item's observation and the invoice's in the discrimination.
         {11,
          {{"update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5", observacao600},
