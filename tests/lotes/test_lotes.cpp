@@ -22,6 +22,9 @@
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "nDovraDMDOVRAContaPagarCab_U.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+#include "transacoes/ListaTitulos.h"
 #include "ApoioTesteFaturamento.h"
 #include "billing/TarvoDPCaixaItemPgtoAntecip_U.h"
 #include "conciliacao/nDovraDPBuscarDadosCadastraisExtrato_U.h"
@@ -581,9 +584,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
       TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarDadosReajuste", {"escolhe os serviços do reajuste num conjunto em memória; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPGerarReciboDuplicata", {kSoLe, TComparacao::NaoGrava}},
-    {"TTarvoDPGerarRemessa",
-     {"numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)",
-      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPPeriodoMovimento", {"escolhe o período de trabalho da seleção; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPPreviaCliente", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPServicoDiferenciado", {kGrade, TComparacao::NaoGravaDeNovo}},
@@ -603,7 +603,7 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConfigurarTabelasContabeis", {kGrade, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPDetalhamentoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPDetalhamentoTitulo", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPExcluirTransacao",
      {"exclui pela camada de transações (TTransacao::Deletar) as marcadas na grade, que recusa a que outro usuário "
      "alterou; não é lote automático",
@@ -642,17 +642,12 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // The instalment dialog of a payable or receivable document: it writes
-    // through the document's registration, which the fixture does not open
-    // yet.
-    "TnDovraDPDetalhamentoTitulo",
     // The lot query and the lot generators talk to the municipal services
     // (their stand-ins and certificates live in the NFS-e tests).
     "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
-    // The remittance needs a bank's layout and collection account (its own
-    // two-desktop test); the graphic boletos as a PDF ask for the file
+    // The graphic boletos as a PDF ask for the file
     // through a dialog the table does not answer yet.
-    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
+    "TTarvoRRBoletoGrafico",
 };
 
 // ------------------------------------- the processes outside the table run
@@ -1191,6 +1186,46 @@ const std::map<QString, TComoUsuario>& comoUsuario()
                   r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.AdicionarCaixaExtrato(); });
               }
               r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
+              return r;
+          }}},
+        // Payable 3 of person 7 (90,00 due 10/04/2024) stored without
+        // instalments: on the payables window the user types 2 instalments
+        // and posts; the instalment dialog opens with them and is confirmed;
+        // the window saves the header and its instalments.
+        {"TnDovraDPDetalhamentoTitulo",
+         {{},
+          {},
+          [] {
+              InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 3}, {"CODIGOPESSOAFIN", 7},
+                                                  {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"NUMERONF", 56}, {"SERIENF", "1"},
+                                                  {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 0},
+                                                  {"DATAVENCTOPAGCAB", QDate(2024, 4, 10)}, {"VALORPAGCAB", "90.00"},
+                                                  {"SITUACAOPAG", 1}});
+          },
+          [](TnDMPowerParam&) {
+              TnListaTitulos::GetInstance().Clear();
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+              auto& janela = dynamic_cast<TnDovraDMDOVRAContaPagarCab&>(*g.get());
+              QString r;
+              TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [&r](TnDovraDPDetalhamentoTitulo& d) {
+                  r += QStringLiteral(" || ") + Textos(d, [&d] {
+                           if (!d.Fechar()) throw EnException(QStringLiteral("o diálogo das parcelas não fechou"));
+                       });
+              };
+              try {
+                  janela.Abrir();
+                  if (!janela.nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), {1, 3}))
+                      throw EnException(QStringLiteral("conta a pagar 3 não listada"));
+                  janela.nClientDataSet->Edit();
+                  janela.Campo(QStringLiteral("PARCELASCAB"))->SetValue(2);
+                  janela.nClientDataSet->Post();
+                  janela.Gravar();
+                  r += QStringLiteral(" || gravada");
+              } catch (const std::exception& e) {
+                  r += QStringLiteral(" || ") + nTextoErro(e);
+              }
+              TnDovraDMDOVRAContaPagarCab::DialogoSemTela = nullptr;
+              TnListaTitulos::Destruir();
               return r;
           }}},
         // Transaction 64 opened on the transaction screen and removed by
