@@ -644,7 +644,7 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 const std::set<QString> kSemTrabalhoNoFixture = {
     // The lot query and the lot generators talk to the municipal services
     // (their stand-ins and certificates live in the NFS-e tests).
-    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
+    "TTarvoDPConsultarLoteRPS", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
     // The graphic boletos as a PDF ask for the file
     // through a dialog the table does not answer yet.
     "TTarvoRRBoletoGrafico",
@@ -1228,6 +1228,34 @@ const std::map<QString, TComoUsuario>& comoUsuario()
               TnListaTitulos::Destruir();
               return r;
           }}},
+        // Office 1 on the NFS-e system that answers a lot by a return file
+        // (21): lot 10 sent with invoice A-123, and the municipality's file
+        // with its NFS-e 777; the user picks lot 10 and the file.
+        {"TTarvoDPConsultarLoteRPSBase",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pNumeroLoteRPS")).SetAsString(QStringLiteral("10"));
+              p.Param(QStringLiteral("pPastaDestino")).SetAsString(PastaArquivos());
+              if (!p.npqPowerParam.FindParam(QStringLiteral("pNomeArquivoOrigem")))
+                  p.npqPowerParam.AddParam(QStringLiteral("pNomeArquivoOrigem"), TnTipoParam::String);
+              p.Param(QStringLiteral("pNomeArquivoOrigem")).SetAsString(PastaArquivos() + QStringLiteral("/RETORNO.TXT"));
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 21 where CODIGOESCRIT = 1"));
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 123, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 123}});
+              InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 10}, {"PROTOCOLORECEB", "PRT-10"},
+                                                {"DATAEMISSAO", QDateTime(QDate(2024, 3, 5), QTime(8, 15))}, {"STATUS", "2"},
+                                                {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 123}, {"NUMERONSFIM", 123}});
+              const QString linha = QStringLiteral("2") + QString(8, u'0') + QStringLiteral("00000777") +
+                                    QStringLiteral("20240305101112") + QStringLiteral("AB12CD34") + QString(5, u'0') +
+                                    QStringLiteral("A").leftJustified(5, u' ') + QStringLiteral("000000000123") +
+                                    QString(16, u'0') + QStringLiteral("c") + QString(869, u' ');
+              QFile f(PastaArquivos() + QStringLiteral("/RETORNO.TXT"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("retorno não gravado"));
+              f.write((QStringLiteral("1cabecalho\r\n") + linha + QStringLiteral("\r\n9\r\n")).toLatin1());
+          },
+          {}}},
         // Transaction 64 opened on the transaction screen and removed by
         // its button ("Excluir Transação").
         {"TnDovraDPTransacao",
