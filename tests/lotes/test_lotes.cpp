@@ -642,11 +642,15 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // The lot query and the lot generators talk to the municipal services
-    // (their stand-ins and certificates live in the NFS-e tests).
-    "TTarvoDPConsultarLoteRPS", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
-    // The graphic boletos as a PDF ask for the file
-    // through a dialog the table does not answer yet.
+    // The lot query of the systems that answer through a municipal
+    // service, and the lot generators run on their own: they talk to the
+    // municipal services (their stand-ins and certificates live in the
+    // NFS-e tests). The lot dialogs (comoUsuario below) reach the
+    // text-file system's generator and query.
+    "TTarvoDPConsultarLoteRPS", "TTarvoGerarArqRPS",
+    // The graphic boletos as a PDF: the file is drawn with fonts, which
+    // only the visual program has (this one runs without a display); the
+    // boleto process it runs is the row BoletoGrafico.
     "TTarvoRRBoletoGrafico",
 };
 
@@ -1228,6 +1232,63 @@ const std::map<QString, TComoUsuario>& comoUsuario()
               TnListaTitulos::Destruir();
               return r;
           }}},
+        // Office 1 on the NFS-e system whose lot is a text file the office
+        // hands in (21), invoice A-5 of 1.000,00 to client 12; the user
+        // types series A, invoices 5 to 5 and lot 40 in the lot dialog, which
+        // writes the lot and keeps its last number.
+        {"TTarvoDPGerarArqRPSBase",
+         {[](TnDMPowerParam& p) {
+              const QString pasta = PastaArquivos() + QStringLiteral("/rps_%1").arg(quintptr(QThread::currentThreadId()));
+              QDir().mkpath(pasta);
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pSerieNF", "A"}, std::pair{"pNumNotaInicio", "5"},
+                                  std::pair{"pNumNotaFinal", "5"}, std::pair{"pTipo", "1"}, std::pair{"pLote", "40"}})
+                  p.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              p.Param(QStringLiteral("pPath")).SetValue(pasta);
+          },
+          {},
+          [] {
+              InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
+              InserirLinha("ESTADO", {{"SIGLAESTADO", "SC"}, {"NOMEESTADO", "Santa Catarina"}, {"CODIGOPAIS", 1058},
+                                      {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 42}});
+              InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"NOMEMUNIC", "Florianópolis"},
+                                         {"CODIGORAIS", 4205407}, {"CODIGOFEDERAL", 4205407}});
+              InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+              InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"}, {"TIPOINSCR", 2},
+                                     {"INSCRFEDERAL", "11.222.333/0001-81"}, {"INSCRMUNIC", "12.345-6"}, {"CODIGOTIPOLOGRAD", 1},
+                                     {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88010-000"}});
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 21, CODIGOEMPRESA = 1, CODIGOESTAB = 1 "
+                                                   "where CODIGOESCRIT = 1"));
+              nDMConexao().Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 9, DESCRPADRAOSERVICOS = ? "
+                                                   "where CODIGOESCRIT = 1"),
+                                    {QStringLiteral("Honorários contábeis")});
+              InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Doze Ltda"},
+                                       {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"},
+                                       {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"},
+                                       {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"},
+                                       {"CEPENDERCLIENTE", "88015-200"}});
+              InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
+                                               {"COFINS", "1"}, {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"},
+                                               {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+              InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 10}, {"DESCRSERVICOESCRIT", "CONSULTORIA"},
+                                             {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                             {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 5,
+                                             {{"CODIGOCLIENTE", 12}, {"VALORPIS", "6.50"}, {"VALORCOFINS", "30.00"},
+                                              {"VALORIRRF", "15.00"}, {"VALORCSLL", "10.00"}, {"VALORISS", "50.00"},
+                                              {"ALIQISS", "5"}, {"DATAEMISSAONS", QDate(2024, 3, 5)}});
+              InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"SEQSERVNOTAITEM", 1},
+                                               {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"},
+                                               {"VALORUNITSERVNOTAITEM", "1000.00"}, {"VALORTOTALSERVNOTAITEM", "1000.00"},
+                                               {"CODIGOMUNICIPAL", "1701"}});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"RPSSUBSTITUIDO", "0"},
+                                                  {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                                  {"NATUREZAOPERACAO", 1}, {"SIGLAESTADOLOCALTRIB", "SC"},
+                                                  {"CODIGOMUNICLOCALTRIB", 10}, {"SIGLAESTADOLOCALPREST", "SC"},
+                                                  {"CODIGOMUNICLOCALPREST", 10}, {"OPTANTESIMPLESNACIONAL", "1"},
+                                                  {"INCENTIVADORCULTURAL", "0"}, {"CODIGOCNAESERVICO", "6920601"},
+                                                  {"CODIGOTRIBMUNICSERVICO", "0107"}});
+          },
+          {}}},
         // Office 1 on the NFS-e system that answers a lot by a return file
         // (21): lot 10 sent with invoice A-123, and the municipality's file
         // with its NFS-e 777; the user picks lot 10 and the file.
