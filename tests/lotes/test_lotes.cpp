@@ -19,6 +19,7 @@
 #include "registration/nAction.h"
 #include "fiscal/TarvoDPConfigurarExcecao_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
@@ -57,6 +58,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSettings>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -642,12 +644,11 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // The lot query of the systems that answer through a municipal
-    // service, and the lot generators run on their own: they talk to the
-    // municipal services (their stand-ins and certificates live in the
-    // NFS-e tests). The lot dialogs (comoUsuario below) reach the
-    // text-file system's generator and query.
-    "TTarvoDPConsultarLoteRPS", "TTarvoGerarArqRPS",
+    // The lot generators run on their own: they talk to the municipal
+    // services (their stand-ins and certificates live in the NFS-e tests).
+    // The lot dialog (comoUsuario below) reaches the text-file system's
+    // generator.
+    "TTarvoGerarArqRPS",
     // The graphic boletos as a PDF: the file is drawn with fonts, which
     // only the visual program has (this one runs without a display); the
     // boleto process it runs is the row BoletoGrafico.
@@ -1287,6 +1288,39 @@ const std::map<QString, TComoUsuario>& comoUsuario()
                                                   {"CODIGOMUNICLOCALPREST", 10}, {"OPTANTESIMPLESNACIONAL", "1"},
                                                   {"INCENTIVADORCULTURAL", "0"}, {"CODIGOCNAESERVICO", "6920601"},
                                                   {"CODIGOTRIBMUNICSERVICO", "0107"}});
+          },
+          {}}},
+        // Office 1 on the NFS-e system whose desktop client leaves one
+        // answer per RPS in its return folder (4): lot 7 sent with invoice
+        // A-10, answered with NFS-e 501; the user queries lot 7.
+        {"TTarvoDPConsultarLoteRPS",
+         {[](TnDMPowerParam& p) {
+              QSettings().setValue(QStringLiteral("nfse/servicos/") + SnChaveIPMPastaRetorno,
+                                   PastaArquivos() + QStringLiteral("/ipm"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pNumeroLoteRPS", "7"}}) {
+                  if (!p.npqPowerParam.FindParam(QString::fromLatin1(n)))
+                      p.npqPowerParam.AddParam(QString::fromLatin1(n), TnTipoParam::String);
+                  p.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              }
+              if (!p.npqPowerParam.FindParam(QStringLiteral("pPastaDestino")))
+                  p.npqPowerParam.AddParam(QStringLiteral("pPastaDestino"), TnTipoParam::String);
+              p.Param(QStringLiteral("pPastaDestino")).SetValue(PastaArquivos());
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 4 where CODIGOESCRIT = 1"));
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 10, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 10}});
+              InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 7}, {"PROTOCOLORECEB", "999"},
+                                                {"DATAEMISSAO", QDateTime(QDate(2024, 3, 9), QTime(8, 15))}, {"STATUS", "2"},
+                                                {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 10}, {"NUMERONSFIM", 10}});
+              QDir().mkpath(PastaArquivos() + QStringLiteral("/ipm"));
+              QFile f(PastaArquivos() + QStringLiteral("/ipm/s_7-A-10.xml"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("resposta não gravada"));
+              f.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<retorno><mensagem><codigo>00001 - Sucesso</codigo>"
+                      "</mensagem><numero_nfse> 501 </numero_nfse><serie_nfse>1</serie_nfse><data_nfse>15/03/2024</data_nfse>"
+                      "<hora_nfse>10:20:30</hora_nfse><cod_verificador_autenticidade> ABC501 </cod_verificador_autenticidade>"
+                      "</retorno>");
           },
           {}}},
         // Office 1 on the NFS-e system that answers a lot by a return file
