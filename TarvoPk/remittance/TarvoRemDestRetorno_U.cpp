@@ -490,6 +490,20 @@ quint64 digestoLinha(int escrit, const QString& dcto, const TnLinhaBanco& l)
                               t.mantissaHi(), t.mantissaLo()));
 }
 
+// A bank line of the file as the bank wrote it, read with layout `leiaute`;
+// its place among the equal lines of the file is the caller's.
+TnLinhaBanco linhaDoBanco(int leiaute, const TnDetalheRetorno& d)
+{
+    TnLinhaBanco l;
+    l.Leiaute = leiaute;
+    l.NossoNumero = d.Chave;
+    l.Ocorrencia = d.Ocorrencia.trimmed().left(20);
+    l.Data = d.Data;
+    l.Pago = d.Pago.round(2);
+    l.Tarifa = d.Tarifa.round(2);
+    return l;
+}
+
 bool mesmaLinha(const TnLinhaBanco& a, const TnLinhaBanco& b)
 {
     return a.Ordem == b.Ordem && a.NossoNumero == b.NossoNumero &&
@@ -798,13 +812,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (LiquidaTitulo(d)) {
             // A line stored beside a receipt of one of its titles was posted,
             // whichever title is open now: that title is the line's.
-            TnLinhaBanco l;
-            l.Leiaute = Leiaute;
-            l.NossoNumero = d.Chave;
-            l.Ocorrencia = d.Ocorrencia.trimmed().left(20);
-            l.Data = d.Data;
-            l.Pago = d.Pago.round(2);
-            l.Tarifa = d.Tarifa.round(2);
+            TnLinhaBanco l = linhaDoBanco(Leiaute, d);
             for (const TnMapperContaReceberRetorno& k : daConta) {
                 const auto ti = titulos.constFind({k.CodigoEscrit, k.NumeroDctoCR});
                 if (ti == titulos.cend()) continue;
@@ -871,12 +879,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         // The line as the bank wrote it, and its place among the equal
         // lines of the file.
         TnLinhaBanco& lb = r.LinhaBanco;
-        lb.Leiaute = Leiaute;
-        lb.NossoNumero = d.Chave;
-        lb.Ocorrencia = d.Ocorrencia.trimmed().left(20);
-        lb.Data = d.Data;
-        lb.Pago = d.Pago.round(2);
-        lb.Tarifa = d.Tarifa.round(2);
+        lb = linhaDoBanco(Leiaute, d);
         int primeira = 0;
         lb.Ordem = m_titulosArquivo.Tomar(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR),
                                           digestoLinha(c.CodigoEscrit, c.NumeroDctoCR, lb), d.Linha.Numero(), primeira);
