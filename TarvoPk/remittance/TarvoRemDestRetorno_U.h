@@ -381,6 +381,13 @@ private:
     void PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                       const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    // The receipt among `recebimentos` (of c's title, those not `tomado`) a
+    // return read before the lines were kept wrote for line `d` (row `r`
+    // as it would post), recognised by what the bank sent whatever its date;
+    // -1: none, or not for certain.
+    int ReciboDeRetornoAnterior(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const TnRegistroRemessa& r,
+                                const std::vector<TTarvoDMRemessa::TnRecebimentoAnterior>& recebimentos,
+                                const std::vector<Decimal>& abertoAntes, const std::vector<char>& tomado);
     TTarvoDMRemessa* DMRetorno();
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;

@@ -518,7 +518,10 @@ TEST_F(BancoDaVersaoAnterior, RetornosLidosDeNovoNadaDuasVezes)
     const QString sicredi = copia(QStringLiteral("CB150301.CRT"));
     const QString sicoob = copia(QStringLiteral("sicoob240.ret"));
     for (int vez = 1; vez <= 2; ++vez) {
-        const QString t = lerRetornoDois(sicredi, "7", QDate()) + lerRetornoDois(sicoob, "33", QDate(2024, 3, 22));
+        // Sicoob's also under another date and none: its receipts are
+        // dated 22/03, its line paid on 20/03.
+        const QString t = lerRetornoDois(sicredi, "7", QDate()) + lerRetornoDois(sicoob, "33", QDate(2024, 3, 22)) +
+                          lerRetornoDois(sicoob, "33", QDate(2024, 3, 25)) + lerRetornoDois(sicoob, "33", QDate());
         EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
         EXPECT_EQ(texto(recebidasDois()), texto(kRecebidasDois)) << vez << ": " << t.toStdString();
     }

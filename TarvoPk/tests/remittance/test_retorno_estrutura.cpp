@@ -903,6 +903,15 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
 
         LerLeiaute(l.Leiaute, primeiro);
         EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        {
+            // Read again with a date given: its receipts are dated by the
+            // bank's payment date.
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            Ler(std::move(d), primeiro, {{"pTipoCobranca", "1"}, {"pDataBaixa", QDate(2024, 3, 25)}});
+            EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        }
         const QString novo =
             Gravar(QStringLiteral("novo.ret"), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao(), dia20)}));
         for (int vez = 0; vez < 2; ++vez) {
@@ -911,6 +920,63 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
         }
         LerLeiaute(l.Leiaute, primeiro);
         EXPECT_EQ(Recebimentos("401"), dois + " | 40.00 0.00 0.00 0.00 20/03/2024") << m_mensagens.join("\n").toStdString();
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+}
+
+// The same receipts, written by a run given a date of its own (the receipt
+// dated by the run, not by the bank), in every layout: the file read again
+// under another date, or none, posts nothing; a later payment of the same
+// amount posts once, and read again nothing more.
+TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresComDataDaBaixa)
+{
+    QFile arquivo(QStringLiteral(":/schema/suite/060_linha_retorno_anterior.sql"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList passo =
+        TnSchema::Comandos(QString::fromUtf8(arquivo.readAll()), nDMConexao().TipoBanco());
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        SCOPED_TRACE(l.Leiaute);
+        const TnArquivoRetornoTeste a{l};
+        auto ler = [&](const QString& caminho, const QDate& baixa) {
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            QVariantMap parametros{{"pTipoCobranca", "1"}};
+            if (baixa.isValid()) parametros.insert(QStringLiteral("pDataBaixa"), baixa);
+            Ler(std::move(d), caminho, parametros);
+        };
+        // 30,00 paid on 15/03, read on 22/03 with that date given.
+        const QString primeiro =
+            Gravar(QStringLiteral("anterior.ret"), a.Inteiro({a.Titulo(401, a.Pago(30), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        ler(primeiro, QDate(2024, 3, 22));
+        const std::string um = "30.00 0.00 0.00 0.00 22/03/2024";
+        ASSERT_EQ(Recebimentos("401"), um) << m_mensagens.join("\n").toStdString();
+        // As the earlier version left it, then the step.
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        nDMConexao().Executar(QStringLiteral("update CONTARECEBIDA set DATAHORALCTO = ?"),
+                              {QDateTime(QDate(2024, 3, 22), QTime(10, 0))});
+        for (const QString& c : passo) nDMConexao().Executar(c);
+
+        for (const QDate& baixa : {QDate(2024, 3, 25), QDate()}) {
+            SCOPED_TRACE(baixa.toString().toStdString());
+            ler(primeiro, baixa);
+            EXPECT_EQ(Recebimentos("401"), um) << m_mensagens.join("\n").toStdString();
+        }
+        // 30,00 more paid on 24/03, after that receipt was written.
+        const QString novo = Gravar(
+            QStringLiteral("novo.ret"),
+            a.Inteiro({a.Titulo(401, a.Pago(30), a.Liquidacao(),
+                                QDate(2024, 3, 24).toString(a.Lotes() ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")))}));
+        const std::string dois = um + " | 30.00 0.00 0.00 0.00 24/03/2024";
+        for (int vez = 0; vez < 2; ++vez) {
+            ler(novo, QDate());
+            EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        }
+        ler(primeiro, QDate(2024, 3, 26));
+        EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
     }
