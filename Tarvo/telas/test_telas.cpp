@@ -238,11 +238,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                     if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
                         titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
         }
-        // Every grid in sight of a record's window shows three rows at least.
-        if (!qobject_cast<TnFrmPowerParam*>(form.get()))
-            for (QTableView* g : form->findChildren<QTableView*>())
-                if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
-                    menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
+        // Every grid in sight, in a record's window and in a process window
+        // alike, shows three rows at least.
+        for (QTableView* g : form->findChildren<QTableView*>())
+            if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
+                menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
         // A status bar's texts show whole (wrapped within the bar, never cut).
         for (TnStatusBar* barra : form->findChildren<TnStatusBar*>())
             for (QLabel* l : barra->findChildren<QLabel*>())

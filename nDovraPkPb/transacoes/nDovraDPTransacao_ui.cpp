@@ -306,6 +306,7 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
     if (grade == gtOrigemCalc) view->horizontalHeader()->setVisible(false);
+    nTresLinhasAoMenos(view);
     view->setItemDelegate(new TDelegadoLancamentos(modelo, false, view));
     QObject::connect(modelo, &TnDataSetModel::ErroEdicao, view, [](const QString&, const QString& msg) { nShowMessage(msg); });
     if (editavel && (grade == gtOrigem || grade == gtDestino)) {
