@@ -5,7 +5,8 @@
 // content is larger),
 // a process window keeps a few lines of its log in sight and its grid's
 // captions whole (on its own page too, once shown) and, in the queries read
-// down a long list, a screenful of rows; a record's groups of fields follow one another with no
+// down a long list, a screenful of rows; every grid in sight, of a record's
+// window or a process's, shows three rows and every caption shows whole; a record's groups of fields follow one another with no
 // blank band between them.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
@@ -249,6 +250,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                 if (l->isVisible() && !l->text().isEmpty()
                     && (l->geometry().right() >= barra->width() + 1 || l->height() < l->heightForWidth(l->width())))
                     textosCortados << QStringLiteral("%1: %2").arg(classe, l->text());
+        // A caption beside a field or a total shows whole (a label on one
+        // line is as wide as its text).
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap() && l->width() < l->sizeHint().width())
+                textosCortados << QStringLiteral("%1: %2").arg(classe, l->text());
         form->close();
         form.reset();
         try {
@@ -267,7 +273,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
     EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
-    EXPECT_TRUE(textosCortados.isEmpty()) << "textos cortados na barra de status:\n" << textosCortados.join(u'\n').toStdString();
+    EXPECT_TRUE(textosCortados.isEmpty()) << "textos cortados:\n" << textosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));
