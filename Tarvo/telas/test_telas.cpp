@@ -233,12 +233,15 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
             if (QTableView* g = p->Grade(); g && g->isVisible() && listasLongas.contains(classe)
                 && g->viewport()->height() < 10 * g->verticalHeader()->defaultSectionSize())
                 poucasLinhas << QStringLiteral("%1 (%2 px)").arg(classe).arg(g->viewport()->height());
-            // A grid's captions show whole.
-            if (QTableView* g = p->Grade(); g && g->isVisible())
+        }
+        // Every grid's column captions show whole, on any page of the window
+        // (a column may lie past the right edge, to be scrolled to).
+        for (QTableView* g : form->findChildren<QTableView*>())
+            if (g->model())
                 for (int c = 0; c < g->model()->columnCount(); ++c)
                     if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
-                        titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
-        }
+                        titulosCortados << QStringLiteral("%1: %2: %3")
+                                               .arg(classe, g->objectName(), g->model()->headerData(c, Qt::Horizontal).toString());
         // Every grid in sight, in a record's window and in a process window
         // alike, shows three rows at least.
         for (QTableView* g : form->findChildren<QTableView*>())
