@@ -18,6 +18,7 @@
 #include "registration/nDMSelecao.h"
 #include "registration/nProjeto.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
+#include "transacoes/nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
@@ -51,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QHeaderView>
@@ -158,7 +160,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     QStringList listasLongas;
     if (TnFonteDaRepeticao::Escala() == 1.0)
         listasLongas = QStringList{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
-    int janelas = 0;
+    const QStringList mensagensLongas{
+        QStringLiteral("CB181201.RET: o arquivo é do banco 104 e o leiaute escolhido lê os bancos 001, 237, 341; nada foi "
+                       "baixado."),
+        nDovraSSemCentrosCadastrados.arg(QStringLiteral("Cadastros > Centros de Custo"))};
+    int janelas = 0, linhasLongas = 0, barras = 0;
     QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos,
         textosCortados, menosDeTresLinhas;
     for (const QString& classe : classes) {
@@ -224,6 +230,24 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
                 semLog << QStringLiteral("%1 (%2 px)").arg(classe).arg(log->height());
+            // The log's longest lines (a return file's refusal, the split's
+            // pointer to the centres' registration) show whole, wrapped at
+            // the log's width.
+            if (log->isVisible()) {
+                auto* proc = dynamic_cast<TnDMPowerParam*>(dm);
+                for (const QString& t : mensagensLongas) proc->Msg(ntMsgAviso, t);
+                p->AtualizarMensagens();
+                QApplication::processEvents();
+                for (QTreeWidgetItemIterator i(log); *i; ++i) {
+                    if (!mensagensLongas.contains((*i)->text(0))) continue;
+                    ++linhasLongas;
+                    const QRect r = log->visualItemRect(*i);
+                    const QRect texto = log->fontMetrics().boundingRect(QRect(0, 0, r.width() - 8, 1 << 20), Qt::TextWordWrap,
+                                                                        (*i)->text(0));
+                    if (r.right() > log->viewport()->width() || r.height() < texto.height())
+                        textosCortados << QStringLiteral("%1: %2").arg(classe, (*i)->text(0));
+                }
+            }
             // A grid on a page of its own is measured with its page shown.
             if (auto* paginas = p->findChild<QTabWidget*>(QStringLiteral("nPageControl")); paginas && p->Grade()) {
                 for (int i = 0; i < paginas->count(); ++i)
@@ -247,7 +271,16 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         for (QTableView* g : form->findChildren<QTableView*>())
             if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
                 menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
-        // A status bar's texts show whole (wrapped within the bar, never cut).
+        // A status bar's texts show whole (wrapped within the bar, never cut),
+        // the longest it is given too: a refused save beside the record's
+        // stamp, what the last action did after the panels.
+        for (TnStatusBar* barra : form->findChildren<TnStatusBar*>()) {
+            if (barra->PanelCount() > 0 && barra->PanelText(0).isEmpty())
+                barra->SetPanelText(0, QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado."));
+            barra->SetMensagem(QStringLiteral("Registro gravado: 1, Lançamentos Caixa - Transferência entre contas."));
+            ++barras;
+        }
+        QApplication::processEvents();
         for (TnStatusBar* barra : form->findChildren<TnStatusBar*>())
             for (QLabel* l : barra->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty()
@@ -266,6 +299,9 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         }
     }
     EXPECT_GT(janelas, 50);
+    // the long texts were put in every log and bar
+    EXPECT_GT(linhasLongas, 40);
+    EXPECT_GT(barras, 40);
     // The office's set-up is there: the opening balances open.
     EXPECT_FALSE(falhas.join(u'\n').contains(QStringLiteral("TnDovraDPImplantarSaldo"))) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
