@@ -500,7 +500,9 @@ TEST_F(GerarRpsObjTeste, ProblemasDasNotasEDoGerador)
         // kept): the others of the lot do not go without it.
         {"discriminação além do campo",
          [] {
-             ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 6", {QString(1200, u'x')});
+             // Each at its column's size, together beyond the field's.
+             ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 6", {QString(800, u'x')});
+             ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 6", {QString(600, u'y')});
          },
          {}, {}, {}, false,
          {QStringLiteral("RPS \"A 6\": O valor do campo 'ServicoDiscriminacao' excede o tamanho máximo de 1000 caracteres"),
