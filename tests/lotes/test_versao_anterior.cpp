@@ -372,6 +372,13 @@ TEST_F(BancoDaVersaoAnterior, AtualizadaGuardaOQueAVersaoGravou)
     EXPECT_EQ(texto(lancamentosUm()), texto(kLancamentosUm));
     EXPECT_EQ(texto(recebidasDois()), texto(kRecebidasDois));
     EXPECT_EQ(texto(pessoas()), texto(kPessoas));
+    // Each of office 12's duplicates has one payable of its company, person
+    // and number: the update records it (office 12, the payable's header).
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("DUPLICATAENT"),
+                                         QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,CODIGOESCRITORIGEM,CODIGOPAGARCABORIGEM"),
+                                         QStringLiteral("where CODIGOEMPRESA = 1 order by NUMERODUPLICATAENT, CODIGOPESSOA"))),
+              texto({"901|123|12|5", "902|123|12|6", "903|124|12|7", "904|125|12|8", "905|126|12|9", "906|127|12|13",
+                     "907|129|12|16", "908|130|12|17"}));
 }
 
 TEST_F(BancoDaVersaoAnterior, DuplicatasDeNovoNadaDuasVezes)
@@ -705,15 +712,102 @@ TEST_F(BancoDaVersaoAnterior, NumeroReusadoPorOutroFornecedorNaoLevaADuplicata)
     const QString t = integrarDuplicatasDoze();
     EXPECT_FALSE(t.contains(QStringLiteral("passada da pessoa nº 904"))) << t.toStdString();
     using apoio_linhas::Linhas;
-    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,#VALORPARCELA"),
-                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
-              texto({"904|80", "907|55"}))
+    // Supplier 8's duplicate follows its payable to nº 152 with its payment.
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,#VALORPARCELA"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) in ('125', '152') order by 1"))),
+              texto({"904|152|80", "907|125|55"}))
         << t.toStdString();
-    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,#VALORPAGO"),
-                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
-              texto({"904|80"}))
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,#VALORPAGO"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) in ('125', '152') order by 1"))),
+              texto({"904|152|80"}))
         << t.toStdString();
 }
+
+// A payable renumbered in the financial module after its integration
+// (supplier 8's nº 125 becomes nº 152), its supplier's registration
+// corrected or not, then the period integrated again: the duplicate the
+// earlier version or this one wrote is found by the payable it was written
+// from, renumbered (and moved to the supplier's new person) with its
+// instalment and payment, never written a second time; the run says so.
+struct TRenumerada {
+    const char* Nome;
+    bool IntegrarAntes;    // a run of this version before the correction
+    bool NovaInscricao;    // supplier 8's registration corrected too
+    bool SemOrigem = false; // the payables the update recorded cleared: the run records them
+};
+
+void PrintTo(const TRenumerada& c, std::ostream* os)
+{
+    *os << c.Nome;
+}
+
+const TRenumerada kRenumeradas[] = {
+    {"DepoisDaAtualizacao", false, false},
+    {"DepoisDeIntegrar", true, false},
+    {"ComInscricaoCorrigida", true, true},
+    {"ComInscricaoCorrigidaDepoisDaAtualizacao", false, true},
+    {"OrigemGravadaPelaIntegracao", true, false, true},
+};
+
+class PagarRenumerada : public BancoDaVersaoAnterior, public testing::WithParamInterface<TRenumerada> {};
+
+TEST_P(PagarRenumerada, DuplicataRenumeradaNuncaDuasVezes)
+{
+    const TRenumerada& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("renumerada_%1").arg(QString::fromLatin1(k.Nome).toLower())));
+    auto& c = nDMConexao();
+    QString t;
+    if (k.SemOrigem)
+        c.Executar(QStringLiteral("update DUPLICATAENT set CODIGOESCRITORIGEM = null, CODIGOPAGARCABORIGEM = null"));
+    if (k.IntegrarAntes) {
+        t = integrarDuplicatasDoze();
+        ASSERT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze)) << t.toStdString();
+    }
+    c.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8"));
+    if (k.NovaInscricao)
+        c.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '88.888.888/0001-88' where CODIGOPESSOAFIN = 8"));
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("8 Contas a Pagar integradas com sucesso."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("duplicata já integrada da conta a pagar nº 8 passada do nº 125 para o nº 152")))
+        << t.toStdString();
+    EXPECT_EQ(contagens(), kContagensDoze) << t.toStdString();
+    // Supplier 8's person after the run: 904 still, or the new one of its
+    // corrected registration.
+    const QString pessoa = QString::fromStdString(texto(apoio_linhas::Linhas(
+        QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOA"), QStringLiteral("where CODIGOPESSOAFIN = 8"))));
+    if (k.NovaInscricao) EXPECT_NE(pessoa, QStringLiteral("904"));
+    else EXPECT_EQ(pessoa, QStringLiteral("904"));
+    // The earlier rows with nº 125 of person 904 now nº 152 of the
+    // supplier's person (sorted last by number).
+    QStringList esperado;
+    QStringList cabecalhos, parcelas, pagamentos;
+    for (const QString& l : kDuplicatasDoze) {
+        const QStringList campos = l.split(u'|');
+        QStringList* grupo = campos.size() == 3 ? &cabecalhos : campos.at(2).size() == 2 ? &parcelas : &pagamentos;
+        if (campos.at(0) == u"904" && campos.at(1) == u"125") {
+            QStringList novo = campos;
+            novo[0] = pessoa;
+            novo[1] = QStringLiteral("152");
+            grupo->append(novo.join(u'|') + QStringLiteral("|fim"));
+        } else {
+            grupo->append(l);
+        }
+    }
+    for (QStringList* g : {&cabecalhos, &parcelas, &pagamentos}) {
+        std::stable_partition(g->begin(), g->end(), [](const QString& l) { return !l.endsWith(QStringLiteral("|fim")); });
+        for (const QString& l : *g) esperado << (l.endsWith(QStringLiteral("|fim")) ? l.chopped(4) : l);
+    }
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+    // A third run finds it where it is: nothing moved, nothing written twice.
+    const QString terceira = integrarDuplicatasDoze();
+    EXPECT_FALSE(terceira.contains(QStringLiteral("já integrada"))) << terceira.toStdString();
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << terceira.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PagarRenumerada, testing::ValuesIn(kRenumeradas),
+                         [](const testing::TestParamInfo<TRenumerada>& i) { return std::string(i.param.Nome); });
 
 // The office's own registration corrected and its link moved to the person
 // of its CNPJ (as the fiscal integration of its entries does): the
