@@ -871,10 +871,13 @@ TEST_F(BancoDaVersaoAnterior, NotaCorrigidaLancamentoSubstituido)
 // An invoice the earlier version accounted, its date changed or the
 // invoice cancelled since: the billing integration of the period again
 // replaces or removes the earlier posting by its key and the invoice its
-// complement names; the transactions module's postings stay.
+// complement names, or, from a template that names no invoice, by its key
+// and the template's history and text; the transactions module's postings
+// stay, an unrecorded one of the same key among them.
 struct TNotaCorrigida {
     const char* nome;
-    const char* correcao;
+    const char* correcao; // statements parted by ';'
+
     QStringList esperado;
 };
 
@@ -890,6 +893,17 @@ const TNotaCorrigida kNotasCorrigidas[] = {
     {"Cancelada", "update SERVICONOTA set CANCELADANS = '1' where CODIGOESCRIT = 1 and NUMERONS = 16",
      {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
       "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"ModeloSemNumeroDataTrocada",
+     "update CFGESCRITORIO set COMPLHISTCTBCLIENTE = 'Servicos prestados.' where CODIGOESCRIT = 1;"
+     "update LCTOCTB set COMPLHIST = 'Servicos prestados' where CODIGOEMPRESA = 3 and CHAVELCTOCTB in (1, 2);"
+     "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+     "CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB, CHAVEORIGEM) values (3, 9, 4, '2024-03-10', 2101, 1101, 300, 10, "
+     "'Pgto Fornecedor Antigo', 'FN', '01/03/2024');"
+     "insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, TIPOGERACAO) values (3, 9, 0, -1);"
+     "update SERVICONOTA set DATAEMISSAONS = '2024-03-06' where CODIGOESCRIT = 1 and NUMERONS = 15",
+     {"2024-03-06|2102|31101|1000|Servicos prestados|FN", "2024-03-10|2101|1101|300|Pgto Fornecedor Antigo|FN",
+      "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|Servicos prestados|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
 };
 
 class NotaCorrigidaDepois : public BancoDaVersaoAnterior, public testing::WithParamInterface<TNotaCorrigida> {};
@@ -899,7 +913,7 @@ TEST_P(NotaCorrigidaDepois, LancamentoAnteriorSubstituidoOuExcluido)
     const TNotaCorrigida& k = GetParam();
     TDialogosSimAnterior dialogos;
     ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("nota_%1").arg(QString::fromLatin1(k.nome).toLower())));
-    nDMConexao().Executar(QString::fromLatin1(k.correcao));
+    for (const QString& sql : QString::fromLatin1(k.correcao).split(u';')) nDMConexao().Executar(sql);
     QString t = contabilizarFaturamentoUm();
     EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
     t += contabilizarFaturamentoUm() + contabilizarPagamentosUm();
