@@ -806,6 +806,37 @@ TEST_P(PagarRenumerada, DuplicataRenumeradaNuncaDuasVezes)
     EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << terceira.toStdString();
 }
 
+// Supplier 8 given a second payable nº 152, integrated, then its first
+// payable (nº 125) renumbered to 152 as well: its duplicate cannot take a
+// number the supplier's person already holds for another payable. The run
+// is refused naming both numbers; nothing is written, each duplicate stays
+// its payable's.
+TEST_F(BancoDaVersaoAnterior, RenumeradaParaNumeroDeOutraRecusada)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("renumerada_ocupada")));
+    auto& c = nDMConexao();
+    for (const char* sql :
+         {"create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "update NOVOCAB set CODIGOPAGARCAB = 18, NUMERONF = 152", "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+          "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "update NOVOPAG set CODIGOPAGARCAB = 18, VALORPAG = 55, SALDOPAG = 55", "insert into DOVRACONTAPAGAR select * from NOVOPAG"})
+        c.Executar(QString::fromLatin1(sql));
+    QString t = integrarDuplicatasDoze();
+    ASSERT_TRUE(t.contains(QStringLiteral("9 Contas a Pagar integradas com sucesso."))) << t.toStdString();
+    c.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8"));
+    t = integrarDuplicatasDoze();
+    EXPECT_TRUE(t.contains(QStringLiteral("a duplicata nº 125 já integrada da conta a pagar nº 8"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("não pode passar para o nº 152 da pessoa nº 904"))) << t.toStdString();
+    using apoio_linhas::Linhas;
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA P join DUPLICATAENT D on D.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+                                          "D.CODIGOPESSOA = P.CODIGOPESSOA and D.CHAVEDUPLICATAENT = P.CHAVEDUPLICATAENT"),
+                           QStringLiteral("P.CODIGOPESSOA,P.NUMERODUPLICATAENT,#P.VALORPARCELA,D.CODIGOPAGARCABORIGEM"),
+                           QStringLiteral("where P.CODIGOEMPRESA = 1 and P.CODIGOPESSOA = 904 order by 2"))),
+              texto({"904|125|80|8", "904|152|55|18"}))
+        << t.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, PagarRenumerada, testing::ValuesIn(kRenumeradas),
                          [](const testing::TestParamInfo<TRenumerada>& i) { return std::string(i.param.Nome); });
 
