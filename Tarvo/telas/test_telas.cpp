@@ -105,6 +105,12 @@ protected:
                               "CODIGOHISTCONTDEB"})
             cfg.insert(QString::fromLatin1(c), 1);
         InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"), cfg);
+        // The cost centres' and the closing's set-ups: their windows open.
+        QVariantMap centros{{"CODIGOCFGCUSTO", "1"}};
+        for (int g = 1; g <= 9; ++g) centros.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.99"));
+        InserirLinha(QStringLiteral("DOVRACFGCENTROCUSTO"), centros);
+        InserirLinha(QStringLiteral("DOVRACFGZERAMENTO"), {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", 1},
+                                                            {"CODIGOHISTCONPART", 1}, {"CODIGOHISTCONREST", 1}});
         m_anteriores = &Dialogos();
         SetDialogos(&m_dialogos);
         // A window a module opens as a modal of its own is closed at once.
