@@ -910,6 +910,15 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
 
         LerLeiaute(l.Leiaute, primeiro);
         EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        {
+            // Read again with a date given: its receipts are dated by the
+            // bank's payment date.
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            Ler(std::move(d), primeiro, {{"pTipoCobranca", "1"}, {"pDataBaixa", QDate(2024, 3, 25)}});
+            EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        }
         const QString novo =
             Gravar(QStringLiteral("novo.ret"), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao(), dia20)}));
         for (int vez = 0; vez < 2; ++vez) {
