@@ -818,7 +818,7 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
                {{"pImportarTarifa", "1"}}}},
              "100.00 15/03/2024", 3, false},
         };
-        // A part received with no bank line stored beside it, then the file
+        // 30,00 received with no bank line stored beside it, then the file
         // with that payment: keyed by hand or at the counter (origin 1, 2),
         // the line is posted beside it; written by a program (origin 3, as
         // a return of the earlier version marked its receipts), the line is
