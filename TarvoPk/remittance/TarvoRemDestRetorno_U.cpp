@@ -7,6 +7,7 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <QSqlQuery>
 
 using namespace larguraFixa;
@@ -672,18 +673,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (m == mesmaConta.end()) {
             if (!caixasLidas) {
                 caixasLidas = true;
-                QSqlQuery q = nDMConexao().Executar(
-                    QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, CODIGOCEDENTE "
-                                   "from CAIXACONTA"));
-                while (q.next()) {
-                    TnContaDoBanco c;
-                    c.Codigo = q.value(0).toInt();
-                    c.Banco = q.value(1).toInt();
-                    c.Agencia = LimparStrToInteger(q.value(2).toString(), QStringLiteral("0")).toLongLong();
-                    c.Conta = LimparStrToInteger(q.value(3).toString(), QStringLiteral("0")).toLongLong();
-                    c.Cedente = LimparStrToInteger(q.value(4).toString());
-                    caixasBanco.push_back(std::move(c));
-                }
+                caixasBanco = LerContasDoBanco();
             }
             QSet<int> codigos{codigo};
             const auto a = std::find_if(caixasBanco.cbegin(), caixasBanco.cend(),
@@ -897,10 +887,10 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             if (ti != titulos.end()) t = &*ti;
         }
         // A line posted before is its receipt's, stored beside it; a receipt
-        // with no line stored (keyed by hand, at the counter, or from a
-        // return read before the lines were kept) answers for a line of its
-        // document that pays, on its date, what it received against what the
-        // title had open before it.
+        // of a return read before the lines were kept answers for a line of
+        // its document that pays, on its date, what it received against what
+        // the title had open before it. A receipt keyed by hand or at the
+        // counter was no bank line and never answers for one.
         int repetido = -1;
         if (t) {
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i)
@@ -908,7 +898,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                     repetido = int(i);
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
                 const TnRecebimento& a = t->Recebimentos[i];
-                if (t->Tomado[i] || a.Linha.Ordem > 0 || a.Data != r.DataEmissaoCR) continue;
+                if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
                 const quint64 chave = digestoRecebimento(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR), a.Seq);
                 if (m_anterioresTomados.contains(chave)) continue;
                 TnRegistroRemessa x = r;
@@ -1142,14 +1132,41 @@ void TTarvoRemDestRetorno::LerContasReceber(
     }
 }
 
+std::vector<TTarvoRemDestRetorno::TnContaDoBanco> TTarvoRemDestRetorno::LerContasDoBanco()
+{
+    std::vector<TnContaDoBanco> contas;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, CODIGOCEDENTE, DIGITOCONTA "
+                       "from CAIXACONTA order by CODIGOCAIXACONTA"));
+    while (q.next()) {
+        TnContaDoBanco c;
+        c.Codigo = q.value(0).toInt();
+        c.Banco = q.value(1).toInt();
+        c.Agencia = LimparStrToInteger(q.value(2).toString(), QStringLiteral("0")).toLongLong();
+        c.Conta = LimparStrToInteger(q.value(3).toString(), QStringLiteral("0")).toLongLong();
+        c.Cedente = LimparStrToInteger(q.value(4).toString());
+        c.DigitoConta = q.value(5).toString().trimmed();
+        contas.push_back(std::move(c));
+    }
+    return contas;
+}
+
 bool TTarvoRemDestRetorno::MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const
 {
     const auto cooperativa = [](int banco) { return banco == 91 || banco == 136; };
     if (a.Banco != b.Banco && !(cooperativa(a.Banco) && cooperativa(b.Banco))) return false;
     if (a.Agencia != b.Agencia) return false;
-    const auto comDigito = [](qint64 x, qint64 y) { return x > 0 && y > 9 && y / 10 == x; };
-    if (a.Conta > 0 && (a.Conta == b.Conta || comDigito(a.Conta, b.Conta) || comDigito(b.Conta, a.Conta)))
-        return true;
+    // `longa` is `curta` typed with its check digit inside the number: the
+    // number followed by the digit `curta` keeps, and no digit of its own
+    // (a number one digit longer with a digit of its own is another
+    // account: 0012345-7 and 0123457-1).
+    const auto comDigito = [](const TnContaDoBanco& curta, const TnContaDoBanco& longa) {
+        if (curta.Conta <= 0 || !longa.DigitoConta.isEmpty() || curta.DigitoConta.size() != 1) return false;
+        const QChar dv = curta.DigitoConta.at(0);
+        return dv >= u'0' && dv <= u'9' && curta.Conta <= (std::numeric_limits<qint64>::max() - 9) / 10 &&
+               longa.Conta == curta.Conta * 10 + (dv.unicode() - u'0');
+    };
+    if (a.Conta > 0 && (a.Conta == b.Conta || comDigito(a, b) || comDigito(b, a))) return true;
     const auto semZeros = [](const QString& k) {
         qsizetype z = 0;
         while (z < k.size() && k.at(z) == u'0') ++z;

@@ -281,13 +281,17 @@ protected:
     struct TnContaDoBanco {
         int Codigo = 0, Banco = 0;
         qint64 Agencia = 0, Conta = 0;
-        QString Cedente;  // digits, no leading zeros
+        QString Cedente;      // digits, no leading zeros
+        QString DigitoConta;  // the account's check digit as typed (blank: none)
     };
     // Whether `b` is the bank account of `a` (the line's): same bank (the
     // cooperative's two codes are one), agency and account by their digits,
-    // or one's account is the other's beneficiary code or the other's
-    // account with its check digit.
+    // or one's account is the other's beneficiary code, or one's account is
+    // the other's followed by the other's own check digit and has no check
+    // digit of its own (the account typed with its digit in the number).
     virtual bool MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const;
+    // Every cash account as a bank names it, by code.
+    static std::vector<TnContaDoBanco> LerContasDoBanco();
     // What names the key of a line in the message of a key held by several
     // open receivables.
     virtual QString DescreverChave(const TnDetalheRetorno& d) const
