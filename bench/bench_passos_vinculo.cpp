@@ -1,16 +1,21 @@
 // The schema steps that link the financial persons to the fiscal persons
-// and those after them, on a database filled before them, at two sizes:
-// 2,000 and 4,000 suppliers and as many clients without a registration,
+// and those after them, on a database filled before them, at two sizes
+// (2,000 and 4,000 by default; TARVO_BENCH_TAMANHOS="20000,40000" for
+// others): as many suppliers and as many clients without a registration,
 // each supplier with a payable whose duplicate was integrated under a person
 // of its own (a number and day shared by pairs, so that only the value tells
 // them apart), each client with an invoice posted under its person and a
 // receivable, and as many persons with a registration. Two measures: the
 // steps up to suite/058 on a database that took the steps before suite/055
-// (the update of an office of the earlier version), and the steps after
-// suite/058 on one that took them up to there. Prints the time of each
-// size (the median of three fresh databases) and their ratio, which stays
-// near 2 when the steps grow with the documents. On SQLite by default; with
-// TARVO_BENCH_PG set to a PostgreSQL address without its database name
+// (the update of an office of the earlier version; suite/058 runs as the
+// file that takes its place), each step's own time beside them, and the
+// steps after suite/058 on one that took them up to there. The floor is a
+// plain copy of the tables the steps read (CREATE TABLE ... AS SELECT, rolled
+// back), which grows with the documents alone: the steps' ratio between the
+// sizes is read beside the floor's. Prints the time of each size (the median
+// of three fresh databases) and their ratio, which stays near 2 when the
+// steps grow with the documents. On SQLite by default; with TARVO_BENCH_PG
+// set to a PostgreSQL address without its database name
 // ("postgresql://user@host:port/"), on a database tarvo_bench_passos made
 // anew on that server for each measure.
 #include "nBenchComum.h"
@@ -24,6 +29,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -105,9 +112,33 @@ void criarDados(int n)
 
 QString PrefixoPg() { return QString::fromLocal8Bit(qgetenv("TARVO_BENCH_PG")); }
 
-// Seconds of the steps after `depois` up to `ate` (the last step when empty)
-// on a fresh database of `n` that took the steps up to `depois`.
-double tempoDosPassos(int n, const QString& depois, const QString& ate)
+// "suite/NNN_name.sql" of the first suite file the database has not
+// recorded (the walk of the runner stops there); `ate` when none is left.
+QString proximoPasso(TnDMConexao& con, const QString& ate)
+{
+    QSet<QString> feitos;
+    QSqlQuery q = con.Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA = 'suite'"));
+    while (q.next()) feitos.insert(q.value(0).toString());
+    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        if (!feitos.contains(a)) return QStringLiteral("suite/") + a;
+    return ate;
+}
+
+// The tables the link steps read.
+const char* const kTabelasLidas[] = {"PESSOA",       "PESSOAFINANCEIRO", "DOVRACONTAPAGARCAB", "DOVRACONTAPAGAR", "DUPLICATAENT",
+                                     "DUPLICATAENTPARCELA", "CLIENTE",   "SERVICONOTA",        "LCTOFISSAI",      "CONTARECEBER",
+                                     "DUPLICATASAI"};
+
+// The times of one fresh database: the steps, each of them, the floor.
+struct TTempos {
+    double passos = 0, piso = 0;
+    std::vector<std::pair<QString, double>> cadaPasso;
+};
+
+// The steps after `depois` up to `ate` (the last step when empty) on a
+// fresh database of `n` that took the steps up to `depois`; with
+// `cadaUm`, each step timed on its own as well (applied one by one).
+TTempos tempoDosPassos(int n, const QString& depois, const QString& ate, bool cadaUm)
 {
     QTemporaryDir pasta;
     if (!pasta.isValid()) throw std::runtime_error("no temporary folder");
@@ -121,15 +152,37 @@ double tempoDosPassos(int n, const QString& depois, const QString& ate)
     }
     TnDMConexao con;
     con.Conectar(endereco);
-    double s = 0;
+    TTempos r;
     {
         TnConexaoAtual atual(con);
         TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, depois);
         criarDados(n);
         con.Executar(QStringLiteral("analyze"));
+        // the floor: each table the steps read, copied once
+        {
+            con.StartTransaction();
+            const auto t0 = nbench::Relogio::now();
+            for (const char* t : kTabelasLidas)
+                con.Executar(QStringLiteral("create table PISO_%1 as select * from %1").arg(QLatin1String(t)));
+            r.piso = nbench::SegundosDesde(t0);
+            con.RollBack();
+        }
+        QStringList aplicados;
         const auto t0 = nbench::Relogio::now();
-        const QStringList aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, ate);
-        s = nbench::SegundosDesde(t0);
+        if (cadaUm) {
+            // the files due, in order, each applied and timed alone
+            for (;;) {
+                const QString proximo = proximoPasso(con, ate);
+                const auto t1 = nbench::Relogio::now();
+                const QStringList um = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, proximo);
+                if (um.isEmpty()) break;
+                r.cadaPasso.push_back({um.join(u' '), nbench::SegundosDesde(t1)});
+                aplicados << um;
+                if (!ate.isEmpty() && proximo.startsWith(ate)) break;
+            }
+        } else
+            aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, ate);
+        r.passos = nbench::SegundosDesde(t0);
         if (aplicados.isEmpty()) throw std::runtime_error("no step to time");
         if (ate.isEmpty()) {
             QSqlQuery q = con.Executar(QStringLiteral("select count(*) from PESSOAFINANCEIRO where CODIGOPESSOA is not null"));
@@ -137,15 +190,25 @@ double tempoDosPassos(int n, const QString& depois, const QString& ate)
         }
     }
     con.Desconectar();
-    return s;
+    return r;
 }
 
-double mediana(int n, const QString& depois, const QString& ate)
+// The medians of three fresh databases, the steps applied in one run; with
+// `cadaUm`, each step's time from a fourth database where the steps were
+// applied one run each (each run also checks the references once).
+TTempos mediana(int n, const QString& depois, const QString& ate, bool cadaUm)
 {
-    std::vector<double> t;
-    for (int i = 0; i < 3; ++i) t.push_back(tempoDosPassos(n, depois, ate));
-    std::sort(t.begin(), t.end());
-    return t[1];
+    std::vector<double> passos, piso;
+    for (int i = 0; i < 3; ++i) {
+        const TTempos t = tempoDosPassos(n, depois, ate, false);
+        passos.push_back(t.passos);
+        piso.push_back(t.piso);
+    }
+    TTempos r;
+    if (cadaUm) r.cadaPasso = tempoDosPassos(n, depois, ate, true).cadaPasso;
+    r.passos = nbench::Mediana(passos);
+    r.piso = nbench::Mediana(piso);
+    return r;
 }
 
 } // namespace
@@ -157,16 +220,27 @@ int main(int argc, char** argv)
         struct TMedida {
             const char* nome;
             QString depois, ate;
+            bool cadaUm;
         };
-        const TMedida medidas[] = {{"steps suite/055 to suite/058", QStringLiteral("suite/052"), QStringLiteral("suite/058")},
-                                   {"steps after suite/058", QStringLiteral("suite/058"), QString()}};
+        const TMedida medidas[] = {{"steps suite/055 to suite/058", QStringLiteral("suite/052"), QStringLiteral("suite/058"), true},
+                                   {"steps after suite/058", QStringLiteral("suite/058"), QString(), false}};
+        const std::vector<int> tamanhos = nbench::Tamanhos({2000, 4000});
+        if (tamanhos.size() != 2) throw std::runtime_error("two sizes");
+        std::printf("%s; floor: a plain copy of the tables the steps read\n", PrefixoPg().isEmpty() ? "SQLite" : "PostgreSQL");
         bool linear = true;
         for (const TMedida& m : medidas) {
-            const double menor = mediana(2000, m.depois, m.ate);
-            const double maior = mediana(4000, m.depois, m.ate);
-            std::printf("%s: 2,000 documents of each kind %.3f s, 4,000 %.3f s, ratio %.2f\n", m.nome, menor, maior, maior / menor);
+            const TTempos menor = mediana(tamanhos[0], m.depois, m.ate, m.cadaUm);
+            const TTempos maior = mediana(tamanhos[1], m.depois, m.ate, m.cadaUm);
+            std::printf("%s: %s documents of each kind %.3f s (floor %.3f s), %s %.3f s (floor %.3f s), ratio %.2f (floor %.2f)\n",
+                        m.nome, nbench::Milhares(tamanhos[0]).c_str(), menor.passos, menor.piso,
+                        nbench::Milhares(tamanhos[1]).c_str(), maior.passos, maior.piso, maior.passos / menor.passos,
+                        maior.piso / menor.piso);
+            for (size_t i = 0; i < menor.cadaPasso.size() && i < maior.cadaPasso.size(); ++i)
+                std::printf("  %s: %.3f s, %.3f s, ratio %.2f\n", qPrintable(menor.cadaPasso[i].first), menor.cadaPasso[i].second,
+                            maior.cadaPasso[i].second,
+                            menor.cadaPasso[i].second > 0 ? maior.cadaPasso[i].second / menor.cadaPasso[i].second : 0.0);
             std::fflush(stdout);
-            linear = linear && maior / menor <= 2.2;
+            linear = linear && maior.passos / menor.passos <= 2.2;
         }
         return linear ? 0 : 2;
     } catch (const std::exception& e) {
