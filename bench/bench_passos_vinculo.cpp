@@ -5,7 +5,8 @@
 // each supplier with a payable whose duplicate was integrated under a person
 // of its own (a number and day shared by pairs, so that only the value tells
 // them apart), each client with an invoice posted under its person and a
-// receivable, and as many persons with a registration. Two measures: the
+// receivable with its outgoing duplicate, and as many persons with a
+// registration. Two measures: the
 // steps up to suite/058 on a database that took the steps before suite/055
 // (the update of an office of the earlier version; suite/058 runs as the
 // file that takes its place), each step's own time beside them, and the
@@ -85,6 +86,9 @@ void criarDados(int n)
     QSqlQuery saida = preparar(QStringLiteral(
         "insert into LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, CODIGOPESSOA, NUMERONF, DATALCTOFIS, CHAVEORIGEM) "
         "values (1, ?, 1, ?, ?, ?, ?)"));
+    QSqlQuery saidaDup = preparar(QStringLiteral(
+        "insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, NUMERODUPLICATASAI, DATALCTOFIS, "
+        "ORIGEMDADO) values (1, 1, ?, ?, ?, ?, 3)"));
     const QDate inicio(2024, 1, 1);
     for (int i = 1; i <= n; ++i) {
         const QDate dia = inicio.addDays(i / 2 % 365);
@@ -104,6 +108,7 @@ void criarDados(int n)
         executar(nota, {i, c, dia, dia, QDateTime(dia, QTime(12, 0))});
         executar(saida, {i, c, i, dia, QStringLiteral("FN|1|A|%1|").arg(i)});
         executar(receber, {QStringLiteral("A%1").arg(i), c, i, dia, dia.addDays(30), QDateTime(dia, QTime(12, 0))});
+        executar(saidaDup, {i, c, QStringLiteral("A%1").arg(i), dia});
         // a person with a registration
         executar(pessoa, {2 * n + i, QStringLiteral("Registrada %1").arg(i), QStringLiteral("%1").arg(10000000000000LL + i)});
     }
@@ -125,9 +130,9 @@ QString proximoPasso(TnDMConexao& con, const QString& ate)
 }
 
 // The tables the link steps read.
-const char* const kTabelasLidas[] = {"PESSOA",       "PESSOAFINANCEIRO", "DOVRACONTAPAGARCAB", "DOVRACONTAPAGAR", "DUPLICATAENT",
-                                     "DUPLICATAENTPARCELA", "CLIENTE",   "SERVICONOTA",        "LCTOFISSAI",      "CONTARECEBER",
-                                     "DUPLICATASAI"};
+const char* const kTabelasLidas[] = {"PESSOA",          "PESSOAFINANCEIRO", "DOVRACONTAPAGARCAB", "DOVRACONTAPAGAR",
+                                     "DUPLICATAENT",    "DUPLICATAENTPARCELA", "CLIENTE",         "SERVICONOTA",
+                                     "LCTOFISSAI",      "CONTARECEBER",     "DUPLICATASAI"};
 
 // The times of one fresh database: the steps, each of them, the floor.
 struct TTempos {

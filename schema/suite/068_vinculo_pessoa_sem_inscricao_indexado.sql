@@ -1,10 +1,12 @@
 -- in place of: 058_vinculo_pessoa_sem_inscricao.sql
 --
 -- The step `058` as it runs on a database that has not taken it yet: the
--- same links undone by the same rule, its work table indexed by person
--- before the last statement looks each financial person's link up in it
--- (without the index that statement read the whole table for each linked
--- financial person, and grew with the square of the documents). The line
+-- same links undone by the same rule, each document found by look-up and
+-- its work table indexed by person before the last statement looks each
+-- financial person's link up in it (without the index that statement read
+-- the whole table for each linked financial person, and on SQLite the
+-- outgoing duplicates were each compared with every receivable: both grew
+-- with the square of the documents). The line
 -- above makes the schema runner apply this file in the place of `058` on
 -- such a database and record both; a database that took `058` records this
 -- file without running it, so nothing there changes or runs twice. `058`
@@ -28,50 +30,70 @@ CREATE TABLE VINCULOSEMINSCRICAO (
     CODIGOPESSOA     INTEGER  NOT NULL
 );
 
+-- The three kinds of documents are read each from its own table, every
+-- other row found by its key or by the company and day (CROSS JOIN keeps
+-- that order on SQLite, whose planner otherwise read every receivable for
+-- each outgoing duplicate; PostgreSQL plans it as an ordinary join). The
+-- conditions are those of `058`.
+--
 -- Suppliers: the incoming duplicates of their payables (company of the
 -- payable's office, the document's number, the instalment's posting date).
 INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
 SELECT DISTINCT PF.CODIGOPESSOAFIN, D.CODIGOPESSOA
-FROM PESSOAFINANCEIRO PF
-JOIN DOVRACONTAPAGAR PG ON PG.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN
-JOIN DOVRACONTAPAGARCAB PC ON PC.CODIGOESCRIT = PG.CODIGOESCRIT AND PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB
-JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = PG.CODIGOESCRIT
-JOIN DUPLICATAENT D ON D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3 AND D.SERIEDUPLICATAENT IS NULL
-    AND D.DATALCTOFIS = PG.DATALANCAMENTOPAG
-    AND trim(D.NUMERODUPLICATAENT) = trim(CASE WHEN PC.NUMERONF IS NOT NULL AND PC.NUMERONF <> 0 THEN CAST(PC.NUMERONF AS VARCHAR(25))
-                                               WHEN PC.DESCRTIPODOCCAB IS NOT NULL AND trim(PC.DESCRTIPODOCCAB) <> '' THEN substr(PC.DESCRTIPODOCCAB, 1, 25)
-                                               ELSE CAST(PG.CODIGOPAGARCAB AS VARCHAR(25)) END)
-JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+FROM DOVRACONTAPAGAR PG
+CROSS JOIN PESSOAFINANCEIRO PF
+CROSS JOIN DOVRACONTAPAGARCAB PC
+CROSS JOIN ESCRITORIO ES
+CROSS JOIN DUPLICATAENT D
+CROSS JOIN PESSOA P
+WHERE PF.CODIGOPESSOAFIN = PG.CODIGOPESSOAFIN
+  AND PC.CODIGOESCRIT = PG.CODIGOESCRIT AND PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB
+  AND ES.CODIGOESCRIT = PG.CODIGOESCRIT
+  AND D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3 AND D.SERIEDUPLICATAENT IS NULL
+  AND D.DATALCTOFIS = PG.DATALANCAMENTOPAG
+  AND trim(D.NUMERODUPLICATAENT) = trim(CASE WHEN PC.NUMERONF IS NOT NULL AND PC.NUMERONF <> 0 THEN CAST(PC.NUMERONF AS VARCHAR(25))
+                                             WHEN PC.DESCRTIPODOCCAB IS NOT NULL AND trim(PC.DESCRTIPODOCCAB) <> '' THEN substr(PC.DESCRTIPODOCCAB, 1, 25)
+                                             ELSE CAST(PG.CODIGOPAGARCAB AS VARCHAR(25)) END)
+  AND P.CODIGOPESSOA = D.CODIGOPESSOA
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
 
 -- Clients: the outgoing postings of their invoices (company of the
 -- invoice's office, the invoice's origin key), by the registration of the
 -- client's record.
 INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
 SELECT DISTINCT PF.CODIGOPESSOAFIN, L.CODIGOPESSOA
-FROM PESSOAFINANCEIRO PF
-JOIN SERVICONOTA SN ON SN.CODIGOCLIENTE = PF.CODIGOPESSOAFIN
-JOIN CLIENTE CL ON CL.CODIGOCLIENTE = SN.CODIGOCLIENTE
-JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = SN.CODIGOESCRIT
-JOIN LCTOFISSAI L ON L.CODIGOEMPRESA = ES.CODIGOEMPRESA
-    AND L.CHAVEORIGEM = 'FN|' || CAST(SN.CODIGOESCRIT AS VARCHAR(10)) || '|' || SN.SERIENS || '|' || CAST(SN.NUMERONS AS VARCHAR(10)) || '|'
-JOIN PESSOA P ON P.CODIGOPESSOA = L.CODIGOPESSOA
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(CL.INSCRFEDERAL, ''), '[^0-9]', '', 'g');
+FROM SERVICONOTA SN
+CROSS JOIN PESSOAFINANCEIRO PF
+CROSS JOIN CLIENTE CL
+CROSS JOIN ESCRITORIO ES
+CROSS JOIN LCTOFISSAI L
+CROSS JOIN PESSOA P
+WHERE PF.CODIGOPESSOAFIN = SN.CODIGOCLIENTE
+  AND CL.CODIGOCLIENTE = SN.CODIGOCLIENTE
+  AND ES.CODIGOESCRIT = SN.CODIGOESCRIT
+  AND L.CODIGOEMPRESA = ES.CODIGOEMPRESA
+  AND L.CHAVEORIGEM = 'FN|' || CAST(SN.CODIGOESCRIT AS VARCHAR(10)) || '|' || SN.SERIENS || '|' || CAST(SN.NUMERONS AS VARCHAR(10)) || '|'
+  AND P.CODIGOPESSOA = L.CODIGOPESSOA
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(CL.INSCRFEDERAL, ''), '[^0-9]', '', 'g');
 
 -- Clients: the outgoing duplicates of their receivables (company of the
 -- receivable's office, the document's number, the issue date).
 INSERT INTO VINCULOSEMINSCRICAO (CODIGOPESSOAFIN, CODIGOPESSOA)
 SELECT DISTINCT PF.CODIGOPESSOAFIN, D.CODIGOPESSOA
-FROM PESSOAFINANCEIRO PF
-JOIN CONTARECEBER CR ON CR.CODIGOCLIENTE = PF.CODIGOPESSOAFIN
-JOIN ESCRITORIO ES ON ES.CODIGOESCRIT = CR.CODIGOESCRIT
-JOIN DUPLICATASAI D ON D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3
-    AND trim(D.NUMERODUPLICATASAI) = trim(CR.NUMERODCTOCR) AND D.DATALCTOFIS = CR.DATAEMISSAOCR
-JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-    AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+FROM CONTARECEBER CR
+CROSS JOIN PESSOAFINANCEIRO PF
+CROSS JOIN ESCRITORIO ES
+CROSS JOIN DUPLICATASAI D
+CROSS JOIN PESSOA P
+WHERE PF.CODIGOPESSOAFIN = CR.CODIGOCLIENTE
+  AND ES.CODIGOESCRIT = CR.CODIGOESCRIT
+  AND D.CODIGOEMPRESA = ES.CODIGOEMPRESA AND D.ORIGEMDADO = 3
+  AND trim(D.NUMERODUPLICATASAI) = trim(CR.NUMERODCTOCR) AND D.DATALCTOFIS = CR.DATAEMISSAOCR
+  AND P.CODIGOPESSOA = D.CODIGOPESSOA
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
+  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
 
 -- Each financial person's link is looked up in the work table by person.
 CREATE INDEX IXVINCULOSEMINSCRICAO ON VINCULOSEMINSCRICAO (CODIGOPESSOA, CODIGOPESSOAFIN);
