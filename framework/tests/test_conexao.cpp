@@ -1310,7 +1310,8 @@ TEST_F(TesteSchemaPasta, ArquivoEmLugarDeOutroSoOndeEsteNaoRodou)
     limpar();
     escrever(lib, QStringLiteral("004_d.sql"), lugar);
     escrever(lib, QStringLiteral("005_e.sql"), QStringLiteral("-- in place of: 002_b.sql\n"));
-    EXPECT_FALSE(MensagemDe([&] { c.AtualizarSchema(m_pasta); }).isEmpty());
+    const QString dois = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    EXPECT_TRUE(dois.contains(lib + QStringLiteral("/005_e.sql"))) << dois.toStdString();
     EXPECT_TRUE(versoes().isEmpty());
 }
 
