@@ -9,7 +9,8 @@
 // registration. Two measures: the
 // steps up to suite/058 on a database that took the steps before suite/055
 // (the update of an office of the earlier version; suite/058 runs as the
-// file that takes its place), each step's own time beside them, and the
+// file that takes its place), each step's own text timed alone beside
+// them, and the
 // steps after suite/058 on one that took them up to there. The floor is a
 // plain copy of the tables the steps read (CREATE TABLE ... AS SELECT, rolled
 // back), which grows with the documents alone: the steps' ratio between the
@@ -30,8 +31,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QDir>
-#include <QSet>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -117,33 +117,25 @@ void criarDados(int n)
 
 QString PrefixoPg() { return QString::fromLocal8Bit(qgetenv("TARVO_BENCH_PG")); }
 
-// "suite/NNN_name.sql" of the first suite file the database has not
-// recorded (the walk of the runner stops there); `ate` when none is left.
-QString proximoPasso(TnDMConexao& con, const QString& ate)
-{
-    QSet<QString> feitos;
-    QSqlQuery q = con.Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA = 'suite'"));
-    while (q.next()) feitos.insert(q.value(0).toString());
-    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        if (!feitos.contains(a)) return QStringLiteral("suite/") + a;
-    return ate;
-}
-
 // The tables the link steps read.
 const char* const kTabelasLidas[] = {"PESSOA",          "PESSOAFINANCEIRO", "DOVRACONTAPAGARCAB", "DOVRACONTAPAGAR",
                                      "DUPLICATAENT",    "DUPLICATAENTPARCELA", "CLIENTE",         "SERVICONOTA",
                                      "LCTOFISSAI",      "CONTARECEBER",     "DUPLICATASAI"};
 
-// The times of one fresh database: the steps, each of them, the floor.
+// The times of one fresh database: the steps, each of them, the floor; the
+// files the runner ran.
 struct TTempos {
     double passos = 0, piso = 0;
     std::vector<std::pair<QString, double>> cadaPasso;
+    QStringList aplicados;
 };
 
 // The steps after `depois` up to `ate` (the last step when empty) on a
-// fresh database of `n` that took the steps up to `depois`; with
-// `cadaUm`, each step timed on its own as well (applied one by one).
-TTempos tempoDosPassos(int n, const QString& depois, const QString& ate, bool cadaUm)
+// fresh database of `n` that took the steps up to `depois`, applied by the
+// runner in one run; with `cadaUm`, the text of each of the files `cadaUm`
+// lists ("suite/NNN_name.sql", as the runner ran them) run and timed alone
+// instead, in its own transaction, without the runner's checks around it.
+TTempos tempoDosPassos(int n, const QString& depois, const QString& ate, const QStringList& cadaUm = {})
 {
     QTemporaryDir pasta;
     if (!pasta.isValid()) throw std::runtime_error("no temporary folder");
@@ -172,23 +164,24 @@ TTempos tempoDosPassos(int n, const QString& depois, const QString& ate, bool ca
             r.piso = nbench::SegundosDesde(t0);
             con.RollBack();
         }
-        QStringList aplicados;
-        const auto t0 = nbench::Relogio::now();
-        if (cadaUm) {
-            // the files due, in order, each applied and timed alone
-            for (;;) {
-                const QString proximo = proximoPasso(con, ate);
+        if (!cadaUm.isEmpty()) {
+            for (const QString& rotulo : cadaUm) {
+                QFile f(QStringLiteral(":/schema/") + rotulo);
+                if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(rotulo.toStdString());
+                const QStringList comandos = TnSchema::Comandos(QString::fromUtf8(f.readAll()), con.TipoBanco());
                 const auto t1 = nbench::Relogio::now();
-                const QStringList um = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, proximo);
-                if (um.isEmpty()) break;
-                r.cadaPasso.push_back({um.join(u' '), nbench::SegundosDesde(t1)});
-                aplicados << um;
-                if (!ate.isEmpty() && proximo.startsWith(ate)) break;
+                con.StartTransaction();
+                for (const QString& c : comandos) con.Executar(c);
+                con.Commit();
+                r.cadaPasso.push_back({rotulo, nbench::SegundosDesde(t1)});
             }
-        } else
-            aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, ate);
+            con.Desconectar();
+            return r;
+        }
+        const auto t0 = nbench::Relogio::now();
+        r.aplicados = TnSchema::Aplicar(con, QStringLiteral(":/schema"), true, ate);
         r.passos = nbench::SegundosDesde(t0);
-        if (aplicados.isEmpty()) throw std::runtime_error("no step to time");
+        if (r.aplicados.isEmpty()) throw std::runtime_error("no step to time");
         if (ate.isEmpty()) {
             QSqlQuery q = con.Executar(QStringLiteral("select count(*) from PESSOAFINANCEIRO where CODIGOPESSOA is not null"));
             if (!q.next() || q.value(0).toInt() != 2 * n) throw std::runtime_error("the links were not given back");
@@ -199,18 +192,20 @@ TTempos tempoDosPassos(int n, const QString& depois, const QString& ate, bool ca
 }
 
 // The medians of three fresh databases, the steps applied in one run; with
-// `cadaUm`, each step's time from a fourth database where the steps were
-// applied one run each (each run also checks the references once).
+// `cadaUm`, each step's time from a fourth database where the texts of the
+// files the runner ran were run one by one.
 TTempos mediana(int n, const QString& depois, const QString& ate, bool cadaUm)
 {
     std::vector<double> passos, piso;
+    QStringList aplicados;
     for (int i = 0; i < 3; ++i) {
-        const TTempos t = tempoDosPassos(n, depois, ate, false);
+        const TTempos t = tempoDosPassos(n, depois, ate);
         passos.push_back(t.passos);
         piso.push_back(t.piso);
+        aplicados = t.aplicados;
     }
     TTempos r;
-    if (cadaUm) r.cadaPasso = tempoDosPassos(n, depois, ate, true).cadaPasso;
+    if (cadaUm) r.cadaPasso = tempoDosPassos(n, depois, ate, aplicados).cadaPasso;
     r.passos = nbench::Mediana(passos);
     r.piso = nbench::Mediana(piso);
     return r;
