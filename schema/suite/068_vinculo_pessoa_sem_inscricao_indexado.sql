@@ -34,7 +34,10 @@ CREATE TABLE VINCULOSEMINSCRICAO (
 -- other row found by its key or by the company and day (CROSS JOIN keeps
 -- that order on SQLite, whose planner otherwise read every receivable for
 -- each outgoing duplicate; PostgreSQL plans it as an ordinary join). The
--- conditions are those of `058`.
+-- conditions are those of `058`; the registrations are compared inside a
+-- CASE so that PostgreSQL never joins persons by them (every blank
+-- registration equals every other: a join on them pairs every person
+-- without one with every client without one).
 --
 -- Suppliers: the incoming duplicates of their payables (company of the
 -- payable's office, the document's number, the instalment's posting date).
@@ -56,7 +59,8 @@ WHERE PF.CODIGOPESSOAFIN = PG.CODIGOPESSOAFIN
                                              ELSE CAST(PG.CODIGOPAGARCAB AS VARCHAR(25)) END)
   AND P.CODIGOPESSOA = D.CODIGOPESSOA
   AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+  AND CASE WHEN regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g')
+           THEN 1 ELSE 0 END = 1;
 
 -- Clients: the outgoing postings of their invoices (company of the
 -- invoice's office, the invoice's origin key), by the registration of the
@@ -76,7 +80,8 @@ WHERE PF.CODIGOPESSOAFIN = SN.CODIGOCLIENTE
   AND L.CHAVEORIGEM = 'FN|' || CAST(SN.CODIGOESCRIT AS VARCHAR(10)) || '|' || SN.SERIENS || '|' || CAST(SN.NUMERONS AS VARCHAR(10)) || '|'
   AND P.CODIGOPESSOA = L.CODIGOPESSOA
   AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(CL.INSCRFEDERAL, ''), '[^0-9]', '', 'g');
+  AND CASE WHEN regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(CL.INSCRFEDERAL, ''), '[^0-9]', '', 'g')
+           THEN 1 ELSE 0 END = 1;
 
 -- Clients: the outgoing duplicates of their receivables (company of the
 -- receivable's office, the document's number, the issue date).
@@ -93,7 +98,8 @@ WHERE PF.CODIGOPESSOAFIN = CR.CODIGOCLIENTE
   AND trim(D.NUMERODUPLICATASAI) = trim(CR.NUMERODCTOCR) AND D.DATALCTOFIS = CR.DATAEMISSAOCR
   AND P.CODIGOPESSOA = D.CODIGOPESSOA
   AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^1-9]', '', 'g') = ''
-  AND regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g');
+  AND CASE WHEN regexp_replace(coalesce(P.INSCRFEDERAL, ''), '[^0-9]', '', 'g') = regexp_replace(coalesce(PF.INSCFEDERAL, ''), '[^0-9]', '', 'g')
+           THEN 1 ELSE 0 END = 1;
 
 -- Each financial person's link is looked up in the work table by person.
 CREATE INDEX IXVINCULOSEMINSCRICAO ON VINCULOSEMINSCRICAO (CODIGOPESSOA, CODIGOPESSOAFIN);
