@@ -108,7 +108,7 @@ TnReferencias TnReferencias::Ler(const QString& texto, const QString& origem)
     static const QRegularExpression reReferida(QStringLiteral(
         "^REFERIDA\\s+([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+([A-Z_][A-Z0-9_]*|-)\\s+\"([^\"]+)\"$"));
     static const QRegularExpression reUso(QStringLiteral(
-        "^([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+(restringe|cascata)\\s+\"([^\"]+)\"$"));
+        "^([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+(restringe|cascata|anula)\\s+\"([^\"]+)\"$"));
     static const QRegularExpression reColuna(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
     TnReferencias r;
     auto falha = [&origem](int linha, const QString& motivo) {
@@ -157,6 +157,7 @@ TnReferencias TnReferencias::Ler(const QString& texto, const QString& origem)
         u.Tabela = m.captured(1);
         u.Colunas = colunas(linha, m.captured(2));
         u.Cascata = m.captured(3) == u"cascata";
+        u.Anula = m.captured(3) == u"anula";
         u.Uso = m.captured(4);
         if (u.Colunas.size() != t.Chave.size())
             falha(linha, QStringLiteral("%1 coluna(s) para a chave de %2 colunas de %3")
@@ -455,18 +456,25 @@ void TnExclusoesPendentes::Verificar(TnDMConexao& con)
             const TnTabelaReferida* t = lista->Referida(tabela);
             if (!t) continue;
             bool temCascata = false;
-            for (const TnReferencia& u : t->Usos) temCascata = temCascata || u.Cascata;
+            for (const TnReferencia& u : t->Usos) temCascata = temCascata || u.Cascata || u.Anula;
             if (!temCascata) continue;
             const QList<QVariantList> chaves = semAsGravadas(con, *t, excluidas.first);
             for (const TnReferencia& u : t->Usos) {
-                if (!u.Cascata) continue;
+                if (!u.Cascata && !u.Anula) continue;
+                QStringList vazias;
+                for (const QString& c : u.Colunas) vazias << c + QStringLiteral(" = null");
                 for (qsizetype i = 0; i < chaves.size(); i += kLote) {
                     QVariantList valores;
                     const QString cond = condicao(u.Colunas, chaves.mid(i, kLote), valores);
                     QSqlQuery q = con.Executar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(u.Tabela, cond), valores);
                     const bool ha = q.next();
                     q.finish();
-                    if (ha) con.Executar(QStringLiteral("delete from %1 where %2").arg(u.Tabela, cond), valores);
+                    if (!ha) continue;
+                    if (u.Cascata) con.Executar(QStringLiteral("delete from %1 where %2").arg(u.Tabela, cond), valores);
+                    else
+                        con.Executar(QStringLiteral("update %1 set %2 where %3")
+                                         .arg(u.Tabela, vazias.join(QStringLiteral(", ")), cond),
+                                     valores);
                 }
             }
         }
@@ -486,7 +494,7 @@ void TnExclusoesPendentes::Verificar(TnDMConexao& con)
         const QList<QVariantList> chaves = semAsGravadas(con, *t, excluidas.first);
         QHash<QString, QStringList> usosPorChave;
         for (const TnReferencia& u : t->Usos) {
-            if (u.Cascata) continue;
+            if (u.Cascata || u.Anula) continue;
             for (qsizetype i = 0; i < chaves.size(); i += kLote) {
                 QVariantList valores;
                 const QString cond = condicao(u.Colunas, chaves.mid(i, kLote), valores);
