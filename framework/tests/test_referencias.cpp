@@ -197,6 +197,48 @@ TEST_F(Referencias, ExclusaoRecusadaOuLevadaNaConfirmacao)
 }
 
 // Outside a transaction a DELETE is checked at once, in one of its own.
+// An "anula" reference: the rows that noted a deleted record keep their
+// place, the columns that named it emptied at the commit; nothing when the
+// transaction is undone or the record is written again under its key.
+TEST_F(Referencias, AnulaEsvaziaAColunaDoRegistroExcluido)
+{
+    TnReferencias::Instalar(TnReferencias::Ler(
+        QStringLiteral("REFERIDA TST_REF_ITEM(CODIGOPAI, SEQ) - \"Item\"\nTST_REF_SUB(CODIGOPAI, SEQITEM) anula \"subitens\""),
+        QStringLiteral("teste")));
+    ASSERT_TRUE(TnReferencias::Atual()->Referida(QStringLiteral("TST_REF_ITEM"))->Usos[0].Anula);
+    Item(1, 1);
+    Item(1, 2);
+    Sub(10, 1, 1);
+    Sub(11, 1, 2);
+    Sub(12, 1, 1);
+    const auto subs = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ID, CODIGOPAI, SEQITEM from TST_REF_SUB order by ID"));
+        while (q.next())
+            r << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return r;
+    };
+    const QStringList antes{"10|1|1", "11|1|2", "12|1|1"};
+    // Undone: nothing changes.
+    EXPECT_EQ(MensagemDe([] {
+                  TnTransacaoScope t;
+                  Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1");
+                  throw EnException(QStringLiteral("desfeita"));
+              }),
+              QStringLiteral("desfeita"));
+    EXPECT_EQ(subs(), antes);
+    // Deleted and written again under its key: the same record.
+    EXPECT_EQ(EmTransacao([] {
+                  Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1");
+                  Item(1, 1);
+              }),
+              kNada);
+    EXPECT_EQ(subs(), antes);
+    EXPECT_EQ(EmTransacao([] { Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1"); }), kNada);
+    EXPECT_EQ(subs(), (QStringList{"10||", "11|1|2", "12||"}));
+    EXPECT_EQ(Contar(QStringLiteral("TST_REF_ITEM")), 1);
+}
+
 TEST_F(Referencias, ExclusaoForaDeTransacao)
 {
     Uso(10, 1);
