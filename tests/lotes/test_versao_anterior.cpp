@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QFile>
@@ -361,15 +362,33 @@ std::string texto(const QStringList& l)
 }
 
 // The update keeps every row the earlier version wrote and every link it
-// made; every step after that version is applied.
+// made; every step after that version is applied (or the file that takes
+// its place, "-- in place of:" on its first line) and recorded.
 TEST_F(BancoDaVersaoAnterior, AtualizadaGuardaOQueAVersaoGravou)
 {
     ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("atualizada")));
     QStringList depois;
-    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        if (a >= kPrimeiroPreenchimento) depois << QStringLiteral("suite/") + a;
-    for (const QString& a : depois)
-        EXPECT_TRUE(m_aplicados.contains(a)) << a.toStdString() << " não aplicado: " << m_aplicados.join(u' ').toStdString();
+    QHash<QString, QString> emLugarDe; // file -> the later file that runs in its place
+    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        if (a < kPrimeiroPreenchimento) continue;
+        depois << a;
+        QFile f(QStringLiteral(":/schema/suite/") + a);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString primeira = QString::fromUtf8(f.readLine()).trimmed();
+        if (primeira.startsWith(QStringLiteral("-- in place of: ")))
+            emLugarDe.insert(primeira.mid(QStringLiteral("-- in place of: ").size()), a);
+    }
+    QSet<QString> gravados;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA = 'suite'"));
+    while (q.next()) gravados.insert(q.value(0).toString());
+    for (const QString& a : depois) {
+        EXPECT_TRUE(gravados.contains(a)) << a.toStdString();
+        const QString rodou = QStringLiteral("suite/") + emLugarDe.value(a, a);
+        EXPECT_TRUE(m_aplicados.contains(rodou)) << rodou.toStdString() << " não aplicado: " << m_aplicados.join(u' ').toStdString();
+        if (emLugarDe.contains(a)) {
+            EXPECT_FALSE(m_aplicados.contains(QStringLiteral("suite/") + a)) << a.toStdString();
+        }
+    }
     EXPECT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze));
     EXPECT_EQ(texto(notasDoze()), texto(kNotasDoze));
     EXPECT_EQ(texto(lancamentosUm()), texto(kLancamentosUm));
