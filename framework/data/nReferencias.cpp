@@ -94,9 +94,14 @@ QStringList chavePrimaria(TnDMConexao& con, const QString& tabela)
     return r;
 }
 
-bool existeTabela(TnDMConexao& con, const QString& tabela)
+// The columns of a table, upper case (none when it does not exist).
+QSet<QString> colunasDaTabela(TnDMConexao& con, const QString& tabela)
 {
-    return !con.Database().record(tabela).isEmpty() || !con.Database().record(tabela.toLower()).isEmpty();
+    QSqlRecord r = con.Database().record(tabela);
+    if (r.isEmpty()) r = con.Database().record(tabela.toLower());
+    QSet<QString> c;
+    for (int i = 0; i < r.count(); ++i) c.insert(r.fieldName(i).toUpper());
+    return c;
 }
 
 } // namespace
@@ -302,16 +307,25 @@ TnReferencias::TnExclusao TnReferencias::AnalisarExclusao(const QString& sql) co
 QList<TnReferenciaOrfa> TnReferencias::Orfas(TnDMConexao& con, int exemplos) const
 {
     QList<TnReferenciaOrfa> r;
-    QHash<QString, bool> existe;
-    auto temTabela = [&](const QString& t) {
-        auto it = existe.find(t);
-        if (it == existe.end()) it = existe.insert(t, existeTabela(con, t));
+    QHash<QString, QSet<QString>> colunas;
+    auto daTabela = [&](const QString& t) -> const QSet<QString>& {
+        auto it = colunas.find(t);
+        if (it == colunas.end()) it = colunas.insert(t, colunasDaTabela(con, t));
         return it.value();
     };
+    // A table or column a later schema step brings (a database updated up
+    // to an earlier step) holds nothing to look at yet.
+    auto tem = [&](const QString& t, const QStringList& cols) {
+        const QSet<QString>& c = daTabela(t);
+        if (c.isEmpty()) return false;
+        for (const QString& k : cols)
+            if (!c.contains(k.toUpper())) return false;
+        return true;
+    };
     for (const TnTabelaReferida& t : m_tabelas) {
-        if (!temTabela(t.Tabela)) continue;
+        if (!tem(t.Tabela, t.Chave)) continue;
         for (const TnReferencia& u : t.Usos) {
-            if (!temTabela(u.Tabela)) continue;
+            if (!tem(u.Tabela, u.Colunas)) continue;
             QStringList cheias, iguais;
             for (int i = 0; i < u.Colunas.size(); ++i) {
                 cheias << QStringLiteral("C.%1 is not null").arg(u.Colunas[i]);
