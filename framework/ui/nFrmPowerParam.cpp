@@ -245,6 +245,9 @@ public:
     bool EncerrarEdicao() { return nEncerrarEdicaoGrade(this); }
 };
 
+// Set on a process grid a value was typed into since the last run.
+constexpr const char* kGradeDigitada = "nGradeDigitada";
+
 // Editor of the process grid: the columns with a picker get a search button.
 class TnDelegadoGrade : public TnDelegadoCampos {
 public:
@@ -297,6 +300,15 @@ public:
             });
         }
         return editor;
+    }
+    // A value typed into a cell is work of the user's the window asks
+    // about before it closes, until a run takes it.
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
+    {
+        const QVariant antes = indice.data(Qt::EditRole);
+        TnDelegadoCampos::setModelData(editor, modelo, indice);
+        if (indice.isValid() && indice.data(Qt::EditRole) != antes)
+            if (QObject* grade = parent()) grade->setProperty(kGradeDigitada, true);
     }
     static void Executar(const std::function<void()>& pesquisa)
     {
@@ -815,8 +827,9 @@ void TnFrmPowerParam::construirPainel()
             break;
         }
         e->w->setObjectName(p->Nome);
-        // Dates and numbers are taken whole on a click too.
-        if (e->texto) nSelecionarAoEntrar(e->texto, p->Tipo == TnTipoParam::Integer || p->Tipo == TnTipoParam::Float);
+        // A parameter's value (a date, number, code or text the window
+        // proposes) is taken whole on a click too: what is typed replaces it.
+        if (e->texto) nSelecionarAoEntrar(e->texto, true);
         if (e->data) nSelecionarAoEntrar(e->data, true);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);
@@ -1215,12 +1228,15 @@ bool TnFrmPowerParam::confirmarFechamento()
     if (m_desligado) return true;
     try {
         encerrarEdicaoGrade();
-        if (m_preenchido && m_executarGrava) {
+        // Rows typed into the grid are pending as parameters filled are.
+        const bool gradeDigitada = m_grade && m_grade->property(kGradeDigitada).toBool();
+        if ((m_preenchido && m_executarGrava) || gradeDigitada) {
             const int r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                                       {QStringLiteral("Sim"), QStringLiteral("Não")});
             // A refused run keeps the form open on what it said.
             if (r == 0 && !Executar()) return false;
             m_preenchido = false;
+            if (m_grade) m_grade->setProperty(kGradeDigitada, false);
         }
         m_dm->AoFecharForm();
     } catch (const std::exception& e) {
@@ -1307,6 +1323,7 @@ bool TnFrmPowerParam::Executar()
     if (ok) {
         m_sucesso = true;
         m_preenchido = false; // the parameters were used, not discarded
+        if (m_grade) m_grade->setProperty(kGradeDigitada, false);
     }
     if (!m_desligado) {
         AtualizarParametros();
