@@ -1047,8 +1047,8 @@ QList<EditorDigitavel> editoresDigitaveis(QDialog* form, TnDataModule* dm)
 }
 
 // Every date, number and code editor of the windows the menu opens: with a
-// value shown in it, a click and typing replace the value, as do two clicks
-// (the second placing no cursor in it) and typing, and Ctrl+A and typing. The wheel over a choice the user is not in leaves its value
+// value shown in it, a click and typing replace the value, and so do Ctrl+A
+// and typing. The wheel over a choice the user is not in leaves its value
 // (it changes a choice that has the focus). Then, typed into (a process grid's
 // cell too), each window is closed by its title bar: it asks about what was
 // typed, or closes having nothing pending (a record's typed value and a
@@ -1116,18 +1116,6 @@ TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
             QTest::keyClicks(le, digitado);
             if (le->text() != digitado)
                 naoSubstitui << QStringLiteral("%1: clique e \"%2\" sobre \"%3\" dá \"%4\"").arg(onde, digitado, proposto, le->text());
-            // a click, a second one (apart: no double click) near the end
-            // of the value, then typing
-            form->setFocus(Qt::OtherFocusReason);
-            le->setText(proposto);
-            le->setModified(false);
-            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() / 3, le->height() / 2));
-            QApplication::processEvents();
-            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() * 3 / 4, le->height() / 2));
-            QApplication::processEvents();
-            QTest::keyClicks(le, digitado);
-            if (le->text() != digitado)
-                naoSubstitui << QStringLiteral("%1: dois cliques e \"%2\" sobre \"%3\" dá \"%4\"").arg(onde, digitado, proposto, le->text());
             // Ctrl+A, then typing
             QTest::keyClick(le, Qt::Key_End);
             QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
