@@ -243,6 +243,7 @@ protected:
     }
 public:
     bool EncerrarEdicao() { return nEncerrarEdicaoGrade(this); }
+    bool Editando() const { return state() == QAbstractItemView::EditingState; }
 };
 
 // Set on a process grid a value was typed into since the last run.
@@ -275,7 +276,7 @@ public:
         const TnField* f = m_fonte->CampoDaColuna(coluna);
         return f ? m_pesquisas.value(f->FieldName().toUpper()) : std::function<void()>();
     }
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    QWidget* criarEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const
     {
         QWidget* editor = TnDelegadoCampos::createEditor(pai, opcao, indice);
         auto* linha = qobject_cast<QLineEdit*>(editor);
@@ -301,8 +302,14 @@ public:
         }
         return editor;
     }
-    // A value typed into a cell is work of the user's the window asks
-    // about before it closes, until a run takes it.
+    // A value typed into a cell and not yet taken by its row (the editor
+    // open, or the row not yet posted) is work of the user's the window
+    // asks about before it closes.
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        if (QObject* grade = parent()) grade->setProperty(kGradeDigitada, false);
+        return criarEditor(pai, opcao, indice);
+    }
     void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
     {
         const QVariant antes = indice.data(Qt::EditRole);
@@ -1232,9 +1239,15 @@ bool TnFrmPowerParam::confirmarFechamento()
 {
     if (m_desligado) return true;
     try {
+        // A cell typed into whose row has not taken it yet (its editor open,
+        // its row not posted) is pending as parameters filled are.
+        bool linhaAberta = m_grade && static_cast<TnGradeProcesso*>(m_grade)->Editando();
+        if (auto* proxy = m_grade ? qobject_cast<QAbstractProxyModel*>(m_grade->model()) : nullptr)
+            if (auto* fonte = qobject_cast<TnDataSetModel*>(proxy->sourceModel()); fonte && fonte->DataSet())
+                linhaAberta = linhaAberta || fonte->DataSet()->State() == TnDataSetState::Edit
+                              || fonte->DataSet()->State() == TnDataSetState::Insert;
         encerrarEdicaoGrade();
-        // Rows typed into the grid are pending as parameters filled are.
-        const bool gradeDigitada = m_grade && m_grade->property(kGradeDigitada).toBool();
+        const bool gradeDigitada = linhaAberta && m_grade->property(kGradeDigitada).toBool();
         if ((m_preenchido && m_executarGrava) || gradeDigitada) {
             const int r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                                       {QStringLiteral("Sim"), QStringLiteral("Não")});
