@@ -243,11 +243,7 @@ protected:
     }
 public:
     bool EncerrarEdicao() { return nEncerrarEdicaoGrade(this); }
-    bool Editando() const { return state() == QAbstractItemView::EditingState; }
 };
-
-// Set on a process grid a value was typed into since the last run.
-constexpr const char* kGradeDigitada = "nGradeDigitada";
 
 // Editor of the process grid: the columns with a picker get a search button.
 class TnDelegadoGrade : public TnDelegadoCampos {
@@ -276,7 +272,7 @@ public:
         const TnField* f = m_fonte->CampoDaColuna(coluna);
         return f ? m_pesquisas.value(f->FieldName().toUpper()) : std::function<void()>();
     }
-    QWidget* criarEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
     {
         QWidget* editor = TnDelegadoCampos::createEditor(pai, opcao, indice);
         auto* linha = qobject_cast<QLineEdit*>(editor);
@@ -301,21 +297,6 @@ public:
             });
         }
         return editor;
-    }
-    // A value typed into a cell and not yet taken by its row (the editor
-    // open, or the row not yet posted) is work of the user's the window
-    // asks about before it closes.
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
-    {
-        if (QObject* grade = parent()) grade->setProperty(kGradeDigitada, false);
-        return criarEditor(pai, opcao, indice);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
-    {
-        const QVariant antes = indice.data(Qt::EditRole);
-        TnDelegadoCampos::setModelData(editor, modelo, indice);
-        if (indice.isValid() && indice.data(Qt::EditRole) != antes)
-            if (QObject* grade = parent()) grade->setProperty(kGradeDigitada, true);
     }
     static void Executar(const std::function<void()>& pesquisa)
     {
@@ -1239,22 +1220,13 @@ bool TnFrmPowerParam::confirmarFechamento()
 {
     if (m_desligado) return true;
     try {
-        // A cell typed into whose row has not taken it yet (its editor open,
-        // its row not posted) is pending as parameters filled are.
-        bool linhaAberta = m_grade && static_cast<TnGradeProcesso*>(m_grade)->Editando();
-        if (auto* proxy = m_grade ? qobject_cast<QAbstractProxyModel*>(m_grade->model()) : nullptr)
-            if (auto* fonte = qobject_cast<TnDataSetModel*>(proxy->sourceModel()); fonte && fonte->DataSet())
-                linhaAberta = linhaAberta || fonte->DataSet()->State() == TnDataSetState::Edit
-                              || fonte->DataSet()->State() == TnDataSetState::Insert;
         encerrarEdicaoGrade();
-        const bool gradeDigitada = linhaAberta && m_grade->property(kGradeDigitada).toBool();
-        if ((m_preenchido && m_executarGrava) || gradeDigitada) {
+        if (m_preenchido && m_executarGrava) {
             const int r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                                       {QStringLiteral("Sim"), QStringLiteral("Não")});
             // A refused run keeps the form open on what it said.
             if (r == 0 && !Executar()) return false;
             m_preenchido = false;
-            if (m_grade) m_grade->setProperty(kGradeDigitada, false);
         }
         m_dm->AoFecharForm();
     } catch (const std::exception& e) {
@@ -1341,7 +1313,6 @@ bool TnFrmPowerParam::Executar()
     if (ok) {
         m_sucesso = true;
         m_preenchido = false; // the parameters were used, not discarded
-        if (m_grade) m_grade->setProperty(kGradeDigitada, false);
     }
     if (!m_desligado) {
         AtualizarParametros();
