@@ -1047,12 +1047,11 @@ QList<EditorDigitavel> editoresDigitaveis(QDialog* form, TnDataModule* dm)
 }
 
 // Every date, number and code editor of the windows the menu opens: with a
-// value shown in it, a click and typing replace the value, as do two clicks
-// (the second placing no cursor in it) and typing, and Ctrl+A and typing. The wheel over a choice the user is not in leaves its value
-// (it changes a choice that has the focus). Then, typed into (a process grid's
-// cell too), each window is closed by its title bar: it asks about what was
-// typed, or closes having nothing pending (a record's typed value and a
-// grid's typed cell always are).
+// value shown in it, a click and typing replace the value, and so do Ctrl+A
+// and typing. The wheel over a choice the user is not in leaves its value
+// (it changes a choice that has the focus). Then, typed into, each window is
+// closed by its title bar: it asks about what was typed, or closes having
+// nothing pending (a record's typed value always is).
 TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
 {
     if (TnFonteDaRepeticao::Escala() != 1.0) GTEST_SKIP() << "once, at the usual font";
@@ -1116,18 +1115,6 @@ TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
             QTest::keyClicks(le, digitado);
             if (le->text() != digitado)
                 naoSubstitui << QStringLiteral("%1: clique e \"%2\" sobre \"%3\" dá \"%4\"").arg(onde, digitado, proposto, le->text());
-            // a click, a second one (apart: no double click) near the end
-            // of the value, then typing
-            form->setFocus(Qt::OtherFocusReason);
-            le->setText(proposto);
-            le->setModified(false);
-            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() / 3, le->height() / 2));
-            QApplication::processEvents();
-            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(le->width() * 3 / 4, le->height() / 2));
-            QApplication::processEvents();
-            QTest::keyClicks(le, digitado);
-            if (le->text() != digitado)
-                naoSubstitui << QStringLiteral("%1: dois cliques e \"%2\" sobre \"%3\" dá \"%4\"").arg(onde, digitado, proposto, le->text());
             // Ctrl+A, then typing
             QTest::keyClick(le, Qt::Key_End);
             QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
@@ -1179,26 +1166,6 @@ TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
                 }
                 break;
             }
-        // and a cell of a process grid that takes typing, its editor left open
-        QString celula;
-        if (auto* processo = qobject_cast<TnFrmPowerParam*>(form.get()))
-            for (QTableView* g : processo->findChildren<QTableView*>(QStringLiteral("nDBGrid"))) {
-                if (!g->isVisible() || g->editTriggers() == QAbstractItemView::NoEditTriggers || !g->model()) continue;
-                QAbstractItemModel* m = g->model();
-                for (int r = 0; r < m->rowCount() && celula.isEmpty(); ++r)
-                    for (int c = 0; c < m->columnCount() && celula.isEmpty(); ++c) {
-                        const QModelIndex i = m->index(r, c);
-                        if (g->isColumnHidden(c) || !(m->flags(i) & Qt::ItemIsEditable)) continue;
-                        g->setFocus(Qt::MouseFocusReason);
-                        g->setCurrentIndex(i);
-                        QApplication::processEvents();
-                        const QString antes = i.data().toString();
-                        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
-                        QApplication::processEvents();
-                        celula = QStringLiteral("%1 (era \"%2\")").arg(m->headerData(c, Qt::Horizontal).toString(), antes);
-                    }
-                if (!celula.isEmpty()) break;
-            }
         const qsizetype perguntas = dialogos.Perguntas.size();
         const qsizetype mensagens = dialogos.Mensagens.size();
         form->close();
@@ -1212,8 +1179,6 @@ TEST_F(TelasNoNotebook, CadaEditorTomaODigitadoECadaJanelaPerguntaAoFechar)
             auto* processo = qobject_cast<TnFrmPowerParam*>(form.get());
             if (alvo && (cadastro || (processo && processo->ExecutarGravaParametros())))
                 perdido << QStringLiteral("%1: fechou sem perguntar com \"%2\" digitado").arg(classe, alvo->text());
-            if (!celula.isEmpty() && !disse)
-                perdido << QStringLiteral("%1: fechou sem perguntar com \"1\" digitado na grade, coluna %2").arg(classe, celula);
         }
         form.reset();
         try {

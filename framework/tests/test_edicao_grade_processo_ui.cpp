@@ -139,39 +139,4 @@ TEST_F(EdicaoGradeProcesso, BotaoDePesquisaDaCelulaGuardaODigitado)
     delete janela.data();
 }
 
-// Closed by its title bar with a value typed into a cell (its editor still
-// open), the window asks about it, "Não" closes it; with nothing typed, or
-// once a run took what was typed, it closes at once.
-TEST_F(EdicaoGradeProcesso, DigitadoNaGradePerguntaAoFechar)
-{
-    enum Caso { Digitado, Nada, Executado };
-    for (const Caso caso : {Digitado, Nada, Executado}) {
-        SCOPED_TRACE(caso == Digitado ? "digitado" : caso == Nada ? "nada digitado" : "executado");
-        QPointer<QDialog> janela = AbrirForm(QStringLiteral("TTesteUiGradeAvanco"));
-        auto* f = qobject_cast<TnFrmPowerParam*>(janela.data());
-        ASSERT_NE(f, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QTableView* g = f->Grade();
-        if (caso != Nada) {
-            QLineEdit* ed = digitarGradeAvanco(g, celulaGradeAvanco(g, QStringLiteral("VALOR")), QStringLiteral("25"));
-            ASSERT_NE(ed, nullptr);
-        }
-        if (caso == Executado) {
-            ASSERT_TRUE(f->Executar()) << Dlg().Mensagens.join(u'|').toStdString();
-        }
-        Dlg().Perguntas.clear();
-        if (caso == Digitado) Dlg().Responder(1); // Não
-        f->close();
-        QCoreApplication::processEvents();
-        if (caso == Digitado) {
-            EXPECT_EQ(Dlg().Perguntas, QStringList{QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?")});
-        } else {
-            EXPECT_TRUE(Dlg().Perguntas.isEmpty()) << Dlg().Perguntas.join(u'|').toStdString();
-        }
-        EXPECT_FALSE(f->isVisible());
-        Dlg().Mensagens.clear();
-        delete janela.data();
-    }
-}
-
 } // namespace

@@ -428,7 +428,6 @@ constexpr const char* kCliqueDeEntrada = "nCliqueDeEntrada";
 constexpr const char* kTextoAoEntrar = "nTextoAoEntrar";
 constexpr const char* kPreenchidoAoEntrar = "nPreenchidoAoEntrar";
 constexpr const char* kIntocado = "nIntocadoDesdeAEntrada";
-constexpr const char* kEntrouPeloClique = "nEntrouPeloClique";
 
 class TnSelecaoAoEntrar : public QObject {
 public:
@@ -448,15 +447,9 @@ public:
                                     || le->property(kPreenchidoAoEntrar).toBool();
             le->setProperty(kPreenchidoAoEntrar, false);
             const bool parteSelecionada = le->hasSelectedText() && le->selectedText() != le->text();
-            const bool entrada = le->property(kEntrouPeloClique).toBool();
-            le->setProperty(kEntrouPeloClique, false);
             if ((le->property(kSelecionarNoClique).toBool() || preenchido) && !parteSelecionada && !le->isModified()
                 && !le->isReadOnly() && le->hasFocus()) {
                 le->selectAll();
-                // One more click before anything is typed selects it again
-                // (a full date takes no digit at a cursor placed after it);
-                // the click after that places the cursor.
-                if (entrada) le->setProperty(kIntocado, true);
                 // Again once the release is handled: a press inside a
                 // selection (the value selected as it was entered) lets the
                 // editor drop the selection on the release.
@@ -488,7 +481,6 @@ public:
             le->setProperty(kCliqueDeEntrada, false);
             le->setProperty(kPreenchidoAoEntrar, false);
             le->setProperty(kIntocado, false);
-            le->setProperty(kEntrouPeloClique, false);
             return false;
         }
         if (e->type() != QEvent::FocusIn) return false;
@@ -497,7 +489,6 @@ public:
         if (motivo != Qt::MouseFocusReason && motivo != Qt::PopupFocusReason) le->setProperty(kIntocado, true);
         if (motivo == Qt::MouseFocusReason) {
             le->setProperty(kCliqueDeEntrada, true);
-            le->setProperty(kEntrouPeloClique, true);
             le->setProperty(kTextoAoEntrar, le->text());
             return false;
         }

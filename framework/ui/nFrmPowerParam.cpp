@@ -245,9 +245,6 @@ public:
     bool EncerrarEdicao() { return nEncerrarEdicaoGrade(this); }
 };
 
-// Set on a process grid a value was typed into since the last run.
-constexpr const char* kGradeDigitada = "nGradeDigitada";
-
 // Editor of the process grid: the columns with a picker get a search button.
 class TnDelegadoGrade : public TnDelegadoCampos {
 public:
@@ -300,15 +297,6 @@ public:
             });
         }
         return editor;
-    }
-    // A value typed into a cell is work of the user's the window asks
-    // about before it closes, until a run takes it.
-    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
-    {
-        const QVariant antes = indice.data(Qt::EditRole);
-        TnDelegadoCampos::setModelData(editor, modelo, indice);
-        if (indice.isValid() && indice.data(Qt::EditRole) != antes)
-            if (QObject* grade = parent()) grade->setProperty(kGradeDigitada, true);
     }
     static void Executar(const std::function<void()>& pesquisa)
     {
@@ -1233,15 +1221,12 @@ bool TnFrmPowerParam::confirmarFechamento()
     if (m_desligado) return true;
     try {
         encerrarEdicaoGrade();
-        // Rows typed into the grid are pending as parameters filled are.
-        const bool gradeDigitada = m_grade && m_grade->property(kGradeDigitada).toBool();
-        if ((m_preenchido && m_executarGrava) || gradeDigitada) {
+        if (m_preenchido && m_executarGrava) {
             const int r = nMessageDlg(nMsgAlteracoesPendentes(), mtConfirmation,
                                       {QStringLiteral("Sim"), QStringLiteral("Não")});
             // A refused run keeps the form open on what it said.
             if (r == 0 && !Executar()) return false;
             m_preenchido = false;
-            if (m_grade) m_grade->setProperty(kGradeDigitada, false);
         }
         m_dm->AoFecharForm();
     } catch (const std::exception& e) {
@@ -1328,7 +1313,6 @@ bool TnFrmPowerParam::Executar()
     if (ok) {
         m_sucesso = true;
         m_preenchido = false; // the parameters were used, not discarded
-        if (m_grade) m_grade->setProperty(kGradeDigitada, false);
     }
     if (!m_desligado) {
         AtualizarParametros();
