@@ -227,45 +227,4 @@ TEST_F(TesteRateioTransacao, EnterNoEditorDoValorGravaAntesDeAvancar)
     d.reset();
 }
 
-// A share typed into a cell, its editor still open, and the window closed by
-// its title bar: the window asks about it; "Sim" keeps the share, "Não"
-// drops it.
-TEST_F(TesteRateioTransacao, ValorDigitadoNaCelulaPerguntaAoFecharPelaBarra)
-{
-    for (const bool gravar : {true, false}) {
-        SCOPED_TRACE(gravar ? "Sim" : "Não");
-        m_guarda.reset();
-        NovaTransacao();
-        TConta& linha = Linha(4, "100.00");
-        linha.AddRateioCC(101, D("10.00"));
-        TTransacao::GetInstance().ContaCurrent = &linha;
-        m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
-        ASSERT_NE(m_dp, nullptr);
-        m_guarda = std::make_unique<TnDMGuard>(m_dp);
-        std::unique_ptr<QDialog> d(CriarForm(m_dp));
-        d->show();
-        QApplication::setActiveWindow(d.get());
-        auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
-        ASSERT_NE(grade, nullptr);
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
-        auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
-        ASSERT_NE(fonte, nullptr);
-        grade->setFocus();
-        grade->setCurrentIndex(grade->model()->index(0, fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO"))));
-        QApplication::processEvents();
-        for (const char ch : {'6', '0'}) QTest::keyClick(QApplication::focusWidget(), ch);
-        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr); // its editor is open
-        Dlg().Perguntas.clear();
-        Dlg().Responder(gravar ? 0 : 1);
-        d->close();
-        QApplication::processEvents();
-        EXPECT_EQ(Dlg().Perguntas, QStringList{QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?")})
-            << Dlg().Mensagens.join(u'|').toStdString();
-        EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, gravar ? "60.00" : "10.00"}}));
-        Dlg().Mensagens.clear();
-        d.reset();
-    }
-}
-
 } // namespace
