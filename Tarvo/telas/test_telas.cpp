@@ -1043,7 +1043,9 @@ QList<EditorDigitavel> editoresDigitaveis(QDialog* form, TnDataModule* dm)
     } else if (auto* p = qobject_cast<TnFrmPowerParam*>(form)) {
         for (const auto& item : p->DM()->npqPowerParam.Params()) {
             const TnTipoParam t = item->Tipo;
-            if (t == TnTipoParam::Date || t == TnTipoParam::Integer || t == TnTipoParam::Float)
+            // a text parameter holds numbers and codes as well (a first
+            // number, an account, a document)
+            if (t == TnTipoParam::Date || t == TnTipoParam::Integer || t == TnTipoParam::Float || t == TnTipoParam::String)
                 tomar(item->Nome, p->ControleDoParametro(item->Nome), t == TnTipoParam::Date);
         }
     }

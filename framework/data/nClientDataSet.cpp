@@ -1,4 +1,5 @@
 #include "data/nClientDataSet.h"
+#include "data/nClientDataSetPendentes.h"
 #include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
@@ -847,6 +848,81 @@ void TnClientDataSet::MergeChangeLog()
 
 // ------------------------------------------------------------- ApplyUpdates
 
+std::vector<QVector<QVariant>> TnClientDataSet::TnPendentes::Grupos(const TnClientDataSet& ds,
+                                                                    const std::vector<const Linha*>& linhas)
+{
+    std::vector<QVector<QVariant>> grupos;
+    if (!ds.m_master || ds.m_camposDetalhe.empty()) return grupos;
+    const auto grupoDe = [&ds](const QVector<QVariant>& valores) {
+        QVector<QVariant> g;
+        for (int i : ds.m_camposDetalhe) {
+            if (ehNulo(valorEm(valores, i))) return QVector<QVariant>();
+            g << valorEm(valores, i);
+        }
+        return g;
+    };
+    const auto mesmoGrupo = [&ds](const QVector<QVariant>& valores, const QVector<QVariant>& g) {
+        for (size_t k = 0; k < ds.m_camposDetalhe.size(); ++k) {
+            const int i = ds.m_camposDetalhe[k];
+            if (!iguais(ds.m_fields[size_t(i)]->DataType(), valorEm(valores, i), g[qsizetype(k)])) return false;
+        }
+        return true;
+    };
+    const auto juntar = [&](const QVector<QVariant>& valores) {
+        QVector<QVariant> g = grupoDe(valores);
+        if (g.isEmpty()) return;
+        for (const auto& h : grupos)
+            if (mesmoGrupo(valores, h)) return;
+        grupos.push_back(std::move(g));
+    };
+    for (const Linha* l : linhas) {
+        if (l->status != TnUpdateStatus::Inserted) juntar(l->original);
+        if (l->status != TnUpdateStatus::Deleted) juntar(l->atual);
+    }
+    return grupos;
+}
+
+std::vector<qint64> TnClientDataSet::TnPendentes::Travas(const TnClientDataSet& ds,
+                                                         const std::vector<QVector<QVariant>>& grupos)
+{
+    std::vector<qint64> travas;
+    if (grupos.empty() || nDMConexao().TipoBanco() != TnTipoBanco::PostgreSQL) return travas;
+    const QString tabela = TnDMConexao::NormalizarTabela(ds.m_provider.NomeTabela());
+    QStringList campos;
+    for (int i : ds.m_camposDetalhe) campos << ds.m_fields[size_t(i)]->FieldName().toUpper();
+    for (const auto& g : grupos) {
+        QStringList valores;
+        for (const QVariant& v : g) valores << v.toString();
+        travas.push_back(nChaveBloqueio(tabela, campos.join(u';'), valores.join(u';')));
+    }
+    std::sort(travas.begin(), travas.end());
+    travas.erase(std::unique(travas.begin(), travas.end()), travas.end());
+    return travas;
+}
+
+std::vector<qint64> TnClientDataSet::TnPendentes::TravasPendentes(const TnClientDataSet& ds)
+{
+    if (!ds.Active() || ds.m_alterados == 0 || !ds.m_master || !ds.m_provider.LeLinhasDaTabela()) return {};
+    std::vector<const Linha*> linhas;
+    for (const auto& l : ds.m_linhas)
+        if (l->status != TnUpdateStatus::Unmodified) linhas.push_back(l.get());
+    for (const auto& l : ds.m_excluidas) linhas.push_back(l.get());
+    return Travas(ds, Grupos(ds, linhas));
+}
+
+void TnClientDataSet::TnPendentes::Travar(std::vector<qint64> travas)
+{
+    if (travas.empty()) return;
+    std::sort(travas.begin(), travas.end()); // taken in one order by every saver
+    travas.erase(std::unique(travas.begin(), travas.end()), travas.end());
+    auto& con = nDMConexao();
+    if (con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    for (qint64 t : travas) {
+        QSqlQuery q = con.ExecutarGuardado(QStringLiteral("select pg_advisory_xact_lock(?)"), {t});
+        q.finish();
+    }
+}
+
 
 int TnClientDataSet::ApplyUpdates(int maxErrors)
 {
@@ -874,17 +950,9 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
         if (!m_master || m_camposDetalhe.empty() || !m_provider.LeLinhasDaTabela()) return false;
         const std::vector<int> chave = camposChave();
         if (chave.empty()) return false;
-        // The masters whose rows change: the link values a change leaves or
-        // joins (null links belong to no master).
-        std::vector<QVector<QVariant>> grupos;
-        const auto grupoDe = [this](const QVector<QVariant>& valores) {
-            QVector<QVariant> g;
-            for (int i : m_camposDetalhe) {
-                if (ehNulo(valorEm(valores, i))) return QVector<QVariant>();
-                g << valorEm(valores, i);
-            }
-            return g;
-        };
+        const std::vector<QVector<QVariant>> grupos =
+            TnPendentes::Grupos(*this, std::vector<const Linha*>(alteradas.begin(), alteradas.end()));
+        if (grupos.empty()) return false;
         const auto mesmoGrupo = [this](const QVector<QVariant>& valores, const QVector<QVariant>& g) {
             for (size_t k = 0; k < m_camposDetalhe.size(); ++k) {
                 const int i = m_camposDetalhe[k];
@@ -892,36 +960,8 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
             }
             return true;
         };
-        const auto juntar = [&](const QVector<QVariant>& valores) {
-            QVector<QVariant> g = grupoDe(valores);
-            if (g.isEmpty()) return;
-            for (const auto& h : grupos)
-                if (mesmoGrupo(valores, h)) return;
-            grupos.push_back(std::move(g));
-        };
-        for (const Linha* l : alteradas) {
-            if (l->status != TnUpdateStatus::Inserted) juntar(l->original);
-            if (l->status != TnUpdateStatus::Deleted) juntar(l->atual);
-        }
-        if (grupos.empty()) return false;
-        auto& con = nDMConexao();
-        if (con.TipoBanco() == TnTipoBanco::PostgreSQL) {
-            const QString tabela = TnDMConexao::NormalizarTabela(m_provider.NomeTabela());
-            QStringList campos;
-            for (int i : m_camposDetalhe) campos << m_fields[size_t(i)]->FieldName().toUpper();
-            std::vector<qint64> travas;
-            for (const auto& g : grupos) {
-                QStringList valores;
-                for (const QVariant& v : g) valores << v.toString();
-                travas.push_back(nChaveBloqueio(tabela, campos.join(u';'), valores.join(u';')));
-            }
-            std::sort(travas.begin(), travas.end()); // taken in one order by every saver
-            travas.erase(std::unique(travas.begin(), travas.end()), travas.end());
-            for (qint64 t : travas) {
-                QSqlQuery q = con.ExecutarGuardado(QStringLiteral("select pg_advisory_xact_lock(?)"), {t});
-                q.finish();
-            }
-        }
+        // held already when the whole unit was locked before its master was written
+        TnPendentes::Travar(TnPendentes::Travas(*this, grupos));
         std::vector<TnChaveLinhas> chaves;
         for (const auto& g : grupos) chaves.push_back({m_camposDetalhe, g});
         std::vector<QVector<QVariant>> gravadas = m_provider.LerLinhas(chaves);

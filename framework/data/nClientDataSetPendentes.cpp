@@ -1,17 +1,9 @@
 // Copy and restore of a dataset's pending changes, for the callers that
 // apply several datasets in one transaction and must leave every one of them
 // pending when that transaction rolls back.
-#include "data/nClientDataSet.h"
+#include "data/nClientDataSetPendentes.h"
 #include <QHash>
 #include <algorithm>
-
-// Rows are known by the order they were read or appended (posNatural), which
-// no other row of the dataset ever takes.
-struct TnClientDataSet::TnPendentes {
-    std::vector<Linha> vivas;       // changed rows still in the dataset (inserted, modified)
-    std::vector<Linha> excluidas;   // rows deleted and not yet written
-    qint64 seq = 0;
-};
 
 std::shared_ptr<const TnClientDataSet::TnPendentes> TnClientDataSet::CopiarPendentes() const
 {

@@ -3,6 +3,7 @@
 #include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include "data/nClientDataSetPendentes.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "data/nSQLDataSet.h"
@@ -568,6 +569,17 @@ QList<TnDMClientDataSet*> TnDMClientDataSet::gravar()
     qsizetype aplicados = 0;
     try {
         con.StartTransaction();
+        // Every saver of a master's rows takes the locks of the masters whose
+        // detail rows it writes before it writes any row of the unit (the
+        // master's own row included): a save of the master and its details
+        // and a save of the details alone wait for one another instead of
+        // each holding what the other needs.
+        std::vector<qint64> travas;
+        for (TnDMClientDataSet* dm : alterados) {
+            const std::vector<qint64> t = TnClientDataSet::TnPendentes::TravasPendentes(*dm->nClientDataSet);
+            travas.insert(travas.end(), t.begin(), t.end());
+        }
+        TnClientDataSet::TnPendentes::Travar(std::move(travas));
         for (TnDMClientDataSet* dm : alterados) {
             // A reconcile handler took the error of the failed row.
             if (dm->nClientDataSet->ApplyUpdates(0) > 0) throw EAbort();

@@ -815,8 +815,9 @@ void TnFrmPowerParam::construirPainel()
             break;
         }
         e->w->setObjectName(p->Nome);
-        // Dates and numbers are taken whole on a click too.
-        if (e->texto) nSelecionarAoEntrar(e->texto, p->Tipo == TnTipoParam::Integer || p->Tipo == TnTipoParam::Float);
+        // A parameter's value (a date, number, code or text the window
+        // proposes) is taken whole on a click too: what is typed replaces it.
+        if (e->texto) nSelecionarAoEntrar(e->texto, true);
         if (e->data) nSelecionarAoEntrar(e->data, true);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -420,6 +421,12 @@ void TnFrmRegistroBase::AtualizarAcoes()
     }
 }
 
+namespace {
+// The words of a refused save, on the status bar while its record is shown.
+const QString kAvisoAlterado = QStringLiteral("Gravação recusada: registro alterado por outro usuário.");
+const QString kAvisoMostraGravado = QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado.");
+} // namespace
+
 void TnFrmRegistroBase::AtualizarPainelCadastro()
 {
     if (m_desligado || m_dm->GetImportacao()) return;
@@ -430,8 +437,11 @@ void TnFrmRegistroBase::AtualizarPainelCadastro()
             return;
         }
         m_avisoGravacao.clear();
-        m_status->SetPanelText(0, QString());
     }
+    // A refusal no longer true (the record dropped, saved or left) leaves the
+    // panel, whether or not the record shows who saved it.
+    if (m_status->PanelText(0) == kAvisoAlterado || m_status->PanelText(0) == kAvisoMostraGravado)
+        m_status->SetPanelText(0, QString());
     if (!TemCampo(m_dm, QStringLiteral("CODIGOUSUARIO")) || !TemCampo(m_dm, QStringLiteral("DATAHORALCTO"))) return;
     // Shown once: a module that keeps the stamp in a panel of its own has it
     // there only.
@@ -468,7 +478,7 @@ QVariantList TnFrmRegistroBase::chaveAtual() const
 void TnFrmRegistroBase::registroAlterado(const QString& mensagem)
 {
     m_chaveAviso = chaveAtual();
-    m_avisoGravacao = QStringLiteral("Gravação recusada: registro alterado por outro usuário.");
+    m_avisoGravacao = kAvisoAlterado;
     AtualizarPainelCadastro();
     int resposta = -1;
     try {
@@ -483,7 +493,7 @@ void TnFrmRegistroBase::registroAlterado(const QString& mensagem)
     // registration knows them stale and reads them again).
     if (!Cancelar()) return;
     m_chaveAviso = chaveAtual();
-    m_avisoGravacao = QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado.");
+    m_avisoGravacao = kAvisoMostraGravado;
     AtualizarPainelCadastro();
 }
 
@@ -603,6 +613,41 @@ bool TnFrmRegistroBase::Anterior() { return mover([](TnClientDataSet* ds) { ds->
 bool TnFrmRegistroBase::Proximo() { return mover([](TnClientDataSet* ds) { ds->Next(); }); }
 bool TnFrmRegistroBase::Ultimo() { return mover([](TnClientDataSet* ds) { ds->Last(); }); }
 
+namespace {
+// Reads the record of `chaves` = `valores` again, and the rows of its
+// details, in place of the ones held (nothing of them pending).
+void relerRegistro(TnDMClientDataSet* cadastro, const QStringList& chaves, const QVariantList& valores)
+{
+    const auto reler = [](TnClientDataSet* ds, const QStringList& campos, const QVariantList& vals) {
+        TnChaveLinhas chave;
+        for (qsizetype i = 0; i < campos.size(); ++i) {
+            const int indice = ds->FieldIndex(campos[i].trimmed());
+            if (indice < 0) {
+                ds->Refresh();
+                return;
+            }
+            chave.Campos.push_back(indice);
+            chave.Valores << vals.value(i);
+        }
+        if (!ds->RelerLinhas({chave})) ds->Refresh();
+    };
+    TnClientDataSet* mestre = cadastro->nClientDataSet;
+    reler(mestre, chaves, valores);
+    mestre->Locate(chaves.join(u';'), valores);
+    for (TnDMClientDataSet* dm : cadastro->UnidadeGravacao()) {
+        TnClientDataSet* ds = dm->nClientDataSet;
+        TnClientDataSet* pai = ds->MasterSource();
+        if (dm == cadastro || !ds->Active() || !pai || !pai->Active() || pai->IsEmpty()) continue;
+        static const QRegularExpression separador(QStringLiteral("[;,]"));
+        const QStringList mestreCampos = ds->MasterFields().split(separador, Qt::SkipEmptyParts);
+        const QStringList detalheCampos = ds->DetailFields().split(separador, Qt::SkipEmptyParts);
+        QVariantList vals;
+        for (const QString& c : mestreCampos) vals << pai->FieldByName(c.trimmed())->Value();
+        reler(ds, detalheCampos, vals);
+    }
+}
+} // namespace
+
 bool TnFrmRegistroBase::Consultar()
 {
     const QString par = m_dm->Recurso().CadCons;
@@ -632,9 +677,16 @@ bool TnFrmRegistroBase::Consultar()
         m_dm->nClientDataSet->CheckBrowseMode();
         ok = m_dm->nClientDataSet->Locate(chaves.join(u';'), valores);
     });
+    // With nothing typed, the record consulted (and its details) is shown as
+    // it is stored now, another desktop's save since it was read included.
+    bool pendente = false;
+    for (TnDMClientDataSet* dm : m_dm->UnidadeGravacao())
+        if (dm->nClientDataSet->Active() && dm->HouveAlteracoes()) pendente = true;
+    if (ok && !desatualizado && !pendente)
+        executar([&] { relerRegistro(m_dm, chaves, valores); });
     if (desatualizado) {
         m_chaveAviso = chaveAtual();
-        m_avisoGravacao = QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado.");
+        m_avisoGravacao = kAvisoMostraGravado;
         AtualizarPainelCadastro();
     }
     return ok;

@@ -10,6 +10,8 @@
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nTravaExecucao.h"
 #include "data/nField.h"
 #include "registration/nDMClientDataSet.h"
 #include "ui/nDataSetModel.h"
@@ -19,8 +21,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -118,6 +125,12 @@ TEST_F(RateioEmDoisDesktops, SegundoARatearARecusaComoRegistroAlteradoEMostraOGr
         }
         EXPECT_EQ(Mostrado(grade), gravado);
         EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+        // the refusal of the typed rows is told while they are shown, not
+        // after Cancelar dropped them (the account keeps no stamp of who
+        // saved it)
+        if (depois == NaoECancelar) {
+            EXPECT_EQ(f->TextoPainelStatus(0), QString());
+        }
         // 100 typed over what is stored: 60 lowered, 40 deleted, then the
         // 60 raised to 100 (written first, as it was changed first)
         TnClientDataSet* linhas = rateio->nClientDataSet;
@@ -135,6 +148,7 @@ TEST_F(RateioEmDoisDesktops, SegundoARatearARecusaComoRegistroAlteradoEMostraOGr
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4")), 1);
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4 and PERCENTUALCC = 100")), 1);
         EXPECT_EQ(Mostrado(grade), QStringList{QStringLiteral("101 100,00")});
+        EXPECT_EQ(f->TextoPainelStatus(0), QString());
         Dlg().Perguntas.clear();
         Dlg().Mensagens.clear();
         janela.reset();
@@ -246,3 +260,103 @@ TEST_F(RateioEmDoisDesktops, EscNaGradeFechaAJanela)
 }
 
 } // namespace
+
+// The account and its split saved together on one desktop while another
+// desktop saves the split alone (that save holds the split's lock, then locks
+// the account's row): the first waits for the other and is then refused as
+// stale, never a database's deadlock; nothing of it is stored.
+TEST_F(RateioEmDoisDesktops, ContaESeuRateioEsperamQuemGravaSoORateio)
+{
+    if (!EhPostgres()) GTEST_SKIP() << "one writer at a time on SQLite";
+    using namespace std::chrono_literals;
+    for (const auto& [centro, percentual] : {std::pair{101, "60.00"}, std::pair{102, "40.00"}})
+        InserirLinha("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", centro}, {"PERCENTUALCC", percentual}});
+    TnDMGuard dm(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
+    std::unique_ptr<QDialog> janela(CriarForm(dm.get()));
+    auto* f = qobject_cast<TnFrmCadastro*>(janela.get());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    auto* conta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    ASSERT_TRUE(conta->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+    TnDMClientDataSet* rateio = f->GradeDetalhe(0)->DM();
+    conta->nClientDataSet->Edit();
+    conta->Campo(QStringLiteral("DESCRCONTA"))->SetAsString(QStringLiteral("Conta rateada"));
+    conta->nClientDataSet->Post();
+    for (const auto& [centro, percentual] : {std::pair{102, "30,00"}, std::pair{101, "70,00"}}) {
+        ASSERT_TRUE(rateio->nClientDataSet->Locate(QStringLiteral("CODIGOCENTROCUSTO"), {centro}));
+        rateio->nClientDataSet->Edit();
+        rateio->Campo(QStringLiteral("PERCENTUALCC"))->SetAsString(QString::fromLatin1(percentual));
+        rateio->nClientDataSet->Post();
+    }
+    // the other desktop, in the order its save of the split takes
+    std::atomic<bool> travou{false};
+    const qint64 trava = nChaveBloqueio(TnDMConexao::NormalizarTabela(QStringLiteral("DOVRACONTACUSTO")),
+                                        QStringLiteral("CODIGOCONTA"), QStringLiteral("4"));
+    auto outro = std::async(std::launch::async, [url = UrlBanco(), trava, &travou]() -> QString {
+        TnDMConexao con;
+        ConectarOutroDesktop(con, url);
+        TnConexaoAtual atual(con);
+        QString erro;
+        try {
+            TnTransacaoScope t;
+            con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {trava});
+            travou = true;
+            std::this_thread::sleep_for(600ms); // the first desktop's save begins meanwhile
+            con.Executar(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CODIGOCONTA = 4 for update"));
+            con.Executar(QStringLiteral("update DOVRACONTACUSTO set PERCENTUALCC = 50 where CODIGOCONTA = 4"));
+            t.Commit();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        con.Desconectar();
+        return erro;
+    });
+    for (int i = 0; i < 200 && !travou; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(travou);
+    Dlg().Responder(1); // Não: what was typed stays
+    EXPECT_FALSE(f->Gravar());
+    EXPECT_EQ(outro.get(), QString());
+    ASSERT_FALSE(Dlg().Perguntas.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(Dlg().Perguntas.last().startsWith(
+        QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.")))
+        << Dlg().Perguntas.last().toStdString();
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("CODIGOCONTA = 4 and PERCENTUALCC = 50")), 2);
+    EXPECT_EQ(Valor(QStringLiteral("select DESCRCONTA from DOVRACONTA where CODIGOCONTA = 4")).toString(),
+              QStringLiteral("Conta 4"));
+    ASSERT_TRUE(f->Cancelar());
+    EXPECT_EQ(Mostrado(f->GradeDetalhe(0)), (QStringList{QStringLiteral("101 50,00"), QStringLiteral("102 50,00")}));
+    Dlg().Perguntas.clear();
+}
+
+// Nothing typed here while another desktop changes the account and its
+// split: consulting the account shows it as it is stored now.
+TEST_F(RateioEmDoisDesktops, ConsultarSemNadaDigitadoMostraOGravado)
+{
+    for (const auto& [centro, percentual] : {std::pair{101, "60.00"}, std::pair{102, "40.00"}})
+        InserirLinha("DOVRACONTACUSTO", {{"CODIGOCONTA", 4}, {"CODIGOCENTROCUSTO", centro}, {"PERCENTUALCC", percentual}});
+    TnDMGuard dm(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
+    std::unique_ptr<QDialog> janela(CriarForm(dm.get()));
+    auto* f = qobject_cast<TnFrmCadastro*>(janela.get());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    auto* conta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    ASSERT_TRUE(conta->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+    TnFrmGrid* grade = f->GradeDetalhe(0);
+    ASSERT_EQ(Mostrado(grade), (QStringList{QStringLiteral("101 60,00"), QStringLiteral("102 40,00")}));
+    ExecutarOutroDesktop(QStringLiteral("update DOVRACONTACUSTO set PERCENTUALCC = 50 where CODIGOCONTA = 4"));
+    ExecutarOutroDesktop(QStringLiteral("update DOVRACONTA set DESCRCONTA = 'Conta mudada' where CODIGOCONTA = 4"));
+    QTimer::singleShot(0, [] {
+        auto* visao = qobject_cast<TnFrmGrid*>(QApplication::activeModalWidget());
+        ASSERT_NE(visao, nullptr);
+        ASSERT_TRUE(visao->DM()->nClientDataSet->Locate(QStringLiteral("CODIGOCONTA"), {4}));
+        visao->accept();
+    });
+    ASSERT_TRUE(f->Consultar());
+    EXPECT_EQ(Mostrado(grade), (QStringList{QStringLiteral("101 50,00"), QStringLiteral("102 50,00")}));
+    EXPECT_EQ(conta->Campo(QStringLiteral("DESCRCONTA"))->AsString(), QStringLiteral("Conta mudada"));
+    auto* descricao = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("DESCRCONTA")));
+    ASSERT_NE(descricao, nullptr);
+    EXPECT_EQ(descricao->text(), QStringLiteral("Conta mudada"));
+    EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+}
