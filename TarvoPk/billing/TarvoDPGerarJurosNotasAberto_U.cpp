@@ -270,7 +270,12 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
     TnClientDataSet& g = *m_grade;
     if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Post();
     auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
-    const int escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
+    // The interest is written into the office it was listed for; an office
+    // changed on the panel since is refused, so that no office gets the
+    // interest of another's receivables.
+    const int escrit = m_calculo.Escrit;
+    if (g.Active() && VarToIntDef(texto("pCodigoEscrit"), 0) != escrit)
+        throw EnException(MsgOutroEscritorio().arg(escrit).arg(texto("pCodigoEscrit")));
     const int servico = VarToIntDef(texto("pCodigoServicoEscrit"), 0);
     const QDate data = Param(QStringLiteral("pDataGeracao")).GetAsDate();
     auto& con = nDMConexao();

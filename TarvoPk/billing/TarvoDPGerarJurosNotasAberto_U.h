@@ -46,6 +46,14 @@ public:
         return QStringLiteral("Os juros do cliente %1 em %2 já foram gerados neste serviço: não foram gerados de novo.");
     }
 
+    // A save after the panel's office was changed since the listing: the
+    // listing's office, the panel's.
+    static QString MsgOutroEscritorio()
+    {
+        return QStringLiteral("Os juros listados são do escritório %1 e o painel indica o escritório %2: calcule os juros "
+                              "novamente antes de gerar.");
+    }
+
 private:
     // What a listing computed the interest from: the panel as it was run.
     struct TnCalculo {

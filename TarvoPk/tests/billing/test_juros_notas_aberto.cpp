@@ -4,6 +4,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "core/nRegistro.h"
+#include "core/nExceptions.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -131,6 +132,28 @@ TEST_F(JurosNotasAbertoTeste, ValorFixoPorClienteEGeracaoUmaVez)
     EXPECT_EQ(p->GerarServicosVariaveis(), 0);
     EXPECT_EQ(Servicos().size(), 2);
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+}
+
+// The office changed on the panel after the listing: the interest listed for
+// office 1 is not written into office 2; the save is refused, nothing stored,
+// and with the listing's office back it is written there.
+TEST_F(JurosNotasAbertoTeste, GravacaoNoEscritorioDaListagem)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");  // 20,00
+    Calcular("3", QStringLiteral("2"));
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("2"));
+    try {
+        p->GerarServicosVariaveis();
+        ADD_FAILURE() << "gravou";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Os juros listados são do escritório 1 e o painel indica o escritório 2: calcule os "
+                                              "juros novamente antes de gerar."));
+    }
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+    EXPECT_EQ(Grade(), QStringList{"10 Cliente 10 20.00 1"});
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    EXPECT_EQ(p->GerarServicosVariaveis(), 1);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "CODIGOESCRIT = 1 and CODIGOCLIENTE = 10"), 1);
 }
 
 TEST_F(JurosNotasAbertoTeste, TaxaDaContaDoReceberOuDoClienteEDataBaseDosJuros)
