@@ -9,6 +9,7 @@
 #include "core/Decimal.h"
 #include <QDate>
 #include <map>
+#include <set>
 #include <memory>
 
 class TTarvoDPGerarJurosNotasAberto : public TnDMPowerParam {
@@ -76,4 +77,10 @@ private:
     // still gives the same.
     TnCalculo m_calculo;
     std::map<int, Decimal> m_listados;
+    // The interest services of the office (origin 2) stored when the grid
+    // was listed, and those this process wrote since: "service date seq" by
+    // client. A client that has another one at the save was charged by
+    // another run after the listing, and the save is refused.
+    std::map<int, std::set<QString>> m_cobrados;
+    std::map<int, std::set<QString>> lerCobrados(int escrit) const;
 };

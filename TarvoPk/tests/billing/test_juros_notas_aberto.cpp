@@ -156,6 +156,41 @@ TEST_F(JurosNotasAbertoTeste, GravacaoNoEscritorioDaListagem)
     EXPECT_EQ(Contar("SERVICOVARIAVEL", "CODIGOESCRIT = 1 and CODIGOCLIENTE = 10"), 1);
 }
 
+// Two desktops list the same interest (2 % of 1.000,00); B saves it with the
+// generation date 05/03, then A with 06/03: A's listing is stale (the
+// receivable was charged after it listed) and is refused naming the client;
+// one service of 20,00 stays. A listing made after B's save is not refused.
+TEST_F(JurosNotasAbertoTeste, JurosCobradosPorOutroDesktopDepoisDaListagem)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    Calcular("3", QStringLiteral("2"));  // desktop A
+    TnDMGuard outro(CriarDMNovo(QStringLiteral("TTarvoDPGerarJurosNotasAberto")));
+    auto* b = dynamic_cast<TTarvoDPGerarJurosNotasAberto*>(outro.get());
+    ASSERT_NE(b, nullptr);
+    b->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    b->Param(QStringLiteral("pCodigoServicoEscrit")).SetAsString(QStringLiteral("7"));
+    b->Param(QStringLiteral("pTipoCalculo")).SetAsString(QStringLiteral("3"));
+    b->Param(QStringLiteral("pValorJuros")).SetAsString(QStringLiteral("2"));
+    b->Param(QStringLiteral("pDataBaseCalculo")).SetAsString(QStringLiteral("10/02/2024"));
+    b->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("05/03/2024"));
+    b->ExecutarProcesso();
+    EXPECT_EQ(b->GerarServicosVariaveis(), 1);
+    p->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("06/03/2024"));
+    try {
+        p->GerarServicosVariaveis();
+        ADD_FAILURE() << "gravou";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                              "(Juros do cliente 10)"));
+    }
+    EXPECT_EQ(Servicos(), QStringList{"10/7 05/03/2024 #1 1.00x20.00=20.00 o2"});
+    // listed again, the user's own choice of another date is written
+    Calcular("3", QStringLiteral("2"));
+    p->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("06/03/2024"));
+    EXPECT_EQ(p->GerarServicosVariaveis(), 1);
+    EXPECT_EQ(Servicos().size(), 2);
+}
+
 TEST_F(JurosNotasAbertoTeste, TaxaDaContaDoReceberOuDoClienteEDataBaseDosJuros)
 {
     Receber(10, "1", QDate(2024, 1, 10), "1000.00");         // the contract's account (2 %): 31 days = 20,67
