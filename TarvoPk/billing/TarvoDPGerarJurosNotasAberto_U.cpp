@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarJurosNotasAberto);
@@ -121,6 +122,7 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
     c.Clientes = texto("pCodigoCliente");
     m_calculo = c;
     m_listados.clear();
+    m_cobrados = lerCobrados(c.Escrit);
     const std::map<int, TnJurosCliente> juros = calcular(c, true);
 
     TnClientDataSet& g = *m_grade;
@@ -139,6 +141,20 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
     }
     g.EnableControls();
     actMarcarTodasSimExecuteClick();
+}
+
+std::map<int, std::set<QString>> TTarvoDPGerarJurosNotasAberto::lerCobrados(int escrit) const
+{
+    std::map<int, std::set<QString>> r;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR "
+                                                       "from SERVICOVARIAVEL where CODIGOESCRIT = ? and ORIGEMDADO = ?"),
+                                        {escrit, kOrigemJuros});
+    while (q.next())
+        r[q.value(0).toInt()].insert(QStringLiteral("%1 %2 %3")
+                                         .arg(q.value(1).toInt())
+                                         .arg(q.value(2).toDate().toString(Qt::ISODate))
+                                         .arg(q.value(3).toInt()));
+    return r;
 }
 
 std::map<int, TTarvoDPGerarJurosNotasAberto::TnJurosCliente> TTarvoDPGerarJurosNotasAberto::calcular(const TnCalculo& c,
@@ -270,7 +286,12 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
     TnClientDataSet& g = *m_grade;
     if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Post();
     auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
-    const int escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
+    // The interest is written into the office it was listed for; an office
+    // changed on the panel since is refused, so that no office gets the
+    // interest of another's receivables.
+    const int escrit = m_calculo.Escrit;
+    if (g.Active() && VarToIntDef(texto("pCodigoEscrit"), 0) != escrit)
+        throw EnException(MsgOutroEscritorio().arg(escrit).arg(texto("pCodigoEscrit")));
     const int servico = VarToIntDef(texto("pCodigoServicoEscrit"), 0);
     const QDate data = Param(QStringLiteral("pDataGeracao")).GetAsDate();
     auto& con = nDMConexao();
@@ -292,19 +313,29 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
         // be what is stored gives (a receivable corrected, received or
         // added by another desktop since changes it): otherwise the whole
         // save is refused naming the client, and nothing is written.
+        // So must the client's interest services: one stored by another run
+        // after the listing charged these receivables already.
+        std::vector<std::pair<int, QString>> escritos;
         if (g.Active()) {
             std::map<int, TnJurosCliente> agora;
+            std::map<int, std::set<QString>> cobradosAgora;
             bool calculado = false;
             for (g.First(); !g.Eof(); g.Next()) {
                 if (g.FieldByName(kGerar)->AsInteger() != 1 || g.FieldByName(kJuros)->AsDecimal().sign() <= 0) continue;
                 if (!calculado) {
                     agora = calcular(m_calculo, false);
+                    cobradosAgora = lerCobrados(escrit);
                     calculado = true;
                 }
                 const int cliente = g.FieldByName(kCodigoCliente)->AsInteger();
                 const auto listado = m_listados.find(cliente);
                 const auto atual = agora.find(cliente);
-                if (listado == m_listados.end() || atual == agora.end() || atual->second.Juros != listado->second)
+                const std::set<QString>& cobrados = cobradosAgora[cliente];
+                const std::set<QString>& cobradosLidos = m_cobrados[cliente];
+                const bool cobradoDepois = std::any_of(cobrados.begin(), cobrados.end(),
+                                                       [&](const QString& k) { return !cobradosLidos.count(k); });
+                if (listado == m_listados.end() || atual == agora.end() || atual->second.Juros != listado->second ||
+                    cobradoDepois)
                     throw EnRegistroAlterado(nMsgRegistroAlterado(QStringLiteral("Juros do cliente %1").arg(cliente)));
             }
             g.First();
@@ -333,6 +364,10 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
                     qCInfo(lcJurosNotasAberto).noquote()
                         << QStringLiteral("SERVICOVARIAVEL: %1 linha(s) afetada(s)").arg(ins.numRowsAffected());
                     con.RegistrarTabelaAlterada(QStringLiteral("SERVICOVARIAVEL"), this);
+                    escritos.emplace_back(cliente, QStringLiteral("%1 %2 %3")
+                                                       .arg(servico)
+                                                       .arg(data.toString(Qt::ISODate))
+                                                       .arg(seq.toInt()));
                     gerados.push_back(cliente);
                     ++n;
                 }
@@ -340,6 +375,7 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
             }
         }
         transacao.Commit();
+        for (const auto& [cliente, chave] : escritos) m_cobrados[cliente].insert(chave);
     }
     for (int cliente : jaGerados) Msg(ntMsgAviso, MsgJaGerado().arg(cliente).arg(FormatarData(data)));
     gerados.insert(gerados.end(), jaGerados.begin(), jaGerados.end());

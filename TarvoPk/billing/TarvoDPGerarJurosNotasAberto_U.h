@@ -9,6 +9,7 @@
 #include "core/Decimal.h"
 #include <QDate>
 #include <map>
+#include <set>
 #include <memory>
 
 class TTarvoDPGerarJurosNotasAberto : public TnDMPowerParam {
@@ -46,6 +47,14 @@ public:
         return QStringLiteral("Os juros do cliente %1 em %2 já foram gerados neste serviço: não foram gerados de novo.");
     }
 
+    // A save after the panel's office was changed since the listing: the
+    // listing's office, the panel's.
+    static QString MsgOutroEscritorio()
+    {
+        return QStringLiteral("Os juros listados são do escritório %1 e o painel indica o escritório %2: calcule os juros "
+                              "novamente antes de gerar.");
+    }
+
 private:
     // What a listing computed the interest from: the panel as it was run.
     struct TnCalculo {
@@ -68,4 +77,10 @@ private:
     // still gives the same.
     TnCalculo m_calculo;
     std::map<int, Decimal> m_listados;
+    // The interest services of the office (origin 2) stored when the grid
+    // was listed, and those this process wrote since: "service date seq" by
+    // client. A client that has another one at the save was charged by
+    // another run after the listing, and the save is refused.
+    std::map<int, std::set<QString>> m_cobrados;
+    std::map<int, std::set<QString>> lerCobrados(int escrit) const;
 };

@@ -68,14 +68,28 @@ struct TnCopia {
 
 constexpr int kOrigemDuplicado = 4;
 
-// How many duplicates (origin 4) the office of `c` holds already of the
-// same client, service, date, quantity and values.
+// Whether the office of `c` holds its copy already: a copy records its
+// source (the source's key, as listed) and is known by it at the copy's date.
+bool copiaGravada(const TnCopia& c)
+{
+    return nDMSQLDataSet().PegarTemRegistro(
+        QStringLiteral("SERVICOVARIAVEL"),
+        TnCondicao(QStringLiteral("CODIGOESCRIT = ? and DATASERVVAR = ? and ORIGEMDADO = ? and CODIGOESCRITORIGEM = ? and "
+                                  "CODIGOCLIENTEORIGEM = ? and CODIGOSERVICOORIGEM = ? and DATASERVVARORIGEM = ? and "
+                                  "SEQSERVVARORIGEM = ?"),
+                   QVariantList{c.CodigoEscrit, c.Data, kOrigemDuplicado} + c.Fonte.Chave.Valores));
+}
+
+// How many copies made before copies recorded their source (origin 4, no
+// source) the office of `c` holds of the same client, service, date,
+// quantity and values.
 int duplicadosGravados(const TnCopia& c)
 {
     return nDMSQLDataSet().PegarQtdRegistro(
         QStringLiteral("SERVICOVARIAVEL"),
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and "
-                                  "ORIGEMDADO = ? and QTDADESERVVAR = ? and VALORUNITSERVVAR = ? and VALORTOTALSERVVAR = ?"),
+                                  "ORIGEMDADO = ? and QTDADESERVVAR = ? and VALORUNITSERVVAR = ? and VALORTOTALSERVVAR = ? "
+                                  "and SEQSERVVARORIGEM is null"),
                    {c.CodigoEscrit, c.CodigoCliente, c.CodigoServicoEscrit, c.Data, kOrigemDuplicado, c.Quantidade.toString(2),
                     c.Unitario.toString(2), c.Total.toString(2)}));
 }
@@ -386,8 +400,9 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
         TnTransacaoScope transacao;
         const QString insert = QStringLiteral(
             "insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, "
-            "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, OBSERVSERVVAR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 4)");
+            "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, OBSERVSERVVAR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO, "
+            "CODIGOESCRITORIGEM, CODIGOCLIENTEORIGEM, CODIGOSERVICOORIGEM, DATASERVVARORIGEM, SEQSERVVARORIGEM) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 4, ?, ?, ?, ?, ?)");
         const QDateTime agora = Now();
         // The destination offices' variable services are their number
         // spaces: under their locks (taken in one order by every desktop)
@@ -409,8 +424,10 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
         for (const TnCopia& c : copias)
             if (!gravados.count(c.Assinatura())) gravados[c.Assinatura()] = duplicadosGravados(c);
         for (const TnCopia& c : copias) {
-            if (int& n = gravados[c.Assinatura()]; n > 0) {
-                --n;
+            int& n = gravados[c.Assinatura()];
+            const bool gravada = copiaGravada(c);
+            if (gravada || n > 0) {
+                if (!gravada) --n;
                 jaGravadas << MsgJaGravada()
                                   .arg(c.CodigoServicoEscrit)
                                   .arg(FormatarData(c.Data))
@@ -425,9 +442,10 @@ void TTarvoDPDuplicarServicoVariavel::actGravarExecute()
                 QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"),
                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ?"),
                            {c.CodigoEscrit, c.CodigoCliente, c.CodigoServicoEscrit, c.Data}));
-            con.Executar(insert, {c.CodigoEscrit, c.CodigoCliente, c.CodigoServicoEscrit, c.Data, seq,
-                                  c.Quantidade.toString(2), c.Unitario.toString(2), c.Total.toString(2), c.Observ,
-                                  con.CodigoUsuario(), agora});
+            con.Executar(insert, QVariantList{c.CodigoEscrit, c.CodigoCliente, c.CodigoServicoEscrit, c.Data, seq,
+                                              c.Quantidade.toString(2), c.Unitario.toString(2), c.Total.toString(2),
+                                              c.Observ, con.CodigoUsuario(), agora}
+                                     + c.Fonte.Chave.Valores);
         }
         transacao.Commit();
         for (const QString& t : jaGravadas) Msg(ntMsgAviso, t);

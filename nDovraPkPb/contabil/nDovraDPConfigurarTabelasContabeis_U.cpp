@@ -38,9 +38,13 @@ QString TnDovraDPConfigurarTabelasContabeis::MsgVinculosGravados()
 {
     return QStringLiteral("%1 vínculo(s) de conta com tabela contábil gravado(s).");
 }
+QString TnDovraDPConfigurarTabelasContabeis::MsgVinculosRemovidos()
+{
+    return QStringLiteral("%1 vínculo(s) de conta com tabela contábil removido(s).");
+}
 QString TnDovraDPConfigurarTabelasContabeis::MsgNenhumVinculo()
 {
-    return QStringLiteral("Nenhuma conta com tabela contábil: nenhum vínculo gravado.");
+    return QStringLiteral("Nenhum vínculo de conta com tabela contábil alterado: nada foi gravado.");
 }
 
 void TnDovraDPConfigurarTabelasContabeis::DataModuleCreate()
@@ -198,12 +202,10 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
     // the type still as loaded (none, or the table shown), or the whole save
     // is refused naming the account, nothing of it stored. The rows not
     // changed are not written, so what another desktop saved of them stays.
-    int vinculos = 0;
     QList<TnLinhaLida> mudadas;
     QList<int> novas;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         const int tabela = ds.FieldByName(fTabela)->AsInteger();
-        if (tabela > 0) ++vinculos;
         const QVariant original = ds.FieldByName(fOriginal)->IsNull() ? QVariant() : ds.FieldByName(fOriginal)->Value();
         if (tabela == original.toInt()) continue;
         const int conta = ds.FieldByName(fConta)->AsInteger();
@@ -217,19 +219,30 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
         mudadas << lida;
         novas << tabela;
     }
+    // What the save says is what it wrote: the links stored (new or
+    // changed) and removed, each row written checked to touch its one row.
+    int gravados = 0, removidos = 0;
     {
         TnTransacaoScope t;
         ConfigurarProgressoParcial(int(mudadas.size()), MsgAtualizandoPlano());
         for (qsizetype i = 0; i < mudadas.size(); ++i) {
             const TnLinhaLida& lida = mudadas[i];
             const int tabela = novas[i];
-            if (!lida.Existia)
+            if (!lida.Existia) {
+                if (tabela <= 0) {
+                    IncProgressoParcial();
+                    continue;
+                }
                 nInserirLinhaLida(lida, {QStringLiteral("CODIGOCONTA"), QStringLiteral("TIPOCONTACTB"), QStringLiteral("CODIGOTABELACTB")},
                                   {lida.Chave.Valores.at(0), FParTipo, tabela});
-            else if (tabela <= 0)
+                ++gravados;
+            } else if (tabela <= 0) {
                 nExcluirLinhaLida(lida);
-            else
+                ++removidos;
+            } else {
                 nAtualizarLinhaLida(lida, {QStringLiteral("CODIGOTABELACTB")}, {tabela});
+                ++gravados;
+            }
             IncProgressoParcial();
         }
         t.Commit();
@@ -241,8 +254,9 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
         ds.Post();
     }
     m_temAlteracao = false;
-    Msg(vinculos == 0 ? ntMsgInformacao : ntMsgConfirmacao,
-        vinculos == 0 ? MsgNenhumVinculo() : MsgVinculosGravados().arg(vinculos));
+    if (gravados > 0) Msg(ntMsgConfirmacao, MsgVinculosGravados().arg(gravados));
+    if (removidos > 0) Msg(ntMsgConfirmacao, MsgVinculosRemovidos().arg(removidos));
+    if (gravados == 0 && removidos == 0) Msg(ntMsgInformacao, MsgNenhumVinculo());
     if (Form()) Form()->AtualizarMensagens();
 }
 

@@ -41,8 +41,10 @@ public:
     // Progress captions of loading the accounts and of saving their tables.
     static QString MsgCarregandoPlano();
     static QString MsgAtualizandoPlano();
-    // What a save says: how many links of the type it wrote.
+    // What a save says: how many links of the type it stored and removed,
+    // or that it wrote none.
     static QString MsgVinculosGravados();
+    static QString MsgVinculosRemovidos();
     static QString MsgNenhumVinculo();
 
 private:

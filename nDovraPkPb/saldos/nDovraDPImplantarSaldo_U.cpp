@@ -49,6 +49,10 @@ QString TnDovraDPImplantarSaldo::MsgNaturezaZero()
 }
 QString TnDovraDPImplantarSaldo::MsgSaldosGravados() { return QStringLiteral("%1 saldo(s) de implantação gravado(s)."); }
 QString TnDovraDPImplantarSaldo::MsgNenhumSaldoAlterado() { return QStringLiteral("Nenhum saldo alterado a gravar."); }
+QString TnDovraDPImplantarSaldo::MsgOutraListagem()
+{
+    return QStringLiteral("Os saldos da grade são do escritório %1 em %2: consulte novamente antes de gravar.");
+}
 QString TnDovraDPImplantarSaldo::MsgSaldoDeOutroUsuario()
 {
     return nMsgRegistroAlterado(QStringLiteral("Saldo de implantação da conta %1"));
@@ -139,13 +143,20 @@ void TnDovraDPImplantarSaldo::DepoisConfigurar(TnFormProcesso* form)
     Executar();
 }
 
+QDate TnDovraDPImplantarSaldo::dataImplantacao(int escrit)
+{
+    const QVariant d = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
+                                       TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}));
+    if (d.isNull() || !d.toDate().isValid()) throw EnException(MsgSemConfiguracao());
+    return d.toDate().addDays(-1);
+}
+
 void TnDovraDPImplantarSaldo::calcularDataImplantacao()
 {
-    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
-    const QVariant d = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
-                                       TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
-    if (d.isNull() || !d.toDate().isValid()) throw EnException(MsgSemConfiguracao());
-    FDataImplantacao = d.toDate().addDays(-1);
+    const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    const QDate data = dataImplantacao(escrit);
+    FCodigoEscrit = escrit;
+    FDataImplantacao = data;
     Param(QStringLiteral("pDataInicioUtilDovra")).SetAsDate(FDataImplantacao);
 }
 
@@ -292,7 +303,14 @@ void TnDovraDPImplantarSaldo::verificarLido(int conta, bool inserir) const
 
 void TnDovraDPImplantarSaldo::actGravarExecute()
 {
-    calcularDataImplantacao();
+    // The grid is saved into the office and on the day it was read for: an
+    // office changed on the panel since, or a first day changed since, is
+    // refused (the grid read again shows that office's balances).
+    {
+        const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        if (escrit != FCodigoEscrit || dataImplantacao(escrit) != FDataImplantacao)
+            throw EnException(MsgOutraListagem().arg(FCodigoEscrit).arg(FormatarData(FDataImplantacao)));
+    }
     LimparMsgLista();
     nCdsConta->CheckBrowseMode();
     m_carregando = true;

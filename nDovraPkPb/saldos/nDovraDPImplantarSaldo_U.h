@@ -47,8 +47,14 @@ public:
     // removed the account's opening balance: nothing of it is stored.
     static QString MsgSaldoDeOutroUsuario();   // %1 account
 
+    // A save after the panel's office, or the office's first day, changed
+    // since the grid was read: the office and day the grid was read for.
+    static QString MsgOutraListagem();   // %1 office, %2 date
+
 private:
     void calcularDataImplantacao();
+    // The day before the office's first day in the module.
+    static QDate dataImplantacao(int escrit);
     // Raises MsgSaldoDeOutroUsuario unless the account's stored opening
     // entry is still the one the grid read (none, for an insert).
     void verificarLido(int conta, bool inserir) const;

@@ -131,10 +131,17 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
     Dlg().Responder(0);   // "Sim"
     m_dp->actGravarExecute();
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/1:7"}));
-    EXPECT_EQ(ultima(), QStringLiteral("2 vínculo(s) de conta com tabela contábil gravado(s)."));
+    // the one link it stored (101's was stored already)
+    EXPECT_EQ(ultima(), QStringLiteral("1 vínculo(s) de conta com tabela contábil gravado(s)."));
     EXPECT_EQ(m_dp->MsgTree().Ultima()->Tipo, ntMsgConfirmacao);
     EXPECT_FALSE(m_dp->TemAlteracao());
     EXPECT_FALSE(m_dp->LinhaAlterada(4));
+    // nothing changed since: nothing written, and it says so
+    Dlg().Responder(0);
+    m_dp->actGravarExecute();
+    EXPECT_EQ(ultima(), QStringLiteral("Nenhum vínculo de conta com tabela contábil alterado: nada foi gravado."));
+    EXPECT_EQ(m_dp->MsgTree().Ultima()->Tipo, ntMsgInformacao);
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/1:7"}));
     // Without any table the type keeps no link; the other types stay.
     Ir(101);
     m_dp->Excluir();
@@ -143,7 +150,7 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
     Dlg().Responder(0);
     m_dp->actGravarExecute();
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5"}));
-    EXPECT_EQ(ultima(), QStringLiteral("Nenhuma conta com tabela contábil: nenhum vínculo gravado."));
+    EXPECT_EQ(ultima(), QStringLiteral("2 vínculo(s) de conta com tabela contábil removido(s)."));
     m_dp->Executar();
     EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
 }

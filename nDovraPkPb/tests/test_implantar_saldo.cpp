@@ -152,6 +152,30 @@ TEST_F(TesteImplantarSaldo, SaldoGravadoPorOutroDesktopDepoisDaLeituraRecusaOSav
     EXPECT_EQ(Implantados(), QStringList{"42 102 1 210.00 29/02/2024 Implantação de Saldo 1"});
 }
 
+// The grid read for office 1 is saved into office 1 on the day it was read
+// for: with the panel's office changed to 2 since, or office 1's first day
+// changed by another desktop since, the save is refused and stores nothing;
+// the grid read again saves.
+TEST_F(TesteImplantarSaldo, GravaNoEscritorioENoDiaDaLeitura)
+{
+    ApoioSaldos::CfgFinanceiro(2, QDate(2024, 4, 1));
+    const QString recusa =
+        QStringLiteral("Os saldos da grade são do escritório 1 em 29/02/2024: consulte novamente antes de gravar.");
+    Digitar(101, "1500.00", 1);
+    m_dp->Param("pCodigoEscrit").SetAsInteger(2);
+    EXPECT_EQ(MensagemDe([&] { m_dp->actGravarExecute(); }), recusa);
+    m_dp->Param("pCodigoEscrit").SetAsInteger(1);
+    ExecutarOutroDesktop(QStringLiteral("update DOVRACFGFINANCEIRO set DATAINICIOUTILDOVRA = ? where CODIGOESCRIT = 1"),
+                         {QDate(2024, 3, 2)});
+    EXPECT_EQ(MensagemDe([&] { m_dp->actGravarExecute(); }), recusa);
+    EXPECT_TRUE(Implantados().isEmpty());
+
+    m_dp->Executar();
+    Digitar(101, "1500.00", 1);
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados(), QStringList{"41 101 1 1500.00 01/03/2024 Implantação de Saldo 1"});
+}
+
 TEST_F(TesteImplantarSaldo, SemEscritorioUsaODaSelecao)
 {
     nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);

@@ -176,4 +176,69 @@ TEST_F(TesteMigracao, AdjustmentTakesTheOldRowsValuesWithTheBalance)
     EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 1);
 }
 
+// A converted payable paid in this system and then adjusted: NF1 of 100,00
+// with 30,00 paid in the old system; the remaining 70,00 paid here. The
+// adjustment writes the old payment again and keeps the one made here: the
+// payable stays settled (balance 0, situation 3) on the instalment and on the
+// header, with both payments.
+TEST_F(TesteMigracao, AdjustmentKeepsThePaymentsMadeHereInTheBalance)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 500}, {"CODIGOPESSOA", 77}, {"NOME", "Fornecedor"}});
+    Inserir("CONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF1"}, {"DATAEMISSAOCP", QDate(2023, 5, 2)},
+                           {"DATAVCTOCP", QDate(2023, 6, 2)}, {"VALORCP", "100.00"}, {"CODIGOCAIXAPLANO", 30}});
+    Inserir("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF1"}, {"SEQCP", 1},
+                          {"DATAPGTOCP", QDate(2023, 6, 2)}, {"VALORPGTOCP", "30.00"}});
+    TTarvoMigracaoContasPagar m;
+    ASSERT_EQ(m.Migrar(), 1);
+    ASSERT_EQ(Contar("DOVRACONTAPAGAR", "ROUND(SALDOPAG, 2) = 70 and SITUACAOPAG = 2"), 1);
+    const int cab = PegarValorCampo("DOVRACONTAPAGARCAB", "min(CODIGOPAGARCAB)", TnCondicao("CODIGOESCRIT = 1")).toInt();
+
+    // the payment of the remaining 70,00 in this system
+    ExecutarOutroDesktop("insert into DOVRACONTAPAGARBAIXA (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, CODIGOPAGBAIXA, "
+                         "DATALANCAMENTOBAIXA, VALORBAIXA, VALORJUROBAIXA, VALORMULTABAIXA, VALORDESCBAIXA, CODIGOACERTO) "
+                         "values (1, ?, 1, 2, ?, 70.00, 0, 0, 0, 9)",
+                         {cab, QDate(2023, 7, 1)});
+    ExecutarOutroDesktop("update DOVRACONTAPAGAR set SALDOPAG = 0, SITUACAOPAG = 3 where CODIGOESCRIT = 1 and CODIGOPAGARCAB = ?", {cab});
+    ExecutarOutroDesktop("update DOVRACONTAPAGARCAB set SITUACAOPAG = 3 where CODIGOESCRIT = 1 and CODIGOPAGARCAB = ?", {cab});
+
+    m.FAjustarDados = true;
+    EXPECT_EQ(m.Migrar(), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "ROUND(SALDOPAG, 2) = 0 and SITUACAOPAG = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "SITUACAOPAG = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 70 and CODIGOACERTO = 9"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 30 and CODIGOACERTO is null"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 2);
+}
+
+// A converted payable whose document number was corrected here (NF1 became
+// NF-1) is the same payable to the conversion: neither a second run nor the
+// adjustment brings it in again. One converted by an earlier version (no old
+// key recorded) is still recognised by its number, and the adjustment
+// records its key.
+TEST_F(TesteMigracao, ConvertedPayableIsKnownByItsOldKeyAfterItsNumberChanged)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 500}, {"CODIGOPESSOA", 77}, {"NOME", "Fornecedor"}});
+    for (const char* doc : {"NF1", "NF2"}) {
+        Inserir("CONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", doc}, {"DATAEMISSAOCP", QDate(2023, 5, 2)},
+                               {"DATAVCTOCP", QDate(2023, 6, 2)}, {"VALORCP", "100.00"}, {"CODIGOCAIXAPLANO", 30}});
+        Inserir("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", doc}, {"SEQCP", 1},
+                              {"DATAPGTOCP", QDate(2023, 6, 2)}, {"VALORPGTOCP", "30.00"}});
+    }
+    TTarvoMigracaoContasPagar m;
+    ASSERT_EQ(m.Migrar(), 2);
+    ExecutarOutroDesktop("update DOVRACONTAPAGAR set DOCUMENTOPAG = 'NF-1' where DOCUMENTOPAG = 'NF1'");
+    // NF2 as an earlier version converted it
+    ExecutarOutroDesktop("update DOVRACONTAPAGARCAB set CODIGOPESSOAMIGRADA = null, DOCUMENTOMIGRADO = null "
+                         "where DOCUMENTOMIGRADO = 'NF2'");
+
+    EXPECT_EQ(m.Migrar(), 0);
+    m.FAjustarDados = true;
+    EXPECT_EQ(m.Migrar(), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "DOCUMENTOPAG = 'NF-1' and ROUND(SALDOPAG, 2) = 70"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOPESSOAMIGRADA = 77 and DOCUMENTOMIGRADO = 'NF2'"), 1);
+}
+
 } // namespace

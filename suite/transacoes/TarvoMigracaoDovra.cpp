@@ -106,17 +106,25 @@ int TTarvoMigracaoContasPagar::Migrar()
         // office's lock of the payable numbers, the one its header's number
         // is taken under: a conversion running at the same time on another
         // desktop waits here until this one commits, then finds it. The old
-        // payable is recognised by its own key: the office, a financial
-        // person of its supplier and its document, brought in by a
-        // conversion.
+        // payable is recognised by the old key its conversion recorded on the
+        // header (its document number may have been corrected since); a
+        // payable converted before that key was recorded, by its office, a
+        // financial person of its supplier and its document.
         nDMSQLDataSet().BloquearNumeracao(campos::DOVRACONTAPAGARCAB::Tabela, campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB,
                                           c.Escrit);
-        const TnCondicao condJaMigrada(
-            QStringLiteral("CODIGOESCRIT = ? and DOCUMENTOPAG = ? and ORIGEMPAG = ? and CODIGOPESSOAFIN in "
-                           "(select P.CODIGOPESSOAFIN from PESSOAFINANCEIRO P where P.CODIGOPESSOA = ?)"),
-            {c.Escrit, c.Documento, kOrigemImportado, c.Pessoa});
-        const QVariant jaMigrada = PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela,
-                                                   QStringLiteral("min(CODIGOPAGARCAB)"), condJaMigrada);
+        QVariant jaMigrada = PegarValorCampo(
+            campos::DOVRACONTAPAGARCAB::Tabela, QStringLiteral("min(CODIGOPAGARCAB)"),
+            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPESSOAMIGRADA = ? and DOCUMENTOMIGRADO = ? and ORIGEMPAG = ?"),
+                       {c.Escrit, c.Pessoa, c.Documento, kOrigemImportado}));
+        if (jaMigrada.isNull()) {
+            const TnCondicao condJaMigrada(
+                QStringLiteral("CODIGOESCRIT = ? and DOCUMENTOPAG = ? and ORIGEMPAG = ? and CODIGOPESSOAFIN in "
+                               "(select P.CODIGOPESSOAFIN from PESSOAFINANCEIRO P where P.CODIGOPESSOA = ?) and "
+                               "CODIGOPAGARCAB in (select C.CODIGOPAGARCAB from DOVRACONTAPAGARCAB C where "
+                               "C.CODIGOESCRIT = DOVRACONTAPAGAR.CODIGOESCRIT and C.DOCUMENTOMIGRADO is null)"),
+                {c.Escrit, c.Documento, kOrigemImportado, c.Pessoa});
+            jaMigrada = PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela, QStringLiteral("min(CODIGOPAGARCAB)"), condJaMigrada);
+        }
         if (!jaMigrada.isNull() && !FAjustarDados) continue;
 
         std::vector<TPagamento> pagamentos;
@@ -137,6 +145,17 @@ int TTarvoMigracaoContasPagar::Migrar()
             juro += p.Juro;
             desconto += p.Desconto;
         }
+        // On an adjustment, the payments made in this system since the
+        // conversion (those with a transaction) stay and count in the
+        // balance with the old ones written again.
+        if (!jaMigrada.isNull()) {
+            const QVariant pagoAqui = PegarValorCampo(
+                campos::DOVRACONTAPAGARBAIXA::Tabela, QStringLiteral("sum(VALORBAIXA)"),
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1 and "
+                                          "CODIGOACERTO is not null"),
+                           {c.Escrit, jaMigrada}));
+            if (!pagoAqui.isNull()) pago += dec(pagoAqui);
+        }
         Decimal saldo = c.Valor - pago;
         if (saldo.sign() < 0) saldo = Decimal();
         const int situacao = pago.sign() <= 0 ? 1 : (saldo.sign() > 0 ? 2 : 3);
@@ -148,10 +167,10 @@ int TTarvoMigracaoContasPagar::Migrar()
                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {c.Escrit}));
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, "
                                         "DATALANCAMENTOPAGCAB, CODIGOCONTA, HISTORICOCAIXACAB, ORIGEMPAG, TIPOVENCTOCAB, "
-                                        "PARCELASCAB, DATAVENCTOPAGCAB, VALORPAGCAB, SITUACAOPAG) "
-                                        "values (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?)"),
+                                        "PARCELASCAB, DATAVENCTOPAGCAB, VALORPAGCAB, SITUACAOPAG, CODIGOPESSOAMIGRADA, "
+                                        "DOCUMENTOMIGRADO) values (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?)"),
                          {c.Escrit, cab, pessoaFin, lancamento, c.Plano, c.Observacao.left(300), kOrigemImportado,
-                          c.Vencimento, QVariant::fromValue(c.Valor), situacao});
+                          c.Vencimento, QVariant::fromValue(c.Valor), situacao, c.Pessoa, c.Documento});
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, "
                                         "DATALANCAMENTOPAG, DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, "
                                         "CODIGOPESSOAFIN, DOCUMENTOPAG, HISTORICOPAG, JUROPAG, MULTAPAG, DESCONTOPAG, ORIGEMPAG, "
@@ -178,10 +197,11 @@ int TTarvoMigracaoContasPagar::Migrar()
                           c.Observacao.left(100), QVariant::fromValue(juro), QVariant::fromValue(multa),
                           QVariant::fromValue(desconto), QVariant::fromValue(c.Valor), c.Escrit, cab});
             con.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set DATALANCAMENTOPAGCAB = ?, CODIGOCONTA = ?, "
-                                        "HISTORICOCAIXACAB = ?, DATAVENCTOPAGCAB = ?, VALORPAGCAB = ?, SITUACAOPAG = ? "
+                                        "HISTORICOCAIXACAB = ?, DATAVENCTOPAGCAB = ?, VALORPAGCAB = ?, SITUACAOPAG = ?, "
+                                        "CODIGOPESSOAMIGRADA = ?, DOCUMENTOMIGRADO = ? "
                                         "where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
                          {lancamento, c.Plano, c.Observacao.left(300), c.Vencimento, QVariant::fromValue(c.Valor), situacao,
-                          c.Escrit, cab});
+                          c.Pessoa, c.Documento, c.Escrit, cab});
         }
 
         qint64 baixa = proximoCodigo(campos::DOVRACONTAPAGARBAIXA::Tabela, campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA,

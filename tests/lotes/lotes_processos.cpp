@@ -118,7 +118,11 @@ const TnRegistroLote kJurosNotasAberto({
     // 2% of 1.000,00 once, a variable service of the generation date.
     .Esperado = {{"1|10|7|2024-02-15|1|1|20|20|2"}},
     .Feito = QStringLiteral("1 serviços variáveis gerados com sucesso."),
-    .Nada = {QStringLiteral("Os juros do cliente 10 em 15/02/2024 já foram gerados neste serviço: não foram gerados de novo.")},
+    // Run again, the listing sees the service and skips it; at once, the
+    // desktop that saves second listed before the other charged the client
+    // and is refused naming the client.
+    .Nada = {QStringLiteral("Os juros do cliente 10 em 15/02/2024 já foram gerados neste serviço: não foram gerados de novo."),
+             QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. (Juros do cliente 10)")},
     // Stale: after A's grid computed the interest, B corrects receivable 1
     // to 500,00 on the receivables' screen; the interest A's grid shows
     // (20,00) is no longer what is stored gives (10,00): A's save is refused

@@ -4,6 +4,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "core/nRegistro.h"
+#include "core/nExceptions.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -131,6 +132,63 @@ TEST_F(JurosNotasAbertoTeste, ValorFixoPorClienteEGeracaoUmaVez)
     EXPECT_EQ(p->GerarServicosVariaveis(), 0);
     EXPECT_EQ(Servicos().size(), 2);
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+}
+
+// The office changed on the panel after the listing: the interest listed for
+// office 1 is not written into office 2; the save is refused, nothing stored,
+// and with the listing's office back it is written there.
+TEST_F(JurosNotasAbertoTeste, GravacaoNoEscritorioDaListagem)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");  // 20,00
+    Calcular("3", QStringLiteral("2"));
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("2"));
+    try {
+        p->GerarServicosVariaveis();
+        ADD_FAILURE() << "gravou";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Os juros listados são do escritório 1 e o painel indica o escritório 2: calcule os "
+                                              "juros novamente antes de gerar."));
+    }
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+    EXPECT_EQ(Grade(), QStringList{"10 Cliente 10 20.00 1"});
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    EXPECT_EQ(p->GerarServicosVariaveis(), 1);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "CODIGOESCRIT = 1 and CODIGOCLIENTE = 10"), 1);
+}
+
+// Two desktops list the same interest (2 % of 1.000,00); B saves it with the
+// generation date 05/03, then A with 06/03: A's listing is stale (the
+// receivable was charged after it listed) and is refused naming the client;
+// one service of 20,00 stays. A listing made after B's save is not refused.
+TEST_F(JurosNotasAbertoTeste, JurosCobradosPorOutroDesktopDepoisDaListagem)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    Calcular("3", QStringLiteral("2"));  // desktop A
+    TnDMGuard outro(CriarDMNovo(QStringLiteral("TTarvoDPGerarJurosNotasAberto")));
+    auto* b = dynamic_cast<TTarvoDPGerarJurosNotasAberto*>(outro.get());
+    ASSERT_NE(b, nullptr);
+    b->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    b->Param(QStringLiteral("pCodigoServicoEscrit")).SetAsString(QStringLiteral("7"));
+    b->Param(QStringLiteral("pTipoCalculo")).SetAsString(QStringLiteral("3"));
+    b->Param(QStringLiteral("pValorJuros")).SetAsString(QStringLiteral("2"));
+    b->Param(QStringLiteral("pDataBaseCalculo")).SetAsString(QStringLiteral("10/02/2024"));
+    b->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("05/03/2024"));
+    b->ExecutarProcesso();
+    EXPECT_EQ(b->GerarServicosVariaveis(), 1);
+    p->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("06/03/2024"));
+    try {
+        p->GerarServicosVariaveis();
+        ADD_FAILURE() << "gravou";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente. "
+                                              "(Juros do cliente 10)"));
+    }
+    EXPECT_EQ(Servicos(), QStringList{"10/7 05/03/2024 #1 1.00x20.00=20.00 o2"});
+    // listed again, the user's own choice of another date is written
+    Calcular("3", QStringLiteral("2"));
+    p->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("06/03/2024"));
+    EXPECT_EQ(p->GerarServicosVariaveis(), 1);
+    EXPECT_EQ(Servicos().size(), 2);
 }
 
 TEST_F(JurosNotasAbertoTeste, TaxaDaContaDoReceberOuDoClienteEDataBaseDosJuros)

@@ -187,6 +187,42 @@ TEST_F(DuplicarServicoVariavelTeste, GravaMarcadasComSequenciaEOrigem)
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
+// Two identical services of client 10 on 15/01 (sequences 1 and 2): the copy
+// of the first saved, then the copy of the second is a copy of its own, not
+// the first one again; the copy of the first saved again (the grid listed
+// again) is known by its source and not written twice. A copy made before
+// copies recorded their source is still known by its values.
+TEST_F(DuplicarServicoVariavelTeste, CopiaConhecidaPelaOrigem)
+{
+    Variavel(1, 10, 7, QDate(2024, 1, 15), 1, "1.00", "100.00");
+    Variavel(1, 10, 7, QDate(2024, 1, 15), 2, "1.00", "100.00");
+    const auto copiar = [&](int linha) {
+        Carregar(QStringLiteral("1"));
+        ASSERT_EQ(Grade().size(), 2);
+        IrPara(linha);
+        p->Marcar();
+        p->actGravarExecute();
+        EXPECT_TRUE(p->MsgTree().Textos(ntMsgErro).isEmpty()) << p->MsgTree().Textos(ntMsgErro).join(u' ').toStdString();
+    };
+    copiar(1);
+    copiar(2);
+    EXPECT_TRUE(p->MsgTree().Textos(ntMsgAviso).isEmpty()) << p->MsgTree().Textos(ntMsgAviso).join(u' ').toStdString();
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "ORIGEMDADO = 4 and CODIGOESCRIT = 1"), 2);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "ORIGEMDADO = 4 and SEQSERVVARORIGEM = 1"), 1);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "ORIGEMDADO = 4 and SEQSERVVARORIGEM = 2"), 1);
+    p->LimparMsgLista();
+    copiar(1);
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso),
+              QStringList{"A cópia do serviço 7 de 15/02/2024 do cliente 10 no escritório 1 já foi gravada: não foi gravada de novo."});
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "ORIGEMDADO = 4"), 2);
+    // as an earlier version stored them: by their values, as many as stored
+    nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set CODIGOESCRITORIGEM = null, CODIGOCLIENTEORIGEM = null, "
+                                         "CODIGOSERVICOORIGEM = null, DATASERVVARORIGEM = null, SEQSERVVARORIGEM = null "
+                                         "where SEQSERVVARORIGEM = 1"));
+    copiar(2);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL", "ORIGEMDADO = 4"), 2);
+}
+
 TEST_F(DuplicarServicoVariavelTeste, GravarSemMarcadasDizQueNadaFoiMarcado)
 {
     Variavel(1, 10, 7, QDate(2024, 1, 10), 1, "1.00", "100.00");
