@@ -133,6 +133,9 @@ struct TLeituraPostagem {
 
 // Documents per statement, bound as one list.
 constexpr qsizetype kChavesPorConsulta = 1000;
+// CONTARECEBIDA.ORIGEMDADO of a receipt a program wrote (the return of the
+// earlier version among them).
+constexpr int kOrigemRetornoAnterior = 3;
 
 } // namespace
 
@@ -264,7 +267,8 @@ TTarvoDMRemessa::LerTitulosRetorno(const QList<QPair<int, QString>>& titulos)
             QSqlQuery qr = con.Executar(
                 QStringLiteral("select r.NUMERODCTOCR, r.SEQCR, r.DATARCTOCR, r.VALORRCTOCR, r.JURORCTOCR, r.MULTARCTOCR, "
                                "r.DESCONTORCTOCR, r.VALORTARIFA, l.SEQCR, l.LEIAUTE, l.NOSSONUMERO, l.OCORRENCIA, "
-                               "l.DATAPAGAMENTO, l.VALORPAGO, l.VALORTARIFA, l.ORDEMLINHA "
+                               "l.DATAPAGAMENTO, l.VALORPAGO, l.VALORTARIFA, l.ORDEMLINHA, r.CODIGOCAIXACONTA, "
+                               "r.DATAHORALCTO, r.ORIGEMDADO "
                                "from CONTARECEBIDA r left join LINHARETORNO l on l.CODIGOESCRIT = r.CODIGOESCRIT and "
                                "l.NUMERODCTOCR = r.NUMERODCTOCR and l.SEQCR = r.SEQCR where ") +
                     condR.Sql + QStringLiteral(" order by r.NUMERODCTOCR, r.SEQCR"),
@@ -281,9 +285,21 @@ TTarvoDMRemessa::LerTitulosRetorno(const QList<QPair<int, QString>>& titulos)
                 a.Desconto = Decimal::fromVariant(qr.value(6), 2).round(2);
                 a.Tarifa = Decimal::fromVariant(qr.value(7), 2).round(2);
                 a.Baixado = a.Valor + a.Desconto;
-                if (!qr.value(8).isNull()) {
+                a.Caixa = VarToIntDef(qr.value(16), 0);
+                // (A QDateTime, or ISO text on SQLite.)
+                a.Gravado = qr.value(17).typeId() == QMetaType::QDateTime
+                                ? qr.value(17).toDateTime().date()
+                                : QDate::fromString(qr.value(17).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+                if (qr.value(8).isNull()) {
+                    // No line beside it: a return of the earlier version
+                    // marked its receipts by their origin (a program's
+                    // import, 3); one keyed by hand or at the counter was no
+                    // bank line.
+                    a.DeRetornoAnterior = VarToIntDef(qr.value(18), 0) == kOrigemRetornoAnterior;
+                } else {
                     if (qr.value(15).isNull()) {
                         a.DeRetornoAnterior = true;
+                        a.Linha.NossoNumero = qr.value(10).toLongLong();
                     } else {
                         a.Linha.Leiaute = qr.value(9).toInt();
                         a.Linha.NossoNumero = qr.value(10).toLongLong();

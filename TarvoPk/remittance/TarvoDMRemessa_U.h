@@ -95,14 +95,21 @@ public:
     // took of the receivable (value plus discount), and the bank line it was
     // posted from: Linha (LinhaBanco.Ordem above 0) when the line was
     // stored; DeRetornoAnterior: a return read before the lines were kept
-    // posted it (its line unknown). Neither: entered by hand. A receipt
-    // with no line stored is recognised by its date and value.
+    // posted it (its line unknown but for the our-number its title had then,
+    // Linha.NossoNumero, when the update kept it; a receipt of origin 3 with
+    // no line kept is one too). Neither: entered by hand or at the counter,
+    // never taken for a bank line. A receipt of such a return is recognised
+    // by its date and value, and by what the bank sent (see the return's
+    // posting). Caixa: the cash account credited (0: none); Gravado: the day
+    // it was written.
     struct TnRecebimentoAnterior {
         qint64 Seq = 0;
         QDate Data;
         Decimal Valor, Juro, Multa, Desconto, Tarifa, Baixado;
         bool DeRetornoAnterior = false;
         TnRegistroRemessa::TnLinhaBanco Linha;
+        int Caixa = 0;
+        QDate Gravado;
     };
     // A receivable as it stands.
     struct TnSituacaoTitulo {

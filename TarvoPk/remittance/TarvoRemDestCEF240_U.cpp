@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace larguraFixa;
 
@@ -281,7 +282,15 @@ bool TTarvoRemDestCEF240::MesmoBeneficiario(const QString& codigoCedente, const 
     const QString d = LimparStrToInteger(codigoCedente, QStringLiteral("0"));
     if (semZerosAEsquerda(d) == k) return true;
     // "000.00000000.0": the eight account digits.
-    return d.size() == 12 && semZerosAEsquerda(d.mid(3, 8)) == k;
+    if (d.size() == 12 && semZerosAEsquerda(d.mid(3, 8)) == k) return true;
+    // "123456-7": the code and its check digit.
+    const qsizetype traco = codigoCedente.lastIndexOf(u'-');
+    if (traco <= 0) return false;
+    const QString digito = codigoCedente.mid(traco + 1).trimmed();
+    if (digito.size() != 1 || !digito.at(0).isDigit()) return false;
+    const QString codigo = codigoCedente.left(traco).trimmed();
+    return std::all_of(codigo.cbegin(), codigo.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
+           semZerosAEsquerda(codigo) == k;
 }
 
 bool TTarvoRemDestCEF240::VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,

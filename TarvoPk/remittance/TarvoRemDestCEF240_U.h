@@ -22,7 +22,9 @@ public:
     static QString NossoNumeroLeiaute3(const QString& nossoNumero, const QString& documento);
     // Whether a cash account's beneficiary code is the one a return names
     // (`chave`, digits read from segment T): equal as numbers, or, for a code
-    // "000.00000000.0", its eight account digits equal to the key.
+    // "000.00000000.0", its eight account digits equal to the key, or, for a
+    // code typed with its check digit after a dash ("123456-7"), the digits
+    // before the dash equal to the key (the file gives the code alone).
     static bool MesmoBeneficiario(const QString& codigoCedente, const QString& chave);
 
     bool VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,

@@ -412,17 +412,44 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
 
 // ------------------------------------------------------------------ one cash account per file
 
+QString TTarvoRemDestCNAB400ContaArquivo::DigitoContaRetorno(const TnLinhaFixa& linha)
+{
+    const QString campo = QStringLiteral("dígito da conta");
+    return linha.Registro()->TemCampo(campo) ? linha.Texto(campo).trimmed() : QString();
+}
+
 void TTarvoRemDestCNAB400ContaArquivo::localizarCaixaConta(const TnLinhaFixa& linha)
 {
     m_agencia = AgenciaRetorno(linha);
     m_conta = ContaRetorno(linha);
     const int banco = PegarCodigoBancoCaixaConta();
-    if (!VerificarCfgBancaria(m_caixaConta, banco, m_agencia, m_conta, QString()))
-        throw EnException(QStringLiteral("%1: nenhuma conta caixa do banco %2, agência %3 e conta %4; verifique!")
-                              .arg(FArquivoRetorno)
-                              .arg(banco)
-                              .arg(m_agencia)
-                              .arg(m_conta));
+    const std::vector<TnContaDoBanco> contas = LerContasDoBanco();
+    // The cash account of the file's bank, agency and account; else one
+    // that is the same bank account typed otherwise.
+    TnContaDoBanco doArquivo;
+    doArquivo.Banco = banco;
+    doArquivo.Agencia = m_agencia;
+    doArquivo.Conta = m_conta;
+    doArquivo.DigitoConta = DigitoContaRetorno(linha);
+    const TnContaDoBanco* achada = nullptr;
+    if (VerificarCfgBancaria(m_caixaConta, banco, m_agencia, m_conta, QString())) {
+        for (const TnContaDoBanco& c : contas)
+            if (c.Codigo == m_caixaConta.toInt()) achada = &c;
+    } else {
+        for (const TnContaDoBanco& c : contas)
+            if (!achada && MesmaContaDoBanco(doArquivo, c)) achada = &c;
+        if (!achada)
+            throw EnException(QStringLiteral("%1: nenhuma conta caixa do banco %2, agência %3 e conta %4; verifique!")
+                                  .arg(FArquivoRetorno)
+                                  .arg(banco)
+                                  .arg(m_agencia)
+                                  .arg(m_conta));
+        m_caixaConta = achada->Codigo;
+    }
+    m_caixasDaConta = {m_caixaConta.toInt()};
+    if (achada)
+        for (const TnContaDoBanco& c : contas)
+            if (c.Codigo != achada->Codigo && MesmaContaDoBanco(*achada, c)) m_caixasDaConta << c.Codigo;
     m_localizada = true;
 }
 
@@ -430,6 +457,7 @@ void TTarvoRemDestCNAB400ContaArquivo::LerCabecalhoRetorno(const TnLinhaFixa& ca
 {
     m_localizada = false;
     m_caixaConta.clear();
+    m_caixasDaConta.clear();
     if (ContaNoCabecalho()) localizarCaixaConta(cabecalho);
 }
 
@@ -442,7 +470,11 @@ bool TTarvoRemDestCNAB400ContaArquivo::LerDetalheRetorno(TnDetalheRetorno& d)
 
 TnCondicao TTarvoRemDestCNAB400ContaArquivo::RestricaoRetorno()
 {
-    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {m_caixaConta.toInt()});
+    if (m_caixasDaConta.size() <= 1)
+        return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {m_caixaConta.toInt()});
+    QString marcas = QStringLiteral("?");
+    for (qsizetype i = 1; i < m_caixasDaConta.size(); ++i) marcas += QStringLiteral(", ?");
+    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (") + marcas + u')', m_caixasDaConta);
 }
 
 bool TTarvoRemDestCNAB400ContaArquivo::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa& r, QVariant& caixa)

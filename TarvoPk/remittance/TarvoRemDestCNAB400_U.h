@@ -167,6 +167,9 @@ protected:
     virtual bool ContaNoCabecalho() const { return false; }
     virtual int AgenciaRetorno(const larguraFixa::TnLinhaFixa& linha) = 0;
     virtual qint64 ContaRetorno(const larguraFixa::TnLinhaFixa& linha) = 0;
+    // The account's check digit as `linha` carries it (its field "dígito da
+    // conta"; blank when the record has none).
+    virtual QString DigitoContaRetorno(const larguraFixa::TnLinhaFixa& linha);
     // The bank of the file's cash account (the header's, unless the layout
     // is a correspondent's).
     virtual int PegarCodigoBancoCaixaConta() { return PegarCodigoBanco(); }
@@ -175,6 +178,10 @@ protected:
 
     void LerCabecalhoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) override;
     bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    // The receivables of the file's bank account: of its cash account and
+    // of every other cash account of that bank account (MesmaContaDoBanco:
+    // typed under the cooperative's other bank code, or with the check
+    // digit inside the number).
     TnCondicao RestricaoRetorno() override;
     Decimal ValorNaoLocalizado(const TnDetalheRetorno& d) const override { return d.ValorTitulo; }
     bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa) override;
@@ -188,4 +195,5 @@ private:
     int m_agencia = 0;
     qint64 m_conta = 0;
     QVariant m_caixaConta;
+    QVariantList m_caixasDaConta;  // the cash accounts of the file's bank account
 };

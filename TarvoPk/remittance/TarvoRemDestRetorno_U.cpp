@@ -7,6 +7,7 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <QSqlQuery>
 
 using namespace larguraFixa;
@@ -490,6 +491,26 @@ quint64 digestoLinha(int escrit, const QString& dcto, const TnLinhaBanco& l)
                               t.mantissaHi(), t.mantissaLo()));
 }
 
+// A receipt `seq` of the title of digest `titulo`.
+quint64 digestoRecebimento(quint64 titulo, qint64 seq)
+{
+    return titulo ^ quint64(seq) * 0x9e3779b97f4a7c15ull;
+}
+
+// A bank line of the file as the bank wrote it, read with layout `leiaute`;
+// its place among the equal lines of the file is the caller's.
+TnLinhaBanco linhaDoBanco(int leiaute, const TnDetalheRetorno& d)
+{
+    TnLinhaBanco l;
+    l.Leiaute = leiaute;
+    l.NossoNumero = d.Chave;
+    l.Ocorrencia = d.Ocorrencia.trimmed().left(20);
+    l.Data = d.Data;
+    l.Pago = d.Pago.round(2);
+    l.Tarifa = d.Tarifa.round(2);
+    return l;
+}
+
 bool mesmaLinha(const TnLinhaBanco& a, const TnLinhaBanco& b)
 {
     return a.Ordem == b.Ordem && a.NossoNumero == b.NossoNumero &&
@@ -652,18 +673,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (m == mesmaConta.end()) {
             if (!caixasLidas) {
                 caixasLidas = true;
-                QSqlQuery q = nDMConexao().Executar(
-                    QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, CODIGOCEDENTE "
-                                   "from CAIXACONTA"));
-                while (q.next()) {
-                    TnContaDoBanco c;
-                    c.Codigo = q.value(0).toInt();
-                    c.Banco = q.value(1).toInt();
-                    c.Agencia = LimparStrToInteger(q.value(2).toString(), QStringLiteral("0")).toLongLong();
-                    c.Conta = LimparStrToInteger(q.value(3).toString(), QStringLiteral("0")).toLongLong();
-                    c.Cedente = LimparStrToInteger(q.value(4).toString());
-                    caixasBanco.push_back(std::move(c));
-                }
+                caixasBanco = LerContasDoBanco();
             }
             QSet<int> codigos{codigo};
             const auto a = std::find_if(caixasBanco.cbegin(), caixasBanco.cend(),
@@ -798,13 +808,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         if (LiquidaTitulo(d)) {
             // A line stored beside a receipt of one of its titles was posted,
             // whichever title is open now: that title is the line's.
-            TnLinhaBanco l;
-            l.Leiaute = Leiaute;
-            l.NossoNumero = d.Chave;
-            l.Ocorrencia = d.Ocorrencia.trimmed().left(20);
-            l.Data = d.Data;
-            l.Pago = d.Pago.round(2);
-            l.Tarifa = d.Tarifa.round(2);
+            TnLinhaBanco l = linhaDoBanco(Leiaute, d);
             for (const TnMapperContaReceberRetorno& k : daConta) {
                 const auto ti = titulos.constFind({k.CodigoEscrit, k.NumeroDctoCR});
                 if (ti == titulos.cend()) continue;
@@ -871,12 +875,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
         // The line as the bank wrote it, and its place among the equal
         // lines of the file.
         TnLinhaBanco& lb = r.LinhaBanco;
-        lb.Leiaute = Leiaute;
-        lb.NossoNumero = d.Chave;
-        lb.Ocorrencia = d.Ocorrencia.trimmed().left(20);
-        lb.Data = d.Data;
-        lb.Pago = d.Pago.round(2);
-        lb.Tarifa = d.Tarifa.round(2);
+        lb = linhaDoBanco(Leiaute, d);
         int primeira = 0;
         lb.Ordem = m_titulosArquivo.Tomar(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR),
                                           digestoLinha(c.CodigoEscrit, c.NumeroDctoCR, lb), d.Linha.Numero(), primeira);
@@ -888,10 +887,10 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             if (ti != titulos.end()) t = &*ti;
         }
         // A line posted before is its receipt's, stored beside it; a receipt
-        // with no line stored (keyed by hand, at the counter, or from a
-        // return read before the lines were kept) answers for a line of its
-        // document that pays, on its date, what it received against what the
-        // title had open before it.
+        // of a return read before the lines were kept answers for a line of
+        // its document that pays, on its date, what it received against what
+        // the title had open before it. A receipt keyed by hand or at the
+        // counter was no bank line and never answers for one.
         int repetido = -1;
         if (t) {
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i)
@@ -899,8 +898,8 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                     repetido = int(i);
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
                 const TnRecebimento& a = t->Recebimentos[i];
-                if (t->Tomado[i] || a.Linha.Ordem > 0 || a.Data != r.DataEmissaoCR) continue;
-                const quint64 chave = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR) ^ quint64(a.Seq) * 0x9e3779b97f4a7c15ull;
+                if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
+                const quint64 chave = digestoRecebimento(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR), a.Seq);
                 if (m_anterioresTomados.contains(chave)) continue;
                 TnRegistroRemessa x = r;
                 ValoresDaLiquidacao(d, c, t->AbertoAntes[i], x);
@@ -908,6 +907,7 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
                 m_anterioresTomados.insert(chave);
                 repetido = int(i);
             }
+            if (repetido < 0) repetido = ReciboDeRetornoAnterior(d, c, r, t->Recebimentos, t->AbertoAntes, t->Tomado);
         }
         if (repetido >= 0) {
             t->Tomado[size_t(repetido)] = 1;
@@ -1016,6 +1016,38 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
 }
 
+int TTarvoRemDestRetorno::ReciboDeRetornoAnterior(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                   const TnRegistroRemessa& r,
+                                                   const std::vector<TTarvoDMRemessa::TnRecebimentoAnterior>& recebimentos,
+                                                   const std::vector<Decimal>& abertoAntes, const std::vector<char>& tomado)
+{
+    // A return read before the lines were kept dated its receipts by the
+    // run's date when one was typed: such a receipt is the line's, whatever
+    // date this run is given, when what the bank sent says so. It credited
+    // the line's cash account, its title had the line's our-number, it holds
+    // what the line pays against what the title had open before it, and it
+    // is dated the line's payment date or was written no earlier than the
+    // file was generated (the header's date; none: the payment date). Two
+    // such receipts of different dates (two runs) leave the line to post.
+    const QDate gerado = m_dataGeracao.isValid() ? m_dataGeracao : d.Data;
+    const quint64 titulo = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR);
+    int achado = -1;
+    for (size_t i = 0; i < recebimentos.size(); ++i) {
+        const TTarvoDMRemessa::TnRecebimentoAnterior& a = recebimentos[i];
+        if (tomado[i] || !a.DeRetornoAnterior || a.Linha.NossoNumero != d.Chave) continue;
+        if (a.Caixa != r.CodigoCaixaConta) continue;
+        if (a.Data != d.Data && !(gerado.isValid() && a.Gravado.isValid() && a.Gravado >= gerado)) continue;
+        if (m_anterioresTomados.contains(digestoRecebimento(titulo, a.Seq))) continue;
+        TnRegistroRemessa x = r;
+        ValoresDaLiquidacao(d, c, abertoAntes[i], x);
+        if (x.TipoInscr != TTarvoDMRemessa::stPostar || x.ValorCR.round(2) != a.Valor) continue;
+        if (achado < 0) achado = int(i);
+        else if (recebimentos[size_t(achado)].Data != a.Data) return -1;
+    }
+    if (achado >= 0) m_anterioresTomados.insert(digestoRecebimento(titulo, recebimentos[size_t(achado)].Seq));
+    return achado;
+}
+
 void TTarvoRemDestRetorno::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
 {
     TTarvoDMRemessa* dm = DMRetorno();
@@ -1100,14 +1132,41 @@ void TTarvoRemDestRetorno::LerContasReceber(
     }
 }
 
+std::vector<TTarvoRemDestRetorno::TnContaDoBanco> TTarvoRemDestRetorno::LerContasDoBanco()
+{
+    std::vector<TnContaDoBanco> contas;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, CODIGOCEDENTE, DIGITOCONTA "
+                       "from CAIXACONTA order by CODIGOCAIXACONTA"));
+    while (q.next()) {
+        TnContaDoBanco c;
+        c.Codigo = q.value(0).toInt();
+        c.Banco = q.value(1).toInt();
+        c.Agencia = LimparStrToInteger(q.value(2).toString(), QStringLiteral("0")).toLongLong();
+        c.Conta = LimparStrToInteger(q.value(3).toString(), QStringLiteral("0")).toLongLong();
+        c.Cedente = LimparStrToInteger(q.value(4).toString());
+        c.DigitoConta = q.value(5).toString().trimmed();
+        contas.push_back(std::move(c));
+    }
+    return contas;
+}
+
 bool TTarvoRemDestRetorno::MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const
 {
     const auto cooperativa = [](int banco) { return banco == 91 || banco == 136; };
     if (a.Banco != b.Banco && !(cooperativa(a.Banco) && cooperativa(b.Banco))) return false;
     if (a.Agencia != b.Agencia) return false;
-    const auto comDigito = [](qint64 x, qint64 y) { return x > 0 && y > 9 && y / 10 == x; };
-    if (a.Conta > 0 && (a.Conta == b.Conta || comDigito(a.Conta, b.Conta) || comDigito(b.Conta, a.Conta)))
-        return true;
+    // `longa` is `curta` typed with its check digit inside the number: the
+    // number followed by the digit `curta` keeps, and no digit of its own
+    // (a number one digit longer with a digit of its own is another
+    // account: 0012345-7 and 0123457-1).
+    const auto comDigito = [](const TnContaDoBanco& curta, const TnContaDoBanco& longa) {
+        if (curta.Conta <= 0 || !longa.DigitoConta.isEmpty() || curta.DigitoConta.size() != 1) return false;
+        const QChar dv = curta.DigitoConta.at(0);
+        return dv >= u'0' && dv <= u'9' && curta.Conta <= (std::numeric_limits<qint64>::max() - 9) / 10 &&
+               longa.Conta == curta.Conta * 10 + (dv.unicode() - u'0');
+    };
+    if (a.Conta > 0 && (a.Conta == b.Conta || comDigito(a, b) || comDigito(b, a))) return true;
     const auto semZeros = [](const QString& k) {
         qsizetype z = 0;
         while (z < k.size() && k.at(z) == u'0') ++z;

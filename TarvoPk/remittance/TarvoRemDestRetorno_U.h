@@ -281,13 +281,17 @@ protected:
     struct TnContaDoBanco {
         int Codigo = 0, Banco = 0;
         qint64 Agencia = 0, Conta = 0;
-        QString Cedente;  // digits, no leading zeros
+        QString Cedente;      // digits, no leading zeros
+        QString DigitoConta;  // the account's check digit as typed (blank: none)
     };
     // Whether `b` is the bank account of `a` (the line's): same bank (the
     // cooperative's two codes are one), agency and account by their digits,
-    // or one's account is the other's beneficiary code or the other's
-    // account with its check digit.
+    // or one's account is the other's beneficiary code, or one's account is
+    // the other's followed by the other's own check digit and has no check
+    // digit of its own (the account typed with its digit in the number).
     virtual bool MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const;
+    // Every cash account as a bank names it, by code.
+    static std::vector<TnContaDoBanco> LerContasDoBanco();
     // What names the key of a line in the message of a key held by several
     // open receivables.
     virtual QString DescreverChave(const TnDetalheRetorno& d) const
@@ -381,6 +385,13 @@ private:
     void PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
                       const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    // The receipt among `recebimentos` (of c's title, those not `tomado`) a
+    // return read before the lines were kept wrote for line `d` (row `r`
+    // as it would post), recognised by what the bank sent whatever its date;
+    // -1: none, or not for certain.
+    int ReciboDeRetornoAnterior(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const TnRegistroRemessa& r,
+                                const std::vector<TTarvoDMRemessa::TnRecebimentoAnterior>& recebimentos,
+                                const std::vector<Decimal>& abertoAntes, const std::vector<char>& tomado);
     TTarvoDMRemessa* DMRetorno();
     // The layout's liquidation occurrences, taken once per file.
     QStringList m_ocorrenciasLiquidacao;

@@ -334,6 +334,9 @@ TEST_F(Cnab240CefTeste, BeneficiarioPelosDigitos)
         {"043210", "043210", true},          {"43210", "043210", true},   {"043210", "043211", false},
         {"870.00000488.0", "870000004880", true}, {"870.00000488.0", "000000000488", true},
         {"870.00000488.0", "000000000489", false}, {"", "000000", false},
+        // The code typed with its check digit.
+        {"123456-7", "123456", true},        {"123456-7", "1234567", true}, {"123456-7", "123457", false},
+        {"12.3456-7", "123456", false},
     };
     for (const TCaso& c : casos)
         EXPECT_EQ(TTarvoRemDestCEF240::MesmoBeneficiario(c.cedente, c.chave), c.mesmo) << c.cedente << " " << c.chave;

@@ -225,14 +225,17 @@ TEST_F(Cnab240UnicredTeste, RetornoLiquidacoesETarifa)
     }
 }
 
-// The line's bank account (cash account 40: bank 91, 3069 / 123456) typed in
-// a second cash account under the cooperative's other code, its account
-// without the check digit (bank 136, 3069 / 12345): a title of that cash
-// account is the line's, paid to the file's account.
+// The line's bank account (cash account 40: bank 91, 3069 / 123456, the
+// check digit inside the number) typed in a second cash account under the
+// cooperative's other code, its account and check digit apart (bank 136,
+// 3069 / 12345-6): a title of that cash account is the line's, paid to the
+// file's account.
 TEST_F(Cnab240UnicredTeste, RetornoPagaTituloDaMesmaContaDigitadaDeOutroModo)
 {
+    nDMConexao().Executar("update CAIXACONTA set DIGITOCONTA = null where CODIGOCAIXACONTA = 40");
     Conta(42, 136, 3069, 12345, QVariant(), QString());
     Conta(43, 136, 3070, 12345, QVariant(), QString());
+    nDMConexao().Executar("update CAIXACONTA set DIGITOCONTA = '6' where CODIGOCAIXACONTA in (42, 43)");
     Receber("U1", "100.00", 3001, 42);
     Receber("U2", "100.00", 3002, 43);
     LerRetorno(GravarRetorno(QStringLiteral("digitada.ret"),

@@ -806,23 +806,30 @@ TEST_F(EstruturaRetornoTeste, CadaLinhaUmEventoDoBancoEmTodoLeiaute)
              nullptr, 2, false},
             // Received in full at the counter, then liquidated by the bank
             // with a fee: listed, nothing booked (on the counter's own day
-            // and amount, the line is the receipt's).
+            // and amount too: a receipt keyed at the counter is no bank
+            // line).
             {"recebido no balcão e liquidado pelo banco com tarifa",
              {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 12/03/2024"), {n},
                {QString(naoAberto).replace(QStringLiteral("15/03/2024"), QStringLiteral("12/03/2024"))}, {},
                {{"pImportarTarifa", "1"}}}},
              "100.00 12/03/2024", 3, false},
             {"recebido no balcão no dia e liquidado pelo banco com tarifa",
-             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {e},
-               {recebida(0, "100,00")}, {}, {{"pImportarTarifa", "1"}}}},
+             {{Bytes(a.Inteiro({comTarifa})), QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024"), {n}, {naoAberto}, {},
+               {{"pImportarTarifa", "1"}}}},
              "100.00 15/03/2024", 3, false},
         };
-        // A part keyed by hand (no bank line stored beside it), whatever its
-        // origin, then the file with that payment: the line is the receipt's.
-        for (const int origem : {1, 2, 3})
+        // 30,00 received with no bank line stored beside it, then the file
+        // with that payment: keyed by hand or at the counter (origin 1, 2),
+        // the line is posted beside it; written by a program (origin 3, as
+        // a return of the earlier version marked its receipts), the line is
+        // the receipt's.
+        for (const int origem : {1, 2})
             casos.push_back({"30 recebidos à mão em 15/03, depois o arquivo com os 30",
-                             {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {e}, {recebida(0, "30,00")}}},
+                             {{Bytes(a.Inteiro({pago(30)})), QStringLiteral("%1 | %1").arg(r30), {p}, {}}},
                              "30.00 15/03/2024", 2, false, origem});
+        casos.push_back({"30 recebidos por um retorno anterior em 15/03, depois o arquivo com os 30",
+                         {{Bytes(a.Inteiro({pago(30)})), QString::fromLatin1(r30), {e}, {recebida(0, "30,00")}}},
+                         "30.00 15/03/2024", 2, false, 3});
         for (const TCaso& c : casos) {
             for (const int porLote : {5000, 1}) {
                 if (porLote == 1 && !c.tambemPorLinha) continue;
@@ -903,6 +910,15 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
 
         LerLeiaute(l.Leiaute, primeiro);
         EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        {
+            // Read again with a date given: its receipts are dated by the
+            // bank's payment date.
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            Ler(std::move(d), primeiro, {{"pTipoCobranca", "1"}, {"pDataBaixa", QDate(2024, 3, 25)}});
+            EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        }
         const QString novo =
             Gravar(QStringLiteral("novo.ret"), a.Inteiro({a.Titulo(401, a.Pago(40), a.Liquidacao(), dia20)}));
         for (int vez = 0; vez < 2; ++vez) {
@@ -911,6 +927,63 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresReconhecidos)
         }
         LerLeiaute(l.Leiaute, primeiro);
         EXPECT_EQ(Recebimentos("401"), dois + " | 40.00 0.00 0.00 0.00 20/03/2024") << m_mensagens.join("\n").toStdString();
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+}
+
+// The same receipts, written by a run given a date of its own (the receipt
+// dated by the run, not by the bank), in every layout: the file read again
+// under another date, or none, posts nothing; a later payment of the same
+// amount posts once, and read again nothing more.
+TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresComDataDaBaixa)
+{
+    QFile arquivo(QStringLiteral(":/schema/suite/060_linha_retorno_anterior.sql"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList passo =
+        TnSchema::Comandos(QString::fromUtf8(arquivo.readAll()), nDMConexao().TipoBanco());
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        SCOPED_TRACE(l.Leiaute);
+        const TnArquivoRetornoTeste a{l};
+        auto ler = [&](const QString& caminho, const QDate& baixa) {
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            QVariantMap parametros{{"pTipoCobranca", "1"}};
+            if (baixa.isValid()) parametros.insert(QStringLiteral("pDataBaixa"), baixa);
+            Ler(std::move(d), caminho, parametros);
+        };
+        // 30,00 paid on 15/03, read on 22/03 with that date given.
+        const QString primeiro =
+            Gravar(QStringLiteral("anterior.ret"), a.Inteiro({a.Titulo(401, a.Pago(30), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+        ler(primeiro, QDate(2024, 3, 22));
+        const std::string um = "30.00 0.00 0.00 0.00 22/03/2024";
+        ASSERT_EQ(Recebimentos("401"), um) << m_mensagens.join("\n").toStdString();
+        // As the earlier version left it, then the step.
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        nDMConexao().Executar(QStringLiteral("update CONTARECEBIDA set DATAHORALCTO = ?"),
+                              {QDateTime(QDate(2024, 3, 22), QTime(10, 0))});
+        for (const QString& c : passo) nDMConexao().Executar(c);
+
+        for (const QDate& baixa : {QDate(2024, 3, 25), QDate()}) {
+            SCOPED_TRACE(baixa.toString().toStdString());
+            ler(primeiro, baixa);
+            EXPECT_EQ(Recebimentos("401"), um) << m_mensagens.join("\n").toStdString();
+        }
+        // 30,00 more paid on 24/03, after that receipt was written.
+        const QString novo = Gravar(
+            QStringLiteral("novo.ret"),
+            a.Inteiro({a.Titulo(401, a.Pago(30), a.Liquidacao(),
+                                QDate(2024, 3, 24).toString(a.Lotes() ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")))}));
+        const std::string dois = um + " | 30.00 0.00 0.00 0.00 24/03/2024";
+        for (int vez = 0; vez < 2; ++vez) {
+            ler(novo, QDate());
+            EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        }
+        ler(primeiro, QDate(2024, 3, 26));
+        EXPECT_EQ(Recebimentos("401"), dois) << m_mensagens.join("\n").toStdString();
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
     }
@@ -1315,6 +1388,158 @@ TEST_F(EstruturaRetornoTeste, LinhaGravadaReconhecidaEmOutroTituloDoMesmoNossoNu
         LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("parcela.ret"), arquivo));
         EXPECT_EQ(Recebimentos("402"), "") << m_mensagens.join("\n").toStdString();
         EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024");
+        nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+    }
+}
+
+// A cash account whose number is one digit longer than the file's account is
+// that bank account only when it is the file's account typed with its check
+// digit inside the number (the number followed by the digit the file's cash
+// account keeps, and no digit of its own), in every layout whose file names
+// its account: another account of the agency (0987650-1, or 0987654-1 beside
+// 98765-4) is never the file's, whether the file's title is open, received
+// or missing.
+TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisSoEAMesmaComODigitoDaConta)
+{
+    struct TnVizinha {
+        qint64 Numero;
+        const char* Digito;
+        bool Mesma;
+    };
+    const TnVizinha vizinhas[] = {{987650, "1", false}, {987654, "1", false}, {987654, "", true}};
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        if ((l.Conta.empty() && l.ContaCabecalho.empty() && l.Leiaute != 7 && l.Leiaute != 39) || l.Leiaute == 26) continue;
+        const TnArquivoRetornoTeste a{l};
+        const int banco = Valor("select CODIGOBANCO from CAIXACONTA where CODIGOCAIXACONTA = ?", {a.Caixa()}).toInt();
+        const int outra = 5000 + l.Leiaute;
+        const QByteArray arquivo = Bytes(a.Inteiro({a.Titulo(1, a.Pago(100), a.Liquidacao())}));
+        for (const TnVizinha& v : vizinhas) {
+            // (The CEF cash account's beneficiary code is 987654: an account
+            // of that number is the beneficiary's own.)
+            if (banco == 104 && v.Numero == 987654) continue;
+            // (Sicredi 400 and SICOOB 240 read the titles of the file's own
+            // cash account alone.)
+            if (v.Mesma && (l.Leiaute == 7 || l.Leiaute == 33 || l.Leiaute == 40)) continue;
+            Conta(outra, banco, 1234, v.Numero, {{"CODIGOCEDENTE", "99999"}, {"DIGITOCONTA", v.Digito}});
+            for (const int statusDoArquivo : {1, 3, 0}) {
+                SCOPED_TRACE(QStringLiteral("leiaute %1, conta %2-%3, título da conta do arquivo com status %4")
+                                 .arg(l.Leiaute)
+                                 .arg(v.Numero)
+                                 .arg(QString::fromLatin1(v.Digito))
+                                 .arg(statusDoArquivo)
+                                 .toStdString());
+                if (statusDoArquivo)
+                    Receber("401", "100.00",
+                            {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", statusDoArquivo}});
+                Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
+                LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("conta_digito.ret"), arquivo));
+                const std::string pago = "100.00 0.00 0.00 0.00 15/03/2024";
+                // The same account: its title is the file's (both open: none
+                // can be told, none is paid).
+                EXPECT_EQ(Recebimentos("402"), v.Mesma && statusDoArquivo != 1 ? pago : "")
+                    << m_mensagens.join("\n").toStdString();
+                EXPECT_EQ(Recebimentos("401"), !v.Mesma && statusDoArquivo == 1 ? pago : "")
+                    << m_mensagens.join("\n").toStdString();
+                nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+                nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+            }
+            nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = ?"), {outra});
+        }
+    }
+}
+
+// The cooperative answers under two bank codes (091 and 136): in every layout
+// of either code, a title of the file's bank account registered under the
+// other code with the check digit inside its number is paid by the file
+// (to that title's cash account when it is the only one of the account);
+// under the other code but another account, it is not.
+TEST_F(EstruturaRetornoTeste, ContaDaCooperativaDigitadaSobOOutroCodigoEmTodoLeiaute)
+{
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        const QString bancoArquivo = QString::fromLatin1(l.Banco);
+        if (bancoArquivo != QStringLiteral("091") && bancoArquivo != QStringLiteral("136")) continue;
+        const TnArquivoRetornoTeste a{l};
+        const int irmao = bancoArquivo == QStringLiteral("091") ? 136 : 91;
+        const int outra = 5000 + l.Leiaute;
+        // The file's account with its check digit apart, where the layout
+        // has a place for it (a 400 detail without one gives the account
+        // alone).
+        QStringList titulo = a.Titulo(1, a.Pago(100), a.Liquidacao());
+        bool comDigito = a.Lotes();
+        if (!comDigito) {
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            auto* cnab = dynamic_cast<TTarvoRemDestCNAB400*>(d.get());
+            ASSERT_TRUE(cnab);
+            const larguraFixa::TnRegistroFixo* detalhe = TnTabelas400::Tabela(*cnab, u'1');
+            comDigito = detalhe->TemCampo(QStringLiteral("dígito da conta"));
+            if (comDigito) titulo[0].replace(detalhe->Campo(QStringLiteral("dígito da conta")).Inicio - 1, 1, u'4');
+        }
+        const QByteArray arquivo = Bytes(a.Inteiro({titulo}));
+        struct TnCaso {
+            qint64 Numero;
+            const char* Digito;
+            bool SoEla;  // the file's own cash account is another agency's
+        };
+        for (const TnCaso& c : {TnCaso{987654, "", false}, TnCaso{987654, "", true}, TnCaso{987650, "1", false}}) {
+            if (c.SoEla && !comDigito) continue;
+            SCOPED_TRACE(QStringLiteral("leiaute %1, conta %2 %3-%4%5")
+                             .arg(l.Leiaute)
+                             .arg(irmao)
+                             .arg(c.Numero)
+                             .arg(QString::fromLatin1(c.Digito), c.SoEla ? QStringLiteral(", só ela") : QString())
+                             .toStdString());
+            Conta(outra, irmao, 1234, c.Numero, {{"CODIGOCEDENTE", "99999"}, {"DIGITOCONTA", c.Digito}});
+            // The fixture's cash account of the other code (the file's
+            // account typed alike) is another agency's here.
+            const QString agencia = QStringLiteral("update CAIXACONTA set NUMEROAGENCIA = ? where CODIGOCAIXACONTA = ?");
+            nDMConexao().Executar(agencia, {4321, 1000 + irmao});
+            if (c.SoEla) nDMConexao().Executar(agencia, {4321, a.Caixa()});
+            Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
+            const QString mensagem =
+                MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("cooperativa.ret"), arquivo)); });
+            const bool mesma = c.Numero == 987654;
+            EXPECT_EQ(Recebidos("402").join(QStringLiteral(" | ")).toStdString(),
+                      mesma ? QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024 %1").arg(c.SoEla ? outra : a.Caixa()).toStdString()
+                            : std::string())
+                << mensagem.toStdString() << "\n" << m_mensagens.join("\n").toStdString();
+            nDMConexao().Executar(agencia, {1234, a.Caixa()});
+            nDMConexao().Executar(agencia, {1234, 1000 + irmao});
+            nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+            nDMConexao().Executar(QStringLiteral("delete from CAIXACONTA where CODIGOCAIXACONTA = ?"), {outra});
+        }
+    }
+}
+
+// A receipt keyed at the counter was no bank line: in every layout, a run
+// given the counter receipt's date as its own reads a line of the bank
+// paying the same amount (on another day): the line is posted beside the
+// receipt, never taken for it.
+TEST_F(EstruturaRetornoTeste, RecebimentoDoBalcaoNaDataDaBaixaNaoTomaALinhaDoBanco)
+{
+    const QDate baixa(2024, 3, 18);
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        SCOPED_TRACE(l.Leiaute);
+        const TnArquivoRetornoTeste a{l};
+        const QString caminho =
+            Gravar(QStringLiteral("balcao.ret"), a.Inteiro({a.Titulo(401, a.Pago(50), a.Liquidacao())}));
+        Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}, {"STATUSCR", 2}});
+        Inserir("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "401"}, {"SEQCR", 1}, {"DATARCTOCR", baixa},
+                                  {"VALORRCTOCR", "50.00"}, {"MULTARCTOCR", "0"}, {"JURORCTOCR", "0"},
+                                  {"DESCONTORCTOCR", "0"}, {"VALORTARIFA", "0"}, {"CODIGOUSUARIO", 1},
+                                  {"DATAHORALCTO", QDateTime(baixa, QTime(9, 0))}, {"ORIGEMDADO", 2}});
+        auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+        TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+        if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+        Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}, {"pDataBaixa", baixa}});
+        const QStringList r = Recebidos("401");
+        ASSERT_EQ(r.size(), 2) << m_mensagens.join("\n").toStdString();
+        EXPECT_EQ(r[1].section(u' ', 0, 3), QStringLiteral("50.00 0.00 0.00 0.00")) << m_mensagens.join("\n").toStdString();
+        EXPECT_EQ(Valor("select STATUSCR from CONTARECEBER where NUMERODCTOCR = '401'").toInt(), 3);
         nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
         nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
