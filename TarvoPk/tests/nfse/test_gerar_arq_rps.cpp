@@ -1390,6 +1390,14 @@ TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
         {"\"Fulano de Tal\" <fulano@x.com.br>; Beltrano <b@y.com>", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
         {"Fulano<fulano@x.com.br>, 'b@y.com'", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
         {"financeiro; contato", 80, "", ""},
+        // The address alone, as typed around it, and each once.
+        {"a @ b.com.br", -1, "a@b.com.br", "a@b.com.br"},
+        {"(a@b.com.br)", -1, "a@b.com.br", "a@b.com.br"},
+        {"mailto:a@b.com.br", -1, "a@b.com.br", "a@b.com.br"},
+        {"a@b.com.br.", -1, "a@b.com.br", "a@b.com.br"},
+        {"a@b.com.br/c@d.com.br", -1, "a@b.com.br", "a@b.com.br;c@d.com.br"},
+        {"\"a@b.com\" <a@b.com>", -1, "a@b.com", "a@b.com"},
+        {"financeiro+nfse@x.com.br", -1, "financeiro+nfse@x.com.br", "financeiro+nfse@x.com.br"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.campo << " | " << c.limite);
