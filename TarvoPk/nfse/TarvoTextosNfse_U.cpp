@@ -5,12 +5,16 @@ namespace TarvoTextosNfse {
 
 QStringList EmailsDoCampo(const QString& ACampo)
 {
-    static const QRegularExpression separadores(QStringLiteral("[;,\\s]+"));
+    static const QRegularExpression separadores(QStringLiteral("[;,/\\s]+"));
+    static const QRegularExpression arroba(QStringLiteral("\\s*@\\s*"));
     // A control character (a NUL included) is a blank before the field is
     // split: it never stays inside an address.
     QString campo = ACampo;
     for (QChar& c : campo)
         if (c.category() == QChar::Other_Control) c = u' ';
+    // "a @ b.com.br" is one address.
+    campo.replace(arroba, QStringLiteral("@"));
+    const auto pontaDoEndereco = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     QStringList r;
     for (QString e : campo.split(separadores, Qt::SkipEmptyParts)) {
         // The address of a display name ("Fulano <fulano@x.com.br>"), its
@@ -19,10 +23,14 @@ QStringList EmailsDoCampo(const QString& ACampo)
         if (abre >= 0) e.remove(0, abre + 1);
         const qsizetype fecha = e.indexOf(u'>');
         if (fecha >= 0) e.truncate(fecha);
-        while (!e.isEmpty() && (e.front() == u'"' || e.front() == u'\'')) e.remove(0, 1);
-        while (!e.isEmpty() && (e.back() == u'"' || e.back() == u'\'')) e.chop(1);
-        // A word without "@" (a name) is not an address.
-        if (e.contains(u'@')) r << e;
+        // What surrounds an address as typed ("(a@b.com.br)", "mailto:",
+        // the full stop of a sentence) is not part of it.
+        while (!e.isEmpty() && !pontaDoEndereco(e.front())) e.remove(0, 1);
+        if (e.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) e.remove(0, 7);
+        while (!e.isEmpty() && !pontaDoEndereco(e.back())) e.chop(1);
+        // A word without "@" (a name) is not an address; each address once
+        // (the display name may repeat it).
+        if (e.contains(u'@') && !r.contains(e, Qt::CaseInsensitive)) r << e;
     }
     return r;
 }

@@ -30,6 +30,11 @@ public:
     // Adds a child line under `pai`.
     static TnMensagem& AddFilho(TnMensagem& pai, TnTipoMensagem tipo, const QString& texto);
     void Limpar() { m_itens.clear(); }
+    // Keeps the first `n` top-level messages, dropping those added after.
+    void Manter(int n)
+    {
+        if (n >= 0 && n < m_itens.size()) m_itens.resize(n);
+    }
     const QList<TnMensagem>& Itens() const { return m_itens; }
     // The last top-level message (null when none).
     TnMensagem* Ultima() { return m_itens.isEmpty() ? nullptr : &m_itens.last(); }

@@ -36,6 +36,30 @@ int TTarvoDPGerarArqRPSAbrasfWSLimiteRps::PegarCodigoRaisMunicipioEscrit()
     return VarToIntDef(v, 0);
 }
 
+bool TTarvoDPGerarArqRPSAbrasfWSLimiteRps::RpsDaFaixaAceitos(int AInicio, int AFinal)
+{
+    Param(QStringLiteral("pNumNotaInicio")).SetValue(QString::number(AInicio));
+    Param(QStringLiteral("pNumNotaFinal")).SetValue(QString::number(AFinal));
+    const int mensagensAntes = MsgTree().Count();
+    FSomenteConferirRps = true;
+    bool temNotas = false;
+    try {
+        temNotas = PercorrerFaixa([this] { GerarLote(); });
+    } catch (...) {
+        FSomenteConferirRps = false;
+        throw;
+    }
+    FSomenteConferirRps = false;
+    if (FOcorreramErros && temNotas) {
+        Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado."));
+        return false;
+    }
+    // The parts say again what the check said of their invoices (a range
+    // without any, each part).
+    MsgTree().Manter(mensagensAntes);
+    return true;
+}
+
 void TTarvoDPGerarArqRPSAbrasfWSLimiteRps::Executar()
 {
     ValidarCarregarParametros();
@@ -45,14 +69,23 @@ void TTarvoDPGerarArqRPSAbrasfWSLimiteRps::Executar()
     int limite = PegarNroRPSLoteLimite();
     if (limite <= 0) limite = final;
     const bool umaPorVez = TnSistemasNfse::Sistema(PegarSistemaNFSe()).UmRpsPorLote;
+    const int porLote = umaPorVez ? 1 : qMax(limite, 1);
+    // Every RPS of the run is generated and checked before any lot goes: a
+    // run with one refused sends none and uses up no lot number.
+    if (FParCancelamento == 0 && final - inicio + 1 > porLote && !RpsDaFaixaAceitos(inicio, final)) return;
     int de = inicio;
     do {
-        const int ate = std::min(de + limite - 1, final);
+        const int ate = std::min(de + porLote - 1, final);
         Param(QStringLiteral("pNumNotaInicio")).SetValue(QString::number(de));
-        Param(QStringLiteral("pNumNotaFinal")).SetValue(QString::number(umaPorVez ? de : ate));
+        Param(QStringLiteral("pNumNotaFinal")).SetValue(QString::number(ate));
         Param(QStringLiteral("pLote")).SetValue(FNumeroLote);
         TTarvoDPGerarArqRPSAbrasfWS::Executar();
-        if (FParCancelamento == 0 && DeveIncrementarNumeroLote()) IncrementarNumeroLote();
-        de += umaPorVez ? 1 : limite;
+        if (FParCancelamento == 0) {
+            if (DeveIncrementarNumeroLote()) IncrementarNumeroLote();
+            // A lot the provider's generator refused ends the run: the parts
+            // after it do not go.
+            if (FOcorreramErros && FQtdeRPSGerados > 0) break;
+        }
+        de = ate + 1;
     } while (de <= final);
 }

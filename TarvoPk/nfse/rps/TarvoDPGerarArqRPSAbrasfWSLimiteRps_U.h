@@ -19,5 +19,12 @@ public:
     // MU.CODIGORAIS of the office's establishment; 0 when none.
     int PegarCodigoRaisMunicipioEscrit();
 
+    // Generates every RPS of the range without writing or sending a lot;
+    // false (with the refusals and "Lote RPS não gerado.") when one is
+    // refused.
+    bool RpsDaFaixaAceitos(int AInicio, int AFinal);
+
     QString FCertificadoLimiteRps;
+    // While the range is checked: the lot is generated, never written nor sent.
+    bool FSomenteConferirRps = false;
 };

@@ -200,11 +200,14 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
                  nota.TomadorDoc.Texto());
 
     const auto definir = [this](const char* campo, const QString& texto, bool numero = false) {
-        // A text staged at its field's width, as the record takes it (a
-        // number as it is); a character the file cannot hold is reported
-        // now, with its RPS.
+        // A text staged whole (a number as it is): one longer than its
+        // field refuses the RPS by name, never cut (the refused row keeps
+        // what fits, never written); a character the file cannot hold is
+        // reported now, with its RPS.
         TnField* f = cdsRPS.FieldByName(QString::fromLatin1(campo));
-        const QString valor = numero ? texto : texto.left(f->Size());
+        const int problemas = FProblemasRelatados;
+        if (!numero) VerificarTamanho(campo, texto, f->Size());
+        const QString valor = numero || problemas == FProblemasRelatados ? texto : texto.left(f->Size());
         QString descartado;
         TnTextoRps(*this, descartado).AdicionarCampoTextoSemAparar(valor, int(valor.size()), QString::fromLatin1(campo));
         f->SetAsString(valor);

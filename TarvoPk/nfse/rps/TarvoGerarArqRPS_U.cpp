@@ -2377,16 +2377,43 @@ TnDigitosTelefone digitosTelefone(QStringView ddd, QStringView fone, bool dddSep
     if (t.Ddd.size() == 3 && t.Ddd.front() == u'0') t.Ddd.remove(0, 1);
     t.Numero.reserve(fone.size());
     acrescentarDigitos(t.Numero, numeroDoTelefone(fone));
+    // A toll-free or shared-cost number ("0800 123 4567", "0300 ...") has no
+    // area code: kept whole.
+    static const QRegularExpression semArea(QStringLiteral("^0?[3589]00\\d{7}$"));
+    if (semArea.match(t.Numero).hasMatch()) {
+        if (t.Numero.front() != u'0') t.Numero.prepend(u'0');
+        t.Ddd.clear();
+        return t;
+    }
+    // The number on its own first: Brazil's country code typed in front of
+    // it ("+55 48 ...", "0055 48 ...", "55 48 ...") and then the area code it
+    // repeats ("48 3333-4444" beside the area code 48) left out.
+    bool semPais = false;
+    if ((t.Numero.size() == 14 || t.Numero.size() == 15) && t.Numero.startsWith(QLatin1String("0055"))) {
+        t.Numero.remove(0, 4);
+        semPais = true;
+    } else if ((t.Numero.size() == 12 || t.Numero.size() == 13) && t.Numero.startsWith(QLatin1String("55"))) {
+        t.Numero.remove(0, 2);
+        semPais = true;
+    }
+    if (t.Ddd.size() == 2) {
+        if ((t.Numero.size() == 11 || t.Numero.size() == 12) && t.Numero.front() == u'0' &&
+            QStringView(t.Numero).mid(1).startsWith(t.Ddd))
+            t.Numero.remove(0, 1);
+        if ((t.Numero.size() == 10 || t.Numero.size() == 11) && t.Numero.startsWith(t.Ddd)) t.Numero.remove(0, 2);
+    }
     // 55, the area code and 8 or 9 digits, after the international prefix
-    // 00 when it was typed ("+55", "0055" or "55" in front of the area code).
+    // 00 when it was typed ("+55", "0055" or "55" in the area code's field).
     const QString todos = t.Ddd + t.Numero;
-    qsizetype prefixo = 0;
-    if ((todos.size() == 14 || todos.size() == 15) && todos.startsWith(QLatin1String("0055"))) prefixo = 4;
-    else if ((todos.size() == 12 || todos.size() == 13) && todos.startsWith(QLatin1String("55"))) prefixo = 2;
-    // Left out of the area code first, the rest of it of the number.
-    const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
-    t.Ddd.remove(0, doDdd);
-    t.Numero.remove(0, prefixo - doDdd);
+    qsizetype prefixo = semPais ? 2 : 0;
+    if (!semPais) {
+        if ((todos.size() == 14 || todos.size() == 15) && todos.startsWith(QLatin1String("0055"))) prefixo = 4;
+        else if ((todos.size() == 12 || todos.size() == 13) && todos.startsWith(QLatin1String("55"))) prefixo = 2;
+        // Left out of the area code first, the rest of it of the number.
+        const qsizetype doDdd = qMin(prefixo, t.Ddd.size());
+        t.Ddd.remove(0, doDdd);
+        t.Numero.remove(0, prefixo - doDdd);
+    }
     if (!t.Ddd.isEmpty()) return t;
     // A number abroad ("+1 212 ...", "0048 ...") is kept as typed.
     if (prefixo == 0 && (fone.trimmed().startsWith(u'+') || t.Numero.startsWith(QLatin1String("00")))) return t;

@@ -1315,6 +1315,17 @@ TEST(GerarArqRpsTextos, TelefonesEmDigitos)
         {"0055", "48 3333-4444", "4833334444", "", "4833334444", "48", "33334444"},
         {"", "0055 (48) 3333-4444", "33334444", "48", "4833334444"},
         {"", "0048 3333-4444", "004833334444", "", "004833334444"},
+        // The number cleaned on its own beside an area code of its own: the
+        // country code and the area code it repeats left out.
+        {"48", "+55 48 3333-4444", "4833334444", "48", "4833334444", "48", "33334444"},
+        {"48", "55 48 3333 4444", "4833334444", "48", "4833334444", "48", "33334444"},
+        {"48", "0055 48 3333-4444", "4833334444", "48", "4833334444", "48", "33334444"},
+        {"48", "48 3333-4444", "4833334444", "48", "4833334444", "48", "33334444"},
+        {"48", "048 99999-8888", "48999998888", "48", "48999998888", "48", "999998888"},
+        // A toll-free or shared-cost number has no area code: kept whole.
+        {"", "0800 123 4567", "08001234567", "", "08001234567"},
+        {"48", "0800 123 4567", "08001234567", "", "08001234567"},
+        {"", "0300 123 4567", "03001234567", "", "03001234567"},
         // The area code in the number with none apart: taken out where the
         // row has an area code field, after the trunk prefix 0.
         {"", "48 3333-4444", "4833334444", "", "4833334444", "48", "33334444"},
@@ -1379,6 +1390,14 @@ TEST(GerarArqRpsTextos, EmailsInteirosDoCampo)
         {"\"Fulano de Tal\" <fulano@x.com.br>; Beltrano <b@y.com>", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
         {"Fulano<fulano@x.com.br>, 'b@y.com'", -1, "fulano@x.com.br", "fulano@x.com.br;b@y.com"},
         {"financeiro; contato", 80, "", ""},
+        // The address alone, as typed around it, and each once.
+        {"a @ b.com.br", -1, "a@b.com.br", "a@b.com.br"},
+        {"(a@b.com.br)", -1, "a@b.com.br", "a@b.com.br"},
+        {"mailto:a@b.com.br", -1, "a@b.com.br", "a@b.com.br"},
+        {"a@b.com.br.", -1, "a@b.com.br", "a@b.com.br"},
+        {"a@b.com.br/c@d.com.br", -1, "a@b.com.br", "a@b.com.br;c@d.com.br"},
+        {"\"a@b.com\" <a@b.com>", -1, "a@b.com", "a@b.com"},
+        {"financeiro+nfse@x.com.br", -1, "financeiro+nfse@x.com.br", "financeiro+nfse@x.com.br"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.campo << " | " << c.limite);

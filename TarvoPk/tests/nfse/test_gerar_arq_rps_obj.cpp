@@ -539,6 +539,61 @@ TEST_F(GerarRpsObjTeste, ProblemasDasNotasEDoGerador)
     }
 }
 
+// The RPS of a run are all checked before a lot of it goes, however the
+// generator's limit splits the run: one refused sends none, and a run split
+// in lots uses up no lot number (a run of one lot spends its number, as any
+// refused lot does); the refusal is told once.
+TEST_F(GerarRpsObjTeste, UmRpsRecusadoNaoDeixaIrNenhumLoteDaExecucao)
+{
+    const struct {
+        int maximo, loteGravado;
+    } casos[] = {{1, 11}, {2, 11}, {0, 12}};
+    for (const auto& [maximo, loteGravado] : casos) {
+        SCOPED_TRACE(maximo);
+        ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROLOTE = 11");
+        ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 6", {QString(800, u'x')});
+        ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 6", {QString(600, u'y')});
+        for (const QString& f : QDir(m_pasta.path()).entryList(QDir::Files)) QFile::remove(NoDir(f));
+        m_cenario = RpsObjCenario();
+        m_cenario.maximo = maximo;
+        auto p = Processo(5, 7);
+        p->Executar();
+        EXPECT_TRUE(m_cenario.rpsPorLote.isEmpty());
+        EXPECT_TRUE(m_cenario.lotesEnviados.isEmpty());
+        EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(LoteGravado(), loteGravado);
+        const QStringList avisos = p->MsgTree().Textos(ntMsgAviso);
+        ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
+        EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("RPS \"A 6\": O valor do campo 'ServicoDiscriminacao'")));
+        EXPECT_EQ(avisos[1], QStringLiteral("Lote RPS não gerado."));
+    }
+    // Without the refusal the same runs send every lot, a number each.
+    ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = null");
+    ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = null");
+    ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROLOTE = 11");
+    m_cenario = RpsObjCenario();
+    m_cenario.maximo = 2;
+    auto p = Processo(5, 7);
+    p->Executar();
+    EXPECT_EQ(m_cenario.rpsPorLote, (QList<QList<int>>{{5, 6}, {7}}));
+    EXPECT_EQ(m_cenario.lotesEnviados, (QList<int>{12, 13}));
+    EXPECT_EQ(LoteGravado(), 13);
+    EXPECT_TRUE(p->MsgTree().Textos(ntMsgAviso).isEmpty());
+}
+
+// A lot the provider's generator refuses ends the run: the lots after it do
+// not go (the refused one has used up its number).
+TEST_F(GerarRpsObjTeste, LoteRecusadoPeloGeradorEncerraAExecucao)
+{
+    m_cenario.maximo = 1;
+    m_cenario.gerado.Erros = {QStringLiteral("Série inválida")};
+    auto p = Processo(5, 7);
+    p->Executar();
+    EXPECT_EQ(m_cenario.rpsPorLote, (QList<QList<int>>{{5}}));
+    EXPECT_TRUE(m_cenario.lotesEnviados.isEmpty());
+    EXPECT_EQ(LoteGravado(), 12);
+}
+
 TEST_F(GerarRpsObjTeste, ColunasDoRps)
 {
     ExecutarOutroDesktop("insert into PAIS (CODIGOPAIS, NOMEPAIS) values (249, 'Estados Unidos')");

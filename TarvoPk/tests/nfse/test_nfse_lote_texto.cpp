@@ -694,6 +694,21 @@ TEST_F(LoteTextoTeste, SC0037)
                                           "Complemento da Nota ou na Configuração do Escritório."),
                            QStringLiteral("Nota Fiscal7 com Valor Total = 0,00"), QStringLiteral("Lote RPS não gerado")}));
     EXPECT_EQ(NumeroLoteGravado(), 12);
+
+    // A text longer than its field refuses the RPS by name, never cut (the
+    // municipality's name is the text whose column is wider than its field).
+    ExecutarOutroDesktop("update CFGESCRITORIO set SITUACAOTRIBUTARIAIPM = '2'");
+    ExecutarOutroDesktop("update MUNICIPIO set NOMEMUNIC = ? where SIGLAESTADO = 'SC' and CODIGOMUNIC = 10",
+                         {QString(50, u'x') + QStringLiteral("y")});
+    auto g3 = Novo<TTarvoDPGerarArqRPSSC0037>("TTarvoDPGerarArqRPSSC0037", 5, 5, 14);
+    g3->Executar();
+    const QStringList avisos = g3->MsgTree().Textos(ntMsgAviso);
+    EXPECT_EQ(avisos.value(0), QStringLiteral("RPS \"A 5\": O valor do campo 'CidadeTomador' excede o tamanho máximo de 50 "
+                                              "caracteres (51 informados)"))
+        << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.value(avisos.size() - 1), QStringLiteral("Lote RPS não gerado"));
+    EXPECT_FALSE(QFile::exists(Txt(QStringLiteral("LOTE_RPS_NOTABLU_BLUMENAU-SC00014.txt"))));
+    EXPECT_EQ(NumeroLoteGravado(), 12);
 }
 
 // SP0563: two passes split at 23/02/2015, two files, the last lot used
