@@ -43,7 +43,6 @@ void ConfigurarFormAtualizarIndiceIBPT(TTarvoDPAtualizarIndiceIBPTLeiTransp& dp,
     link->setOpenExternalLinks(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setFocusPolicy(Qt::NoFocus);
-    link->setMinimumWidth(260);
     linha->addWidget(link);
     linha->addStretch(1);
     painel->addRow(grupo);

@@ -196,13 +196,20 @@ inline TnLoteExecutado (*g_umLote)() = nullptr;
 inline const char* g_marcadorRps = nullptr;
 
 // One run of a text lot of the generator class `T` registered as `classe`,
-// the office's lot number set back first: the lot is "Lote_RPS_1.txt".
+// the office's lot number set back first: the lot is "Lote_RPS_1.txt". As
+// the menu's dialog runs it: the office's system, read before, set on the
+// generator.
 template <class T>
 TnLoteExecutado LoteDeTexto(const char* classe)
 {
     auto* p = dynamic_cast<T*>(CriarDMNovo(QString::fromLatin1(classe)));
     if (!p) return {0, {}, "no generator of the class"};
     TnDMGuard guarda(p);
+    {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select SISTEMANFSE from ESCRITORIO where CODIGOESCRIT = 1"));
+        if (!q.next()) return {0, {}, "no office"};
+        p->SetSistemaNFSe(q.value(0).toInt());
+    }
     Parametros(*p);
     Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
     const double s = nbench::Cronometrar([p] { p->Executar(); });

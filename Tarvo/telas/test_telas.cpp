@@ -5,7 +5,8 @@
 // content is larger),
 // a process window keeps a few lines of its log in sight and its grid's
 // captions whole (on its own page too, once shown) and, in the queries read
-// down a long list, a screenful of rows; a record's groups of fields follow one another with no
+// down a long list, a screenful of rows; every grid in sight, of a record's
+// window or a process's, shows three rows and every caption shows whole; a record's groups of fields follow one another with no
 // blank band between them.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
@@ -17,6 +18,7 @@
 #include "registration/nDMSelecao.h"
 #include "registration/nProjeto.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
+#include "transacoes/nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nFrmRegistroBase.h"
@@ -50,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QHeaderView>
@@ -102,6 +105,12 @@ protected:
                               "CODIGOHISTCONTDEB"})
             cfg.insert(QString::fromLatin1(c), 1);
         InserirLinha(QStringLiteral("DOVRACFGFINANCEIRO"), cfg);
+        // The cost centres' and the closing's set-ups: their windows open.
+        QVariantMap centros{{"CODIGOCFGCUSTO", "1"}};
+        for (int g = 1; g <= 9; ++g) centros.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.99"));
+        InserirLinha(QStringLiteral("DOVRACFGCENTROCUSTO"), centros);
+        InserirLinha(QStringLiteral("DOVRACFGZERAMENTO"), {{"CODIGOZERAMENTO", 1}, {"CODIGOCONTACONPART", 1},
+                                                            {"CODIGOHISTCONPART", 1}, {"CODIGOHISTCONREST", 1}});
         m_anteriores = &Dialogos();
         SetDialogos(&m_dialogos);
         // A window a module opens as a modal of its own is closed at once.
@@ -157,7 +166,11 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     QStringList listasLongas;
     if (TnFonteDaRepeticao::Escala() == 1.0)
         listasLongas = QStringList{QStringLiteral("TnDovraDPConsultaFluxoCaixa"), QStringLiteral("TnDovraDPImplantarSaldo")};
-    int janelas = 0;
+    const QStringList mensagensLongas{
+        QStringLiteral("CB181201.RET: o arquivo é do banco 104 e o leiaute escolhido lê os bancos 001, 237, 341; nada foi "
+                       "baixado."),
+        nDovraSSemCentrosCadastrados.arg(QStringLiteral("Cadastros > Centros de Custo"))};
+    int janelas = 0, linhasLongas = 0, barras = 0;
     QStringList fora, semLog, falhas, nomesInternos, titulosCortados, faixasEmBranco, poucasLinhas, camposRepetidos,
         textosCortados, menosDeTresLinhas;
     for (const QString& classe : classes) {
@@ -223,6 +236,24 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
                 semLog << QStringLiteral("%1 (%2 px)").arg(classe).arg(log->height());
+            // The log's longest lines (a return file's refusal, the split's
+            // pointer to the centres' registration) show whole, wrapped at
+            // the log's width.
+            if (log->isVisible()) {
+                auto* proc = dynamic_cast<TnDMPowerParam*>(dm);
+                for (const QString& t : mensagensLongas) proc->Msg(ntMsgAviso, t);
+                p->AtualizarMensagens();
+                QApplication::processEvents();
+                for (QTreeWidgetItemIterator i(log); *i; ++i) {
+                    if (!mensagensLongas.contains((*i)->text(0))) continue;
+                    ++linhasLongas;
+                    const QRect r = log->visualItemRect(*i);
+                    const QRect texto = log->fontMetrics().boundingRect(QRect(0, 0, r.width() - 8, 1 << 20), Qt::TextWordWrap,
+                                                                        (*i)->text(0));
+                    if (r.right() > log->viewport()->width() || r.height() < texto.height())
+                        textosCortados << QStringLiteral("%1: %2").arg(classe, (*i)->text(0));
+                }
+            }
             // A grid on a page of its own is measured with its page shown.
             if (auto* paginas = p->findChild<QTabWidget*>(QStringLiteral("nPageControl")); paginas && p->Grade()) {
                 for (int i = 0; i < paginas->count(); ++i)
@@ -232,23 +263,40 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
             if (QTableView* g = p->Grade(); g && g->isVisible() && listasLongas.contains(classe)
                 && g->viewport()->height() < 10 * g->verticalHeader()->defaultSectionSize())
                 poucasLinhas << QStringLiteral("%1 (%2 px)").arg(classe).arg(g->viewport()->height());
-            // A grid's captions show whole.
-            if (QTableView* g = p->Grade(); g && g->isVisible())
+        }
+        // Every grid's column captions show whole, on any page of the window
+        // (a column may lie past the right edge, to be scrolled to).
+        for (QTableView* g : form->findChildren<QTableView*>())
+            if (g->model())
                 for (int c = 0; c < g->model()->columnCount(); ++c)
                     if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
-                        titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
+                        titulosCortados << QStringLiteral("%1: %2: %3")
+                                               .arg(classe, g->objectName(), g->model()->headerData(c, Qt::Horizontal).toString());
+        // Every grid in sight, in a record's window and in a process window
+        // alike, shows three rows at least.
+        for (QTableView* g : form->findChildren<QTableView*>())
+            if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
+                menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
+        // A status bar's texts show whole (wrapped within the bar, never cut),
+        // the longest it is given too: a refused save beside the record's
+        // stamp, what the last action did after the panels.
+        for (TnStatusBar* barra : form->findChildren<TnStatusBar*>()) {
+            if (barra->PanelCount() > 0 && barra->PanelText(0).isEmpty())
+                barra->SetPanelText(0, QStringLiteral("Gravação recusada: o registro mostra agora o que está gravado."));
+            barra->SetMensagem(QStringLiteral("Registro gravado: 1, Lançamentos Caixa - Transferência entre contas."));
+            ++barras;
         }
-        // Every grid in sight of a record's window shows three rows at least.
-        if (!qobject_cast<TnFrmPowerParam*>(form.get()))
-            for (QTableView* g : form->findChildren<QTableView*>())
-                if (g->isVisible() && g->viewport()->height() < 3 * g->verticalHeader()->defaultSectionSize())
-                    menosDeTresLinhas << QStringLiteral("%1: %2 (%3 px)").arg(classe, g->objectName()).arg(g->viewport()->height());
-        // A status bar's texts show whole (wrapped within the bar, never cut).
+        QApplication::processEvents();
         for (TnStatusBar* barra : form->findChildren<TnStatusBar*>())
             for (QLabel* l : barra->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty()
                     && (l->geometry().right() >= barra->width() + 1 || l->height() < l->heightForWidth(l->width())))
                     textosCortados << QStringLiteral("%1: %2").arg(classe, l->text());
+        // A caption beside a field or a total shows whole (a label on one
+        // line is as wide as its text).
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap() && l->width() < l->sizeHint().width())
+                textosCortados << QStringLiteral("%1: %2").arg(classe, l->text());
         form->close();
         form.reset();
         try {
@@ -257,6 +305,9 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
         }
     }
     EXPECT_GT(janelas, 50);
+    // the long texts were put in every log and bar
+    EXPECT_GT(linhasLongas, 40);
+    EXPECT_GT(barras, 40);
     // The office's set-up is there: the opening balances open.
     EXPECT_FALSE(falhas.join(u'\n').contains(QStringLiteral("TnDovraDPImplantarSaldo"))) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
@@ -267,7 +318,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(faixasEmBranco.isEmpty()) << "faixas em branco:\n" << faixasEmBranco.join(u'\n').toStdString();
     EXPECT_TRUE(camposRepetidos.isEmpty()) << "campo mostrado duas vezes:\n" << camposRepetidos.join(u'\n').toStdString();
     EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
-    EXPECT_TRUE(textosCortados.isEmpty()) << "textos cortados na barra de status:\n" << textosCortados.join(u'\n').toStdString();
+    EXPECT_TRUE(textosCortados.isEmpty()) << "textos cortados:\n" << textosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));

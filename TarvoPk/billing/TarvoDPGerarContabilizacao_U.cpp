@@ -10,6 +10,7 @@
 #include "data/nSQLDataSet.h"
 #include "contabil/nContabilizacaoDovra.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -87,12 +88,18 @@ private:
     // invoice's number. The posting of an invoice cancelled since, dated in
     // the period, is deleted; that of an invoice this run accounts again
     // (its date or amount corrected since) is replaced by the one written
-    // now. Any other posting, another module's above all, is kept.
+    // now. A template that names no invoice number leaves a posting of the
+    // earlier run itself: one of this integration's key whose history and
+    // complement are that template's (its text outside the fields; a
+    // template of fields alone tells nothing) is replaced by what this run
+    // writes. Any other
+    // posting, another module's above all, is kept.
     void ExcluirNotasAnteriores(const TnOrigemContab& origem)
     {
         auto& con = nDMConexao();
         QList<QRegularExpression> modelos;
-        const auto adicionarModelo = [&modelos](QString modelo) {
+        QList<std::pair<int, QRegularExpression>> semNumero; // history, complement
+        const auto adicionarModelo = [&modelos, &semNumero](const QVariant& historico, QString modelo) {
             if (!modelo.endsWith(u']')) modelo.chop(1);
             static const QRegularExpression macro(QStringLiteral("\\[[A-Za-z]+\\]"));
             QString padrao;
@@ -110,21 +117,31 @@ private:
                 de = m.capturedEnd();
             }
             padrao += QRegularExpression::escape(modelo.mid(de));
-            if (numero) modelos << QRegularExpression(QRegularExpression::anchoredPattern(padrao.trimmed()));
+            if (numero) {
+                modelos << QRegularExpression(QRegularExpression::anchoredPattern(padrao.trimmed()));
+                return;
+            }
+            QString texto = modelo;
+            texto.remove(macro);
+            if (texto.trimmed().size() >= 3 && !historico.isNull())
+                semNumero.append({historico.toInt(), QRegularExpression(QRegularExpression::anchoredPattern(padrao.trimmed()))});
         };
         {
-            QSqlQuery q = con.Executar(QStringLiteral("select COMPLHISTCTB from TABELACTBFIN where CODIGOESCRIT = ?"), {m_escrit});
-            while (q.next()) adicionarModelo(q.value(0).toString());
-            q = con.Executar(QStringLiteral("select COMPLHISTCTBCLIENTE from CFGESCRITORIO where CODIGOESCRIT = ?"), {m_escrit});
-            while (q.next()) adicionarModelo(q.value(0).toString());
+            QSqlQuery q = con.Executar(QStringLiteral("select CODIGOHISTCTB, COMPLHISTCTB from TABELACTBFIN where CODIGOESCRIT = ?"),
+                                       {m_escrit});
+            while (q.next()) adicionarModelo(q.value(0), q.value(1).toString());
+            q = con.Executar(QStringLiteral("select CODIGOHISTCTBCLIENTE, COMPLHISTCTBCLIENTE from CFGESCRITORIO where "
+                                            "CODIGOESCRIT = ?"),
+                             {m_escrit});
+            while (q.next()) adicionarModelo(q.value(0), q.value(1).toString());
         }
-        if (modelos.isEmpty()) return;
+        if (modelos.isEmpty() && semNumero.isEmpty()) return;
         // what this run writes, by complement
         QSet<QString> novos;
         for (const TnLancamentoContab& l : origem.Lancamentos.Itens()) novos.insert(l.Complemento.left(300).trimmed());
         QList<qint64> excluir;
         QSqlQuery q = con.Executar(
-            QStringLiteral("select CHAVELCTOCTB, COMPLHIST, DATALCTOCTB from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
+            QStringLiteral("select CHAVELCTOCTB, COMPLHIST, DATALCTOCTB, CODIGOHISTCTB from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
                            "CODIGOEMPRESA = ? and CODIGOESTAB = ? and CHAVEORIGEM = ? and exists (select 1 from "
                            "LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = "
                            "LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?)"),
@@ -132,15 +149,22 @@ private:
         QList<std::tuple<qint64, QString, QDate, int>> candidatos;
         while (q.next()) {
             const QString complemento = q.value(1).toString().trimmed();
+            bool casou = false;
             for (const QRegularExpression& r : modelos)
                 if (const QRegularExpressionMatch m = r.match(complemento); m.hasMatch()) {
                     candidatos.append({q.value(0).toLongLong(), complemento, q.value(2).toDate(), m.captured(1).toInt()});
+                    casou = true;
                     break;
                 }
+            const int historico = q.value(3).toInt();
+            if (!casou && std::any_of(semNumero.cbegin(), semNumero.cend(), [&](const auto& m) {
+                    return m.first == historico && m.second.match(complemento).hasMatch();
+                }))
+                excluir << q.value(0).toLongLong();
         }
         q.finish();
         const QDate inicio = m_chave.value(3).toDate(), fim = m_chave.value(4).toDate();
-        for (const auto& [chave, complemento, data, numero] : candidatos) {
+        for (const auto& [chave, complemento, data, numero] : std::as_const(candidatos)) {
             QSqlQuery n = con.Executar(QStringLiteral("select CANCELADANS, DATAEMISSAONS from SERVICONOTA where CODIGOESCRIT = ? "
                                                       "and NUMERONS = ?"),
                                        {m_escrit, numero});

@@ -113,7 +113,7 @@ void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
     // The header block.
     auto* bloco = new QGroupBox(QStringLiteral("Informações Prévias do Cliente"), grade->parentWidget());
     bloco->setObjectName(QStringLiteral("gbxInformacoes"));
-    bloco->setFixedHeight(85);
+    bloco->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* g = new QGridLayout(bloco);
     g->setVerticalSpacing(0);
     QFont negrito = bloco->font();
@@ -124,18 +124,20 @@ void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
         auto* r = new QLabel(QString::fromUtf8(rotulos[i]), bloco);
         r->setFont(negrito);
         r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        r->setFixedSize(120, 20);
+        r->setMinimumWidth(120);
         auto* v = new QLabel(bloco);
         v->setObjectName(QStringLiteral("lblValor%1").arg(i));
-        v->setFixedHeight(20);
         if (i == 3) v->setFont(negrito);
         g->addWidget(r, i, 0);
         g->addWidget(v, i, 1);
         valores << v;
     }
-    if (auto* caixa = qobject_cast<QBoxLayout*>(grade->parentWidget()->layout())) {
+    // Above the grid, in the layout that holds it (one nested in the window's).
+    for (QBoxLayout* caixa : grade->parentWidget()->findChildren<QBoxLayout*>()) {
         const int pos = caixa->indexOf(grade);
-        if (pos >= 0) caixa->insertWidget(pos, bloco);
+        if (pos < 0) continue;
+        caixa->insertWidget(pos, bloco);
+        break;
     }
     p->OnCabecalhoMudou = [p, valores] {
         const TTarvoDPPreviaCliente::TnCabecalho& c = p->Cabecalho();

@@ -153,9 +153,9 @@ const QString kIdChaveSai = QStringLiteral("(select CHAVEDUPLICATASAI from DUPLI
 // not exist yet.
 const QString kIdInserirEnt =
     QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
-                   "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
-                   "values (?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
-                   "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?)");
+                   "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT, "
+                   "CODIGOESCRITORIGEM, CODIGOPAGARCABORIGEM) values (?, ?, coalesce((select max(CHAVEDUPLICATAENT) from "
+                   "DUPLICATAENT where CODIGOEMPRESA = ? and CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?, ?)");
 const QString kIdInserirSai =
     QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
                    "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
@@ -846,9 +846,13 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         "D.CODIGOEMPRESA = DUPLICATAENTPARCELA.CODIGOEMPRESA and D.CODIGOPESSOA = DUPLICATAENTPARCELA.CODIGOPESSOA and "
         "D.CHAVEDUPLICATAENT = DUPLICATAENTPARCELA.CHAVEDUPLICATAENT and D.SERIEDUPLICATAENT is null and "
         "D.ORIGEMDADO = 3)");
+    // A header found by its number that has no payable recorded (an
+    // earlier version's) takes this one's.
     const QString sqlAtualizar = QStringLiteral("update DUPLICATAENT set DATALCTOFIS = ?, CODIGOESTAB = ?, INDTITULO = ?, "
-                                                "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where "
-                                                "CODIGOEMPRESA = ? and CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ")
+                                                "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ?, "
+                                                "CODIGOESCRITORIGEM = coalesce(CODIGOESCRITORIGEM, ?), CODIGOPAGARCABORIGEM = "
+                                                "coalesce(CODIGOPAGARCABORIGEM, ?) where CODIGOEMPRESA = ? and CODIGOPESSOA = ? "
+                                                "and CHAVEDUPLICATAENT = ")
                                  + kIdChaveEnt;
     const QString sqlExcluirParcela =
         QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
@@ -865,13 +869,17 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATA);
         const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA};
         const QVariant chaveLcto = r.CHAVELCTOFISENT > 0 ? QVariant(r.CHAVELCTOFISENT) : QVariant(QMetaType::fromType<qlonglong>());
+        const bool comOrigem = r.CODIGOESCRITORIGEM > 0 && r.CODIGOPAGARCABORIGEM > 0;
+        const QVariant escritOrigem = comOrigem ? QVariant(r.CODIGOESCRITORIGEM) : QVariant(QMetaType::fromType<int>());
+        const QVariant cabOrigem = comOrigem ? QVariant(r.CODIGOPAGARCABORIGEM) : QVariant(QMetaType::fromType<int>());
         FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA});
         FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
-                                                         r.DATAHORALCTOFIS, chaveLcto, r.CODIGOEMPRESA, r.CODIGOPESSOA}
+                                                         r.DATAHORALCTOFIS, chaveLcto, escritOrigem, cabOrigem,
+                                                         r.CODIGOEMPRESA, r.CODIGOPESSOA}
                                                 + cabecalho);
         FBlocoComandoSQL->Add(kIdInserirEnt, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
                                               r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
-                                              r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto});
+                                              r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, escritOrigem, cabOrigem});
         FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMEROPARCELA} + cabecalho);
         FBlocoComandoSQL->Add(sqlInserirParcela,
                               QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
@@ -915,6 +923,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
     TnLinhas linhas = Ler(
         QStringLiteral("select distinct ES.CODIGOEMPRESA, ES.CODIGOESTAB, CG.FORMADUPLICATAPARCELA, PF.INSCFEDERAL, "
                        "PF.CODIGOPESSOAFIN, cast(0 as integer) CODIGOPESSOA, %1, PC.SERIENF, PC.NUMERONF, PC.ESPECIENF, "
+                       "PG.CODIGOESCRIT CODIGOESCRITCP, PG.CODIGOPAGARCAB CODIGOPAGARCABCP, "
                        "PG.PARCELAPAG NUMEROPARCELA, PG.DATALANCAMENTOPAG DATAEMISSAOCP, PG.DATAVENCIMENTOPAG DATAVCTOCP, "
                        "PG.VALORPAG VALORCP, VE.SIGLAESTADO from DOVRACONTAPAGAR PG join DOVRACONTAPAGARCAB PC on "
                        "PC.CODIGOESCRIT = PG.CODIGOESCRIT and PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB join ESCRITORIO ES on "
@@ -950,8 +959,27 @@ void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
         r.CODIGOUSUARIO = m_usuario;
         r.DATAHORALCTOFIS = m_agora;
         r.NUMEROPARCELA = NumeroParcela(idI(l, "FORMADUPLICATAPARCELA"), idI(l, "NUMEROPARCELA"));
+        r.CODIGOESCRITORIGEM = idI(l, "CODIGOESCRITCP");
+        r.CODIGOPAGARCABORIGEM = idI(l, "CODIGOPAGARCABCP");
         lista.append(r);
-        documentos.append({r.CODIGOEMPRESA, r.CODIGOPESSOA, idI(l, "CODIGOPESSOAFIN"), r.NUMERODUPLICATA});
+        documentos.append({r.CODIGOEMPRESA, r.CODIGOPESSOA, idI(l, "CODIGOPESSOAFIN"), r.NUMERODUPLICATA,
+                           r.CODIGOESCRITORIGEM, r.CODIGOPAGARCABORIGEM});
+    }
+    {
+        // Payables of one person that share a number are written on one
+        // duplicate: it records none of them.
+        QHash<QString, int> origemPorNumero;
+        QSet<QString> repetidos;
+        for (const TnInsDuplicataEnt& r : std::as_const(lista)) {
+            const QString chave = idChave({idN(r.CODIGOEMPRESA), idN(r.CODIGOPESSOA), r.NUMERODUPLICATA});
+            const auto it = origemPorNumero.constFind(chave);
+            if (it == origemPorNumero.constEnd()) origemPorNumero.insert(chave, r.CODIGOPAGARCABORIGEM);
+            else if (*it != r.CODIGOPAGARCABORIGEM) repetidos.insert(chave);
+        }
+        if (!repetidos.isEmpty())
+            for (TnInsDuplicataEnt& r : lista)
+                if (repetidos.contains(idChave({idN(r.CODIGOEMPRESA), idN(r.CODIGOPESSOA), r.NUMERODUPLICATA})))
+                    r.CODIGOESCRITORIGEM = r.CODIGOPAGARCABORIGEM = 0;
     }
     if (!documentos.isEmpty()) MoverJaIntegradas(documentos);
     if (!lista.isEmpty()) {
@@ -977,7 +1005,8 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
     ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Pagamentos..."));
     TnLinhas linhas = Ler(
         QStringLiteral("select distinct ES.CODIGOEMPRESA, ES.CODIGOESTAB, CG.FORMADUPLICATAPARCELA, PG.CODIGOPESSOAFIN, "
-                       "PF.INSCFEDERAL, cast(0 as integer) CODIGOPESSOA, PB.CODIGOPAGBAIXA SEQCP, %1, "
+                       "PF.INSCFEDERAL, cast(0 as integer) CODIGOPESSOA, PB.CODIGOPAGBAIXA SEQCP, %1, PB.CODIGOESCRIT CODIGOESCRITCP, "
+                       "PB.CODIGOPAGARCAB CODIGOPAGARCABCP, "
                        "PB.DATALANCAMENTOBAIXA DATAPGTOCP, PB.VALORBAIXA VALORPGTOCP, PB.VALORJUROBAIXA JUROPGTOCP, "
                        "PB.VALORMULTABAIXA MULTAPGTOCP, PB.VALORDESCBAIXA DESCONTOPGTOCP, VE.SIGLAESTADO, PG.PARCELAPAG "
                        "NUMEROPARCELA from DOVRACONTAPAGARBAIXA PB join DOVRACONTAPAGAR PG on PG.CODIGOESCRIT = "
@@ -1001,7 +1030,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
         QList<TnIdDocEnt> documentos;
         for (const TnLinha l : linhas)
             documentos.append({idI(l, "CODIGOEMPRESA"), idI(l, "CODIGOPESSOA"), idI(l, "CODIGOPESSOAFIN"),
-                               NumeroDocumento(idT(l, "NUMERODCTOCP"))});
+                               NumeroDocumento(idT(l, "NUMERODCTOCP")), idI(l, "CODIGOESCRITCP"), idI(l, "CODIGOPAGARCABCP")});
         if (!documentos.isEmpty()) MoverJaIntegradas(documentos);
         if (m_movidas > 0) CarregarParcelasEnt();
     }
@@ -1427,8 +1456,9 @@ void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
 namespace {
 
 // The integrated header (company, key) under person `de` given to person
-// `para` with its instalments and payments, under a key of its own there.
-void moverCabecalhoEnt(int empresa, int de, int chave, int para)
+// `para` with its instalments and payments, under a key of its own there
+// (returned).
+int moverCabecalhoEnt(int empresa, int de, int chave, int para)
 {
     auto& con = nDMConexao();
     QSqlQuery q = con.Executar(QStringLiteral("select coalesce(max(CHAVEDUPLICATAENT), 0) + 1 from DUPLICATAENT where "
@@ -1441,6 +1471,7 @@ void moverCabecalhoEnt(int empresa, int de, int chave, int para)
                                     "CODIGOPESSOA = ? and CHAVEDUPLICATAENT = ?")
                          .arg(QLatin1String(tabela)),
                      {para, nova, empresa, de, chave});
+    return nova;
 }
 
 // The incoming duplicates already integrated of the payables of supplier
@@ -1552,7 +1583,7 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
             const TnCondicao porNumero = CondicaoEmLista(QStringLiteral("NUMERODUPLICATAENT"), it.value().mid(de, 500));
             QSqlQuery q = con.Executar(QStringLiteral("select CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT from "
                                                       "DUPLICATAENT where CODIGOEMPRESA = ? and SERIEDUPLICATAENT is null and "
-                                                      "ORIGEMDADO = 3 and ")
+                                                      "ORIGEMDADO = 3 and CODIGOPAGARCABORIGEM is null and ")
                                            + porNumero.Sql + QStringLiteral(" order by CODIGOPESSOA, CHAVEDUPLICATAENT"),
                                        QVariantList{it.key()} + porNumero.Valores);
             while (q.next())
@@ -1600,6 +1631,112 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
         }
     }
     return movidas;
+}
+
+// A header found by the payable it recorded, put where its payable stands
+// now: another person, another number or both.
+struct TnIdSeguida {
+    int Fin = 0;
+    int Cab = 0;
+    int De = 0;
+    int Para = 0;
+    QString NumeroDe, NumeroPara;
+};
+
+// The payables of `docs` already integrated that recorded their payable
+// (office and payable header), found by it whatever number or person they
+// stand under: each header that stands under another person or number than
+// its payable's now is moved there (with its instalments and payments,
+// renumbered), so that the integration updates it instead of writing the
+// payable again. A place already taken by another duplicate of that number
+// (one not moved away by this run) refuses the run, nothing written. Runs
+// in the caller's transaction, under the lock of the headers' keys.
+QList<TnIdSeguida> seguirOrigemEnt(const QList<TnIdDocEnt>& docs)
+{
+    auto& con = nDMConexao();
+    // company and office -> the payable headers of the run
+    QHash<QPair<int, int>, QList<qint64>> cabs;
+    QHash<QString, const TnIdDocEnt*> porOrigem;
+    for (const TnIdDocEnt& d : docs) {
+        if (d.Pessoa <= 0 || d.Escrit <= 0 || d.Cab <= 0) continue;
+        const QString chave = idChave({idN(d.Empresa), idN(d.Escrit), idN(d.Cab)});
+        if (porOrigem.contains(chave)) continue;
+        porOrigem.insert(chave, &d);
+        cabs[{d.Empresa, d.Escrit}] << d.Cab;
+    }
+    struct TnMover {
+        const TnIdDocEnt* Doc = nullptr;
+        int Empresa = 0, Pessoa = 0, Chave = 0;
+        QString Numero;
+    };
+    QList<TnMover> mover;
+    QSet<QString> saem; // company, person, key of the headers moved
+    for (auto it = cabs.cbegin(); it != cabs.cend(); ++it)
+        for (qsizetype de = 0; de < it.value().size(); de += 500) {
+            const TnCondicao porCab = CondicaoEmLista(QStringLiteral("CODIGOPAGARCABORIGEM"), it.value().mid(de, 500));
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, CODIGOPAGARCABORIGEM from "
+                               "DUPLICATAENT where CODIGOEMPRESA = ? and CODIGOESCRITORIGEM = ? and ")
+                    + porCab.Sql
+                    + QStringLiteral(" and SERIEDUPLICATAENT is null and ORIGEMDADO = 3 order by CODIGOPAGARCABORIGEM, "
+                                     "CHAVEDUPLICATAENT"),
+                QVariantList{it.key().first, it.key().second} + porCab.Valores);
+            QSet<int> vistos;
+            while (q.next()) {
+                const int cab = q.value(3).toInt();
+                if (vistos.contains(cab)) continue; // the lowest key stands for the payable
+                vistos.insert(cab);
+                const TnIdDocEnt* d = porOrigem.value(idChave({idN(it.key().first), idN(it.key().second), idN(cab)}));
+                if (!d) continue;
+                const int pessoa = q.value(0).toInt();
+                const QString numero = q.value(2).toString();
+                if (pessoa == d->Pessoa && numero == d->Numero) continue;
+                mover.append({d, it.key().first, pessoa, q.value(1).toInt(), numero});
+                saem.insert(idChave({idN(it.key().first), idN(pessoa), idN(q.value(1).toInt())}));
+            }
+        }
+    // Where each goes must be free: no other duplicate of that number under
+    // that person (of any origin), unless it is moved away too, nor two
+    // moved there.
+    QSet<QString> destinos;
+    for (const TnMover& m : mover) {
+        const QString destino = idChave({idN(m.Empresa), idN(m.Doc->Pessoa), m.Doc->Numero});
+        int outra = destinos.contains(destino) ? -1 : 0;
+        destinos.insert(destino);
+        if (outra == 0) {
+            QSqlQuery o = con.Executar(QStringLiteral("select CHAVEDUPLICATAENT from DUPLICATAENT where CODIGOEMPRESA = ? and "
+                                                      "CODIGOPESSOA = ? and NUMERODUPLICATAENT = ? and SERIEDUPLICATAENT is "
+                                                      "null order by CHAVEDUPLICATAENT"),
+                                       {m.Empresa, m.Doc->Pessoa, m.Doc->Numero});
+            while (outra == 0 && o.next())
+                if (!saem.contains(idChave({idN(m.Empresa), idN(m.Doc->Pessoa), idN(o.value(0).toInt())})))
+                    outra = o.value(0).toInt();
+        }
+        if (outra != 0)
+            throw EnException(QStringLiteral("Fornecedor nº %1: a duplicata nº %2 já integrada da conta a pagar nº %3 (empresa "
+                                             "%4, pessoa nº %5) não pode passar para o nº %6 da pessoa nº %7, que já tem "
+                                             "outra duplicata desse número; corrija o número de um dos documentos. Nada foi "
+                                             "gravado.")
+                                  .arg(m.Doc->Fin)
+                                  .arg(m.Numero.trimmed())
+                                  .arg(m.Doc->Cab)
+                                  .arg(m.Empresa)
+                                  .arg(m.Pessoa)
+                                  .arg(m.Doc->Numero.trimmed())
+                                  .arg(m.Doc->Pessoa));
+    }
+    QList<TnIdSeguida> seguidas;
+    for (const TnMover& m : mover) {
+        const int chave = m.Pessoa == m.Doc->Pessoa ? m.Chave : moverCabecalhoEnt(m.Empresa, m.Pessoa, m.Chave, m.Doc->Pessoa);
+        if (m.Numero != m.Doc->Numero)
+            for (const char* tabela : {"DUPLICATAENT", "DUPLICATAENTPARCELA", "DUPLICATAENTPGTO"})
+                con.Executar(QStringLiteral("update %1 set NUMERODUPLICATAENT = ? where CODIGOEMPRESA = ? and CODIGOPESSOA = ? "
+                                            "and CHAVEDUPLICATAENT = ?")
+                                 .arg(QLatin1String(tabela)),
+                             {m.Doc->Numero, m.Empresa, m.Doc->Pessoa, chave});
+        seguidas.append({m.Doc->Fin, m.Doc->Cab, m.Pessoa, m.Doc->Pessoa, m.Numero.trimmed(), m.Doc->Numero.trimmed()});
+    }
+    return seguidas;
 }
 
 } // namespace
@@ -1651,16 +1788,27 @@ void TTarvoDpIntegrarDuplicatas::MoverJaIntegradas(const QList<TnIdDocEnt>& docu
 {
     auto& con = nDMConexao();
     QList<TnIdMovida> movidas;
+    QList<TnIdSeguida> seguidas;
     con.StartTransaction();
     try {
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
+        seguidas = seguirOrigemEnt(documentos);
         movidas = recolherDuplicatasEnt(documentos);
         con.Commit();
     } catch (...) {
         con.RollBack();
         throw;
     }
-    m_movidas += int(movidas.size());
+    m_movidas += int(seguidas.size() + movidas.size());
+    for (const TnIdSeguida& m : seguidas) {
+        QStringList onde;
+        if (m.NumeroDe != m.NumeroPara) onde << QStringLiteral("do nº %1 para o nº %2").arg(m.NumeroDe, m.NumeroPara);
+        if (m.De != m.Para) onde << QStringLiteral("da pessoa nº %1 para a pessoa nº %2").arg(m.De).arg(m.Para);
+        Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: duplicata já integrada da conta a pagar nº %2 passada %3.")
+                            .arg(m.Fin)
+                            .arg(m.Cab)
+                            .arg(onde.join(QStringLiteral(" e "))));
+    }
     for (const TnIdMovida& m : movidas)
         Msg(ntMsgAviso, QStringLiteral("Fornecedor nº %1: duplicata nº %2 já integrada passada da pessoa nº %3 para a pessoa nº %4.")
                             .arg(m.Fin)

@@ -39,6 +39,11 @@ struct TnInsDuplicata {
 };
 struct TnInsDuplicataEnt : TnInsDuplicata {
     qint64 CHAVELCTOFISENT = 0;
+    // The payable it is written from (office and payable header), kept on
+    // the duplicate; 0 for none (the office's own receivables, or a
+    // supplier's payables that share the number in the run).
+    int CODIGOESCRITORIGEM = 0;
+    int CODIGOPAGARCABORIGEM = 0;
 };
 struct TnInsDuplicataSai : TnInsDuplicata {
     QString CHAVELCTOFISSAI;
@@ -73,12 +78,15 @@ struct TnInsDuplicataSaiPgto : TnInsDuplicataPgto {
 
 // The key by which a document is matched with its fiscal posting.
 // A payable about to be integrated: its company, the person its supplier
-// stands for now, the supplier and the number as stored.
+// stands for now, the supplier and the number as stored; its office and
+// payable header (0 for none: the office's own receivables).
 struct TnIdDocEnt {
     int Empresa = 0;
     int Pessoa = 0;
     int Fin = 0;
     QString Numero;
+    int Escrit = 0;
+    int Cab = 0;
 };
 
 struct TnRecLctoFis {
@@ -121,8 +129,10 @@ public:
     int VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado);
     int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
     // The payables of `documentos` already integrated under another person
-    // than their supplier's now, moved under it in a transaction of their
-    // own, each said in the run's messages.
+    // or number than their supplier's and document's now, moved under them
+    // in a transaction of their own, each said in the run's messages: first
+    // those that recorded their payable, found by it; then those of an
+    // earlier version that did not, found by their number.
     void MoverJaIntegradas(const QList<TnIdDocEnt>& documentos);
     // The integrated incoming instalments read again (FChaveDuplicataEntParcela).
     void CarregarParcelasEnt();

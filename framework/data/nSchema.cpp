@@ -61,6 +61,32 @@ QStringList arquivosDe(const QDir& raiz, const QString& biblioteca)
     return QDir(raiz.filePath(biblioteca)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
+// The files of a library's folder that take the place of an earlier file of
+// it (a first line "-- in place of: NNN_name.sql"), keyed by the file they
+// replace. Such a file runs where the one it replaces would, on a database
+// that has not taken that one, and both are recorded; a database that took
+// the earlier file records the later one without running it.
+QHash<QString, QString> substitutosDe(const QDir& raiz, const QString& biblioteca, const QStringList& arquivos)
+{
+    static const QRegularExpression kEmLugarDe(QStringLiteral("^--[ \\t]*in place of:[ \\t]*(\\S+\\.sql)[ \\t]*\\r?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> r;
+    for (const QString& nome : arquivos) {
+        QFile f(QDir(raiz.filePath(biblioteca)).filePath(nome));
+        if (!f.open(QIODevice::ReadOnly)) continue; // refused with its name when it is due
+        const QRegularExpressionMatch m = kEmLugarDe.match(QString::fromUtf8(f.readLine()));
+        if (!m.hasMatch()) continue;
+        const QString substituido = m.captured(1);
+        const QString rotulo = biblioteca + u'/' + nome;
+        if (substituido >= nome || !arquivos.contains(substituido) || r.contains(substituido))
+            throw EnException(QStringLiteral("O arquivo de esquema '%1' toma o lugar de '%2', que não é um arquivo anterior "
+                                             "da biblioteca ou já tem quem o substitua")
+                                  .arg(rotulo, substituido));
+        r.insert(substituido, nome);
+    }
+    return r;
+}
+
 void criarTabelaVersao(TnDMConexao& con, const QString& nome)
 {
     con.Executar(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (BIBLIOTECA VARCHAR(60) NOT NULL, "
@@ -202,15 +228,37 @@ QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigir
     QStringList feitos;
     bool passou = false;
     for (const QString& biblioteca : bibliotecas) {
-        for (const QString& nome : arquivosDe(dir, biblioteca)) {
+        const QStringList arquivos = arquivosDe(dir, biblioteca);
+        const QHash<QString, QString> substitutos = substitutosDe(dir, biblioteca, arquivos);
+        QHash<QString, QString> substituidos; // a file taking another's place -> the file it replaces
+        for (auto it = substitutos.cbegin(); it != substitutos.cend(); ++it) substituidos.insert(it.value(), it.key());
+        for (const QString& nome : arquivos) {
             if (passou) break;
-            const QString rotulo = biblioteca + u'/' + nome;
-            passou = rotulo == ultimo;
+            passou = biblioteca + u'/' + nome == ultimo;
             if (aplicados.contains({biblioteca, nome})) continue;
-            QFile f(QDir(dir.filePath(biblioteca)).filePath(nome));
-            if (!f.open(QIODevice::ReadOnly))
-                throw EnException(QStringLiteral("Não foi possível ler o arquivo de esquema '%1'").arg(rotulo));
-            const QStringList comandos = Comandos(QString::fromUtf8(f.readAll()), con.TipoBanco());
+            // The file whose statements run (none: the work was done by the
+            // file it replaces) and the files recorded with it.
+            QString executado = nome;
+            QStringList registrados{nome};
+            if (substitutos.contains(nome)) {
+                const QString substituto = substitutos.value(nome);
+                if (aplicados.contains({biblioteca, substituto}))
+                    executado.clear();
+                else {
+                    executado = substituto;
+                    registrados << substituto;
+                }
+            } else if (substituidos.contains(nome) && aplicados.contains({biblioteca, substituidos.value(nome)})) {
+                executado.clear();
+            }
+            const QString rotulo = biblioteca + u'/' + (executado.isEmpty() ? nome : executado);
+            QStringList comandos;
+            if (!executado.isEmpty()) {
+                QFile f(QDir(dir.filePath(biblioteca)).filePath(executado));
+                if (!f.open(QIODevice::ReadOnly))
+                    throw EnException(QStringLiteral("Não foi possível ler o arquivo de esquema '%1'").arg(rotulo));
+                comandos = Comandos(QString::fromUtf8(f.readAll()), con.TipoBanco());
+            }
 
             con.StartTransaction();
             QString emExecucao;
@@ -220,15 +268,18 @@ QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigir
                     con.Executar(cmd);
                 }
                 emExecucao = QStringLiteral("insert into SCHEMA_VERSAO");
-                con.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
-                             QVariantList{biblioteca, nome, QDateTime::currentDateTime()});
+                const QDateTime agora = QDateTime::currentDateTime();
+                for (const QString& r : registrados)
+                    con.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
+                                 QVariantList{biblioteca, r, agora});
                 con.Commit();
             } catch (const EnException& e) {
                 try { con.RollBack(); } catch (...) {}
                 throw EnDatabaseError(QStringLiteral("Falha ao aplicar o arquivo de esquema '%1' no comando:\n%2\n%3")
                                           .arg(rotulo, emExecucao, e.Message()));
             }
-            feitos << rotulo;
+            for (const QString& r : registrados) aplicados.insert({biblioteca, r});
+            if (!executado.isEmpty()) feitos << rotulo;
         }
     }
     if (dir.exists()) verificarReferencias(con, raiz, bancoNovo, !feitos.isEmpty());

@@ -23,6 +23,10 @@ public:
     // is first brought to the per-library layout: each of its rows goes to
     // the library whose folder holds that file name now (the first in
     // library order; none: an empty library name), so nothing runs again.
+    // A file whose first line is "-- in place of: NNN_name.sql" takes the
+    // place of that earlier file of its library: on a database that has
+    // not taken the earlier file it runs where that one would and both are
+    // recorded; on one that took it, it is recorded without running.
     // With `ate`, only the files up to and including the first whose
     // "library/file" begins with it (a database left as an earlier version
     // of the program left it); a text that begins no file raises.

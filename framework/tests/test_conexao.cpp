@@ -1242,6 +1242,79 @@ TEST_F(TesteSchemaPasta, AteUmArquivoOsSeguintesEsperam)
     EXPECT_EQ(Contar(QStringLiteral("TST_SCH_C")), 0);
 }
 
+// A file that takes the place of an earlier one ("-- in place of:") runs
+// where that one would on a database that has not taken it, and both are
+// recorded; a database that took the earlier file records the later one
+// without running it; the later file never runs twice.
+TEST_F(TesteSchemaPasta, ArquivoEmLugarDeOutroSoOndeEsteNaoRodou)
+{
+    const QString lib = QStringLiteral("tst_h3_lib");
+    auto& c = nDMConexao();
+    auto ids = [this](const char* tabela) {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ID from %1 order by ID").arg(QLatin1String(tabela)));
+        while (q.next()) r << q.value(0).toString();
+        return r.join(u',');
+    };
+    auto rotulos = [&lib](std::initializer_list<const char*> nomes) {
+        QStringList r;
+        for (const char* n : nomes) r << lib + u'/' + QLatin1String(n);
+        return r;
+    };
+    const QString lugar = QStringLiteral("-- in place of: 002_b.sql\n-- the same work, done otherwise\n"
+                                         "INSERT INTO TST_SCH_A (ID) VALUES (4);\n");
+    escrever(lib, QStringLiteral("001_a.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));
+    escrever(lib, QStringLiteral("002_b.sql"), QStringLiteral("INSERT INTO TST_SCH_A (ID) VALUES (2);\n"));
+    // what 003 copies tells whether 004 ran before it
+    escrever(lib, QStringLiteral("003_c.sql"),
+             QStringLiteral("CREATE TABLE TST_SCH_B (ID INTEGER);\nINSERT INTO TST_SCH_B SELECT ID FROM TST_SCH_A;\n"));
+
+    // A database that took 002 before 004 existed: 004 recorded, not run.
+    EXPECT_EQ(c.AtualizarSchema(m_pasta), rotulos({"001_a.sql", "002_b.sql", "003_c.sql"}));
+    escrever(lib, QStringLiteral("004_d.sql"), lugar);
+    EXPECT_TRUE(c.AtualizarSchema(m_pasta).isEmpty());
+    EXPECT_EQ(ids("TST_SCH_A"), QStringLiteral("2"));
+    EXPECT_EQ(versoes(), rotulos({"001_a.sql", "002_b.sql", "003_c.sql", "004_d.sql"}));
+    EXPECT_TRUE(c.AtualizarSchema(m_pasta).isEmpty());
+    EXPECT_EQ(ids("TST_SCH_A"), QStringLiteral("2"));
+
+    // A database that has not taken 002: 004 runs in its place (up to 002
+    // as well), once, before 003; 002 never runs.
+    limpar();
+    EXPECT_EQ(TnSchema::Aplicar(c, m_pasta, true, lib + QStringLiteral("/002")), rotulos({"001_a.sql", "004_d.sql"}));
+    EXPECT_EQ(versoes(), rotulos({"001_a.sql", "002_b.sql", "004_d.sql"}));
+    EXPECT_EQ(c.AtualizarSchema(m_pasta), rotulos({"003_c.sql"}));
+    EXPECT_EQ(ids("TST_SCH_A"), QStringLiteral("4"));
+    EXPECT_EQ(ids("TST_SCH_B"), QStringLiteral("4"));
+    EXPECT_EQ(versoes(), rotulos({"001_a.sql", "002_b.sql", "003_c.sql", "004_d.sql"}));
+    EXPECT_TRUE(c.AtualizarSchema(m_pasta).isEmpty());
+    EXPECT_EQ(ids("TST_SCH_A"), QStringLiteral("4"));
+
+    // A file failing in the other's place is named and leaves neither recorded.
+    limpar();
+    escrever(lib, QStringLiteral("004_d.sql"), QStringLiteral("-- in place of: 002_b.sql\nINSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1);\n"));
+    const QString msg = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    EXPECT_TRUE(msg.contains(lib + QStringLiteral("/004_d.sql"))) << msg.toStdString();
+    EXPECT_EQ(versoes(), rotulos({"001_a.sql"}));
+
+    // Only an earlier file of the library may be replaced, by one file.
+    for (const char* alvo : {"005_e.sql", "004_d.sql", "009_nao_existe.sql"}) {
+        SCOPED_TRACE(alvo);
+        limpar();
+        escrever(lib, QStringLiteral("004_d.sql"), QStringLiteral("-- in place of: %1\n").arg(QLatin1String(alvo)));
+        escrever(lib, QStringLiteral("005_e.sql"), QStringLiteral("SELECT 1;\n"));
+        const QString recusa = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
+        EXPECT_TRUE(recusa.contains(lib + QStringLiteral("/004_d.sql"))) << recusa.toStdString();
+        EXPECT_TRUE(versoes().isEmpty());
+    }
+    limpar();
+    escrever(lib, QStringLiteral("004_d.sql"), lugar);
+    escrever(lib, QStringLiteral("005_e.sql"), QStringLiteral("-- in place of: 002_b.sql\n"));
+    const QString dois = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    EXPECT_TRUE(dois.contains(lib + QStringLiteral("/005_e.sql"))) << dois.toStdString();
+    EXPECT_TRUE(versoes().isEmpty());
+}
+
 TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
 {
     escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("001_ok.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));

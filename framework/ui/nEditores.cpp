@@ -540,11 +540,14 @@ void nSelecionarAoEntrar(QLineEdit* editor, bool tambemNoClique)
     if (tambemNoClique) editor->setProperty(kSelecionarNoClique, true);
 }
 
+// A grid that never scrolls sideways keeps no room for the bar.
 void nTresLinhasAoMenos(QTableView* grade)
 {
     if (!grade) return;
     const int altura = grade->horizontalHeader()->sizeHint().height() + 3 * grade->verticalHeader()->defaultSectionSize()
-                       + grade->horizontalScrollBar()->sizeHint().height() + 2 * grade->frameWidth();
+                       + (grade->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0 : grade->horizontalScrollBar()->sizeHint().height())
+                       + 2 * grade->frameWidth();
     grade->setMinimumHeight(std::max(grade->minimumHeight(), altura));
 }
 

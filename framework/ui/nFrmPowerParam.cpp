@@ -1028,7 +1028,6 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     if (m_grade || !ds) return;
     m_grade = new TnGradeProcesso(this);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
-    nTresLinhasAoMenos(m_grade);
     m_grade->setToolTip(dica);
     auto* fonte = new TnDataSetModel(ds, opcoes.SomenteAlterar, m_grade);
     auto* proxy = new TnTitulosGrade(fonte, std::move(titulo), opcoes.Destacar, opcoes.Cabecalho, m_grade);
@@ -1090,6 +1089,8 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     paleta.setColor(QPalette::AlternateBase, QColor(0xE2, 0xE2, 0xE2));
     m_grade->setPalette(paleta);
     nAjustarColunasAoConteudo(m_grade);
+    // measured with its columns' captions (the header's height is theirs)
+    nTresLinhasAoMenos(m_grade);
     m_rodape = new QLabel(this);
     m_rodape->setObjectName(QStringLiteral("nRodape"));
     if (!opcoes.TituloPagina.isEmpty()) {
@@ -1163,6 +1164,10 @@ QAbstractItemView* DefinirPainelDetalhe(QAbstractItemView* grade, TnClientDataSe
     det->setEditTriggers(QAbstractItemView::NoEditTriggers);
     det->setSelectionBehavior(QAbstractItemView::SelectRows);
     det->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Its few columns share the width: no scroll bar under them, three
+    // rows in sight whatever the page leaves it.
+    det->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nTresLinhasAoMenos(det);
     if (auto* caixa = qobject_cast<QBoxLayout*>(g->parentWidget()->layout())) {
         const int pos = caixa->indexOf(g);
         caixa->insertWidget(pos < 0 ? -1 : pos + 1, det, 1);

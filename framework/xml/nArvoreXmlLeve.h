@@ -80,6 +80,17 @@ public:
         if (!m_elementos.empty()) paraCadaTexto(Raiz, nullptr, f);
     }
 
+    // Walks what the last writing wrote, in document order: for each
+    // element v.Abrir(name), v.Atributo(name, value) for each of its
+    // attributes, v.Texto(text) when it has one (as written: its marks
+    // taken out, a character a document cannot hold a blank), its elements,
+    // then v.Fechar().
+    template <class V>
+    void ParaCadaEscrito(V& v) const
+    {
+        if (!m_elementos.empty() && m_elementos.front().escrito) paraCadaEscrito(Raiz, v);
+    }
+
 private:
     struct TElemento {
         TElemento(const char* n, int t) : nome(n), tamanho(t) {}
@@ -102,6 +113,8 @@ private:
         if (!filhos) f(e.nome, pai, e.texto);
         return true;
     }
+    template <class V>
+    void paraCadaEscrito(TNo no, V& v) const;
     struct TAtributo {
         const char* nome;
         int tamanho;
@@ -125,3 +138,15 @@ private:
     std::vector<TElemento> m_elementos;
     std::vector<TAtributo> m_atributos;
 };
+
+template <class V>
+void TnArvoreXmlLeve::paraCadaEscrito(TNo no, V& v) const
+{
+    const TElemento& e = m_elementos[size_t(no)];
+    v.Abrir(e.nome);
+    for (int a = e.atributos; a >= 0; a = m_atributos[size_t(a)].proximo) v.Atributo(m_atributos[size_t(a)].nome, m_atributos[size_t(a)].valor);
+    if (!e.texto.isEmpty()) v.Texto(e.texto);
+    for (TNo c = e.primeiro; c >= 0; c = m_elementos[size_t(c)].proximo)
+        if (m_elementos[size_t(c)].escrito) paraCadaEscrito(c, v);
+    v.Fechar();
+}

@@ -1,4 +1,5 @@
 #include "xml/nValidadorXsd.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "xml/nXmlInterno.h"
 #include "xml/nXmlUtils.h"
 #include "xml/nXMLDocument.h"
@@ -746,6 +747,168 @@ bool irmaoComNome(xmlNodePtr no, const QStringList& nomes)
 
 } // namespace
 
+namespace {
+
+// The schema the element `raiz` standing alone is validated by: the file's
+// own for a global declaration of its name, else one that declares it with
+// the one named type its local declarations give it (inside `pai`, told
+// apart by its first child).
+xmlSchemaPtr esquemaDaRaiz(const TnTamanhosXsd& t, const QString& arquivoXsd, const QString& raiz,
+                           const std::optional<QString>& nsRaiz, const QString& pai, const QString& primeiroFilho)
+{
+    // An element the check cannot place is not let through unchecked.
+    if (t.global(raiz) || !nsRaiz) {
+        if (!t.global(raiz))
+            throw EnException(QStringLiteral("o esquema %1 não declara o elemento '%2'").arg(QFileInfo(arquivoXsd).fileName(), raiz));
+        return esquemaDe(arquivoXsd);
+    }
+    const QString tipo = t.tipoComplexo(raiz, pai, primeiroFilho);
+    if (tipo.isEmpty())
+        throw EnException(QStringLiteral("o esquema %1 não dá um tipo único ao elemento '%2'%3")
+                              .arg(QFileInfo(arquivoXsd).fileName(), raiz,
+                                   pai.isEmpty() ? QString() : QStringLiteral(" em '%1'").arg(pai)));
+    const auto [arquivoTipo, nsTipo] = t.ArquivoTipo.value(tipo);
+    return esquemaDoElemento(raiz, *nsRaiz, tipo, arquivoTipo, nsTipo);
+}
+
+// A validation context per compiled schema and thread, made once: an RPS
+// after another is validated without making one again.
+struct TContextosValidacao {
+    QHash<xmlSchemaPtr, xmlSchemaValidCtxtPtr> contextos;
+    TContextosValidacao() = default;
+    TContextosValidacao(const TContextosValidacao&) = delete;
+    TContextosValidacao& operator=(const TContextosValidacao&) = delete;
+    ~TContextosValidacao()
+    {
+        for (xmlSchemaValidCtxtPtr c : std::as_const(contextos)) xmlSchemaFreeValidCtxt(c);
+    }
+};
+
+xmlSchemaValidCtxtPtr contextoDe(xmlSchemaPtr esquema)
+{
+    thread_local TContextosValidacao cache;
+    xmlSchemaValidCtxtPtr& c = cache.contextos[esquema];
+    if (!c) c = xmlSchemaNewValidCtxt(esquema);
+    return c;
+}
+
+// The problems of `elemento` (in its document) against `esquema`.
+QList<TnProblemaEstruturaXsd> validarNo(xmlSchemaPtr esquema, xmlNodePtr elemento)
+{
+    QList<TErroElemento> erros;
+    xmlSchemaValidCtxtPtr vctx = contextoDe(esquema);
+    xmlSchemaSetValidStructuredErrors(vctx, coletarErro, &erros);
+    xmlSchemaValidateOneElement(vctx, elemento);
+    xmlSchemaSetValidStructuredErrors(vctx, nullptr, nullptr);
+
+    static const QRegularExpression rxElemento(QStringLiteral("^Element '([^']+)'(?:, attribute '([^']+)')?"));
+    static const QRegularExpression rxAtributo(QStringLiteral("attribute '([^']+)'"));
+    QList<TnProblemaEstruturaXsd> r;
+    for (const auto& [codigo, mensagem, no] : std::as_const(erros)) {
+        TnProblemaEstruturaXsd p;
+        p.Mensagem = mensagem;
+        const QRegularExpressionMatch m = rxElemento.match(mensagem);
+        p.Elemento = localDaMensagem(m.captured(1));
+        p.Atributo = localDaMensagem(m.captured(2));
+        p.Esperados = nomesEsperados(mensagem);
+        if (codigo == XML_SCHEMAV_ELEMENT_CONTENT || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4) {
+            if (mensagem.contains(QStringLiteral("Missing child"))) {
+                // The signature goes in when the lot is signed.
+                if (p.Esperados == QStringList{QStringLiteral("Signature")}) continue;
+                p.Regra = TnEstruturaXsd::FaltaElemento;
+            } else if (no && no->type == XML_ELEMENT_NODE && !p.Esperados.isEmpty() && !irmaoComNome(no, p.Esperados)
+                       && no->parent && no->parent->type == XML_ELEMENT_NODE) {
+                // Where a required element is expected and is nowhere in the
+                // element: it is missing, not out of order.
+                p.Regra = TnEstruturaXsd::FaltaElemento;
+                p.Elemento = Q(no->parent->name);
+            } else {
+                p.Regra = TnEstruturaXsd::ForaDeOrdem;
+            }
+        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_4) {
+            p.Regra = TnEstruturaXsd::FaltaAtributo;
+            if (p.Atributo.isEmpty()) p.Atributo = rxAtributo.match(mensagem).captured(1);
+        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1 || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2) {
+            p.Regra = TnEstruturaXsd::AtributoNaoAceito;
+        } else {
+            p.Regra = TnEstruturaXsd::Valor;
+            if (no && no->type == XML_ELEMENT_NODE) {
+                xmlChar* c = xmlNodeGetContent(no);
+                p.Valor = Q(c);
+                xmlFree(c);
+            }
+        }
+        r << p;
+    }
+    return r;
+}
+
+
+// Builds the XML library's nodes of a light tree's last writing, each
+// element in one namespace.
+class TConstrutorArvore {
+public:
+    explicit TConstrutorArvore(const TnTamanhosXsd& t) : m_t(t) {}
+    void Abrir(const char* nome)
+    {
+        const xmlChar* n = reinterpret_cast<const xmlChar*>(nome);
+        if (!m_doc) {
+            m_raiz = QString::fromLatin1(nome);
+            m_nsRaiz = m_t.namespaceDe(m_raiz);
+            m_doc.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+            xmlNodePtr r = xmlNewDocNode(m_doc.get(), nullptr, n, nullptr);
+            xmlDocSetRootElement(m_doc.get(), r);
+            if (m_nsRaiz && !m_nsRaiz->isEmpty()) {
+                const QByteArray ns = m_nsRaiz->toUtf8();
+                m_ns = xmlNewNs(r, reinterpret_cast<const xmlChar*>(ns.constData()), nullptr);
+                xmlSetNs(r, m_ns);
+            }
+            m_atual = r;
+            return;
+        }
+        xmlNodePtr no = xmlNewDocNode(m_doc.get(), m_ns, n, nullptr);
+        xmlAddChild(m_atual, no);
+        if (m_atual == xmlDocGetRootElement(m_doc.get()) && m_primeiroFilho.isEmpty()) m_primeiroFilho = QString::fromLatin1(nome);
+        m_atual = no;
+    }
+    void Atributo(const char* nome, const QString& valor)
+    {
+        const QByteArray v = valor.toUtf8();
+        xmlNewProp(m_atual, reinterpret_cast<const xmlChar*>(nome), reinterpret_cast<const xmlChar*>(v.constData()));
+    }
+    void Texto(const QString& texto)
+    {
+        const QByteArray v = texto.toUtf8();
+        xmlNodeAddContentLen(m_atual, reinterpret_cast<const xmlChar*>(v.constData()), int(v.size()));
+    }
+    void Fechar()
+    {
+        if (m_atual && m_atual->parent && m_atual->parent->type == XML_ELEMENT_NODE) m_atual = m_atual->parent;
+    }
+
+    TDoc m_doc;
+    QString m_raiz, m_primeiroFilho;
+    std::optional<QString> m_nsRaiz;
+
+private:
+    const TnTamanhosXsd& m_t;
+    xmlNsPtr m_ns = nullptr;
+    xmlNodePtr m_atual = nullptr;
+};
+
+} // namespace
+
+QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const TnArvoreXmlLeve& arvore, const QString& arquivoXsd,
+                                                              const QString& pai)
+{
+    const std::shared_ptr<const TnTamanhosXsd> t = tamanhosDe(arquivoXsd);
+    TConstrutorArvore c(*t);
+    arvore.ParaCadaEscrito(c);
+    if (!c.m_doc) return {};
+    xmlSchemaPtr esquema = esquemaDaRaiz(*t, arquivoXsd, c.m_raiz, c.m_nsRaiz, pai, c.m_primeiroFilho);
+    return validarNo(esquema, xmlDocGetRootElement(c.m_doc.get()));
+}
+
 QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml, const QString& arquivoXsd, const QString& pai,
                                                               bool limparVazios)
 {
@@ -789,21 +952,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     // The element's type: a global declaration of its name, or the one named
     // type its local declarations give it.
     const std::optional<QString> nsRaiz = t->namespaceDe(raiz);
-    xmlSchemaPtr esquema = nullptr;
-    // An element the check cannot place is not let through unchecked.
-    if (t->global(raiz) || !nsRaiz) {
-        if (!t->global(raiz))
-            throw EnException(QStringLiteral("o esquema %1 não declara o elemento '%2'").arg(QFileInfo(arquivoXsd).fileName(), raiz));
-        esquema = esquemaDe(arquivoXsd);
-    } else {
-        const QString tipo = t->tipoComplexo(raiz, pai, primeiroFilho);
-        if (tipo.isEmpty())
-            throw EnException(QStringLiteral("o esquema %1 não dá um tipo único ao elemento '%2'%3")
-                                  .arg(QFileInfo(arquivoXsd).fileName(), raiz,
-                                       pai.isEmpty() ? QString() : QStringLiteral(" em '%1'").arg(pai)));
-        const auto [arquivoTipo, nsTipo] = t->ArquivoTipo.value(tipo);
-        esquema = esquemaDoElemento(raiz, *nsRaiz, tipo, arquivoTipo, nsTipo);
-    }
+    xmlSchemaPtr esquema = esquemaDaRaiz(*t, arquivoXsd, raiz, nsRaiz, pai, primeiroFilho);
 
     // The element inside a holder that declares what it lacks.
     QString envolto = QStringLiteral("<tnEnvoltorio:e xmlns:tnEnvoltorio=\"urn:tarvo:envoltorio\"");
@@ -826,52 +975,7 @@ QList<TnProblemaEstruturaXsd> TnValidadorXsd::ValidarElemento(const QString& xml
     if (!elemento) return {};
     if (limparVazios) TnXmlUtils::LimparNoVazio(TnXmlNode(elemento));
 
-    QList<TErroElemento> erros;
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(esquema);
-    xmlSchemaSetValidStructuredErrors(vctx, coletarErro, &erros);
-    xmlSchemaValidateOneElement(vctx, elemento);
-    xmlSchemaFreeValidCtxt(vctx);
-
-    static const QRegularExpression rxElemento(QStringLiteral("^Element '([^']+)'(?:, attribute '([^']+)')?"));
-    static const QRegularExpression rxAtributo(QStringLiteral("attribute '([^']+)'"));
-    QList<TnProblemaEstruturaXsd> r;
-    for (const auto& [codigo, mensagem, no] : std::as_const(erros)) {
-        TnProblemaEstruturaXsd p;
-        p.Mensagem = mensagem;
-        const QRegularExpressionMatch m = rxElemento.match(mensagem);
-        p.Elemento = localDaMensagem(m.captured(1));
-        p.Atributo = localDaMensagem(m.captured(2));
-        p.Esperados = nomesEsperados(mensagem);
-        if (codigo == XML_SCHEMAV_ELEMENT_CONTENT || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4) {
-            if (mensagem.contains(QStringLiteral("Missing child"))) {
-                // The signature goes in when the lot is signed.
-                if (p.Esperados == QStringList{QStringLiteral("Signature")}) continue;
-                p.Regra = TnEstruturaXsd::FaltaElemento;
-            } else if (no && no->type == XML_ELEMENT_NODE && !p.Esperados.isEmpty() && !irmaoComNome(no, p.Esperados)
-                       && no->parent && no->parent->type == XML_ELEMENT_NODE) {
-                // Where a required element is expected and is nowhere in the
-                // element: it is missing, not out of order.
-                p.Regra = TnEstruturaXsd::FaltaElemento;
-                p.Elemento = Q(no->parent->name);
-            } else {
-                p.Regra = TnEstruturaXsd::ForaDeOrdem;
-            }
-        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_4) {
-            p.Regra = TnEstruturaXsd::FaltaAtributo;
-            if (p.Atributo.isEmpty()) p.Atributo = rxAtributo.match(mensagem).captured(1);
-        } else if (codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1 || codigo == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2) {
-            p.Regra = TnEstruturaXsd::AtributoNaoAceito;
-        } else {
-            p.Regra = TnEstruturaXsd::Valor;
-            if (no && no->type == XML_ELEMENT_NODE) {
-                xmlChar* c = xmlNodeGetContent(no);
-                p.Valor = Q(c);
-                xmlFree(c);
-            }
-        }
-        r << p;
-    }
-    return r;
+    return validarNo(esquema, elemento);
 }
 
 QString TnValidadorXsd::PastaEsquemas()

@@ -25,6 +25,7 @@ enum class TnFacetaXsd {
 // A pattern of a schema compiled by the XML library's own engine of schema
 // regular expressions (shared by the copies of the rule that holds it).
 class TnPadraoXsd;
+class TnArvoreXmlLeve;
 
 // What a text breaks of its rule: the facet and, for the lengths and
 // digits, the limit and what the text has.
@@ -147,6 +148,12 @@ public:
     // (TnXmlUtils::LimparNoVazio, its marks read).
     static QList<TnProblemaEstruturaXsd> ValidarElemento(const QString& xml, const QString& arquivoXsd,
                                                          const QString& pai = QString(), bool limparVazios = false);
+    // The same for the element a light tree's last writing wrote (an RPS
+    // of a lot), taken from the tree as it was written, not read back from
+    // its text: every element in the namespace the schema declares the
+    // root's name in.
+    static QList<TnProblemaEstruturaXsd> ValidarElemento(const TnArvoreXmlLeve& arvore, const QString& arquivoXsd,
+                                                         const QString& pai = QString());
 
     // The folder of the published schemas: the environment variable
     // TARVO_ESQUEMAS when set, else third_party/schemas of the source tree

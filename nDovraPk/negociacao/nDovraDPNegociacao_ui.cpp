@@ -98,7 +98,7 @@ QTableView* criarGrade(TnDataSetModel* modelo, const char* nome, QWidget* pai)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setStretchLastSection(true);
+    nAjustarColunasAoConteudo(view);
     nTresLinhasAoMenos(view);
     QObject::connect(modelo, &TnDataSetModel::LinhaAtualMudou, view, [view, modelo](int linha) {
         if (linha >= 0 && view->currentIndex().row() != linha)

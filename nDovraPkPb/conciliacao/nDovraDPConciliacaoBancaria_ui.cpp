@@ -169,7 +169,7 @@ QTableView* criarGradeConc(TnClientDataSet* ds, int grade, const char* nome, QWi
     view->setSelectionMode(grade == gcLigacao ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setStretchLastSection(true);
+    nAjustarColunasAoConteudo(view);
     view->viewport()->installEventFilter(new TTeclasConciliacao(tela, grade, view));
     view->installEventFilter(new TTeclasConciliacao(tela, grade, view));
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view, [ds, tela](const QModelIndex& atual) {
@@ -311,7 +311,7 @@ void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFo
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->setVisible(false);
-        view->horizontalHeader()->setStretchLastSection(true);
+        nAjustarColunasAoConteudo(view);
         return view;
     };
     auto* caixa = new QGroupBox(QStringLiteral("Lançamentos Caixa"), pagina);

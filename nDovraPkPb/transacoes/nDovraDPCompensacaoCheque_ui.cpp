@@ -62,7 +62,7 @@ void ConfigurarFormCompensacaoCheque(TnDovraDPCompensacaoCheque& dp, TnFormProce
             historico->setObjectName(QStringLiteral("nDBGridDetalhe"));
             historico->setModel(new TnDataSetModel(dp.CdsDetalhe(), false, historico));
             historico->setSelectionBehavior(QAbstractItemView::SelectRows);
-            historico->horizontalHeader()->setStretchLastSection(true);
+            nAjustarColunasAoConteudo(historico);
             v->addWidget(historico);
             layout->addWidget(grupo);
         }

@@ -306,6 +306,9 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
     if (grade == gtOrigemCalc) view->horizontalHeader()->setVisible(false);
+    // columns as wide as their captions and values, three rows in sight
+    nAjustarColunasAoConteudo(view);
+    nTresLinhasAoMenos(view);
     view->setItemDelegate(new TDelegadoLancamentos(modelo, false, view));
     QObject::connect(modelo, &TnDataSetModel::ErroEdicao, view, [](const QString&, const QString& msg) { nShowMessage(msg); });
     if (editavel && (grade == gtOrigem || grade == gtDestino)) {
@@ -349,18 +352,21 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     return view;
 }
 
-// A right-aligned read-only total with its label, `x820` pixels from the left.
-QWidget* painelTotal(const QString& rotulo, const char* nome, int x820, int recuo, QWidget* pai, QLineEdit** edit)
+// A right-aligned read-only total `x820` pixels from the left, its label
+// whole just before it (at any font).
+QWidget* painelTotal(const QString& rotulo, const char* nome, int x820, QWidget* pai, QLineEdit** edit)
 {
     auto* painel = new QWidget(pai);
-    painel->setFixedHeight(25);
     auto* l = new QLabel(rotulo, painel);
-    l->setGeometry(qMax(0, x820 - recuo), 4, recuo - 4, 18);
     auto* e = new QLineEdit(QStringLiteral("0,00"), painel);
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
-    e->setGeometry(x820, 1, 120, 22);
+    const int altura = qMax(e->sizeHint().height(), l->sizeHint().height());
+    painel->setFixedHeight(altura + 2);
+    const int largura = l->sizeHint().width();
+    l->setGeometry(qMax(0, x820 - largura - 6), 1, largura, altura);
+    e->setGeometry(x820, 1, 120, altura);
     *edit = e;
     return painel;
 }
@@ -402,30 +408,32 @@ bool construirLancamentos(TnDovraDPTransacao& dp, TnFrmPowerParam* frm, QLabel* 
     lcalc->addWidget(dbgCalc);
     lo->addWidget(divOrigem, 1);
     QLineEdit* edtOrigem = nullptr;
-    lo->addWidget(painelTotal(QStringLiteral("Total das Origens"), "EdtTotalOrigem", x820, 110, origens, &edtOrigem));
+    lo->addWidget(painelTotal(QStringLiteral("Total das Origens"), "EdtTotalOrigem", x820, origens, &edtOrigem));
 
     auto* destinos = new QGroupBox(QStringLiteral("Destinos"), divisor);
     auto* ld = new QVBoxLayout(destinos);
     QTableView* dbgDestino = criarGrade(dp, gtDestino, "DbgDestino", true, destinos);
     ld->addWidget(dbgDestino, 1);
     QLineEdit* edtDestino = nullptr;
-    ld->addWidget(painelTotal(QStringLiteral("Total dos Destinos"), "EdtTotalDestino", x820, 120, destinos, &edtDestino));
+    ld->addWidget(painelTotal(QStringLiteral("Total dos Destinos"), "EdtTotalDestino", x820, destinos, &edtDestino));
     layout->insertWidget(0, divisor, 1);
 
     auto* rodape = new QWidget(pagina);
-    rodape->setFixedHeight(25);
     QLineEdit* edtTotal = nullptr;
     {
         auto* saldo = new QLabel(QStringLiteral("Saldo"), rodape);
-        saldo->setGeometry(qMax(0, x820 - 45), 4, 40, 18);
         edtTotal = new QLineEdit(QStringLiteral("0,00"), rodape);
         edtTotal->setObjectName(QStringLiteral("EdtTotal"));
         edtTotal->setReadOnly(true);
         edtTotal->setAlignment(Qt::AlignRight);
-        edtTotal->setGeometry(x820 + 5, 1, 120, 22);
+        const int altura = qMax(edtTotal->sizeHint().height(), saldo->sizeHint().height());
+        rodape->setFixedHeight(altura + 2);
+        const int largura = saldo->sizeHint().width();
+        saldo->setGeometry(qMax(0, x820 - largura), 1, largura, altura);
+        edtTotal->setGeometry(x820 + 5, 1, 120, altura);
         if (cabecalho) {
             cabecalho->setParent(rodape);
-            cabecalho->setGeometry(4, 4, qMax(100, x820 - 60), 18);
+            cabecalho->setGeometry(4, 1, qMax(100, x820 - largura - 10), altura);
             cabecalho->show();
         }
     }

@@ -6,6 +6,8 @@
 #include "utilities/TarvoDPAjustarDadosContaReceber_U.h"
 #include "report/nrwBoletoGrafico.h"
 #include "core/nTexto.h"
+#include "core/nDialogos.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -259,6 +261,112 @@ const TnRegistroLote kBoletoGrafico({
     .Esperado = {{"700|12345678|5|34191101600001234561091234567800057123457000|1"},
                  {"700|12345678|5|34191101600001234561091234567800057123457000|2"}},
     .Feito = QStringLiteral("1 boleto(s)"),
+});
+
+
+// ------------------------------------------------ bank remittance
+
+namespace {
+
+// The user at the remittance's questions: a boleto already issued keeps its
+// our-number ("Não Todos"), and the listing is not printed ("Não").
+class TDialogosRemessa : public TnDialogos {
+public:
+    int MessageDlg(const QString&, TnMsgDlgType, const QStringList& botoes) override
+    {
+        for (const char* b : {"Não Todos", "Não"})
+            if (const qsizetype i = botoes.indexOf(QString::fromUtf8(b)); i >= 0) return int(i);
+        return 0;
+    }
+    void ShowMessage(const QString&) override {}
+    bool SolicitarDado(const QString&, const QString&, QString&) override { return false; }
+    int EscolherItem(const QString&, const QStringList&) override { return -1; }
+};
+
+TDialogosRemessa& dialogosRemessa()
+{
+    static TDialogosRemessa d;
+    return d;
+}
+
+} // namespace
+
+// Office 1 collects through cash account 7 (Sicredi, beneficiary 12345,
+// file 40 the last sent); client 10 owes receivables 101 (300,00) and 102
+// (150,00), neither with a boleto yet.
+void receberParaRemessa()
+{
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1},
+                                {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
+    InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Escritório Um Ltda"}, {"TIPOINSCR", 1},
+                           {"INSCRFEDERAL", "12.345.678/0001-95"}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 4205}});
+    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
+    InserirLinha("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 4205}, {"NOMEMUNIC", "Florianópolis"}, {"CODIGOMUNICIPIO", 100}});
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 7}, {"DESCRCAIXACONTA", "Cobrança"}, {"CODIGOBANCO", 748},
+                                {"NUMEROAGENCIA", 123}, {"NUMEROCONTA", 98765}, {"DIGITOCONTA", "1"}, {"TAXAMULTACONTA", "2.00"},
+                                {"TAXAJUROCONTA", "3.00"}, {"TARIFABANCARIA", "1.50"}, {"NUMEROCONVENIO", "1"},
+                                {"CODIGOCEDENTE", "12345"}, {"NUMEROARQREM", 40}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Ação Ltda"}, {"TIPOINSCR", 1},
+                             {"INSCRFEDERAL", "98.765.432/0001-10"}, {"LOGRADCLIENTE", "Rua"}, {"ENDERECOCLIENTE", "das Flores"},
+                             {"NUMENDERCLIENTE", "12"}, {"BAIRROENDERCLIENTE", "Centro"}, {"CEPENDERCLIENTE", "88000-100"},
+                             {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 4205}});
+    for (const auto& [dcto, valor] : {std::pair{"101", "300.00"}, std::pair{"102", "150.00"}})
+        InserirLinha("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", dcto}, {"CODIGOCLIENTE", 10},
+                                      {"DATAEMISSAOCR", QDate(2024, 2, 1)}, {"DATAVCTOCR", QDate(2024, 3, 1)}, {"VALORCR", valor},
+                                      {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
+                                      {"DATAHORALCTO", QDateTime(QDate(2024, 2, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+}
+
+// The Sicredi remittance of account 7 with the office issuing the boletos
+// from our-number 7, as the user fills its panel; each desktop writes into a
+// folder of its own.
+const TnRegistroLote kRemessa({
+    .Nome = QStringLiteral("GerarRemessa"),
+    .Classe = QStringLiteral("TTarvoDPGerarRemessa"),
+    .PorProjeto = QStringLiteral("cada execução é uma remessa nova ao banco, com o número de arquivo seguinte da conta; os "
+                                 "títulos que já têm boleto mantêm o seu nosso número"),
+    .Ambiente =
+        [] {
+            SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
+            SetDialogos(&dialogosRemessa());
+        },
+    .Depois =
+        [] {
+            if (&Dialogos() == &dialogosRemessa()) SetDialogos(nullptr);
+            SetRelogio(nullptr);
+        },
+    .Preparar = receberParaRemessa,
+    .Executar =
+        [](TnDesktopLote& d) {
+            auto& dp = Objeto<TnDMPowerParam>(d);
+            dp.Param(QStringLiteral("pLayout")).SetValue(QStringLiteral("7"));
+            dp.DepoisConfigurar(nullptr);
+            const QString pasta = PastaArquivos() + QStringLiteral("/remessa_%1_%2").arg(d.Numero).arg(QCoreApplication::applicationPid());
+            QDir(pasta).removeRecursively();
+            QDir().mkpath(pasta);
+            for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pContaCaixa", "7"},
+                                              std::pair{"pEmissaoBoleto", "1"}, std::pair{"pNossoNumero", "7"},
+                                              std::pair{"pTipoCobranca", "1"}, std::pair{"pEspecieTitulo", "A"},
+                                              std::pair{"pProtesto", "1"}, std::pair{"pProtestoDias", "5"},
+                                              std::pair{"pAceite", "0"}})
+                dp.Param(QString::fromLatin1(nome)).SetValue(QString::fromLatin1(valor));
+            dp.Param(QStringLiteral("pCaminhoPastaDestino")).SetValue(pasta);
+            dp.Param(QStringLiteral("pCaminhoArquivo")).SetValue(pasta + QStringLiteral("/escolhido.rem"));
+            return Rodar(dp);
+        },
+    .Estado =
+        [] {
+            return Linhas(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXACONTA,NUMEROARQREM"), QStringLiteral("order by 1")) +
+                   Linhas(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR,NOSSONUMERO,CODIGOCAIXACONTA,EMISSOESBOLETO"),
+                          QStringLiteral("order by 1"));
+        },
+    // One remittance (file 41) or two (41 and 42): the our-numbers 7 and 8
+    // given once, each boleto issued once.
+    .Esperado = {{"7|41", "101|7|7|1", "102|8|7|1"}, {"7|42", "101|7|7|1", "102|8|7|1"}},
+    .Feito = QStringLiteral("Concluído!"),
 });
 
 } // namespace lotes_receber

@@ -19,9 +19,13 @@
 #include "registration/nAction.h"
 #include "fiscal/TarvoDPConfigurarExcecao_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "billing/TarvoGradeServicosCliente_U.h"
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "nDovraDMDOVRAContaPagarCab_U.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+#include "transacoes/ListaTitulos.h"
 #include "ApoioTesteFaturamento.h"
 #include "billing/TarvoDPCaixaItemPgtoAntecip_U.h"
 #include "conciliacao/nDovraDPBuscarDadosCadastraisExtrato_U.h"
@@ -54,6 +58,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSettings>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -581,9 +586,6 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
       TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPGerarDadosReajuste", {"escolhe os serviços do reajuste num conjunto em memória; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPGerarReciboDuplicata", {kSoLe, TComparacao::NaoGrava}},
-    {"TTarvoDPGerarRemessa",
-     {"numera a remessa sob a trava do escritório e da conta: test_remessa_desktops (dois desktops, ambos os bancos)",
-      TComparacao::NaoGravaDeNovo}},
     {"TTarvoDPPeriodoMovimento", {"escolhe o período de trabalho da seleção; não grava", TComparacao::NaoGrava}},
     {"TTarvoDPPreviaCliente", {kSoLe, TComparacao::NaoGrava}},
     {"TTarvoDPServicoDiferenciado", {kGrade, TComparacao::NaoGravaDeNovo}},
@@ -603,7 +605,7 @@ const std::map<QString, TForaDaTabela> kForaDaTabela = {
     {"TnDovraDPConciliarLctoCtbAnterior", {kGrade, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPConferenciaTransacoes", {kSoLe, TComparacao::NaoGrava}},
     {"TnDovraDPConfigurarTabelasContabeis", {kGrade, TComparacao::NaoGravaDeNovo}},
-    {"TnDovraDPDetalhamentoTitulo", {kDialogoDeDocumento, TComparacao::NaoGrava}},
+    {"TnDovraDPDetalhamentoTitulo", {kDialogoDeDocumento, TComparacao::NaoGravaDeNovo}},
     {"TnDovraDPExcluirTransacao",
      {"exclui pela camada de transações (TTransacao::Deletar) as marcadas na grade, que recusa a que outro usuário "
      "alterou; não é lote automático",
@@ -642,17 +644,15 @@ const TFamiliaForaDaTabela kFamiliasForaDaTabela[] = {
 // yet: their runs write nothing, so the table proves nothing of them (a run
 // of one of them that writes fails, to take it out of this list).
 const std::set<QString> kSemTrabalhoNoFixture = {
-    // The instalment dialog of a payable or receivable document: it writes
-    // through the document's registration, which the fixture does not open
-    // yet.
-    "TnDovraDPDetalhamentoTitulo",
-    // The lot query and the lot generators talk to the municipal services
-    // (their stand-ins and certificates live in the NFS-e tests).
-    "TTarvoDPConsultarLoteRPS", "TTarvoDPConsultarLoteRPSBase", "TTarvoDPGerarArqRPSBase", "TTarvoGerarArqRPS",
-    // The remittance needs a bank's layout and collection account (its own
-    // two-desktop test); the graphic boletos as a PDF ask for the file
-    // through a dialog the table does not answer yet.
-    "TTarvoDPGerarRemessa", "TTarvoRRBoletoGrafico",
+    // The lot generators run on their own: they talk to the municipal
+    // services (their stand-ins and certificates live in the NFS-e tests).
+    // The lot dialog (comoUsuario below) reaches the text-file system's
+    // generator.
+    "TTarvoGerarArqRPS",
+    // The graphic boletos as a PDF: the file is drawn with fonts, which
+    // only the visual program has (this one runs without a display); the
+    // boleto process it runs is the row BoletoGrafico.
+    "TTarvoRRBoletoGrafico",
 };
 
 // ------------------------------------- the processes outside the table run
@@ -1193,6 +1193,164 @@ const std::map<QString, TComoUsuario>& comoUsuario()
               r += QStringLiteral(" || ") + Textos(tela, [&tela] { tela.actGravarExecute(); });
               return r;
           }}},
+        // Payable 3 of person 7 (90,00 due 10/04/2024) stored without
+        // instalments: on the payables window the user types 2 instalments
+        // and posts; the instalment dialog opens with them and is confirmed;
+        // the window saves the header and its instalments.
+        {"TnDovraDPDetalhamentoTitulo",
+         {{},
+          {},
+          [] {
+              InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 3}, {"CODIGOPESSOAFIN", 7},
+                                                  {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"NUMERONF", 56}, {"SERIENF", "1"},
+                                                  {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 0},
+                                                  {"DATAVENCTOPAGCAB", QDate(2024, 4, 10)}, {"VALORPAGCAB", "90.00"},
+                                                  {"SITUACAOPAG", 1}});
+          },
+          [](TnDMPowerParam&) {
+              TnListaTitulos::GetInstance().Clear();
+              TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+              auto& janela = dynamic_cast<TnDovraDMDOVRAContaPagarCab&>(*g.get());
+              QString r;
+              TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [&r](TnDovraDPDetalhamentoTitulo& d) {
+                  r += QStringLiteral(" || ") + Textos(d, [&d] {
+                           if (!d.Fechar()) throw EnException(QStringLiteral("o diálogo das parcelas não fechou"));
+                       });
+              };
+              try {
+                  janela.Abrir();
+                  if (!janela.nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), {1, 3}))
+                      throw EnException(QStringLiteral("conta a pagar 3 não listada"));
+                  janela.nClientDataSet->Edit();
+                  janela.Campo(QStringLiteral("PARCELASCAB"))->SetValue(2);
+                  janela.nClientDataSet->Post();
+                  janela.Gravar();
+                  r += QStringLiteral(" || gravada");
+              } catch (const std::exception& e) {
+                  r += QStringLiteral(" || ") + nTextoErro(e);
+              }
+              TnDovraDMDOVRAContaPagarCab::DialogoSemTela = nullptr;
+              TnListaTitulos::Destruir();
+              return r;
+          }}},
+        // Office 1 on the NFS-e system whose lot is a text file the office
+        // hands in (21), invoice A-5 of 1.000,00 to client 12; the user
+        // types series A, invoices 5 to 5 and lot 40 in the lot dialog, which
+        // writes the lot and keeps its last number.
+        {"TTarvoDPGerarArqRPSBase",
+         {[](TnDMPowerParam& p) {
+              const QString pasta = PastaArquivos() + QStringLiteral("/rps_%1").arg(quintptr(QThread::currentThreadId()));
+              QDir().mkpath(pasta);
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pSerieNF", "A"}, std::pair{"pNumNotaInicio", "5"},
+                                  std::pair{"pNumNotaFinal", "5"}, std::pair{"pTipo", "1"}, std::pair{"pLote", "40"}})
+                  p.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              p.Param(QStringLiteral("pPath")).SetValue(pasta);
+          },
+          {},
+          [] {
+              InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
+              InserirLinha("ESTADO", {{"SIGLAESTADO", "SC"}, {"NOMEESTADO", "Santa Catarina"}, {"CODIGOPAIS", 1058},
+                                      {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 42}});
+              InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"NOMEMUNIC", "Florianópolis"},
+                                         {"CODIGORAIS", 4205407}, {"CODIGOFEDERAL", 4205407}});
+              InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+              InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"}, {"TIPOINSCR", 2},
+                                     {"INSCRFEDERAL", "11.222.333/0001-81"}, {"INSCRMUNIC", "12.345-6"}, {"CODIGOTIPOLOGRAD", 1},
+                                     {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88010-000"}});
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 21, CODIGOEMPRESA = 1, CODIGOESTAB = 1 "
+                                                   "where CODIGOESCRIT = 1"));
+              nDMConexao().Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 9, DESCRPADRAOSERVICOS = ? "
+                                                   "where CODIGOESCRIT = 1"),
+                                    {QStringLiteral("Honorários contábeis")});
+              InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Doze Ltda"},
+                                       {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"},
+                                       {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"},
+                                       {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"},
+                                       {"CEPENDERCLIENTE", "88015-200"}});
+              InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
+                                               {"COFINS", "1"}, {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"},
+                                               {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+              InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 10}, {"DESCRSERVICOESCRIT", "CONSULTORIA"},
+                                             {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                             {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 5,
+                                             {{"CODIGOCLIENTE", 12}, {"VALORPIS", "6.50"}, {"VALORCOFINS", "30.00"},
+                                              {"VALORIRRF", "15.00"}, {"VALORCSLL", "10.00"}, {"VALORISS", "50.00"},
+                                              {"ALIQISS", "5"}, {"DATAEMISSAONS", QDate(2024, 3, 5)}});
+              InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"SEQSERVNOTAITEM", 1},
+                                               {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"},
+                                               {"VALORUNITSERVNOTAITEM", "1000.00"}, {"VALORTOTALSERVNOTAITEM", "1000.00"},
+                                               {"CODIGOMUNICIPAL", "1701"}});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"RPSSUBSTITUIDO", "0"},
+                                                  {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                                  {"NATUREZAOPERACAO", 1}, {"SIGLAESTADOLOCALTRIB", "SC"},
+                                                  {"CODIGOMUNICLOCALTRIB", 10}, {"SIGLAESTADOLOCALPREST", "SC"},
+                                                  {"CODIGOMUNICLOCALPREST", 10}, {"OPTANTESIMPLESNACIONAL", "1"},
+                                                  {"INCENTIVADORCULTURAL", "0"}, {"CODIGOCNAESERVICO", "6920601"},
+                                                  {"CODIGOTRIBMUNICSERVICO", "0107"}});
+          },
+          {}}},
+        // Office 1 on the NFS-e system whose desktop client leaves one
+        // answer per RPS in its return folder (4): lot 7 sent with invoice
+        // A-10, answered with NFS-e 501; the user queries lot 7.
+        {"TTarvoDPConsultarLoteRPS",
+         {[](TnDMPowerParam& p) {
+              QSettings().setValue(QStringLiteral("nfse/servicos/") + SnChaveIPMPastaRetorno,
+                                   PastaArquivos() + QStringLiteral("/ipm"));
+              for (auto [n, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pNumeroLoteRPS", "7"}}) {
+                  if (!p.npqPowerParam.FindParam(QString::fromLatin1(n)))
+                      p.npqPowerParam.AddParam(QString::fromLatin1(n), TnTipoParam::String);
+                  p.Param(QString::fromLatin1(n)).SetValue(QString::fromLatin1(v));
+              }
+              if (!p.npqPowerParam.FindParam(QStringLiteral("pPastaDestino")))
+                  p.npqPowerParam.AddParam(QStringLiteral("pPastaDestino"), TnTipoParam::String);
+              p.Param(QStringLiteral("pPastaDestino")).SetValue(PastaArquivos());
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 4 where CODIGOESCRIT = 1"));
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 10, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 10}});
+              InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 7}, {"PROTOCOLORECEB", "999"},
+                                                {"DATAEMISSAO", QDateTime(QDate(2024, 3, 9), QTime(8, 15))}, {"STATUS", "2"},
+                                                {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 10}, {"NUMERONSFIM", 10}});
+              QDir().mkpath(PastaArquivos() + QStringLiteral("/ipm"));
+              QFile f(PastaArquivos() + QStringLiteral("/ipm/s_7-A-10.xml"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("resposta não gravada"));
+              f.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<retorno><mensagem><codigo>00001 - Sucesso</codigo>"
+                      "</mensagem><numero_nfse> 501 </numero_nfse><serie_nfse>1</serie_nfse><data_nfse>15/03/2024</data_nfse>"
+                      "<hora_nfse>10:20:30</hora_nfse><cod_verificador_autenticidade> ABC501 </cod_verificador_autenticidade>"
+                      "</retorno>");
+          },
+          {}}},
+        // Office 1 on the NFS-e system that answers a lot by a return file
+        // (21): lot 10 sent with invoice A-123, and the municipality's file
+        // with its NFS-e 777; the user picks lot 10 and the file.
+        {"TTarvoDPConsultarLoteRPSBase",
+         {[](TnDMPowerParam& p) {
+              p.Param(QStringLiteral("pNumeroLoteRPS")).SetAsString(QStringLiteral("10"));
+              p.Param(QStringLiteral("pPastaDestino")).SetAsString(PastaArquivos());
+              if (!p.npqPowerParam.FindParam(QStringLiteral("pNomeArquivoOrigem")))
+                  p.npqPowerParam.AddParam(QStringLiteral("pNomeArquivoOrigem"), TnTipoParam::String);
+              p.Param(QStringLiteral("pNomeArquivoOrigem")).SetAsString(PastaArquivos() + QStringLiteral("/RETORNO.TXT"));
+          },
+          {},
+          [] {
+              nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 21 where CODIGOESCRIT = 1"));
+              apoio_faturamento::InserirNota(1, QStringLiteral("A"), 123, {});
+              InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 123}});
+              InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 10}, {"PROTOCOLORECEB", "PRT-10"},
+                                                {"DATAEMISSAO", QDateTime(QDate(2024, 3, 5), QTime(8, 15))}, {"STATUS", "2"},
+                                                {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 123}, {"NUMERONSFIM", 123}});
+              const QString linha = QStringLiteral("2") + QString(8, u'0') + QStringLiteral("00000777") +
+                                    QStringLiteral("20240305101112") + QStringLiteral("AB12CD34") + QString(5, u'0') +
+                                    QStringLiteral("A").leftJustified(5, u' ') + QStringLiteral("000000000123") +
+                                    QString(16, u'0') + QStringLiteral("c") + QString(869, u' ');
+              QFile f(PastaArquivos() + QStringLiteral("/RETORNO.TXT"));
+              if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("retorno não gravado"));
+              f.write((QStringLiteral("1cabecalho\r\n") + linha + QStringLiteral("\r\n9\r\n")).toLatin1());
+          },
+          {}}},
         // Transaction 64 opened on the transaction screen and removed by
         // its button ("Excluir Transação").
         {"TnDovraDPTransacao",

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QFile>
@@ -358,20 +359,45 @@ std::string texto(const QStringList& l)
 }
 
 // The update keeps every row the earlier version wrote and every link it
-// made; every step after that version is applied.
+// made; every step after that version is applied (or the file that takes
+// its place, "-- in place of:" on its first line) and recorded.
 TEST_F(BancoDaVersaoAnterior, AtualizadaGuardaOQueAVersaoGravou)
 {
     ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("atualizada")));
     QStringList depois;
-    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        if (a >= kPrimeiroPreenchimento) depois << QStringLiteral("suite/") + a;
-    for (const QString& a : depois)
-        EXPECT_TRUE(m_aplicados.contains(a)) << a.toStdString() << " não aplicado: " << m_aplicados.join(u' ').toStdString();
+    QHash<QString, QString> emLugarDe; // file -> the later file that runs in its place
+    for (const QString& a : QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        if (a < kPrimeiroPreenchimento) continue;
+        depois << a;
+        QFile f(QStringLiteral(":/schema/suite/") + a);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString primeira = QString::fromUtf8(f.readLine()).trimmed();
+        if (primeira.startsWith(QStringLiteral("-- in place of: ")))
+            emLugarDe.insert(primeira.mid(QStringLiteral("-- in place of: ").size()), a);
+    }
+    QSet<QString> gravados;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA = 'suite'"));
+    while (q.next()) gravados.insert(q.value(0).toString());
+    for (const QString& a : depois) {
+        EXPECT_TRUE(gravados.contains(a)) << a.toStdString();
+        const QString rodou = QStringLiteral("suite/") + emLugarDe.value(a, a);
+        EXPECT_TRUE(m_aplicados.contains(rodou)) << rodou.toStdString() << " não aplicado: " << m_aplicados.join(u' ').toStdString();
+        if (emLugarDe.contains(a)) {
+            EXPECT_FALSE(m_aplicados.contains(QStringLiteral("suite/") + a)) << a.toStdString();
+        }
+    }
     EXPECT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze));
     EXPECT_EQ(texto(notasDoze()), texto(kNotasDoze));
     EXPECT_EQ(texto(lancamentosUm()), texto(kLancamentosUm));
     EXPECT_EQ(texto(recebidasDois()), texto(kRecebidasDois));
     EXPECT_EQ(texto(pessoas()), texto(kPessoas));
+    // Each of office 12's duplicates has one payable of its company, person
+    // and number: the update records it (office 12, the payable's header).
+    EXPECT_EQ(texto(apoio_linhas::Linhas(QStringLiteral("DUPLICATAENT"),
+                                         QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,CODIGOESCRITORIGEM,CODIGOPAGARCABORIGEM"),
+                                         QStringLiteral("where CODIGOEMPRESA = 1 order by NUMERODUPLICATAENT, CODIGOPESSOA"))),
+              texto({"901|123|12|5", "902|123|12|6", "903|124|12|7", "904|125|12|8", "905|126|12|9", "906|127|12|13",
+                     "907|129|12|16", "908|130|12|17"}));
 }
 
 TEST_F(BancoDaVersaoAnterior, DuplicatasDeNovoNadaDuasVezes)
@@ -708,15 +734,133 @@ TEST_F(BancoDaVersaoAnterior, NumeroReusadoPorOutroFornecedorNaoLevaADuplicata)
     const QString t = integrarDuplicatasDoze();
     EXPECT_FALSE(t.contains(QStringLiteral("passada da pessoa nº 904"))) << t.toStdString();
     using apoio_linhas::Linhas;
-    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,#VALORPARCELA"),
-                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
-              texto({"904|80", "907|55"}))
+    // Supplier 8's duplicate follows its payable to nº 152 with its payment.
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA"), QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,#VALORPARCELA"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) in ('125', '152') order by 1"))),
+              texto({"904|152|80", "907|125|55"}))
         << t.toStdString();
-    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,#VALORPAGO"),
-                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) = '125' order by 1"))),
-              texto({"904|80"}))
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPGTO"), QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,#VALORPAGO"),
+                           QStringLiteral("where CODIGOEMPRESA = 1 and trim(NUMERODUPLICATAENT) in ('125', '152') order by 1"))),
+              texto({"904|152|80"}))
         << t.toStdString();
 }
+
+// A payable renumbered in the financial module after its integration
+// (supplier 8's nº 125 becomes nº 152), its supplier's registration
+// corrected or not, then the period integrated again: the duplicate the
+// earlier version or this one wrote is found by the payable it was written
+// from, renumbered (and moved to the supplier's new person) with its
+// instalment and payment, never written a second time; the run says so.
+struct TRenumerada {
+    const char* Nome;
+    bool IntegrarAntes;    // a run of this version before the correction
+    bool NovaInscricao;    // supplier 8's registration corrected too
+    bool SemOrigem = false; // the payables the update recorded cleared: the run records them
+};
+
+void PrintTo(const TRenumerada& c, std::ostream* os)
+{
+    *os << c.Nome;
+}
+
+const TRenumerada kRenumeradas[] = {
+    {"DepoisDaAtualizacao", false, false},
+    {"DepoisDeIntegrar", true, false},
+    {"ComInscricaoCorrigida", true, true},
+    {"ComInscricaoCorrigidaDepoisDaAtualizacao", false, true},
+    {"OrigemGravadaPelaIntegracao", true, false, true},
+};
+
+class PagarRenumerada : public BancoDaVersaoAnterior, public testing::WithParamInterface<TRenumerada> {};
+
+TEST_P(PagarRenumerada, DuplicataRenumeradaNuncaDuasVezes)
+{
+    const TRenumerada& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("renumerada_%1").arg(QString::fromLatin1(k.Nome).toLower())));
+    auto& c = nDMConexao();
+    QString t;
+    if (k.SemOrigem)
+        c.Executar(QStringLiteral("update DUPLICATAENT set CODIGOESCRITORIGEM = null, CODIGOPAGARCABORIGEM = null"));
+    if (k.IntegrarAntes) {
+        t = integrarDuplicatasDoze();
+        ASSERT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze)) << t.toStdString();
+    }
+    c.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8"));
+    if (k.NovaInscricao)
+        c.Executar(QStringLiteral("update PESSOAFINANCEIRO set INSCFEDERAL = '88.888.888/0001-88' where CODIGOPESSOAFIN = 8"));
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("8 Contas a Pagar integradas com sucesso."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("duplicata já integrada da conta a pagar nº 8 passada do nº 125 para o nº 152")))
+        << t.toStdString();
+    EXPECT_EQ(contagens(), kContagensDoze) << t.toStdString();
+    // Supplier 8's person after the run: 904 still, or the new one of its
+    // corrected registration.
+    const QString pessoa = QString::fromStdString(texto(apoio_linhas::Linhas(
+        QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOA"), QStringLiteral("where CODIGOPESSOAFIN = 8"))));
+    if (k.NovaInscricao) EXPECT_NE(pessoa, QStringLiteral("904"));
+    else EXPECT_EQ(pessoa, QStringLiteral("904"));
+    // The earlier rows with nº 125 of person 904 now nº 152 of the
+    // supplier's person (sorted last by number).
+    QStringList esperado;
+    QStringList cabecalhos, parcelas, pagamentos;
+    for (const QString& l : kDuplicatasDoze) {
+        const QStringList campos = l.split(u'|');
+        QStringList* grupo = campos.size() == 3 ? &cabecalhos : campos.at(2).size() == 2 ? &parcelas : &pagamentos;
+        if (campos.at(0) == u"904" && campos.at(1) == u"125") {
+            QStringList novo = campos;
+            novo[0] = pessoa;
+            novo[1] = QStringLiteral("152");
+            grupo->append(novo.join(u'|') + QStringLiteral("|fim"));
+        } else {
+            grupo->append(l);
+        }
+    }
+    for (QStringList* g : {&cabecalhos, &parcelas, &pagamentos}) {
+        std::stable_partition(g->begin(), g->end(), [](const QString& l) { return !l.endsWith(QStringLiteral("|fim")); });
+        for (const QString& l : *g) esperado << (l.endsWith(QStringLiteral("|fim")) ? l.chopped(4) : l);
+    }
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+    // A third run finds it where it is: nothing moved, nothing written twice.
+    const QString terceira = integrarDuplicatasDoze();
+    EXPECT_FALSE(terceira.contains(QStringLiteral("já integrada"))) << terceira.toStdString();
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << terceira.toStdString();
+}
+
+// Supplier 8 given a second payable nº 152, integrated, then its first
+// payable (nº 125) renumbered to 152 as well: its duplicate cannot take a
+// number the supplier's person already holds for another payable. The run
+// is refused naming both numbers; nothing is written, each duplicate stays
+// its payable's.
+TEST_F(BancoDaVersaoAnterior, RenumeradaParaNumeroDeOutraRecusada)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("renumerada_ocupada")));
+    auto& c = nDMConexao();
+    for (const char* sql :
+         {"create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "update NOVOCAB set CODIGOPAGARCAB = 18, NUMERONF = 152", "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+          "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8",
+          "update NOVOPAG set CODIGOPAGARCAB = 18, VALORPAG = 55, SALDOPAG = 55", "insert into DOVRACONTAPAGAR select * from NOVOPAG"})
+        c.Executar(QString::fromLatin1(sql));
+    QString t = integrarDuplicatasDoze();
+    ASSERT_TRUE(t.contains(QStringLiteral("9 Contas a Pagar integradas com sucesso."))) << t.toStdString();
+    c.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set NUMERONF = 152 where CODIGOESCRIT = 12 and CODIGOPAGARCAB = 8"));
+    t = integrarDuplicatasDoze();
+    EXPECT_TRUE(t.contains(QStringLiteral("a duplicata nº 125 já integrada da conta a pagar nº 8"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("não pode passar para o nº 152 da pessoa nº 904"))) << t.toStdString();
+    using apoio_linhas::Linhas;
+    EXPECT_EQ(texto(Linhas(QStringLiteral("DUPLICATAENTPARCELA P join DUPLICATAENT D on D.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+                                          "D.CODIGOPESSOA = P.CODIGOPESSOA and D.CHAVEDUPLICATAENT = P.CHAVEDUPLICATAENT"),
+                           QStringLiteral("P.CODIGOPESSOA,P.NUMERODUPLICATAENT,#P.VALORPARCELA,D.CODIGOPAGARCABORIGEM"),
+                           QStringLiteral("where P.CODIGOEMPRESA = 1 and P.CODIGOPESSOA = 904 order by 2"))),
+              texto({"904|125|80|8", "904|152|55|18"}))
+        << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PagarRenumerada, testing::ValuesIn(kRenumeradas),
+                         [](const testing::TestParamInfo<TRenumerada>& i) { return std::string(i.param.Nome); });
 
 // The office's own registration corrected and its link moved to the person
 // of its CNPJ (as the fiscal integration of its entries does): the
@@ -780,10 +924,13 @@ TEST_F(BancoDaVersaoAnterior, NotaCorrigidaLancamentoSubstituido)
 // An invoice the earlier version accounted, its date changed or the
 // invoice cancelled since: the billing integration of the period again
 // replaces or removes the earlier posting by its key and the invoice its
-// complement names; the transactions module's postings stay.
+// complement names, or, from a template that names no invoice, by its key
+// and the template's history and text; the transactions module's postings
+// stay, an unrecorded one of the same key among them.
 struct TNotaCorrigida {
     const char* nome;
-    const char* correcao;
+    const char* correcao; // statements parted by ';'
+
     QStringList esperado;
 };
 
@@ -799,6 +946,17 @@ const TNotaCorrigida kNotasCorrigidas[] = {
     {"Cancelada", "update SERVICONOTA set CANCELADANS = '1' where CODIGOESCRIT = 1 and NUMERONS = 16",
      {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
       "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"ModeloSemNumeroDataTrocada",
+     "update CFGESCRITORIO set COMPLHISTCTBCLIENTE = 'Servicos prestados.' where CODIGOESCRIT = 1;"
+     "update LCTOCTB set COMPLHIST = 'Servicos prestados' where CODIGOEMPRESA = 3 and CHAVELCTOCTB in (1, 2);"
+     "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+     "CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB, CHAVEORIGEM) values (3, 9, 4, '2024-03-10', 2101, 1101, 300, 10, "
+     "'Pgto Fornecedor Antigo', 'FN', '01/03/2024');"
+     "insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, TIPOGERACAO) values (3, 9, 0, -1);"
+     "update SERVICONOTA set DATAEMISSAONS = '2024-03-06' where CODIGOESCRIT = 1 and NUMERONS = 15",
+     {"2024-03-06|2102|31101|1000|Servicos prestados|FN", "2024-03-10|2101|1101|300|Pgto Fornecedor Antigo|FN",
+      "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|Servicos prestados|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
 };
 
 class NotaCorrigidaDepois : public BancoDaVersaoAnterior, public testing::WithParamInterface<TNotaCorrigida> {};
@@ -808,7 +966,7 @@ TEST_P(NotaCorrigidaDepois, LancamentoAnteriorSubstituidoOuExcluido)
     const TNotaCorrigida& k = GetParam();
     TDialogosSimAnterior dialogos;
     ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("nota_%1").arg(QString::fromLatin1(k.nome).toLower())));
-    nDMConexao().Executar(QString::fromLatin1(k.correcao));
+    for (const QString& sql : QString::fromLatin1(k.correcao).split(u';')) nDMConexao().Executar(sql);
     QString t = contabilizarFaturamentoUm();
     EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
     t += contabilizarFaturamentoUm() + contabilizarPagamentosUm();

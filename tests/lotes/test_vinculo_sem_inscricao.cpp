@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -135,6 +136,75 @@ TEST_F(VinculoSemInscricao, DocumentoComValorEVencimentoDevolveOVinculo)
     EXPECT_EQ(Vinculo(1).toInt(), 20);
     EXPECT_EQ(Vinculo(2).toInt(), 21);
     EXPECT_TRUE(Vinculo(3).isNull()) << Vinculo(3).toString().toStdString();
+}
+
+// The step that undoes the links by number and day alone runs, on a
+// database that has not taken it, as the later file that takes its place:
+// the same link goes. A database that took the step as first written keeps
+// what it holds now (here a link its later work made again): the later file
+// is recorded there without running.
+class PassoEmLugarDoAnterior : public VinculoSemInscricao {
+protected:
+    void Atualizar(bool tomouOAnterior)
+    {
+        const QString anterior = QStringLiteral("058_vinculo_pessoa_sem_inscricao.sql");
+        const QString substituto = QStringLiteral("068_vinculo_pessoa_sem_inscricao_indexado.sql");
+        const QDate dia(2024, 3, 5);
+        Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+        Executar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL, SIGLAESTADO) values (20, "
+                                "'Fornecedor Um', null, 'SP')"));
+        Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL, CODIGOPESSOA) values (1, "
+                                "'Fornecedor Um', null, 20)"));
+        Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME, INSCFEDERAL, CODIGOPESSOA) values (2, "
+                                "'Fornecedor Dois', '', null)"));
+        Executar(QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, "
+                                "DATALANCAMENTOPAGCAB, NUMERONF, CODIGOCONTA, TIPOVENCTOCAB, PARCELASCAB, DATAVENCTOPAGCAB, "
+                                "VALORPAGCAB) values (1, 1, 2, ?, 700, 1, 1, 1, ?, 100)"),
+                 {dia, dia});
+        Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, "
+                                "DATALANCAMENTOPAG, DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, "
+                                "CODIGOPESSOAFIN) values (1, 1, 1, 1, ?, ?, 100, 100, 1, 1, 2)"),
+                 {dia, dia});
+        Executar(QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                                "DATALCTOFIS, CODIGOESTAB, ORIGEMDADO) values (1, 20, 1, ?, ?, 1, 3)"),
+                 {QStringLiteral("700").rightJustified(25, u' '), dia});
+        TnConexaoAtual atual(m_con);
+        TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true, QStringLiteral("suite/057"));
+        ASSERT_EQ(Vinculo(2).toInt(), 20) << "linked by the documents";
+        if (tomouOAnterior) {
+            m_con.StartTransaction();
+            QFile f(QStringLiteral(":/schema/suite/") + anterior);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            for (const QString& c : TnSchema::Comandos(QString::fromUtf8(f.readAll()), m_con.TipoBanco())) m_con.Executar(c);
+            m_con.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values ('suite', ?, ?)"),
+                           {anterior, QDateTime(dia, QTime(9, 0))});
+            m_con.Commit();
+            ASSERT_TRUE(Vinculo(2).isNull());
+            Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = 20 where CODIGOPESSOAFIN = 2"));
+        }
+        const QStringList aplicados = TnSchema::Aplicar(m_con, QStringLiteral(":/schema"), true);
+        EXPECT_EQ(aplicados.contains(QStringLiteral("suite/") + substituto), !tomouOAnterior) << aplicados.join(u' ').toStdString();
+        EXPECT_FALSE(aplicados.contains(QStringLiteral("suite/") + anterior));
+        QStringList registrados;
+        QSqlQuery q = m_con.Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA = 'suite' and ARQUIVO in (?, ?) "
+                                                    "order by ARQUIVO"),
+                                     {anterior, substituto});
+        while (q.next()) registrados << q.value(0).toString();
+        EXPECT_EQ(registrados, (QStringList{anterior, substituto}));
+        EXPECT_EQ(Vinculo(1).toInt(), 20);
+    }
+};
+
+TEST_F(PassoEmLugarDoAnterior, BancoQueNaoOTomouDesfazOMesmoVinculo)
+{
+    Atualizar(false);
+    EXPECT_TRUE(Vinculo(2).isNull()) << Vinculo(2).toString().toStdString();
+}
+
+TEST_F(PassoEmLugarDoAnterior, BancoQueOTomouFicaComoEsta)
+{
+    Atualizar(true);
+    EXPECT_EQ(Vinculo(2).toInt(), 20);
 }
 
 } // namespace

@@ -194,11 +194,10 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         rps.Iniciar("Rps");
         ColetarValores(v);
         GerarInfRps(rps, rps.Filho(TnArvoreXmlLeve::Raiz, "InfRps"), v);
-        const qsizetype inicio = bloco.size();
         rps.EscreverLatin1(bloco);
         // Every text of the RPS, as written, within what the schema of the
         // lot allows it, and the RPS within the structure of its type.
-        VerificarTextosNoEsquema(rps, QString::fromLatin1(bloco.constData() + inicio, bloco.size() - inicio));
+        VerificarTextosNoEsquema(rps, true);
         ++quantidade;
         if (bloco.size() >= kBlocoArquivoGinfes) {
             arquivo.Escrever(bloco);

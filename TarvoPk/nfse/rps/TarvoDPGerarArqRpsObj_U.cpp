@@ -552,6 +552,11 @@ void TTarvoDPGerarArqRpsObj::GerarItensNota()
 
 void TTarvoDPGerarArqRpsObj::ExecutarGeradorLote()
 {
+    // A lot with an RPS refused is not made: the provider's class is not
+    // run (some send what they are given by themselves), nor on no RPS at
+    // all, where it would read the fields of no row as blanks. A refused
+    // RPS's row may be gone from the rows (a value its field cannot keep).
+    if (!FCdsRps || FCdsRps->IsEmpty() || (FOcorreramErros && FParCancelamento == 0)) return;
     TnGeradorLoteRequest req;
     req.CodigoEscrit = FParCodigoEscrit;
     req.Cancelamento = FParCancelamento;

@@ -790,22 +790,42 @@ void TTarvoGerarArqRPS::RecusarRpsDito()
 void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios,
                                                     const QString& APai)
 {
-    const TnEntradaSistemaNfse& linha = TnSistemasNfse::Sistema(PegarSistemaNFSe());
+    if (AXml.isEmpty()) return;
+    relatarEstrutura(ATextosRecusados, [&](const QString& AEsquema) {
+        return TnValidadorXsd::ValidarElemento(FormaDoEsquema(AXml), AEsquema, APai, ALimparVazios);
+    });
+}
+
+void TTarvoGerarArqRPS::VerificarEstruturaNoEsquema(const TnArvoreXmlLeve& ARps, bool ATextosRecusados)
+{
+    relatarEstrutura(ATextosRecusados, [&](const QString& AEsquema) { return TnValidadorXsd::ValidarElemento(ARps, AEsquema); });
+}
+
+void TTarvoGerarArqRPS::relatarEstrutura(bool ATextosRecusados,
+                                         const std::function<QList<TnProblemaEstruturaXsd>(const QString&)>& AValidar)
+{
+    const int sistema = PegarSistemaNFSe();
+    const TnEntradaSistemaNfse& linha = TnSistemasNfse::Sistema(sistema);
     const char* esquema = linha.EsquemaLote;
-    if (!esquema || linha.EstruturaPropriaDoProvedor || AXml.isEmpty()) return;
+    if (!esquema || linha.EstruturaPropriaDoProvedor) return;
+    if (sistema != FSistemaArquivoEsquema) {
+        FArquivoEsquema = TnValidadorXsd::Esquema(QString::fromLatin1(esquema));
+        FSistemaArquivoEsquema = sistema;
+    }
     QList<TnProblemaEstruturaXsd> problemas;
     try {
-        problemas = TnValidadorXsd::ValidarElemento(FormaDoEsquema(AXml), TnValidadorXsd::Esquema(QString::fromLatin1(esquema)), APai, ALimparVazios);
+        problemas = AValidar(FArquivoEsquema);
     } catch (const EnException& e) {
         RelatarProblemaGeracaoRPS(QStringLiteral("O XML do RPS não pôde ser conferido com o esquema da prefeitura: ") + e.Message(), true);
         return;
     }
+    if (problemas.isEmpty()) return;
     // An RPS already refused by name is not refused again for what follows
     // from that (an element left out for a value refused above).
     const QString rps = QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed()).arg(Nota().Numero.Valor);
     const bool jaRecusado = ATextosRecusados || FRpsComProblema == rps;
     if (jaRecusado) {
-        if (!problemas.isEmpty()) FOcorreramErros = true;
+        FOcorreramErros = true;
         return;
     }
     for (const TnProblemaEstruturaXsd& p : std::as_const(problemas)) RelatarProblemaGeracaoRPS(ProblemaDeEstrutura(p), true);
@@ -840,7 +860,7 @@ QString TTarvoGerarArqRPS::ProblemaDeEstrutura(const TnProblemaEstruturaXsd& p)
     return QStringLiteral("O valor do campo '%1' (\"%2\") não está no formato aceito pela prefeitura").arg(p.Elemento, valor);
 }
 
-void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml)
+void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, bool AEstrutura)
 {
     if (!TemEsquemaLote()) return;
     const int relatados = FProblemasRelatados;
@@ -863,7 +883,7 @@ void TTarvoGerarArqRPS::VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, co
             FConferindoTextosDoRps = false;
         }
     });
-    if (!AXml.isEmpty()) VerificarEstruturaNoEsquema(AXml, FProblemasRelatados > relatados);
+    if (AEstrutura) VerificarEstruturaNoEsquema(ARps, FProblemasRelatados > relatados);
 }
 
 const QString& TTarvoGerarArqRPS::VerificarNoEsquema(const QString& ACampo, const QString& ATexto, const TnLimiteTextoXsd& ARegra)

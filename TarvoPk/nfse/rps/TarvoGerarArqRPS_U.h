@@ -236,9 +236,9 @@ public:
     // The same for the RPS of the tree ARps as its last writing wrote it:
     // each text held where the tree holds it, by its element's name and
     // its parent's.
-    // With AXml (the RPS as written), its structure held as well
+    // With AEstrutura, its structure held as well, taken from the tree
     // (VerificarEstruturaNoEsquema).
-    void VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, const QString& AXml = QString());
+    void VerificarTextosNoEsquema(const TnArvoreXmlLeve& ARps, bool AEstrutura = false);
     // The RPS AXml (its element standing alone, the prefixes the lot
     // declares left undeclared) held to the whole of its type in the schema
     // the run's row names, by the XML library: the order of its elements,
@@ -251,6 +251,8 @@ public:
     // the lot is written.
     void VerificarEstruturaNoEsquema(const QString& AXml, bool ATextosRecusados, bool ALimparVazios = true,
                                      const QString& APai = QString());
+    // The same for the RPS of the tree ARps as its last writing wrote it.
+    void VerificarEstruturaNoEsquema(const TnArvoreXmlLeve& ARps, bool ATextosRecusados);
     // The RPS AXml as its schema writes what the provider's layout writes in
     // a form of its own (the same data, another nesting); AXml by default.
     virtual QString FormaDoEsquema(const QString& AXml) const { return AXml; }
@@ -536,6 +538,12 @@ private:
     // The same by the names of a light tree's elements (literals: kept by address).
     QHash<std::pair<const void*, const void*>, TnLimiteTextoXsd> FLimitesArvore;
     int FSistemaLimites = -1;
+    // The schema file of the run's row, found once per run (per row).
+    QString FArquivoEsquema;
+    int FSistemaArquivoEsquema = -1;
+    // The structure of the current RPS by `AValidar` (given the schema
+    // file), its breaks reported as VerificarEstruturaNoEsquema says.
+    void relatarEstrutura(bool ATextosRecusados, const std::function<QList<TnProblemaEstruturaXsd>(const QString&)>& AValidar);
     // The codes of the discrimination lines being made.
     QString FCodigoMunicipalLinhas;
     bool FAtividadeCnaeLinhas = false;

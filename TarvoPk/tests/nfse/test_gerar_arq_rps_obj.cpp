@@ -486,14 +486,27 @@ TEST_F(GerarRpsObjTeste, ProblemasDasNotasEDoGerador)
         {"nota sem complemento", [] { ExecutarOutroDesktop("delete from SERVICONOTACOMPLEM where NUMERONS = 6"); }, {}, {},
          {{5, 7}}, true,
          {QStringLiteral("RPS \"A 6\": RPS não foi incluído no lote pois não possui complemento cadastrado.")}},
+        // An RPS refused keeps the provider's class from running (some
+        // send by themselves what they are given).
         {"cliente sem razão social", [] { ExecutarOutroDesktop("update CLIENTE set RAZAOSOCIALCLIENTE = ''"); }, {}, {},
-         {{5, 6, 7}}, false,
+         {}, false,
          {QStringLiteral("Cliente não possui RAZAO SOCIAL."), QStringLiteral("Cliente não possui RAZAO SOCIAL."),
           QStringLiteral("Cliente não possui RAZAO SOCIAL."), QStringLiteral("Lote RPS não gerado.")}},
         {"cliente sem número", [] { ExecutarOutroDesktop("update CLIENTE set NUMENDERCLIENTE = null"); }, {}, {},
-         {{5, 6, 7}}, false,
+         {}, false,
          {QStringLiteral("Cliente não possui NUMERO de Endereço:"), QStringLiteral("Cliente não possui NUMERO de Endereço:"),
           QStringLiteral("Cliente não possui NUMERO de Endereço:"), QStringLiteral("Lote RPS não gerado.")}},
+        // A value its field cannot keep refuses that RPS (its row is not
+        // kept): the others of the lot do not go without it.
+        {"discriminação além do campo",
+         [] {
+             // Each at its column's size, together beyond the field's.
+             ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 6", {QString(800, u'x')});
+             ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 6", {QString(600, u'y')});
+         },
+         {}, {}, {}, false,
+         {QStringLiteral("RPS \"A 6\": O valor do campo 'ServicoDiscriminacao' excede o tamanho máximo de 1000 caracteres"),
+          QStringLiteral("Lote RPS não gerado.")}},
         {"erros do gerador", [] {}, {QStringLiteral("Série inválida"), QStringLiteral("CNAE inválido")}, {},
          {{5, 6, 7}}, false,
          {QStringLiteral("RPS \"A 7\": Série inválida"), QStringLiteral("RPS \"A 7\": CNAE inválido"),
@@ -516,7 +529,11 @@ TEST_F(GerarRpsObjTeste, ProblemasDasNotasEDoGerador)
         auto p = Processo(5, 7);
         p->Executar();
         EXPECT_EQ(m_cenario.rpsPorLote, c.rps);
-        EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso), c.avisos);
+        // Each message as expected, or beginning so (a count of characters left out).
+        const QStringList avisos = p->MsgTree().Textos(ntMsgAviso);
+        EXPECT_EQ(avisos.size(), c.avisos.size()) << avisos.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < qMin(avisos.size(), c.avisos.size()); ++i)
+            EXPECT_TRUE(avisos[i].startsWith(c.avisos[i])) << avisos[i].toStdString();
         EXPECT_EQ(QFile::exists(NoDir("Lote_RPS_12.xml")), c.loteGerado);
         EXPECT_EQ(m_cenario.lotesEnviados, c.loteGerado ? QList<int>{12} : QList<int>{});
     }

@@ -1604,6 +1604,47 @@ TEST_F(VarreduraLotesNfseTeste, TextoAlemDoEsquemaRecusaORpsNomeandoCampoELimite
     }
 }
 
+// An RPS refused for one field (a discrimination beyond every system's
+// limit) is refused for that alone, over every row: no row then says that
+// a field that was filled (the taker's phone, name, address) is missing,
+// as a check run on a row left blank by the refusal would. A line of that
+// kind the same RPS gets without the long text is the row's own.
+TEST_F(VarreduraLotesNfseTeste, RpsRecusadoPorUmCampoNaoAcusaOutroPreenchido)
+{
+    static const QRegularExpression falta(
+        QStringLiteral("obrigat|não possui|não informad|incorret|inválid|sem INSCRI|informe"), QRegularExpression::CaseInsensitiveOption);
+    ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5",
+                         {AoTamanhoVarredura(QStringLiteral("Honorários & <extras> "), 600)});
+    ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 5",
+                         {AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800)});
+    const QString memo = AoTamanhoVarredura(QStringLiteral("Lote de março, vencimento em 10/04 "), 500);
+    QList<int> recusados;
+    int lote = 700;
+    for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
+        SCOPED_TRACE(testing::Message() << "system " << s.Codigo << " (" << s.Nome << ")");
+        const TnResultadoVarredura r = Executar(s, ++lote, QString(), 5, 5, memo);
+        QStringList suspeitas = r.Mensagens.filter(falta);
+        if (r.Envios.isEmpty() && r.TextosEnviados.isEmpty() && r.Salvos.isEmpty() && r.SalvosTexto.isEmpty()
+            && r.Mensagens.join(u'\n').contains(QStringLiteral("Discrimin"), Qt::CaseInsensitive))
+            recusados << s.Codigo;
+        if (suspeitas.isEmpty()) continue;
+        // Only now the same RPS without the long texts, for the row's own lines.
+        ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = null where NUMERONS = 5");
+        ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = null where NUMERONS = 5");
+        const TnResultadoVarredura limpo = Executar(s, ++lote, QString(), 5, 5);
+        ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = ? where NUMERONS = 5",
+                             {AoTamanhoVarredura(QStringLiteral("Honorários & <extras> "), 600)});
+        ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = ? where NUMERONS = 5",
+                             {AoTamanhoVarredura(QStringLiteral("Competência de março & <abril> "), 800)});
+        for (const QString& m : std::as_const(suspeitas))
+            EXPECT_TRUE(limpo.Mensagens.contains(m)) << "said only after the refusal: " << m.toStdString() << "\n"
+                                                     << r.Mensagens.join(u'\n').toStdString();
+    }
+    // The systems whose provider's class sends by itself are among those
+    // that refuse the RPS, with the rows of the object model.
+    for (int codigo : {76, 156, 159}) EXPECT_TRUE(recusados.contains(codigo)) << codigo;
+}
+
 // DSF takes one letter of its list for the tax situation: an RPS whose
 // complement has none is refused, naming it, and the lot is not sent.
 TEST_F(VarreduraLotesNfseTeste, DsfSemSituacaoTributariaRecusaORps)

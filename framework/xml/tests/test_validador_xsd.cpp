@@ -1,11 +1,14 @@
 // Checking documents against the published ABRASF schema kept in the tree.
 #include "core/nExceptions.h"
 #include "xml/nValidadorXsd.h"
+#include "xml/nArvoreXmlLeve.h"
 #include "xml/nXmlUtils.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -283,5 +286,74 @@ TEST(ValidadorXsd, ElementoDeDoisTiposConferidoPeloPrimeiroFilho)
                                QStringLiteral("<Inexistente xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/>")}) {
         SCOPED_TRACE(xml.toStdString());
         EXPECT_THROW(TnValidadorXsd::ValidarElemento(xml, arquivo), EnException);
+    }
+}
+
+// An RPS taken from the light tree that wrote it (its prefix declared by
+// the lot, not by the RPS) breaks its type where its text breaks it: what
+// was written, an element left out blank included, each break the same.
+TEST(ValidadorXsd, ElementoDaArvoreConferidoComoOTextoQueEscreveu)
+{
+    const QString arquivo = esquemaAbrasf202();
+    using TMontar = std::function<void(TnArvoreXmlLeve&)>;
+    const auto identificacao = [](TnArvoreXmlLeve& a, const QString& serie, const QString& tipo) {
+        a.Definir(TnArvoreXmlLeve::Raiz, {"IdentificacaoRps", "Numero"}, QStringLiteral("5"));
+        a.Definir(TnArvoreXmlLeve::Raiz, {"IdentificacaoRps", "Serie"}, serie);
+        a.Definir(TnArvoreXmlLeve::Raiz, {"IdentificacaoRps", "Tipo"}, tipo);
+    };
+    const auto data = [](TnArvoreXmlLeve& a) { a.Definir(TnArvoreXmlLeve::Raiz, {"DataEmissao"}, QStringLiteral("2024-03-05")); };
+    const auto status = [](TnArvoreXmlLeve& a) { a.Definir(TnArvoreXmlLeve::Raiz, {"Status"}, QStringLiteral("1")); };
+    const struct {
+        const char* nome;
+        TMontar montar;
+        std::optional<TnEstruturaXsd> regra;  // of the first break; none when valid
+        const char* campo;                    // the element named (missing: among those expected)
+    } casos[] = {
+        {"valid, markup characters in a text", [&](TnArvoreXmlLeve& a) { identificacao(a, QStringLiteral("A&<1"), QStringLiteral("1")); data(a); status(a); },
+         std::nullopt, nullptr},
+        {"required element missing", [&](TnArvoreXmlLeve& a) { identificacao(a, QStringLiteral("A"), QStringLiteral("1")); data(a); },
+         TnEstruturaXsd::FaltaElemento, "Status"},
+        {"blank text left out by the writing",
+         [&](TnArvoreXmlLeve& a) { identificacao(a, QStringLiteral("  "), QStringLiteral("1")); data(a); status(a); },
+         TnEstruturaXsd::FaltaElemento, "Serie"},
+        {"value its pattern refuses", [&](TnArvoreXmlLeve& a) { identificacao(a, QStringLiteral("A"), QStringLiteral("9")); data(a); status(a); },
+         TnEstruturaXsd::Valor, "Tipo"},
+        {"out of order", [&](TnArvoreXmlLeve& a) { identificacao(a, QStringLiteral("A"), QStringLiteral("1")); status(a); data(a); },
+         TnEstruturaXsd::ForaDeOrdem, "Status"},
+        {"attribute not declared",
+         [&](TnArvoreXmlLeve& a) {
+             a.Atributo(TnArvoreXmlLeve::Raiz, "Versao", QStringLiteral("2"));
+             identificacao(a, QStringLiteral("A"), QStringLiteral("1"));
+             data(a);
+             status(a);
+         },
+         TnEstruturaXsd::AtributoNaoAceito, "Rps"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnArvoreXmlLeve a("p1");
+        a.Iniciar("Rps");
+        c.montar(a);
+        QByteArray texto;
+        a.EscreverUtf8(texto);
+        const QList<TnProblemaEstruturaXsd> daArvore = TnValidadorXsd::ValidarElemento(a, arquivo);
+        const QList<TnProblemaEstruturaXsd> doTexto = TnValidadorXsd::ValidarElemento(QString::fromUtf8(texto), arquivo, QString(), true);
+        if (!c.regra) {
+            EXPECT_TRUE(daArvore.isEmpty()) << (daArvore.isEmpty() ? std::string() : daArvore.first().Mensagem.toStdString());
+        } else {
+            ASSERT_FALSE(daArvore.isEmpty()) << texto.toStdString();
+            EXPECT_EQ(daArvore.first().Regra, *c.regra) << daArvore.first().Mensagem.toStdString();
+            const QString campo = QString::fromLatin1(c.campo);
+            EXPECT_TRUE(daArvore.first().Elemento == campo || daArvore.first().Esperados.contains(campo))
+                << daArvore.first().Mensagem.toStdString();
+        }
+        ASSERT_EQ(daArvore.size(), doTexto.size()) << texto.toStdString();
+        for (qsizetype i = 0; i < daArvore.size(); ++i) {
+            EXPECT_EQ(daArvore[i].Regra, doTexto[i].Regra);
+            EXPECT_EQ(daArvore[i].Elemento, doTexto[i].Elemento);
+            EXPECT_EQ(daArvore[i].Atributo, doTexto[i].Atributo);
+            EXPECT_EQ(daArvore[i].Esperados, doTexto[i].Esperados);
+            EXPECT_EQ(daArvore[i].Valor, doTexto[i].Valor);
+        }
     }
 }
