@@ -446,10 +446,23 @@ void TTarvoRemDestCNAB400ContaArquivo::localizarCaixaConta(const TnLinhaFixa& li
                                   .arg(m_conta));
         m_caixaConta = achada->Codigo;
     }
-    m_caixasDaConta = {m_caixaConta.toInt()};
+    // The cash accounts of that bank account; only those that are the
+    // file's account exactly when there are any (an account one digit
+    // longer with no digit of its own is then another account).
+    QSet<int> grupo{m_caixaConta.toInt()};
     if (achada)
         for (const TnContaDoBanco& c : contas)
-            if (c.Codigo != achada->Codigo && MesmaContaDoBanco(*achada, c)) m_caixasDaConta << c.Codigo;
+            if (c.Codigo != achada->Codigo && MesmaContaDoBanco(*achada, c)) grupo.insert(c.Codigo);
+    const QSet<int> daConta = SoAsExatas(doArquivo, contas, grupo);
+    if (!daConta.contains(m_caixaConta.toInt()))
+        for (const TnContaDoBanco& c : contas)
+            if (daConta.contains(c.Codigo)) {
+                m_caixaConta = c.Codigo;
+                break;
+            }
+    m_caixasDaConta = {m_caixaConta.toInt()};
+    for (const TnContaDoBanco& c : contas)
+        if (c.Codigo != m_caixaConta.toInt() && daConta.contains(c.Codigo)) m_caixasDaConta << c.Codigo;
     m_localizada = true;
 }
 

@@ -662,14 +662,23 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     // same agency and account (among the banks the layout reads: one
     // cooperative may answer under two bank codes); all of them when the
     // layout names none.
-    QHash<int, QSet<int>> mesmaConta;
+    // A cash account that is the line's account exactly leaves out the
+    // others of its bank account (another account one digit longer is
+    // another customer's).
+    QHash<QString, QSet<int>> mesmaConta;
     std::vector<TnContaDoBanco> caixasBanco;
     bool caixasLidas = false;
     auto candidatas = [&](size_t i, const QList<TnMapperContaReceberRetorno>& todas) {
-        const QVariant& caixa = contasLinhas[i].Titulos;
+        const TnContaLinha& cl = contasLinhas[i];
+        const QVariant& caixa = cl.Titulos;
         if (caixa.isNull() || !caixa.isValid()) return todas;
         const int codigo = caixa.toInt();
-        auto m = mesmaConta.find(codigo);
+        const QString chave = QStringLiteral("%1|%2|%3|%4|%5")
+                                  .arg(codigo)
+                                  .arg(cl.Agencia)
+                                  .arg(cl.Conta)
+                                  .arg(cl.DigitoConta.trimmed(), QString::number(cl.Banco));
+        auto m = mesmaConta.find(chave);
         if (m == mesmaConta.end()) {
             if (!caixasLidas) {
                 caixasLidas = true;
@@ -681,7 +690,12 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             if (a != caixasBanco.cend())
                 for (const TnContaDoBanco& b : caixasBanco)
                     if (MesmaContaDoBanco(*a, b)) codigos.insert(b.Codigo);
-            m = mesmaConta.insert(codigo, codigos);
+            TnContaDoBanco daLinha;
+            daLinha.Banco = cl.Banco;
+            daLinha.Agencia = cl.Agencia;
+            daLinha.Conta = cl.Conta;
+            daLinha.DigitoConta = cl.DigitoConta.trimmed();
+            m = mesmaConta.insert(chave, SoAsExatas(daLinha, caixasBanco, codigos));
         }
         QList<TnMapperContaReceberRetorno> daConta;
         for (const TnMapperContaReceberRetorno& c : todas)
@@ -899,11 +913,15 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
             for (size_t i = 0; i < t->Recebimentos.size() && repetido < 0; ++i) {
                 const TnRecebimento& a = t->Recebimentos[i];
                 if (t->Tomado[i] || !a.DeRetornoAnterior || a.Data != r.DataEmissaoCR) continue;
+                // Dated by a run date: never earlier than the payment, and
+                // written once the file existed.
+                if (a.Data != d.Data &&
+                    !(d.Data.isValid() && a.Data >= d.Data &&
+                      (!m_dataGeracao.isValid() || !a.Gravado.isValid() || a.Gravado >= m_dataGeracao)))
+                    continue;
                 const quint64 chave = digestoRecebimento(digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR), a.Seq);
                 if (m_anterioresTomados.contains(chave)) continue;
-                TnRegistroRemessa x = r;
-                ValoresDaLiquidacao(d, c, t->AbertoAntes[i], x);
-                if (x.TipoInscr != TTarvoDMRemessa::stPostar || x.ValorCR.round(2) != a.Valor) continue;
+                if (!MesmoPagamento(d, c, r, a, t->AbertoAntes[i])) continue;
                 m_anterioresTomados.insert(chave);
                 repetido = int(i);
             }
@@ -1016,6 +1034,20 @@ void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno
     for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
 }
 
+bool TTarvoRemDestRetorno::MesmoPagamento(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                          const TnRegistroRemessa& r,
+                                          const TTarvoDMRemessa::TnRecebimentoAnterior& a, const Decimal& abertoAntes)
+{
+    // What the receipt took in all (principal, interest and fine, as it was
+    // stored) against what the line pays in all: the split between them
+    // follows the title's value, which may have been corrected since.
+    TnRegistroRemessa x = r;
+    ValoresDaLiquidacao(d, c, abertoAntes, x);
+    if (x.TipoInscr != TTarvoDMRemessa::stPostar) return false;
+    const Decimal linha = x.ValorCR.round(2) + x.TaxaJuroConta.round(2) + x.TaxaMultaConta.round(2);
+    return linha == a.Valor + a.Juro + a.Multa;
+}
+
 int TTarvoRemDestRetorno::ReciboDeRetornoAnterior(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
                                                    const TnRegistroRemessa& r,
                                                    const std::vector<TTarvoDMRemessa::TnRecebimentoAnterior>& recebimentos,
@@ -1025,10 +1057,13 @@ int TTarvoRemDestRetorno::ReciboDeRetornoAnterior(const TnDetalheRetorno& d, con
     // run's date when one was typed: such a receipt is the line's, whatever
     // date this run is given, when what the bank sent says so. It credited
     // the line's cash account, its title had the line's our-number, it holds
-    // what the line pays against what the title had open before it, and it
-    // is dated the line's payment date or was written no earlier than the
-    // file was generated (the header's date; none: the payment date). Two
-    // such receipts of different dates (two runs) leave the line to post.
+    // in all what the line pays in all, and it is dated the line's payment
+    // date or by a run date no earlier than that payment date and was
+    // written no earlier than the file was generated (the header's date;
+    // none: the payment date). Two such receipts of different dates (two
+    // runs) leave the line to post; one dated before the payment is another
+    // payment's, and the line posts (or is listed on a title with nothing
+    // open).
     const QDate gerado = m_dataGeracao.isValid() ? m_dataGeracao : d.Data;
     const quint64 titulo = digestoTitulo(c.CodigoEscrit, c.NumeroDctoCR);
     int achado = -1;
@@ -1036,11 +1071,14 @@ int TTarvoRemDestRetorno::ReciboDeRetornoAnterior(const TnDetalheRetorno& d, con
         const TTarvoDMRemessa::TnRecebimentoAnterior& a = recebimentos[i];
         if (tomado[i] || !a.DeRetornoAnterior || a.Linha.NossoNumero != d.Chave) continue;
         if (a.Caixa != r.CodigoCaixaConta) continue;
-        if (a.Data != d.Data && !(gerado.isValid() && a.Gravado.isValid() && a.Gravado >= gerado)) continue;
+        // Dated the payment date (read with no run date), or by a run date
+        // typed for this line: written once the file existed, and no
+        // earlier than the bank received the payment.
+        if (a.Data != d.Data &&
+            !(gerado.isValid() && a.Gravado.isValid() && a.Gravado >= gerado && d.Data.isValid() && a.Data >= d.Data))
+            continue;
         if (m_anterioresTomados.contains(digestoRecebimento(titulo, a.Seq))) continue;
-        TnRegistroRemessa x = r;
-        ValoresDaLiquidacao(d, c, abertoAntes[i], x);
-        if (x.TipoInscr != TTarvoDMRemessa::stPostar || x.ValorCR.round(2) != a.Valor) continue;
+        if (!MesmoPagamento(d, c, r, a, abertoAntes[i])) continue;
         if (achado < 0) achado = int(i);
         else if (recebimentos[size_t(achado)].Data != a.Data) return -1;
     }
@@ -1177,6 +1215,29 @@ bool TTarvoRemDestRetorno::MesmaContaDoBanco(const TnContaDoBanco& a, const TnCo
         return conta > 0 && !cedente.isEmpty() && cedente.size() <= 18 && cedente.toLongLong() == conta;
     };
     return eCedente(a.Conta, kb) || eCedente(b.Conta, ka) || (!ka.isEmpty() && ka == kb);
+}
+
+bool TTarvoRemDestRetorno::ContaExata(const TnContaDoBanco& linha, const TnContaDoBanco& c)
+{
+    if (linha.Conta <= 0) return false;
+    if (linha.Agencia > 0 && c.Agencia != linha.Agencia) return false;
+    const QString a = linha.DigitoConta.trimmed(), b = c.DigitoConta.trimmed();
+    if (c.Conta == linha.Conta) return a.isEmpty() || b.isEmpty() || a.compare(b, Qt::CaseInsensitive) == 0;
+    // A line that writes the number with its digit inside (no digit apart)
+    // names as written the cash account of that number and digit too.
+    if (!a.isEmpty() || b.size() != 1 || b.at(0) < u'0' || b.at(0) > u'9' || c.Conta <= 0 ||
+        c.Conta > (std::numeric_limits<qint64>::max() - 9) / 10)
+        return false;
+    return linha.Conta == c.Conta * 10 + (b.at(0).unicode() - u'0');
+}
+
+QSet<int> TTarvoRemDestRetorno::SoAsExatas(const TnContaDoBanco& linha, const std::vector<TnContaDoBanco>& contas,
+                                           const QSet<int>& grupo)
+{
+    QSet<int> exatas;
+    for (const TnContaDoBanco& c : contas)
+        if (grupo.contains(c.Codigo) && ContaExata(linha, c)) exatas.insert(c.Codigo);
+    return exatas.isEmpty() ? grupo : exatas;
 }
 
 TnEscolhaContaRetorno TTarvoRemDestRetorno::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)

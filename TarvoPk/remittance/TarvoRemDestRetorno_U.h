@@ -290,6 +290,17 @@ protected:
     // the other's followed by the other's own check digit and has no check
     // digit of its own (the account typed with its digit in the number).
     virtual bool MesmaContaDoBanco(const TnContaDoBanco& a, const TnContaDoBanco& b) const;
+    // Whether cash account `c` is the account `linha` names as written: the
+    // same agency (when the line names one) and the same account number with
+    // no other check digit, or, for a line that writes the number with its
+    // digit inside and none apart, c's number followed by c's digit. Among the cash accounts of one bank account, those
+    // that are the line's account exactly are its only ones when there are
+    // any: the same account typed another way is taken only when none is.
+    static bool ContaExata(const TnContaDoBanco& linha, const TnContaDoBanco& c);
+    // Of `grupo`, the codes of the cash accounts that are `linha`'s exactly;
+    // all of `grupo` when none is.
+    static QSet<int> SoAsExatas(const TnContaDoBanco& linha, const std::vector<TnContaDoBanco>& contas,
+                                const QSet<int>& grupo);
     // Every cash account as a bank names it, by code.
     static std::vector<TnContaDoBanco> LerContasDoBanco();
     // What names the key of a line in the message of a key held by several
@@ -389,6 +400,10 @@ private:
     // return read before the lines were kept wrote for line `d` (row `r`
     // as it would post), recognised by what the bank sent whatever its date;
     // -1: none, or not for certain.
+    // Whether receipt `a` of an earlier version's return took what line `d`
+    // pays in all (row `r` as it would post against `abertoAntes`).
+    bool MesmoPagamento(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const TnRegistroRemessa& r,
+                        const TTarvoDMRemessa::TnRecebimentoAnterior& a, const Decimal& abertoAntes);
     int ReciboDeRetornoAnterior(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c, const TnRegistroRemessa& r,
                                 const std::vector<TTarvoDMRemessa::TnRecebimentoAnterior>& recebimentos,
                                 const std::vector<Decimal>& abertoAntes, const std::vector<char>& tomado);

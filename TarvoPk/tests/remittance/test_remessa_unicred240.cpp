@@ -225,12 +225,12 @@ TEST_F(Cnab240UnicredTeste, RetornoLiquidacoesETarifa)
     }
 }
 
-// The line's bank account (cash account 40: bank 91, 3069 / 123456, the
-// check digit inside the number) typed in a second cash account under the
-// cooperative's other code, its account and check digit apart (bank 136,
-// 3069 / 12345-6): a title of that cash account is the line's, paid to the
-// file's account.
-TEST_F(Cnab240UnicredTeste, RetornoPagaTituloDaMesmaContaDigitadaDeOutroModo)
+// The line's bank account is a cash account as written (cash account 40:
+// bank 91, 3069 / 123456): a second cash account under the cooperative's
+// other code that would be it with the check digit apart (bank 136, 3069 /
+// 12345-6) may as well be another customer's account, and its title is not
+// the line's: the clerk is told where it is.
+TEST_F(Cnab240UnicredTeste, RetornoNaoPagaTituloDeOutraContaAoLadoDaContaDoArquivo)
 {
     nDMConexao().Executar("update CAIXACONTA set DIGITOCONTA = null where CODIGOCAIXACONTA = 40");
     Conta(42, 136, 3069, 12345, QVariant(), QString());
@@ -240,7 +240,9 @@ TEST_F(Cnab240UnicredTeste, RetornoPagaTituloDaMesmaContaDigitadaDeOutroModo)
     Receber("U2", "100.00", 3002, 43);
     LerRetorno(GravarRetorno(QStringLiteral("digitada.ret"),
                              Titulo(1, "3001", "000000000010000") + Titulo(3, "3002", "000000000010000")));
-    EXPECT_EQ(Recebidos("U1"), QStringList{"100.00 0.00 0.00 0.00 20/03/2024 40"}) << m_mensagens.join("\n").toStdString();
+    EXPECT_EQ(Recebidos("U1"), QStringList{}) << m_mensagens.join("\n").toStdString();
+    EXPECT_TRUE(m_mensagens.join(u'\n').contains(QStringLiteral("título U1 está na conta 42")))
+        << m_mensagens.join("\n").toStdString();
     // Another agency is another bank account.
     EXPECT_EQ(Recebidos("U2"), QStringList{}) << m_mensagens.join("\n").toStdString();
 }

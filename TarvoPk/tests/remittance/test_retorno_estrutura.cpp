@@ -989,6 +989,96 @@ TEST_F(EstruturaRetornoTeste, RecebimentosDeRetornosAnterioresComDataDaBaixa)
     }
 }
 
+// Receipts of an earlier version's return (no line kept), written on 21/03,
+// against a new file generated on 20/03, in every layout: a line paid on
+// 18/03 is another payment than a receipt dated 15/03 (posted; listed on a
+// title with nothing open, naming that receipt); a receipt of 100,00 and
+// 10,00 of interest is the line paying 110,00 after the title's value was
+// corrected to 120,00 (nothing posted, with or without a run date).
+TEST_F(EstruturaRetornoTeste, RecebimentoAnteriorSoRespondePeloMesmoPagamento)
+{
+    QFile arquivo(QStringLiteral(":/schema/suite/060_linha_retorno_anterior.sql"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList passo = TnSchema::Comandos(QString::fromUtf8(arquivo.readAll()), nDMConexao().TipoBanco());
+    for (const TnLeiauteRetornoTeste& l : Leiautes()) {
+        SCOPED_TRACE(l.Leiaute);
+        const TnArquivoRetornoTeste a{l};
+        const bool lotes = a.Lotes();
+        auto dia = [&](int d) { return QDate(2024, 3, d).toString(lotes ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")); };
+        // Generated on 20/03.
+        auto gravar = [&](const QString& nome, const QStringList& titulo) {
+            QStringList linhas = a.Inteiro({titulo});
+            if (lotes) linhas[0].replace(143, 8, QStringLiteral("20032024"));
+            else if (l.Leiaute == 7) linhas[0].replace(94, 8, QStringLiteral("20240320"));
+            else linhas[0].replace(94, 6, QStringLiteral("200324"));
+            return GravarBytes(nome, Bytes(linhas));
+        };
+        auto ler = [&](const QString& caminho, const QDate& baixa) {
+            auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(l.Leiaute);
+            TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
+            if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
+            QVariantMap parametros{{"pTipoCobranca", "1"}};
+            if (baixa.isValid()) parametros.insert(QStringLiteral("pDataBaixa"), baixa);
+            Ler(std::move(d), caminho, parametros);
+        };
+        // The earlier version's receipt of a line paying `reais` on day
+        // `paga` (read with no run date), written on 21/03, then the step.
+        auto anterior = [&](int reais, int paga) {
+            ler(gravar(QStringLiteral("anterior.ret"), a.Titulo(401, a.Pago(reais), a.Liquidacao(), dia(paga))), QDate());
+            nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+            nDMConexao().Executar(QStringLiteral("update CONTARECEBIDA set DATAHORALCTO = ?, ORIGEMDADO = 3"),
+                                  {QDateTime(QDate(2024, 3, 21), QTime(10, 0))});
+            for (const QString& c : passo) nDMConexao().Executar(c);
+        };
+        auto limpar = [] {
+            nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+        };
+        {
+            SCOPED_TRACE("50 em 15/03, depois 50 pagos em 18/03");
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+            anterior(50, 15);
+            const QString novo = gravar(QStringLiteral("segunda.ret"), a.Titulo(401, a.Pago(50), a.Liquidacao(), dia(18)));
+            for (int vez = 0; vez < 2; ++vez) {
+                ler(novo, QDate());
+                EXPECT_EQ(Recebimentos("401"), "50.00 0.00 0.00 0.00 15/03/2024 | 50.00 0.00 0.00 0.00 18/03/2024")
+                    << m_mensagens.join("\n").toStdString();
+            }
+            limpar();
+        }
+        {
+            SCOPED_TRACE("100 em 15/03, depois 100 pagos de novo em 18/03");
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+            anterior(100, 15);
+            ler(gravar(QStringLiteral("dobro.ret"), a.Titulo(401, a.Pago(100), a.Liquidacao(), dia(18))), QDate());
+            EXPECT_EQ(Recebimentos("401"), "100.00 0.00 0.00 0.00 15/03/2024") << m_mensagens.join("\n").toStdString();
+            EXPECT_TRUE(m_mensagens.join(u'\n').contains(
+                QStringLiteral("o documento 401 não está em aberto (já recebido: o recebimento de 100,00 em 15/03/2024 "
+                               "está gravado); a liquidação de 100,00 não foi baixada.")))
+                << m_mensagens.join("\n").toStdString();
+            limpar();
+        }
+        {
+            SCOPED_TRACE("100 + 10 de juros em 18/03, valor corrigido para 120");
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a.Caixa()}});
+            anterior(110, 18);
+            // (As the layout books it: 100,00 and 10,00 of interest, or
+            // 110,00 where the layout books what was paid.)
+            const std::string antes = Recebimentos("401");
+            ASSERT_TRUE(antes == "100.00 10.00 0.00 0.00 18/03/2024" || antes == "110.00 0.00 0.00 0.00 18/03/2024")
+                << antes << "\n" << m_mensagens.join("\n").toStdString();
+            nDMConexao().Executar(QStringLiteral("update CONTARECEBER set VALORCR = 120, STATUSCR = 2"));
+            const QString mesmo = gravar(QStringLiteral("corrigido.ret"), a.Titulo(401, a.Pago(110), a.Liquidacao(), dia(18)));
+            for (const QDate& baixa : {QDate(), QDate(2024, 3, 25)}) {
+                ler(mesmo, baixa);
+                EXPECT_EQ(Recebimentos("401"), antes) << m_mensagens.join("\n").toStdString();
+            }
+            limpar();
+        }
+    }
+}
+
 // The dates of a line against the file's own: a payment (or occurrence)
 // date after the header's generation date, a credit date more than 30
 // days after it, or a payment date before the title's issue date is
@@ -1395,20 +1485,19 @@ TEST_F(EstruturaRetornoTeste, LinhaGravadaReconhecidaEmOutroTituloDoMesmoNossoNu
 }
 
 // A cash account whose number is one digit longer than the file's account is
-// that bank account only when it is the file's account typed with its check
-// digit inside the number (the number followed by the digit the file's cash
-// account keeps, and no digit of its own), in every layout whose file names
-// its account: another account of the agency (0987650-1, or 0987654-1 beside
-// 98765-4) is never the file's, whether the file's title is open, received
-// or missing.
-TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisSoEAMesmaComODigitoDaConta)
+// another account of the agency, in every layout whose file names its
+// account, whenever a cash account is the file's account as written (here
+// 98765-4): 0987650-1, 0987654-1 and 0987654 with no digit alike (two
+// accounts 12345-7 and 123457 are two customers), whether the file's title
+// is open, received or missing.
+TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisEOutraContaAoLadoDaDoArquivo)
 {
     struct TnVizinha {
         qint64 Numero;
         const char* Digito;
         bool Mesma;
     };
-    const TnVizinha vizinhas[] = {{987650, "1", false}, {987654, "1", false}, {987654, "", true}};
+    const TnVizinha vizinhas[] = {{987650, "1", false}, {987654, "1", false}, {987654, "", false}};
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
         if ((l.Conta.empty() && l.ContaCabecalho.empty() && l.Leiaute != 7 && l.Leiaute != 39) || l.Leiaute == 26) continue;
         const TnArquivoRetornoTeste a{l};
@@ -1422,6 +1511,9 @@ TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisSoEAMesmaComODigitoDaConta)
             // (Sicredi 400 and SICOOB 240 read the titles of the file's own
             // cash account alone.)
             if (v.Mesma && (l.Leiaute == 7 || l.Leiaute == 33 || l.Leiaute == 40)) continue;
+            // (Unicred 240 reads the account with its digit inside the
+            // number, T 24-37: 0987654 is the file's account as written.)
+            const bool mesma = v.Mesma || (l.Leiaute == 50 && v.Numero == 987654 && !*v.Digito);
             Conta(outra, banco, 1234, v.Numero, {{"CODIGOCEDENTE", "99999"}, {"DIGITOCONTA", v.Digito}});
             for (const int statusDoArquivo : {1, 3, 0}) {
                 SCOPED_TRACE(QStringLiteral("leiaute %1, conta %2-%3, título da conta do arquivo com status %4")
@@ -1438,9 +1530,9 @@ TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisSoEAMesmaComODigitoDaConta)
                 const std::string pago = "100.00 0.00 0.00 0.00 15/03/2024";
                 // The same account: its title is the file's (both open: none
                 // can be told, none is paid).
-                EXPECT_EQ(Recebimentos("402"), v.Mesma && statusDoArquivo != 1 ? pago : "")
+                EXPECT_EQ(Recebimentos("402"), mesma && statusDoArquivo != 1 ? pago : "")
                     << m_mensagens.join("\n").toStdString();
-                EXPECT_EQ(Recebimentos("401"), !v.Mesma && statusDoArquivo == 1 ? pago : "")
+                EXPECT_EQ(Recebimentos("401"), !mesma && statusDoArquivo == 1 ? pago : "")
                     << m_mensagens.join("\n").toStdString();
                 nDMConexao().Executar(QStringLiteral("delete from LINHARETORNO"));
                 nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
@@ -1453,9 +1545,10 @@ TEST_F(EstruturaRetornoTeste, ContaComUmDigitoAMaisSoEAMesmaComODigitoDaConta)
 
 // The cooperative answers under two bank codes (091 and 136): in every layout
 // of either code, a title of the file's bank account registered under the
-// other code with the check digit inside its number is paid by the file
-// (to that title's cash account when it is the only one of the account);
-// under the other code but another account, it is not.
+// other code with the check digit inside its number is paid by the file to
+// that title's cash account when no cash account is the file's account as
+// written; beside one that is (another customer's account one digit
+// longer), or under the other code but another account, it is not.
 TEST_F(EstruturaRetornoTeste, ContaDaCooperativaDigitadaSobOOutroCodigoEmTodoLeiaute)
 {
     for (const TnLeiauteRetornoTeste& l : Leiautes()) {
@@ -1500,7 +1593,9 @@ TEST_F(EstruturaRetornoTeste, ContaDaCooperativaDigitadaSobOOutroCodigoEmTodoLei
             Receber("402", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", outra}});
             const QString mensagem =
                 MensagemDe([&] { LerLeiaute(l.Leiaute, GravarBytes(QStringLiteral("cooperativa.ret"), arquivo)); });
-            const bool mesma = c.Numero == 987654;
+            // (Unicred 240 reads the account with its digit inside the
+            // number: 0987654 is the file's account as written.)
+            const bool mesma = c.Numero == 987654 && (c.SoEla || l.Leiaute == 50);
             EXPECT_EQ(Recebidos("402").join(QStringLiteral(" | ")).toStdString(),
                       mesma ? QStringLiteral("100.00 0.00 0.00 0.00 15/03/2024 %1").arg(c.SoEla ? outra : a.Caixa()).toStdString()
                             : std::string())
