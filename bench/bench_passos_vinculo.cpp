@@ -11,7 +11,8 @@
 // (the update of an office of the earlier version; suite/058 runs as the
 // file that takes its place), each step's own text timed alone beside
 // them, and the
-// steps after suite/058 on one that took them up to there. The floor is a
+// steps after suite/058 on one that took them up to there (each timed alone
+// as well: suite/067 records the payable of each integrated duplicate). The floor is a
 // plain copy of the tables the steps read (CREATE TABLE ... AS SELECT, rolled
 // back), which grows with the documents alone: the steps' ratio between the
 // sizes is read beside the floor's. Prints the time of each size (the median
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
             bool cadaUm;
         };
         const TMedida medidas[] = {{"steps suite/055 to suite/058", QStringLiteral("suite/052"), QStringLiteral("suite/058"), true},
-                                   {"steps after suite/058", QStringLiteral("suite/058"), QString(), false}};
+                                   {"steps after suite/058", QStringLiteral("suite/058"), QString(), true}};
         const std::vector<int> tamanhos = nbench::Tamanhos({2000, 4000});
         if (tamanhos.size() != 2) throw std::runtime_error("two sizes");
         std::printf("%s; floor: a plain copy of the tables the steps read\n", PrefixoPg().isEmpty() ? "SQLite" : "PostgreSQL");

@@ -94,9 +94,14 @@ QStringList chavePrimaria(TnDMConexao& con, const QString& tabela)
     return r;
 }
 
-bool existeTabela(TnDMConexao& con, const QString& tabela)
+// The columns of a table, upper case (none when it does not exist).
+QSet<QString> colunasDaTabela(TnDMConexao& con, const QString& tabela)
 {
-    return !con.Database().record(tabela).isEmpty() || !con.Database().record(tabela.toLower()).isEmpty();
+    QSqlRecord r = con.Database().record(tabela);
+    if (r.isEmpty()) r = con.Database().record(tabela.toLower());
+    QSet<QString> c;
+    for (int i = 0; i < r.count(); ++i) c.insert(r.fieldName(i).toUpper());
+    return c;
 }
 
 } // namespace
@@ -108,7 +113,7 @@ TnReferencias TnReferencias::Ler(const QString& texto, const QString& origem)
     static const QRegularExpression reReferida(QStringLiteral(
         "^REFERIDA\\s+([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+([A-Z_][A-Z0-9_]*|-)\\s+\"([^\"]+)\"$"));
     static const QRegularExpression reUso(QStringLiteral(
-        "^([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+(restringe|cascata)\\s+\"([^\"]+)\"$"));
+        "^([A-Z_][A-Z0-9_]*)\\s*\\(([^)]*)\\)\\s+(restringe|cascata|anula)\\s+\"([^\"]+)\"$"));
     static const QRegularExpression reColuna(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
     TnReferencias r;
     auto falha = [&origem](int linha, const QString& motivo) {
@@ -157,6 +162,7 @@ TnReferencias TnReferencias::Ler(const QString& texto, const QString& origem)
         u.Tabela = m.captured(1);
         u.Colunas = colunas(linha, m.captured(2));
         u.Cascata = m.captured(3) == u"cascata";
+        u.Anula = m.captured(3) == u"anula";
         u.Uso = m.captured(4);
         if (u.Colunas.size() != t.Chave.size())
             falha(linha, QStringLiteral("%1 coluna(s) para a chave de %2 colunas de %3")
@@ -301,16 +307,25 @@ TnReferencias::TnExclusao TnReferencias::AnalisarExclusao(const QString& sql) co
 QList<TnReferenciaOrfa> TnReferencias::Orfas(TnDMConexao& con, int exemplos) const
 {
     QList<TnReferenciaOrfa> r;
-    QHash<QString, bool> existe;
-    auto temTabela = [&](const QString& t) {
-        auto it = existe.find(t);
-        if (it == existe.end()) it = existe.insert(t, existeTabela(con, t));
+    QHash<QString, QSet<QString>> colunas;
+    auto daTabela = [&](const QString& t) -> const QSet<QString>& {
+        auto it = colunas.find(t);
+        if (it == colunas.end()) it = colunas.insert(t, colunasDaTabela(con, t));
         return it.value();
     };
+    // A table or column a later schema step brings (a database updated up
+    // to an earlier step) holds nothing to look at yet.
+    auto tem = [&](const QString& t, const QStringList& cols) {
+        const QSet<QString>& c = daTabela(t);
+        if (c.isEmpty()) return false;
+        for (const QString& k : cols)
+            if (!c.contains(k.toUpper())) return false;
+        return true;
+    };
     for (const TnTabelaReferida& t : m_tabelas) {
-        if (!temTabela(t.Tabela)) continue;
+        if (!tem(t.Tabela, t.Chave)) continue;
         for (const TnReferencia& u : t.Usos) {
-            if (!temTabela(u.Tabela)) continue;
+            if (!tem(u.Tabela, u.Colunas)) continue;
             QStringList cheias, iguais;
             for (int i = 0; i < u.Colunas.size(); ++i) {
                 cheias << QStringLiteral("C.%1 is not null").arg(u.Colunas[i]);
@@ -455,18 +470,25 @@ void TnExclusoesPendentes::Verificar(TnDMConexao& con)
             const TnTabelaReferida* t = lista->Referida(tabela);
             if (!t) continue;
             bool temCascata = false;
-            for (const TnReferencia& u : t->Usos) temCascata = temCascata || u.Cascata;
+            for (const TnReferencia& u : t->Usos) temCascata = temCascata || u.Cascata || u.Anula;
             if (!temCascata) continue;
             const QList<QVariantList> chaves = semAsGravadas(con, *t, excluidas.first);
             for (const TnReferencia& u : t->Usos) {
-                if (!u.Cascata) continue;
+                if (!u.Cascata && !u.Anula) continue;
+                QStringList vazias;
+                for (const QString& c : u.Colunas) vazias << c + QStringLiteral(" = null");
                 for (qsizetype i = 0; i < chaves.size(); i += kLote) {
                     QVariantList valores;
                     const QString cond = condicao(u.Colunas, chaves.mid(i, kLote), valores);
                     QSqlQuery q = con.Executar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(u.Tabela, cond), valores);
                     const bool ha = q.next();
                     q.finish();
-                    if (ha) con.Executar(QStringLiteral("delete from %1 where %2").arg(u.Tabela, cond), valores);
+                    if (!ha) continue;
+                    if (u.Cascata) con.Executar(QStringLiteral("delete from %1 where %2").arg(u.Tabela, cond), valores);
+                    else
+                        con.Executar(QStringLiteral("update %1 set %2 where %3")
+                                         .arg(u.Tabela, vazias.join(QStringLiteral(", ")), cond),
+                                     valores);
                 }
             }
         }
@@ -486,7 +508,7 @@ void TnExclusoesPendentes::Verificar(TnDMConexao& con)
         const QList<QVariantList> chaves = semAsGravadas(con, *t, excluidas.first);
         QHash<QString, QStringList> usosPorChave;
         for (const TnReferencia& u : t->Usos) {
-            if (u.Cascata) continue;
+            if (u.Cascata || u.Anula) continue;
             for (qsizetype i = 0; i < chaves.size(); i += kLote) {
                 QVariantList valores;
                 const QString cond = condicao(u.Colunas, chaves.mid(i, kLote), valores);

@@ -31,7 +31,9 @@ class QSqlQuery;
 struct NFW_EXPORT TnReferencia {
     QString Tabela;        // the table of the rows that point
     QStringList Colunas;   // in the order of the key they point at
-    bool Cascata = false;  // deleted with the record; else they refuse its delete
+    bool Cascata = false;  // deleted with the record
+    bool Anula = false;    // their columns emptied (null) when the record goes
+    // neither: they refuse its delete
     QString Uso;           // what they are, for the user ("contas a pagar")
 };
 
@@ -116,7 +118,8 @@ public:
     // from `t`; a rollback of the level open now forgets them.
     void Registrar(TnDMConexao& con, const TnTabelaReferida& t, QSqlQuery& q);
     bool IsEmpty() const { return m_pendentes.empty(); }
-    // Deletes the rows of the cascading references of what was deleted, then
+    // Deletes the rows of the cascading references of what was deleted and
+    // empties the columns of the "anula" references that point at it, then
     // raises EnException when rows of the other references still point at
     // a record deleted (and not written again). Forgets what it checked when
     // nothing is refused.

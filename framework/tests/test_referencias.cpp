@@ -197,6 +197,48 @@ TEST_F(Referencias, ExclusaoRecusadaOuLevadaNaConfirmacao)
 }
 
 // Outside a transaction a DELETE is checked at once, in one of its own.
+// An "anula" reference: the rows that noted a deleted record keep their
+// place, the columns that named it emptied at the commit; nothing when the
+// transaction is undone or the record is written again under its key.
+TEST_F(Referencias, AnulaEsvaziaAColunaDoRegistroExcluido)
+{
+    TnReferencias::Instalar(TnReferencias::Ler(
+        QStringLiteral("REFERIDA TST_REF_ITEM(CODIGOPAI, SEQ) - \"Item\"\nTST_REF_SUB(CODIGOPAI, SEQITEM) anula \"subitens\""),
+        QStringLiteral("teste")));
+    ASSERT_TRUE(TnReferencias::Atual()->Referida(QStringLiteral("TST_REF_ITEM"))->Usos[0].Anula);
+    Item(1, 1);
+    Item(1, 2);
+    Sub(10, 1, 1);
+    Sub(11, 1, 2);
+    Sub(12, 1, 1);
+    const auto subs = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ID, CODIGOPAI, SEQITEM from TST_REF_SUB order by ID"));
+        const auto v = [&q](int i) { return q.isNull(i) ? QStringLiteral("-") : q.value(i).toString(); };
+        while (q.next()) r << QStringLiteral("%1|%2|%3").arg(v(0), v(1), v(2));
+        return r;
+    };
+    const QStringList antes{"10|1|1", "11|1|2", "12|1|1"};
+    // Undone: nothing changes.
+    EXPECT_EQ(MensagemDe([] {
+                  TnTransacaoScope t;
+                  Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1");
+                  throw EnException(QStringLiteral("desfeita"));
+              }),
+              QStringLiteral("desfeita"));
+    EXPECT_EQ(subs(), antes);
+    // Deleted and written again under its key: the same record.
+    EXPECT_EQ(EmTransacao([] {
+                  Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1");
+                  Item(1, 1);
+              }),
+              kNada);
+    EXPECT_EQ(subs(), antes);
+    EXPECT_EQ(EmTransacao([] { Excluir("delete from TST_REF_ITEM where CODIGOPAI = 1 and SEQ = 1"); }), kNada);
+    EXPECT_EQ(subs(), (QStringList{"10|-|-", "11|1|2", "12|-|-"}));
+    EXPECT_EQ(Contar(QStringLiteral("TST_REF_ITEM")), 1);
+}
+
 TEST_F(Referencias, ExclusaoForaDeTransacao)
 {
     Uso(10, 1);
@@ -263,6 +305,12 @@ TEST_F(Referencias, LinhasSemRegistroReferido)
               QStringLiteral("O banco de dados tem registros que se referem a registros que não existem. Nada foi "
                              "alterado; confira-os (a lista completa está no log do programa):\n"
                              "- TST_REF_USO (CODIGOPAI) sem TST_REF_PAI: 1 registro(s), por exemplo ID = 11 (CODIGOPAI = 7)"));
+    // A column a later schema step brings, on a database not updated that
+    // far yet: nothing to look at there, the others still looked at.
+    TnReferencias::Instalar(TnReferencias::Ler(
+        QString::fromUtf8(kLista) + QStringLiteral("REFERIDA TST_REF_USO(ID) - \"Uso\"\nTST_REF_SUB(IDUSO) anula \"subitens\"\n"),
+        QStringLiteral("teste")));
+    EXPECT_EQ(TnReferencias::Atual()->Orfas(nDMConexao()).size(), 2);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 -- duplicate of an earlier version whose payable the documents do not tell.
 ALTER TABLE DUPLICATAENT ADD COLUMN CODIGOESCRITORIGEM INTEGER;
 ALTER TABLE DUPLICATAENT ADD COLUMN CODIGOPAGARCABORIGEM INTEGER;
-CREATE INDEX IXDUPLICATAENTORIGEM ON DUPLICATAENT (CODIGOEMPRESA, CODIGOESCRITORIGEM, CODIGOPAGARCABORIGEM);
+-- By the payable alone: the integration looks a payable's duplicate up by
+-- it, and the payable's delete empties the columns of its duplicates.
+CREATE INDEX IXDUPLICATAENTORIGEM ON DUPLICATAENT (CODIGOESCRITORIGEM, CODIGOPAGARCABORIGEM);
 
 -- The duplicates the integration wrote before: each gets its payable when
 -- the documents tell it, one for one. A payable (company of its office, the

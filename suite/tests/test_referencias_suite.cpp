@@ -87,7 +87,7 @@ TEST_F(ReferenciasSuite, ListaConfereComOSchema)
 
 // Each reference of the list: a record with one row pointing at it is
 // deleted in a transaction; the row refuses the commit, naming the record
-// and its use, or goes with the record.
+// and its use, goes with the record, or stays with its columns emptied.
 TEST_F(ReferenciasSuite, ExclusaoDeCadaRegistroReferido)
 {
     const std::shared_ptr<const TnReferencias> lista = TnReferencias::Atual();
@@ -136,6 +136,14 @@ TEST_F(ReferenciasSuite, ExclusaoDeCadaRegistroReferido)
                 EXPECT_EQ(erro, QStringLiteral("<nada foi lançado>")) << caso;
                 EXPECT_EQ(paiFica, 0) << caso;
                 EXPECT_EQ(filhoFica, 0) << caso;
+            } else if (u.Anula) {
+                // The row stays, its columns no longer naming the record.
+                EXPECT_EQ(erro, QStringLiteral("<nada foi lançado>")) << caso;
+                EXPECT_EQ(paiFica, 0) << caso;
+                EXPECT_EQ(filhoFica, 0) << caso;
+                QStringList vazias;
+                for (const QString& c : u.Colunas) vazias << c + QStringLiteral(" is null");
+                EXPECT_EQ(Contar(u.Tabela, vazias.join(QStringLiteral(" and "))), 1) << caso;
             } else {
                 EXPECT_EQ(erro, QStringLiteral("O registro %1 não pode ser excluído: está em uso em %2.").arg(registro, u.Uso))
                     << caso;

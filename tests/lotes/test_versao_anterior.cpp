@@ -15,6 +15,9 @@
 #include "data/nSchema.h"
 #include "core/nTexto.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/ListaTitulos.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nDMClientDataSet.h"
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
 #include <QDir>
 #include <QRegularExpression>
@@ -857,6 +860,66 @@ TEST_F(BancoDaVersaoAnterior, RenumeradaParaNumeroDeOutraRecusada)
                            QStringLiteral("where P.CODIGOEMPRESA = 1 and P.CODIGOPESSOA = 904 order by 2"))),
               texto({"904|125|80|8", "904|152|55|18"}))
         << t.toStdString();
+}
+
+// Payable 17 (supplier 12's nº 130, the last of office 12) deleted in its
+// registration after its integration; the next payable entered in office
+// 12 takes its code again, with another number (131). The run writes the
+// new payable as a duplicate of its own; the deleted one's duplicate stays
+// as the earlier run left it, its payable no longer noted.
+TEST_F(BancoDaVersaoAnterior, CodigoDeContaExcluidaReusadoNaoLevaADuplicata)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("pagar_excluida")));
+    QString t = integrarDuplicatasDoze();
+    ASSERT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze)) << t.toStdString();
+    auto& c = nDMConexao();
+    for (const char* sql : {"create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and "
+                            "CODIGOPAGARCAB = 17",
+                            "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and "
+                            "CODIGOPAGARCAB = 17"})
+        c.Executar(QString::fromLatin1(sql));
+    {
+        auto* dm = CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnDovraDMDOVRAContaPagarCab"));
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard dono(dm);
+        dm->Abrir();
+        ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), {12, 17}));
+        EXPECT_EQ(MensagemDe([&] { dm->Excluir(); }), QStringLiteral("<nada foi lançado>"));
+    }
+    TnListaTitulos::Destruir();
+    ASSERT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOESCRIT = 12 and CODIGOPAGARCAB = 17"), 0);
+    // The code the registration gives the next payable of office 12.
+    const int codigo = nDMSQLDataSet()
+                           .PegarProximoCodigo(QStringLiteral("DOVRACONTAPAGARCAB"), QStringLiteral("CODIGOPAGARCAB"),
+                                               TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {12}))
+                           .toInt();
+    EXPECT_EQ(codigo, 17);
+    for (const char* sql : {"update NOVOCAB set CODIGOPAGARCAB = ?, NUMERONF = 131", "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+                            "update NOVOPAG set CODIGOPAGARCAB = ?, VALORPAG = 45, SALDOPAG = 45",
+                            "insert into DOVRACONTAPAGAR select * from NOVOPAG"}) {
+        const QString q = QString::fromLatin1(sql);
+        c.Executar(q, q.contains(u'?') ? QVariantList{codigo} : QVariantList{});
+    }
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("já integrada"))) << t.toStdString();
+    QStringList esperado = kDuplicatasDoze;
+    esperado.insert(esperado.indexOf(QStringLiteral("908|130|2024-03-05")) + 1, QStringLiteral("908|131|2024-03-05"));
+    esperado.insert(esperado.indexOf(QStringLiteral("908|130|01|170")) + 1, QStringLiteral("908|131|01|45"));
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+    const QStringList origem{"908|130|-|-", "908|131|12|17"};
+    using apoio_linhas::Linhas;
+    const auto origens = [] {
+        return Linhas(QStringLiteral("DUPLICATAENT"),
+                      QStringLiteral("CODIGOPESSOA,NUMERODUPLICATAENT,CODIGOESCRITORIGEM,CODIGOPAGARCABORIGEM"),
+                      QStringLiteral("where CODIGOEMPRESA = 1 and CODIGOPESSOA = 908 order by NUMERODUPLICATAENT"));
+    };
+    EXPECT_EQ(texto(origens()), texto(origem)) << t.toStdString();
+    // Again: each stays where it is.
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("já integrada"))) << t.toStdString();
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+    EXPECT_EQ(texto(origens()), texto(origem)) << t.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PagarRenumerada, testing::ValuesIn(kRenumeradas),
