@@ -1110,7 +1110,7 @@ const TNotaOutroPeriodo kNotasOutroPeriodo[] = {
     {"IntegradaRedatadaParaMaio",
      "fat 2024-03-01 2024-04-30;"
      "update SERVICONOTA set DATAEMISSAONS = '2024-05-10', DATABASENS = '2024-05-01' where CODIGOESCRIT = 1 and NUMERONS = 15;"
-     "fat 2024-03-01 2024-04-30;fat 2024-05-01 2024-05-31",
+     "fat 2024-05-01 2024-05-31",
      {"2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|NF 16|FN",
       "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN", "2024-05-10|2102|31101|1000|NF 15|FN"}},
     {"RedatadaNoMesOutroInicio",
