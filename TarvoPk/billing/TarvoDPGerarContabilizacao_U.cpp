@@ -82,18 +82,23 @@ public:
     }
 
 private:
-    // The earlier version's postings (unrecorded, kind -1) of this
-    // integration's key that stand for one of this office's invoices by
-    // their complement: one of the office's billing templates naming the
-    // invoice's number. The posting of an invoice cancelled since, dated in
-    // the period, is deleted; that of an invoice this run accounts again
-    // (its date or amount corrected since) is replaced by the one written
-    // now. A template that names no invoice number leaves a posting of the
-    // earlier run itself: one of this integration's key whose history and
-    // complement are that template's (its text outside the fields; a
+    // This integration's postings of one of this office's invoices, in
+    // whatever period they were written: those recorded under this office,
+    // and the earlier version's (unrecorded, kind -1, or recorded with no
+    // office), that stand for the invoice by their complement: one of the
+    // office's billing templates naming the invoice's number. The posting of
+    // an invoice cancelled since, dated in the period or the invoice's date
+    // in it, is deleted; that of an invoice this run accounts again (its
+    // date or amount corrected since, moved into this period) is replaced by
+    // the one written now (an earlier version's only where its complement is
+    // the one written now); an invoice of another period is left to that
+    // period's run. One no office is recorded for is kept where another
+    // office of this company and establishment has an invoice of that
+    // number. A template that names no invoice number leaves a posting of
+    // the earlier run itself: one of this integration's key whose history
+    // and complement are that template's (its text outside the fields; a
     // template of fields alone tells nothing) is replaced by what this run
-    // writes. Any other
-    // posting, another module's above all, is kept.
+    // writes. Any other posting, another module's above all, is kept.
     void ExcluirNotasAnteriores(const TnOrigemContab& origem)
     {
         auto& con = nDMConexao();
@@ -140,45 +145,90 @@ private:
         QSet<QString> novos;
         for (const TnLancamentoContab& l : origem.Lancamentos.Itens()) novos.insert(l.Complemento.left(300).trimmed());
         QList<qint64> excluir;
+        // The postings this integration may have written of an invoice,
+        // whatever period they were written in: this office's recorded ones
+        // and those no office is recorded for (an earlier version's, or
+        // this integration's before it recorded its office).
         QSqlQuery q = con.Executar(
-            QStringLiteral("select CHAVELCTOCTB, COMPLHIST, DATALCTOCTB, CODIGOHISTCTB from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and "
-                           "CODIGOEMPRESA = ? and CODIGOESTAB = ? and CHAVEORIGEM = ? and exists (select 1 from "
-                           "LCTOCTBINTEGRADODOVRA I where I.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and I.CHAVELCTOCTB = "
-                           "LCTOCTB.CHAVELCTOCTB and I.TIPOGERACAO = ?)"),
-            {m_chave.value(0), m_chave.value(1), m_chave.value(2), TnContabilizacaoDovra::kTipoVersaoAnterior});
-        QList<std::tuple<qint64, QString, QDate, int>> candidatos;
+            QStringLiteral("select L.CHAVELCTOCTB, L.COMPLHIST, L.DATALCTOCTB, L.CODIGOHISTCTB, L.CHAVEORIGEM, I.TIPOGERACAO, "
+                           "I.CODIGOESCRIT from LCTOCTB L join LCTOCTBINTEGRADODOVRA I on I.CODIGOEMPRESA = L.CODIGOEMPRESA "
+                           "and I.CHAVELCTOCTB = L.CHAVELCTOCTB where L.CODIGOORIGLCTOCTB = 'FN' and L.CODIGOEMPRESA = ? and "
+                           "L.CODIGOESTAB = ? and (I.TIPOGERACAO = ? or (I.TIPOGERACAO = ? and I.CODIGOESCRIT in (?, 0)))"),
+            {m_chave.value(0), m_chave.value(1), TnContabilizacaoDovra::kTipoVersaoAnterior,
+             TnContabilizacaoDovra::kTipoFaturamento, m_escrit});
+        struct TCandidato {
+            qint64 Chave;
+            QString Complemento;
+            QDate Data;
+            int Numero;
+            bool Proprio; // recorded under this office
+        };
+        QList<TCandidato> candidatos;
         while (q.next()) {
             const QString complemento = q.value(1).toString().trimmed();
+            const bool proprio = q.value(5).toInt() == TnContabilizacaoDovra::kTipoFaturamento && q.value(6).toInt() == m_escrit;
             bool casou = false;
             for (const QRegularExpression& r : modelos)
                 if (const QRegularExpressionMatch m = r.match(complemento); m.hasMatch()) {
-                    candidatos.append({q.value(0).toLongLong(), complemento, q.value(2).toDate(), m.captured(1).toInt()});
+                    candidatos.append({q.value(0).toLongLong(), complemento, q.value(2).toDate(), m.captured(1).toInt(), proprio});
                     casou = true;
                     break;
                 }
+            // a template naming no invoice tells the posting by the
+            // earlier run's key alone
             const int historico = q.value(3).toInt();
-            if (!casou && std::any_of(semNumero.cbegin(), semNumero.cend(), [&](const auto& m) {
+            if (!casou && q.value(5).toInt() == TnContabilizacaoDovra::kTipoVersaoAnterior &&
+                q.value(4).toString().trimmed() == m_chave.value(2).toString().trimmed() &&
+                std::any_of(semNumero.cbegin(), semNumero.cend(), [&](const auto& m) {
                     return m.first == historico && m.second.match(complemento).hasMatch();
                 }))
                 excluir << q.value(0).toLongLong();
         }
         q.finish();
         const QDate inicio = m_chave.value(3).toDate(), fim = m_chave.value(4).toDate();
-        for (const auto& [chave, complemento, data, numero] : std::as_const(candidatos)) {
+        for (const TCandidato& c : std::as_const(candidatos)) {
             QSqlQuery n = con.Executar(QStringLiteral("select CANCELADANS, DATAEMISSAONS from SERVICONOTA where CODIGOESCRIT = ? "
                                                       "and NUMERONS = ?"),
-                                       {m_escrit, numero});
-            bool cancelada = false, ativa = false, outra = false;
+                                       {m_escrit, c.Numero});
+            bool cancelada = false, canceladaNoPeriodo = false, ativa = false, outra = false;
             while (n.next()) {
                 const QDate emissao = n.value(1).toDate();
-                if (n.value(0).toString().trimmed() != u"0") cancelada = true;
-                else if (emissao >= inicio && emissao <= fim) ativa = true;
-                else outra = true;
+                const bool noPeriodo = emissao >= inicio && emissao <= fim;
+                if (n.value(0).toString().trimmed() != u"0") {
+                    cancelada = true;
+                    canceladaNoPeriodo = canceladaNoPeriodo || noPeriodo;
+                } else if (noPeriodo) {
+                    ativa = true;
+                } else {
+                    outra = true;
+                }
             }
             n.finish();
-            if (outra) continue;
-            const bool dentro = data >= inicio && data <= fim;
-            if ((ativa && novos.contains(complemento)) || (cancelada && !ativa && dentro)) excluir << chave;
+            // an invoice of another period stays for that period's run
+            if (outra || (!ativa && !cancelada)) continue;
+            if (!c.Proprio) {
+                // Another office on this company and establishment with an
+                // invoice of that number may have written it: kept.
+                QSqlQuery o = con.Executar(QStringLiteral("select 1 from SERVICONOTA S join ESCRITORIO E on E.CODIGOESCRIT = "
+                                                          "S.CODIGOESCRIT where S.NUMERONS = ? and S.CODIGOESCRIT <> ? and "
+                                                          "E.CODIGOEMPRESA = ? and E.CODIGOESTAB = ?"),
+                                           {c.Numero, m_escrit, m_chave.value(0), m_chave.value(1)});
+                const bool deOutro = o.next();
+                o.finish();
+                if (deOutro) {
+                    Msg(ntMsgAviso, QStringLiteral("Lançamento contábil nº %1 (%2, \"%3\") mantido: outro escritório da empresa "
+                                                   "%4 tem a nota nº %5.")
+                                        .arg(c.Chave)
+                                        .arg(c.Data.toString(QStringLiteral("dd/MM/yyyy")), c.Complemento)
+                                        .arg(m_chave.value(0).toInt())
+                                        .arg(c.Numero));
+                    continue;
+                }
+            }
+            const bool dentro = c.Data >= inicio && c.Data <= fim;
+            if ((ativa && (c.Proprio || novos.contains(c.Complemento))) ||
+                (cancelada && !ativa && (dentro || canceladaNoPeriodo)))
+                excluir << c.Chave;
         }
         for (qint64 chave : excluir)
             for (const char* tabela : {"LCTOCTB", "LCTOCTBINTEGRADODOVRA"})

@@ -1556,11 +1556,11 @@ struct TnIdMovida {
 // writing them again. A header is the supplier's document by what the
 // integration records of it, never by what the user may edit afterwards
 // (value, due date): the company and the document's number, under a person
-// that has none of that number yet, when no other supplier standing for
-// that person has a payable of that number in that company and no other
-// office stands for it (the office's own receivables in its client
-// companies are found the same way, `Fin` the office). Runs in the
-// caller's transaction, under the lock of the headers' keys.
+// that has none of that number yet and that no other financial person
+// (supplier, client or office) stands for: another supplier's document of
+// that number is never taken for this one's (the office's own receivables
+// in its client companies are found the same way, `Fin` the office). Runs
+// in the caller's transaction, under the lock of the headers' keys.
 QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
 {
     auto& con = nDMConexao();
@@ -1589,22 +1589,14 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
             while (q.next())
                 cabecalhos[{it.key(), q.value(2).toString()}].append({q.value(0).toInt(), q.value(1).toInt()});
         }
-    const QString outroFornecedor =
-        QStringLiteral("select 1 from PESSOAFINANCEIRO F join DOVRACONTAPAGAR PG on PG.CODIGOPESSOAFIN = F.CODIGOPESSOAFIN "
-                       "join DOVRACONTAPAGARCAB PC on PC.CODIGOESCRIT = PG.CODIGOESCRIT and PC.CODIGOPAGARCAB = "
-                       "PG.CODIGOPAGARCAB join ESCRITORIO ES on ES.CODIGOESCRIT = PG.CODIGOESCRIT where F.CODIGOPESSOA = ? "
-                       "and F.CODIGOPESSOAFIN <> ? and ES.CODIGOEMPRESA = ? and trim(case when (PC.NUMERONF is not null) "
-                       "and (PC.NUMERONF <> 0) then cast(PC.NUMERONF as varchar(25)) when (PC.DESCRTIPODOCCAB is not null) "
-                       "and (trim(PC.DESCRTIPODOCCAB) <> '') then substr(PC.DESCRTIPODOCCAB, 1, 25) else "
-                       "cast(PC.CODIGOPAGARCAB as varchar(25)) end) = ? limit 1");
-    // A person another office stands for holds that office's receivables
-    // in its client companies. A person another supplier stands for holds
-    // that supplier's documents, whatever their numbers now: one renumbered
-    // or deleted in the financial module is never taken for this one's.
-    const QString outroEscritorio =
-        QStringLiteral("select 1 from PESSOAFINANCEIRO F where F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? and "
-                       "(exists (select 1 from ESCRITORIO ES where ES.CODIGOESCRIT = F.CODIGOPESSOAFIN) or exists (select 1 "
-                       "from DOVRACONTAPAGAR PG where PG.CODIGOPESSOAFIN = F.CODIGOPESSOAFIN)) limit 1");
+    // A header without its payable is the supplier's only when the person it
+    // stands under stands for no other financial person: a person another
+    // supplier, client or office stands for holds that one's documents,
+    // whatever their numbers now (one renumbered or deleted in the financial
+    // module is never taken for this one's); one no other stands for is the
+    // person this supplier was linked to before its registration changed.
+    const QString outraPessoaFin = QStringLiteral(
+        "select 1 from PESSOAFINANCEIRO F where F.CODIGOPESSOA = ? and F.CODIGOPESSOAFIN <> ? limit 1");
     QList<TnIdMovida> movidas;
     QSet<QString> feitos;
     for (const TnIdDocEnt& d : docs) {
@@ -1615,14 +1607,9 @@ QList<TnIdMovida> recolherDuplicatasEnt(const QList<TnIdDocEnt>& docs)
         if (lista.isEmpty()) continue;
         if (std::any_of(lista.cbegin(), lista.cend(), [&d](const TnCab& c) { return c.Pessoa == d.Pessoa; })) continue;
         for (TnCab& c : lista) {
-            QSqlQuery q = con.Executar(outroFornecedor, {c.Pessoa, d.Fin, d.Empresa, d.Numero.trimmed()});
-            bool deOutro = q.next();
+            QSqlQuery q = con.Executar(outraPessoaFin, {c.Pessoa, d.Fin});
+            const bool deOutro = q.next();
             q.finish();
-            if (!deOutro) {
-                QSqlQuery e = con.Executar(outroEscritorio, {c.Pessoa, d.Fin});
-                deOutro = e.next();
-                e.finish();
-            }
             if (deOutro) continue;
             moverCabecalhoEnt(d.Empresa, c.Pessoa, c.Chave, d.Pessoa);
             movidas.append({d.Fin, c.Pessoa, d.Pessoa, d.Numero.trimmed()});

@@ -922,6 +922,51 @@ TEST_F(BancoDaVersaoAnterior, CodigoDeContaExcluidaReusadoNaoLevaADuplicata)
     EXPECT_EQ(texto(origens()), texto(origem)) << t.toStdString();
 }
 
+// Supplier 17's payable nº 130 (person 908) integrated, then deleted in the
+// financial module; supplier 16 (person 907) enters a payable of the same
+// number. The deleted payable's duplicate stays under supplier 17's person,
+// which supplier 17 still stands for; supplier 16's payable is written as a
+// duplicate of its own, nothing moved between them.
+TEST_F(BancoDaVersaoAnterior, ExcluidaNumeroDeOutroFornecedorNaoLevaADuplicata)
+{
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("pagar_excluida_numero")));
+    QString t = integrarDuplicatasDoze();
+    ASSERT_EQ(texto(duplicatasDoze()), texto(kDuplicatasDoze)) << t.toStdString();
+    auto& c = nDMConexao();
+    for (const char* sql : {"create temp table NOVOCAB as select * from DOVRACONTAPAGARCAB where CODIGOESCRIT = 12 and "
+                            "CODIGOPAGARCAB = 16",
+                            "create temp table NOVOPAG as select * from DOVRACONTAPAGAR where CODIGOESCRIT = 12 and "
+                            "CODIGOPAGARCAB = 16"})
+        c.Executar(QString::fromLatin1(sql));
+    {
+        auto* dm = CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnDovraDMDOVRAContaPagarCab"));
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard dono(dm);
+        dm->Abrir();
+        ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), {12, 17}));
+        EXPECT_EQ(MensagemDe([&] { dm->Excluir(); }), QStringLiteral("<nada foi lançado>"));
+    }
+    TnListaTitulos::Destruir();
+    ASSERT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOESCRIT = 12 and CODIGOPAGARCAB = 17"), 0);
+    for (const char* sql : {"update NOVOCAB set CODIGOPAGARCAB = 40, NUMERONF = 130",
+                            "insert into DOVRACONTAPAGARCAB select * from NOVOCAB",
+                            "update NOVOPAG set CODIGOPAGARCAB = 40, VALORPAG = 300, SALDOPAG = 300",
+                            "insert into DOVRACONTAPAGAR select * from NOVOPAG"})
+        c.Executar(QString::fromLatin1(sql));
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("já integrada"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+    QStringList esperado = kDuplicatasDoze;
+    esperado.insert(esperado.indexOf(QStringLiteral("908|130|2024-03-05")), QStringLiteral("907|130|2024-03-05"));
+    esperado.insert(esperado.indexOf(QStringLiteral("908|130|01|170")), QStringLiteral("907|130|01|300"));
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+    // Again: each stays where it is.
+    t = integrarDuplicatasDoze();
+    EXPECT_FALSE(t.contains(QStringLiteral("já integrada"))) << t.toStdString();
+    EXPECT_EQ(texto(duplicatasDoze()), texto(esperado)) << t.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, PagarRenumerada, testing::ValuesIn(kRenumeradas),
                          [](const testing::TestParamInfo<TRenumerada>& i) { return std::string(i.param.Nome); });
 
@@ -1038,6 +1083,94 @@ TEST_P(NotaCorrigidaDepois, LancamentoAnteriorSubstituidoOuExcluido)
 
 INSTANTIATE_TEST_SUITE_P(Correcoes, NotaCorrigidaDepois, testing::ValuesIn(kNotasCorrigidas),
                          [](const testing::TestParamInfo<TNotaCorrigida>& i) { return std::string(i.param.nome); });
+
+// An invoice accounted by the earlier version or by this one, then moved
+// to another period, cancelled, or of a number another office of the same
+// company and establishment also has; the billing integration run over
+// other periods than the one that posted it (steps parted by ';', "fat
+// START END" a run): each invoice's posting once, where its date now falls,
+// the transactions module's and the other office's kept.
+struct TNotaOutroPeriodo {
+    const char* nome;
+    const char* passos;
+    QStringList esperado;
+};
+
+void PrintTo(const TNotaOutroPeriodo& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+const TNotaOutroPeriodo kNotasOutroPeriodo[] = {
+    {"AnteriorRedatadaParaMaio",
+     "update SERVICONOTA set DATAEMISSAONS = '2024-05-10', DATABASENS = '2024-05-01' where CODIGOESCRIT = 1 and NUMERONS = 15;"
+     "fat 2024-03-01 2024-04-30;fat 2024-05-01 2024-05-31",
+     {"2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|NF 16|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN", "2024-05-10|2102|31101|1000|NF 15|FN"}},
+    {"IntegradaRedatadaParaMaio",
+     "fat 2024-03-01 2024-04-30;"
+     "update SERVICONOTA set DATAEMISSAONS = '2024-05-10', DATABASENS = '2024-05-01' where CODIGOESCRIT = 1 and NUMERONS = 15;"
+     "fat 2024-05-01 2024-05-31",
+     {"2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|NF 16|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN", "2024-05-10|2102|31101|1000|NF 15|FN"}},
+    {"RedatadaNoMesOutroInicio",
+     "update SERVICONOTA set DATAEMISSAONS = '2024-04-05' where CODIGOESCRIT = 1 and NUMERONS = 16;fat 2024-04-01 2024-04-30",
+     {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-05|2102|31101|500|NF 16|FN", "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"CanceladaOutroInicio",
+     "update SERVICONOTA set CANCELADANS = '1' where CODIGOESCRIT = 1 and NUMERONS = 16;fat 2024-04-01 2024-04-30",
+     {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+    {"NumeroDeOutroEscritorio",
+     "update ESCRITORIO set CODIGOEMPRESA = 3, CODIGOESTAB = 4 where CODIGOESCRIT = 2;"
+     "create temp table NOTADOIS as select * from SERVICONOTA where CODIGOESCRIT = 1 and NUMERONS = 15;"
+     "update NOTADOIS set CODIGOESCRIT = 2, DATAEMISSAONS = '2024-03-10';"
+     "insert into SERVICONOTA select * from NOTADOIS;"
+     "create temp table LCTODOIS as select * from LCTOCTB where CODIGOEMPRESA = 3 and COMPLHIST = 'NF 15';"
+     "update LCTODOIS set CHAVELCTOCTB = 9, DATALCTOCTB = '2024-03-10', VALORLCTOCTB = 700;"
+     "insert into LCTOCTB select * from LCTODOIS;"
+     "insert into LCTOCTBINTEGRADODOVRA (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESCRIT, TIPOGERACAO) values (3, 9, 0, -1);"
+     "fat 2024-03-01 2024-04-30",
+     {"2024-03-05|2102|31101|1000|NF 15|FN", "2024-03-10|2102|31101|700|NF 15|FN",
+      "2024-04-02|2101|1101|1000|Pgto Fornecedor Sessenta|FN", "2024-04-02|2102|31101|500|NF 16|FN",
+      "2024-04-20|2101|1101|500|Pgto Fornecedor Sessenta|FN"}},
+};
+
+class NotaEmOutroPeriodo : public BancoDaVersaoAnterior, public testing::WithParamInterface<TNotaOutroPeriodo> {};
+
+TEST_P(NotaEmOutroPeriodo, LancamentoUmaVezOndeANotaEsta)
+{
+    const TNotaOutroPeriodo& k = GetParam();
+    TDialogosSimAnterior dialogos;
+    ASSERT_NO_FATAL_FAILURE(Carregar(QStringLiteral("periodo_%1").arg(QString::fromLatin1(k.nome).toLower())));
+    QString t, ultima;
+    const auto faturar = [&t](const QString& passo) {
+        const QStringList datas = passo.split(u' ');
+        t += rodarProcesso("TTarvoDPGerarContabilizacao", [&](TnDMPowerParam& dp) {
+            dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+            dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate::fromString(datas.at(1), Qt::ISODate));
+            dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate::fromString(datas.at(2), Qt::ISODate));
+            dp.Param(QStringLiteral("pDestino")).SetAsString(QStringLiteral("2"));
+            dp.Param(QStringLiteral("pGerar")).SetValue(QStringList{QStringLiteral("0")});
+        });
+    };
+    for (const QString& passo : QString::fromLatin1(k.passos).split(u';')) {
+        if (passo.startsWith(QStringLiteral("fat "))) {
+            faturar(passo);
+            ultima = passo;
+        } else {
+            nDMConexao().Executar(passo);
+        }
+    }
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+    // The last run again: the same postings.
+    faturar(ultima);
+    EXPECT_EQ(texto(lancamentosUm()), texto(k.esperado)) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("<exce"))) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NotaEmOutroPeriodo, testing::ValuesIn(kNotasOutroPeriodo),
+                         [](const testing::TestParamInfo<TNotaOutroPeriodo>& i) { return std::string(i.param.nome); });
 
 // A desktop left open while another updates the database to a later
 // version: its runs are refused, naming the schema file it does not have
