@@ -2,9 +2,12 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
-// The registry: handle -> live report. One thread (the user interface's).
+// The registry: handle -> live report. Reports of several threads (desktops
+// run side by side in one process) register at once: every access is locked.
 QHash<qint64, TnrwReport*>& registro()
 {
     static QHash<qint64, TnrwReport*> r;
@@ -15,17 +18,26 @@ qint64& ultimoHandle()
     static qint64 h = 0;
     return h;
 }
+QMutex& travaRegistro()
+{
+    static QMutex m;
+    return m;
+}
 }
 
 TnrwReport::TnrwReport()
 {
+    QMutexLocker trava(&travaRegistro());
     m_handle = ++ultimoHandle();
     registro().insert(m_handle, this);
 }
 
 TnrwReport::~TnrwReport()
 {
-    registro().remove(m_handle);
+    {
+        QMutexLocker trava(&travaRegistro());
+        registro().remove(m_handle);
+    }
     liberarProcesso();
 }
 
@@ -36,6 +48,7 @@ TnrwReport* TnrwReport::PegarRelatorio(const QString& handle)
     bool ok = false;
     const qint64 h = handle.trimmed().toLongLong(&ok);
     if (!ok || h <= 0) return nullptr;
+    QMutexLocker trava(&travaRegistro());
     return registro().value(h, nullptr);
 }
 
